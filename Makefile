@@ -1,0 +1,36 @@
+# Set-up commands of the README. Everything the build needs is installed first.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+TYPE    ?= Debug
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build test run fuzz format clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE); \
+	fi
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
+
+run: build
+	./$(BUILD)/bin/Zentilo
+
+# libFuzzer targets, built with clang; each runs for a bounded time. By hand, not in CI.
+fuzz: deps
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) build-fuzz

@@ -1,0 +1,151 @@
+#include "vdrlog.h"
+
+#include "vdrcodif.h"
+#include "vdrfecha.h"
+#include "vdrfichero.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <cxxabi.h>
+#include <ios>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
+
+namespace {
+
+QString Demangle(const char* nombre) {
+    int estado = 0;
+    char* d = abi::__cxa_demangle(nombre, nullptr, nullptr, &estado);
+    QString r = QString::fromLatin1(estado == 0 && d ? d : nombre);
+    std::free(d);
+    return r;
+}
+
+// The class, its parent and its grandparent; C++ keeps no parent names, so the standard
+// hierarchy is spelled out and other classes give their own name and "std::exception".
+QString CadenaClases(const std::exception& e) {
+    const QString propia = Demangle(typeid(e).name());
+    QStringList cadena{propia};
+    auto anyadir = [&](const char* n) {
+        if (cadena.last() != QLatin1String(n))
+            cadena << QString::fromLatin1(n);
+    };
+    if (dynamic_cast<const std::ios_base::failure*>(&e)) {
+        anyadir("std::system_error");
+        anyadir("std::runtime_error");
+    } else if (dynamic_cast<const std::system_error*>(&e)) {
+        anyadir("std::runtime_error");
+    } else if (dynamic_cast<const std::runtime_error*>(&e)) {
+        anyadir("std::runtime_error");
+    } else if (dynamic_cast<const std::logic_error*>(&e)) {
+        anyadir("std::logic_error");
+    }
+    anyadir("std::exception");
+    while (cadena.size() < 3)
+        cadena << QString();
+    return cadena.mid(0, 3).join(QLatin1Char(':'));
+}
+
+const QString kDiez(10, QLatin1Char(' '));
+
+} // namespace
+
+TErrorLog::TErrorLog() = default;
+
+QStringList TErrorLog::LeerLineas(const QString& nombre, bool& existe) {
+    existe = QFileInfo::exists(nombre);
+    if (!existe)
+        return {};
+    QFile f(nombre);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("No se puede abrir el fichero %1: %2")
+                                     .arg(nombre, f.errorString())
+                                     .toStdString());
+    return PartirLineas(DecodificarTexto(f.readAll()));
+}
+
+void TErrorLog::Cortar(QStringList& lineas) const {
+    if (lineas.size() > MaxLines) {
+        const int quedan = std::max(0, MaxLines - 100);
+        lineas.erase(lineas.begin(), lineas.end() - quedan);
+    }
+}
+
+QString TErrorLog::LineaMarca(const QString& marca, const QString& texto) const {
+    const QString fecha = FormatoFechaHora(Now());
+    const QString inicio = marca + texto;
+    const int blancos = 100 - inicio.size() - fecha.size();
+    return inicio + QString(std::max(0, blancos), QLatin1Char(' ')) + fecha;
+}
+
+void TErrorLog::LoadFromFile(const QString& nombre) {
+    FileName = nombre;
+    bool existe = false;
+    QStringList leidas = LeerLineas(nombre, existe);
+    if (existe)
+        lineas_ = leidas;
+    Cortar(lineas_);
+}
+
+void TErrorLog::SaveToFile(const QString& nombre) {
+    Cortar(lineas_);
+    QString error;
+    if (!GuardarFicheroAtomico(nombre, UnirLineasCrLf(lineas_), &error))
+        throw std::runtime_error(QStringLiteral("No se puede escribir el fichero %1: %2")
+                                     .arg(nombre, error)
+                                     .toStdString());
+}
+
+void TErrorLog::Cabecera() {
+    const bool existia = QFileInfo::exists(FileName);
+    LoadFromFile(FileName);
+    inicioEjecucion_ = existia ? static_cast<int>(lineas_.size()) : 0;
+    lineas_ << QString(100, QLatin1Char('*'));
+    lineas_ << LineaMarca(QStringLiteral(">>>> "), TextoCab);
+}
+
+void TErrorLog::Pie() {
+    lineas_ << LineaMarca(QStringLiteral("<<<< "), TextoPie);
+    lineas_ << QString(100, QLatin1Char('*'));
+    lineas_ << QString();
+    bool existe = false;
+    QStringList fichero = LeerLineas(FileName, existe);
+    fichero += lineas_.mid(std::min<int>(inicioEjecucion_, lineas_.size()));
+    lineas_ = fichero;
+    SaveToFile(FileName);
+    // A later Pie (after a new Cabecera) adds only what comes after this point.
+    inicioEjecucion_ = static_cast<int>(lineas_.size());
+}
+
+void TErrorLog::X(const QString& texto) {
+    lineas_ << FormatoFechaHora(Now()) + QStringLiteral(" \"") + texto + QLatin1Char('"');
+}
+
+void TErrorLog::X(const std::exception& e, const QString& texto) {
+    const int codigo = errno;
+    lineas_ << QString(80, QLatin1Char('-'));
+    lineas_ << QStringLiteral("ERROR --> ") + QString::fromUtf8(e.what());
+    lineas_ << kDiez + CadenaClases(e);
+    lineas_ << kDiez + texto;
+    if (codigo != 0)
+        lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
+    lineas_ << QString(80, QLatin1Char('-'));
+}
+
+void TErrorLog::Error(const QObject* sender, const std::exception& e) {
+    const int codigo = errno;
+    lineas_ << QString(80, QLatin1Char('-'));
+    lineas_ << QStringLiteral("ERROR --> ") + QString::fromUtf8(e.what());
+    QString linea = kDiez;
+    if (sender)
+        linea += QString::fromLatin1(sender->metaObject()->className()) + QLatin1Char('(') +
+                 sender->objectName() + QLatin1Char(')');
+    lineas_ << linea;
+    if (codigo != 0)
+        lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
+    lineas_ << QString(80, QLatin1Char('-'));
+}

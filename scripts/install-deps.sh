@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the programs and the tests need.
+# Idempotent: the package lists are refreshed only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang-format
+  # libraries
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-svg-dev qt6-multimedia-dev
+  libqt6svg6 libqt6opengl6-dev libgl-dev libvulkan-dev
+  libsqlcipher-dev sqlcipher mdbtools mdbtools-dev libcurl4-openssl-dev zlib1g-dev
+  liblhasa-dev libcrypto++-dev libnova-dev
+  # tests
+  libgtest-dev libgmock-dev googletest
+  unzip zip qpdf poppler-utils unrtf python3-aiosmtpd dovecot-pop3d desktop-file-utils
+  fonts-dejavu-core xdg-utils adwaita-icon-theme
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+echo "Instalando: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

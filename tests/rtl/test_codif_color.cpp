@@ -1,0 +1,34 @@
+#include "vdrcodif.h"
+#include "vdrcolor.h"
+
+#include <gtest/gtest.h>
+
+TEST(Codificacion, Cp1252IdaYVuelta) {
+    const QByteArray bytes("\x80 a\xF1o \xE1\xE9\xED\xF3\xFA \x93x\x94 \x81", 17);
+    const QString t = DesdeCp1252(bytes);
+    EXPECT_EQ(t, QStringLiteral("€ año áéíóú “x” \u0081"));
+    EXPECT_EQ(ACp1252(t), bytes);
+    EXPECT_EQ(ACp1252(QStringLiteral("✓")), QByteArray("?"));
+}
+
+TEST(Codificacion, Utf8OCp1252SegunLosBytes) {
+    EXPECT_EQ(DecodificarTexto(QByteArray("\xEF\xBB\xBF" "a\xC3\xB1o")), QStringLiteral("año"));
+    EXPECT_EQ(DecodificarTexto(QByteArray("a\xF1o")), QStringLiteral("año"));
+}
+
+TEST(Colores, NombresYHexadecimal) {
+    EXPECT_EQ(ColorToString(clRed), QStringLiteral("clRed"));
+    EXPECT_EQ(ColorToString(0x00FAE8E8), QStringLiteral("$00FAE8E8"));
+    EXPECT_EQ(ColorToString(clBtnFace), QStringLiteral("clBtnFace"));
+    TColor c = 0;
+    EXPECT_TRUE(StringToColor(QStringLiteral("clBlue"), c));
+    EXPECT_EQ(c, clBlue);
+    EXPECT_TRUE(StringToColor(QStringLiteral("$00949694"), c));
+    EXPECT_EQ(c, 0x949694);
+    EXPECT_TRUE(StringToColor(QStringLiteral("$FF00000F"), c));
+    EXPECT_EQ(c, clBtnFace);
+    EXPECT_FALSE(StringToColor(QStringLiteral("verde"), c));
+    EXPECT_EQ(ColorAQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ColorAQColor(0x00FAE8E8), QColor(0xE8, 0xE8, 0xFA));
+    EXPECT_EQ(QColorAColor(QColor(0x12, 0x34, 0x56)), 0x563412);
+}

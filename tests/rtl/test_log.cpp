@@ -1,0 +1,135 @@
+#include "entorno.h"
+#include "vdrlog.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+QStringList LineasDe(const QString& ruta) {
+    QString t = QString::fromUtf8(prueba::LeerFichero(ruta));
+    QStringList l = t.split(QStringLiteral("\r\n"));
+    l.removeLast();
+    return l;
+}
+} // namespace
+
+TEST(RegistroErrores, CabeceraYPieDeCienCaracteres) {
+    const QString ruta = prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
+    TErrorLog log;
+    log.FileName = ruta;
+    log.TextoCab = QStringLiteral("Zentilo 7.3.5.3224");
+    log.TextoPie = QStringLiteral("Zentilo");
+    log.Cabecera();
+    log.X(QString());
+    log.Pie();
+    const QStringList l = LineasDe(ruta);
+    ASSERT_EQ(l.size(), 6);
+    EXPECT_EQ(l[0], QString(100, QLatin1Char('*')));
+    EXPECT_EQ(l[1].size(), 100);
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral(">>>> Zentilo 7.3.5.3224 ")));
+    EXPECT_TRUE(l[2].endsWith(QStringLiteral(" \"\"")));
+    EXPECT_EQ(l[2].size(), 19 + 3);
+    EXPECT_EQ(l[3].size(), 100);
+    EXPECT_TRUE(l[3].startsWith(QStringLiteral("<<<< Zentilo ")));
+    EXPECT_EQ(l[4], QString(100, QLatin1Char('*')));
+    EXPECT_EQ(l[5], QString());
+    EXPECT_TRUE(prueba::LeerFichero(ruta).endsWith("\r\n\r\n"));
+}
+
+TEST(RegistroErrores, TextoLargoSinBlancos) {
+    TErrorLog log;
+    log.FileName = prueba::Home() + QStringLiteral("/no-existe.log");
+    log.TextoCab = QString(95, QLatin1Char('x'));
+    log.Cabecera();
+    const QString linea = log.Lineas().at(1);
+    EXPECT_TRUE(linea.startsWith(QStringLiteral(">>>> ") + QString(95, QLatin1Char('x'))));
+    EXPECT_TRUE(linea.at(100).isDigit());
+    EXPECT_EQ(linea.size(), 5 + 95 + 19);
+}
+
+TEST(RegistroErrores, CorteDeUnRegistroLargo) {
+    const QString ruta = prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
+    QByteArray datos;
+    for (int i = 1; i <= 2150; ++i)
+        datos += "linea " + QByteArray::number(i) + "\r\n";
+    prueba::EscribirFichero(ruta, datos);
+    TErrorLog log;
+    log.FileName = ruta;
+    log.Cabecera();
+    ASSERT_EQ(log.Lineas().size(), 1902);
+    EXPECT_EQ(log.Lineas().first(), QStringLiteral("linea 251"));
+
+    // Exactly MaxLines stays whole.
+    datos.clear();
+    for (int i = 1; i <= 2000; ++i)
+        datos += "l\r\n";
+    prueba::EscribirFichero(ruta, datos);
+    TErrorLog otro;
+    otro.LoadFromFile(ruta);
+    EXPECT_EQ(otro.Lineas().size(), 2000);
+}
+
+TEST(RegistroErrores, BloquesDeExcepcion) {
+    TErrorLog log;
+    errno = 0;
+    log.X(std::invalid_argument("fecha mala"), QStringLiteral("Grabando Nota."));
+    const QStringList& l = log.Lineas();
+    ASSERT_EQ(l.size(), 5);
+    EXPECT_EQ(l[0], QString(80, QLatin1Char('-')));
+    EXPECT_EQ(l[1], QStringLiteral("ERROR --> fecha mala"));
+    EXPECT_EQ(l[2], QStringLiteral("          std::invalid_argument:std::logic_error:std::exception"));
+    EXPECT_EQ(l[3], QStringLiteral("          Grabando Nota."));
+    EXPECT_EQ(l[4], QString(80, QLatin1Char('-')));
+
+    TErrorLog otro;
+    errno = 0;
+    otro.Error(nullptr, std::runtime_error("x"));
+    ASSERT_EQ(otro.Lineas().size(), 4);
+    EXPECT_EQ(otro.Lineas()[2], QString(10, QLatin1Char(' ')));
+
+    QObject emisor;
+    emisor.setObjectName(QStringLiteral("BotonSalir"));
+    TErrorLog tercero;
+    errno = 0;
+    tercero.Error(&emisor, std::runtime_error("x"));
+    EXPECT_EQ(tercero.Lineas()[2], QStringLiteral("          QObject(BotonSalir)"));
+}
+
+// Two programs log into the same file: neither run may be lost, whatever the order of Pie.
+TEST(RegistroErrores, DosProgramasConservanAmbasEjecuciones) {
+    const QString ruta = prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
+    TErrorLog principal, soporte;
+    principal.FileName = soporte.FileName = ruta;
+    principal.TextoCab = principal.TextoPie = QStringLiteral("Zentilo");
+    soporte.TextoCab = soporte.TextoPie = QStringLiteral("Soporte");
+    principal.Cabecera();
+    principal.X(QStringLiteral("antes"));
+    soporte.Cabecera();
+    soporte.X(QStringLiteral("del soporte"));
+    soporte.Pie();
+    principal.X(QStringLiteral("despues"));
+    principal.Pie();
+    const QString texto = QString::fromUtf8(prueba::LeerFichero(ruta));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\"del soporte\"")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\"antes\"")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\"despues\"")));
+    EXPECT_LT(texto.indexOf(QStringLiteral(">>>> Soporte")), texto.indexOf(QStringLiteral(">>>> Zentilo")));
+    EXPECT_EQ(texto.count(QStringLiteral(">>>> ")), 2);
+    EXPECT_EQ(texto.count(QStringLiteral("<<<< ")), 2);
+
+    // Pie then Cabecera around a second program: the next Pie adds only the new run.
+    principal.Cabecera();
+    principal.X(QStringLiteral("tercera"));
+    principal.Pie();
+    const QString final = QString::fromUtf8(prueba::LeerFichero(ruta));
+    EXPECT_EQ(final.count(QStringLiteral("\"antes\"")), 1);
+    EXPECT_EQ(final.count(QStringLiteral(">>>> ")), 3);
+}
+
+TEST(RegistroErrores, FicheroNoEscribibleLanza) {
+    TErrorLog log;
+    log.FileName = prueba::Home() + QStringLiteral("/no/existe/Zentilo.log");
+    log.Cabecera();
+    EXPECT_THROW(log.Pie(), std::runtime_error);
+}

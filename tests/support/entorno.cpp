@@ -1,0 +1,42 @@
+#include "entorno.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace prueba {
+
+QString Home() { return qEnvironmentVariable("HOME"); }
+
+QString CarpetaNueva(const QString& nombre) {
+    const QString ruta = Home() + QLatin1Char('/') + nombre;
+    QDir(ruta).removeRecursively();
+    QDir().mkpath(ruta);
+    return ruta;
+}
+
+QString RaizFuentes() {
+    const QString r = qEnvironmentVariable("ZENTILO_SOURCE_DIR");
+    return r.isEmpty() ? QStringLiteral(ZENTILO_SOURCE_DIR_DEFECTO) : r;
+}
+
+QString CarpetaProgramas() {
+    const QString r = qEnvironmentVariable("ZENTILO_BIN_DIR");
+    return r.isEmpty() ? QStringLiteral(ZENTILO_BIN_DIR_DEFECTO) : r;
+}
+
+QByteArray LeerFichero(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("no se puede leer " + ruta.toStdString());
+    return f.readAll();
+}
+
+void EscribirFichero(const QString& ruta, const QByteArray& datos) {
+    QDir().mkpath(ruta.section(QLatin1Char('/'), 0, -2));
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size())
+        throw std::runtime_error("no se puede escribir " + ruta.toStdString());
+}
+
+} // namespace prueba
