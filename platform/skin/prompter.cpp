@@ -1,0 +1,231 @@
+#include "prompter.h"
+
+#include "autosalida.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+std::unique_ptr<TPrompter>& Actual() {
+    static std::unique_ptr<TPrompter> p;
+    return p;
+}
+
+QString Boton(TRespuesta r) {
+    switch (r) {
+    case TRespuesta::Aceptar: return QStringLiteral("Aceptar");
+    case TRespuesta::Cancelar: return QStringLiteral("Cancelar");
+    case TRespuesta::Si: return QStringLiteral("Sí");
+    case TRespuesta::No: return QStringLiteral("No");
+    }
+    return {};
+}
+
+void AError(const QString& texto) {
+    std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+} // namespace
+
+bool ModoAutoSalida() { return qEnvironmentVariable("ZENTILO_AUTOEXIT") == QLatin1String("1"); }
+
+namespace {
+class TCierreAlMostrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            auto* w = static_cast<QWidget*>(o);
+            QTimer::singleShot(0, w, [w] { w->close(); });
+            o->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+} // namespace
+
+void AplicarAutoSalida(QWidget* ventanaPrincipal) {
+    if (!ModoAutoSalida() || !ventanaPrincipal)
+        return;
+    if (ventanaPrincipal->isVisible())
+        QTimer::singleShot(0, ventanaPrincipal, [ventanaPrincipal] { ventanaPrincipal->close(); });
+    else
+        ventanaPrincipal->installEventFilter(new TCierreAlMostrar(ventanaPrincipal));
+}
+
+TPrompter& Prompter() {
+    auto& p = Actual();
+    if (!p) {
+        if (ModoAutoSalida())
+            p = std::make_unique<TPrompterAutomatico>();
+        else
+            p = std::make_unique<TPrompterDialogos>();
+    }
+    return *p;
+}
+
+std::unique_ptr<TPrompter> EstablecerPrompter(std::unique_ptr<TPrompter> nuevo) {
+    auto anterior = std::move(Actual());
+    Actual() = std::move(nuevo);
+    return anterior;
+}
+
+void TPrompter::Informar(const QString& texto, QWidget* padre) {
+    Mensaje(texto, TTipoMensaje::Informacion, TBotones::Aceptar, TRespuesta::Aceptar, padre);
+}
+void TPrompter::Avisar(const QString& texto, QWidget* padre) {
+    Mensaje(texto, TTipoMensaje::Aviso, TBotones::Aceptar, TRespuesta::Aceptar, padre);
+}
+void TPrompter::MostrarError(const QString& texto, QWidget* padre) {
+    Mensaje(texto, TTipoMensaje::Error, TBotones::Aceptar, TRespuesta::Aceptar, padre);
+}
+bool TPrompter::Preguntar(const QString& texto, bool porDefecto, QWidget* padre) {
+    return Mensaje(texto, TTipoMensaje::Pregunta, TBotones::SiNo,
+                   porDefecto ? TRespuesta::Si : TRespuesta::No, padre) == TRespuesta::Si;
+}
+
+// --- real dialogs
+
+TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
+                                      TRespuesta porDefecto, QWidget* padre) {
+    QMessageBox caja(padre);
+    caja.setWindowTitle(QStringLiteral("Zentilo"));
+    caja.setText(texto);
+    switch (tipo) {
+    case TTipoMensaje::Informacion: caja.setIcon(QMessageBox::Information); break;
+    case TTipoMensaje::Aviso: caja.setIcon(QMessageBox::Warning); break;
+    case TTipoMensaje::Error: caja.setIcon(QMessageBox::Critical); break;
+    case TTipoMensaje::Pregunta: caja.setIcon(QMessageBox::Question); break;
+    }
+    struct Par {
+        TRespuesta r;
+        QMessageBox::ButtonRole rol;
+    };
+    QList<Par> pares;
+    switch (botones) {
+    case TBotones::Aceptar: pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole}}; break;
+    case TBotones::AceptarCancelar:
+        pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole}, {TRespuesta::Cancelar, QMessageBox::RejectRole}};
+        break;
+    case TBotones::SiNo:
+        pares = {{TRespuesta::Si, QMessageBox::YesRole}, {TRespuesta::No, QMessageBox::NoRole}};
+        break;
+    case TBotones::SiNoCancelar:
+        pares = {{TRespuesta::Si, QMessageBox::YesRole}, {TRespuesta::No, QMessageBox::NoRole},
+                 {TRespuesta::Cancelar, QMessageBox::RejectRole}};
+        break;
+    }
+    QList<QAbstractButton*> creados;
+    for (const Par& p : pares) {
+        QPushButton* b = caja.addButton(Boton(p.r), p.rol);
+        creados << b;
+        if (p.r == porDefecto)
+            caja.setDefaultButton(b);
+    }
+    caja.exec();
+    for (int i = 0; i < creados.size(); ++i)
+        if (caja.clickedButton() == creados[i])
+            return pares[i].r;
+    return porDefecto;
+}
+
+bool TPrompterDialogos::PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor,
+                                   bool oculto, QWidget* padre) {
+    bool ok = false;
+    const QString t = QInputDialog::getText(padre, titulo, etiqueta,
+                                            oculto ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
+    if (ok)
+        valor = t;
+    return ok;
+}
+
+QString TPrompterDialogos::FicheroAbrir(const QString& titulo, const QString& carpeta,
+                                        const QString& filtro, QWidget* padre) {
+    return QFileDialog::getOpenFileName(padre, titulo, carpeta, filtro);
+}
+
+QString TPrompterDialogos::FicheroGuardar(const QString& titulo, const QString& ruta,
+                                          const QString& filtro, QWidget* padre) {
+    return QFileDialog::getSaveFileName(padre, titulo, ruta, filtro);
+}
+
+QString TPrompterDialogos::Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) {
+    return QFileDialog::getExistingDirectory(padre, titulo, carpeta);
+}
+
+// --- automatic answers
+
+TRespuesta TPrompterAutomatico::Mensaje(const QString& texto, TTipoMensaje, TBotones,
+                                        TRespuesta porDefecto, QWidget*) {
+    AError(texto);
+    return porDefecto;
+}
+
+bool TPrompterAutomatico::PedirTexto(const QString& titulo, const QString& etiqueta, QString&,
+                                     bool, QWidget*) {
+    AError(titulo + QStringLiteral(": ") + etiqueta);
+    return false;
+}
+
+QString TPrompterAutomatico::FicheroAbrir(const QString& titulo, const QString&, const QString&, QWidget*) {
+    AError(titulo);
+    return {};
+}
+
+QString TPrompterAutomatico::FicheroGuardar(const QString& titulo, const QString&, const QString&, QWidget*) {
+    AError(titulo);
+    return {};
+}
+
+QString TPrompterAutomatico::Carpeta(const QString& titulo, const QString&, QWidget*) {
+    AError(titulo);
+    return {};
+}
+
+// --- scripted answers
+
+TRespuesta TPrompterGuion::Mensaje(const QString& texto, TTipoMensaje, TBotones, TRespuesta porDefecto,
+                                   QWidget*) {
+    Mostrados << texto;
+    return Respuestas.isEmpty() ? porDefecto : Respuestas.takeFirst();
+}
+
+QString TPrompterGuion::SiguienteTexto(const QString& registro) {
+    Mostrados << registro;
+    return Textos.isEmpty() ? QString() : Textos.takeFirst();
+}
+
+bool TPrompterGuion::PedirTexto(const QString& titulo, const QString&, QString& valor, bool, QWidget*) {
+    if (Textos.isEmpty()) {
+        Mostrados << titulo;
+        return false;
+    }
+    valor = SiguienteTexto(titulo);
+    return true;
+}
+
+QString TPrompterGuion::FicheroAbrir(const QString& titulo, const QString&, const QString&, QWidget*) {
+    return SiguienteTexto(titulo);
+}
+
+QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString&, const QString&, QWidget*) {
+    return SiguienteTexto(titulo);
+}
+
+QString TPrompterGuion::Carpeta(const QString& titulo, const QString&, QWidget*) {
+    return SiguienteTexto(titulo);
+}
+
+TPrompterDePrueba::TPrompterDePrueba() {
+    auto g = std::make_unique<TPrompterGuion>();
+    guion_ = g.get();
+    anterior_ = EstablecerPrompter(std::move(g));
+}
+
+TPrompterDePrueba::~TPrompterDePrueba() { EstablecerPrompter(std::move(anterior_)); }

@@ -1,0 +1,107 @@
+// Every message box, question and file, folder or text dialog of the programs goes through
+// the current prompter, so tests script the answers and whole-program runs never block.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+enum class TTipoMensaje { Informacion, Aviso, Error, Pregunta };
+enum class TBotones { Aceptar, AceptarCancelar, SiNo, SiNoCancelar };
+enum class TRespuesta { Aceptar, Cancelar, Si, No };
+
+class TPrompter {
+public:
+    virtual ~TPrompter() = default;
+    // Shows a message and returns the button pressed; closing the box gives porDefecto.
+    virtual TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
+                               TRespuesta porDefecto, QWidget* padre = nullptr) = 0;
+    // Asks for a line of text (oculto: a password). False when cancelled.
+    virtual bool PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor,
+                            bool oculto = false, QWidget* padre = nullptr) = 0;
+    // File and folder choices: an empty text when cancelled. filtro as Qt's "Texto (*.txt)".
+    virtual QString FicheroAbrir(const QString& titulo, const QString& carpeta,
+                                 const QString& filtro, QWidget* padre = nullptr) = 0;
+    virtual QString FicheroGuardar(const QString& titulo, const QString& ruta,
+                                   const QString& filtro, QWidget* padre = nullptr) = 0;
+    virtual QString Carpeta(const QString& titulo, const QString& carpeta,
+                            QWidget* padre = nullptr) = 0;
+
+    // Shorthands used all over the programs.
+    void Informar(const QString& texto, QWidget* padre = nullptr);
+    void Avisar(const QString& texto, QWidget* padre = nullptr);
+    void MostrarError(const QString& texto, QWidget* padre = nullptr);
+    // Yes/No question; porDefecto is the answer of the default button.
+    bool Preguntar(const QString& texto, bool porDefecto = true, QWidget* padre = nullptr);
+};
+
+// The prompter in force: real dialogs, or the automatic one when ZENTILO_AUTOEXIT=1.
+TPrompter& Prompter();
+// Replaces the prompter in force (tests); returns the previous one.
+std::unique_ptr<TPrompter> EstablecerPrompter(std::unique_ptr<TPrompter> nuevo);
+
+// Real dialogs on the screen.
+class TPrompterDialogos : public TPrompter {
+public:
+    TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
+                       TRespuesta porDefecto, QWidget* padre) override;
+    bool PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor, bool oculto,
+                    QWidget* padre) override;
+    QString FicheroAbrir(const QString& titulo, const QString& carpeta, const QString& filtro,
+                         QWidget* padre) override;
+    QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
+                           QWidget* padre) override;
+    QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+};
+
+// Non-interactive runs: every message answered with its default button and its text
+// written to standard error; text and file dialogs are cancelled.
+class TPrompterAutomatico : public TPrompter {
+public:
+    TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
+                       TRespuesta porDefecto, QWidget* padre) override;
+    bool PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor, bool oculto,
+                    QWidget* padre) override;
+    QString FicheroAbrir(const QString& titulo, const QString& carpeta, const QString& filtro,
+                         QWidget* padre) override;
+    QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
+                           QWidget* padre) override;
+    QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+};
+
+// Tests: answers taken in order from a script; every text shown is recorded.
+// A call with no scripted answer left takes the default (messages) or cancels (dialogs).
+class TPrompterGuion : public TPrompter {
+public:
+    QStringList Mostrados;       // message texts, in order
+    QList<TRespuesta> Respuestas; // answers for Mensaje
+    QStringList Textos;          // answers for PedirTexto and the file and folder dialogs
+
+    TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
+                       TRespuesta porDefecto, QWidget* padre) override;
+    bool PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor, bool oculto,
+                    QWidget* padre) override;
+    QString FicheroAbrir(const QString& titulo, const QString& carpeta, const QString& filtro,
+                         QWidget* padre) override;
+    QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
+                           QWidget* padre) override;
+    QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+
+private:
+    QString SiguienteTexto(const QString& registro);
+};
+
+// Installs TPrompterGuion for the life of a test and puts the previous prompter back.
+class TPrompterDePrueba {
+public:
+    TPrompterDePrueba();
+    ~TPrompterDePrueba();
+    TPrompterGuion* operator->() { return guion_; }
+    TPrompterGuion& operator*() { return *guion_; }
+
+private:
+    TPrompterGuion* guion_;
+    std::unique_ptr<TPrompter> anterior_;
+};
