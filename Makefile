@@ -12,9 +12,8 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	@if [ ! -f $(BUILD)/build.ninja ]; then \
-	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE); \
-	fi
+	@# Always configure: folders that landed since the last run are picked up.
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) > /dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
