@@ -28,3 +28,27 @@ function(zentilo_gtest name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENTILO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZENTILO_BIN_DIR=${ZENTILO_BIN_DIR}"
                TIMEOUT 120)
 endfunction()
+
+# A static library from every source of the calling folder; nothing until a .cpp lands there.
+#   zentilo_folder_library(zcore LIBS vdrrtl ...)
+function(zentilo_folder_library target)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB _fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT _fuentes MATCHES "\\.cpp")
+    return()
+  endif()
+  add_library(${target} STATIC ${_fuentes})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${L_LIBS})
+  zentilo_pch(${target})
+endfunction()
+
+# One gtest program from every test_*.cpp of the calling folder, when there is one.
+function(zentilo_folder_tests name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB _pruebas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  if(_pruebas)
+    zentilo_gtest(${name} SOURCES ${_pruebas} LIBS ${T_LIBS})
+  endif()
+endfunction()
