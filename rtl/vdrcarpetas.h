@@ -16,6 +16,85 @@ QString GetDirUserData();
 // The user's documents folder (XDG Documents, else ~/Documents).
 QString GetDirDocuments();
 
-inline QString GetPathApplication() { return DirToPath(GetDirApplication()); }
-inline QString GetPathUserData() { return DirToPath(GetDirUserData()); }
-inline QString GetPathDocuments() { return DirToPath(GetDirDocuments()); }
+inline QString GetPathApplication() {
+    return DirToPath(GetDirApplication());
+}
+inline QString GetPathUserData() {
+    return DirToPath(GetDirUserData());
+}
+inline QString GetPathDocuments() {
+    return DirToPath(GetDirDocuments());
+}
+
+// The rest of the folder family. Each GetDir* gives a folder without a trailing "/", empty when
+// this desktop has no counterpart or it does not exist; each GetPath* is DirToPath of its twin.
+// System: where the shared runtime libraries of the system lie (the Qt libraries' folder).
+QString GetDirSystem();
+// Programs installed beside the system's own ("/opt").
+QString GetDirPrograms();
+// Files shared by installed programs ("/usr/share").
+QString GetDirCommonFiles();
+// System-wide configuration ("/etc").
+QString GetDirConfig();
+// Device firmware and driver data ("/usr/lib/firmware").
+QString GetDirDevice();
+// System sounds ("/usr/share/sounds").
+QString GetDirMedia();
+// The operating system's own tree ("/usr").
+QString GetDirWindows();
+// Where the system boots from ("/boot").
+QString GetDirWinBoot();
+// Root of the boot file system ("/").
+QString GetDirBoot();
+// Cookies and favourites belong to each browser on this desktop: always empty.
+QString GetDirCookies();
+QString GetDirFavorites();
+// The user's font folder ($XDG_DATA_HOME/fonts).
+QString GetDirFonts();
+// The user's state and history folder ($XDG_STATE_HOME, else ~/.local/state).
+QString GetDirHistory();
+// No send-to menu on this desktop: always empty.
+QString GetDirSendTo();
+
+inline QString GetPathSystem() {
+    return DirToPath(GetDirSystem());
+}
+inline QString GetPathPrograms() {
+    return DirToPath(GetDirPrograms());
+}
+inline QString GetPathCommonFiles() {
+    return DirToPath(GetDirCommonFiles());
+}
+inline QString GetPathConfig() {
+    return DirToPath(GetDirConfig());
+}
+inline QString GetPathDevice() {
+    return DirToPath(GetDirDevice());
+}
+inline QString GetPathMedia() {
+    return DirToPath(GetDirMedia());
+}
+inline QString GetPathWindows() {
+    return DirToPath(GetDirWindows());
+}
+inline QString GetPathWinBoot() {
+    return DirToPath(GetDirWinBoot());
+}
+inline QString GetPathBoot() {
+    return DirToPath(GetDirBoot());
+}
+inline QString GetPathCookies() {
+    return DirToPath(GetDirCookies());
+}
+inline QString GetPathFavorites() {
+    return DirToPath(GetDirFavorites());
+}
+inline QString GetPathFonts() {
+    return DirToPath(GetDirFonts());
+}
+inline QString GetPathHistory() {
+    return DirToPath(GetDirHistory());
+}
+inline QString GetPathSendTo() {
+    return DirToPath(GetDirSendTo());
+}

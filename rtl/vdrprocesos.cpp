@@ -1,0 +1,195 @@
+#include "vdrprocesos.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+struct TToken {
+    QString texto;
+    bool entrecomillado = false;
+};
+
+// Blanks are every character up to the space; a pair of quotes toggles grouping.
+std::vector<TToken> Tokens(const QString& linea) {
+    std::vector<TToken> r;
+    qsizetype i = 0;
+    const qsizetype n = linea.size();
+    while (true) {
+        while (i < n && linea[i] <= QLatin1Char(' '))
+            ++i;
+        if (i >= n)
+            break;
+        TToken t;
+        while (i < n && linea[i] > QLatin1Char(' ')) {
+            if (linea[i] == QLatin1Char('"')) {
+                t.entrecomillado = true;
+                ++i;
+                while (i < n && linea[i] != QLatin1Char('"'))
+                    t.texto += linea[i++];
+                if (i < n)
+                    ++i;
+            } else {
+                t.texto += linea[i++];
+            }
+        }
+        r.push_back(t);
+    }
+    return r;
+}
+
+// The executable a program text names, or empty.
+QString ResolverPrograma(const QString& programa) {
+    if (programa.isEmpty())
+        return QString();
+    const auto buscar = [](const QString& p) -> QString {
+        if (p.contains(QLatin1Char('/')))
+            return QFileInfo::exists(p) ? p : QString();
+        return QStandardPaths::findExecutable(p);
+    };
+    QString r = buscar(programa);
+    if (r.isEmpty() && programa.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        r = buscar(programa.left(programa.size() - 4));
+    return r;
+}
+} // namespace
+
+QStringList PartirLineaComandos(const QString& linea) {
+    QStringList r;
+    for (const TToken& t : Tokens(linea))
+        r << t.texto;
+    return r;
+}
+
+int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar) {
+    const QString ruta = ResolverPrograma(programa);
+    if (ruta.isEmpty())
+        return ENOENT;
+    const QFileInfo fi(ruta);
+    if (fi.isDir() || !fi.isExecutable())
+        return EACCES;
+    if (!esperar) {
+        qint64 pid = 0;
+        return QProcess::startDetached(ruta, argumentos, QString(), &pid) ? 0 : ENOEXEC;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.setInputChannelMode(QProcess::ForwardedInputChannel);
+    p.start(ruta, argumentos);
+    if (!p.waitForStarted(-1))
+        return ENOEXEC;
+    p.waitForFinished(-1);
+    return 0;
+}
+
+int EjecutarAplic(const QString& lineaComandos, bool esperar) {
+    const std::vector<TToken> t = Tokens(lineaComandos);
+    if (t.empty())
+        return ENOENT;
+    size_t usados = 1;
+    QString programa = t[0].texto;
+    if (!t[0].entrecomillado && ResolverPrograma(programa).isEmpty()) {
+        QString candidato = programa;
+        for (size_t k = 1; k < t.size() && !t[k].entrecomillado; ++k) {
+            candidato += QLatin1Char(' ') + t[k].texto;
+            if (!ResolverPrograma(candidato).isEmpty()) {
+                programa = candidato;
+                usados = k + 1;
+                break;
+            }
+        }
+    }
+    QStringList argumentos;
+    for (size_t k = usados; k < t.size(); ++k)
+        argumentos << t[k].texto;
+    return EjecutarPrograma(programa, argumentos, esperar);
+}
+
+namespace {
+// A private folder of this user for the markers: the runtime folder, else one in /tmp that
+// must be ours and closed to others.
+QString CarpetaMarcas() {
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
+        return xdg;
+    const QByteArray dir =
+        QDir::tempPath().toLocal8Bit() + "/zentilo-" + QByteArray::number(getuid());
+    mkdir(dir.constData(), 0700);
+    struct stat st {};
+    if (lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & 0077) != 0)
+        return QString();
+    return QString::fromLocal8Bit(dir);
+}
+
+// Only letters, digits, "-", "_" and "." of the name reach the file name.
+QString NombreSeguro(const QString& nombre) {
+    QString r;
+    for (const QChar c : nombre) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+            c == QLatin1Char('_'))
+            r += c;
+        else
+            r += QStringLiteral("%%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return r;
+}
+
+QMutex mutexMarcas;
+QHash<QString, int> marcasTomadas; // kept open for the life of the process
+} // namespace
+
+QString RutaMarcaProceso(const QString& nombre) {
+    const QString dir = CarpetaMarcas();
+    if (dir.isEmpty())
+        return QString();
+    return dir + QStringLiteral("/zentilo-") + NombreSeguro(nombre) + QStringLiteral(".lock");
+}
+
+bool ProcessExists(const QString& nombre) {
+    const QString ruta = RutaMarcaProceso(nombre);
+    if (ruta.isEmpty())
+        return false;
+    const int fd =
+        open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool ocupado = errno == EWOULDBLOCK;
+        close(fd);
+        return ocupado;
+    }
+    QMutexLocker l(&mutexMarcas);
+    if (marcasTomadas.contains(ruta)) {
+        // Cannot happen while the first descriptor holds the lock; keep the older one.
+        close(fd);
+        return true;
+    }
+    marcasTomadas.insert(ruta, fd);
+    return false;
+}
+
+bool ProcesoEnEjecucion(const QString& nombre) {
+    const QString ruta = RutaMarcaProceso(nombre);
+    if (ruta.isEmpty())
+        return false;
+    const int fd = open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool ocupado = false;
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0)
+        ocupado = errno == EWOULDBLOCK;
+    close(fd);
+    return ocupado;
+}

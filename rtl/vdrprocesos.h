@@ -1,0 +1,28 @@
+// Starting programs and the single-instance marker. Programs are always started with an
+// argument list, never through a shell, so no text can turn into a command.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Splits a command line as the programs read theirs: blanks separate arguments, double quotes
+// group blanks into one argument and are removed, and nothing else is special.
+QStringList PartirLineaComandos(const QString& linea);
+
+// Starts programa (a path, or a name looked up on PATH; a trailing ".exe" is dropped when only
+// the bare name exists) with argumentos. Returns 0 once started (with esperar, once it has
+// ended), else a system error code: 2 not found, 13 not executable, 8 could not start.
+int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar);
+
+// The same for a whole command line, split by PartirLineaComandos. An unquoted program path
+// with blanks is found by trying ever longer leading parts, as the old command lines expect.
+int EjecutarAplic(const QString& lineaComandos, bool esperar);
+
+// Single-instance marker: takes a lock named nombre in the user's runtime folder and keeps it
+// for the life of the process (the kernel drops it when the process ends, also on a crash).
+// True when another holder already has it (including an earlier call of this process).
+bool ProcessExists(const QString& nombre);
+// True while some process holds the marker nombre; takes nothing.
+bool ProcesoEnEjecucion(const QString& nombre);
+// Path of the lock file of a marker (for diagnostics); empty when no private folder exists.
+QString RutaMarcaProceso(const QString& nombre);
