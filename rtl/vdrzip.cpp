@@ -1,0 +1,426 @@
+#include "vdrzip.h"
+
+#include "vdrcodif.h"
+#include "vdrfichero.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <zlib.h>
+
+const char* const SZipIndiceFueraDeRango = "Indice fuera de rango.";
+const char* const SZipErrorCRC = "CRC Error en \"%s\".";
+const char* const SZipArchivoDanado = "Archivo ZIP dañado o incompleto.";
+
+namespace {
+
+constexpr uint32_t FirmaLocal = 0x04034b50;
+constexpr uint32_t FirmaCentral = 0x02014b50;
+constexpr uint32_t FirmaFin = 0x06054b50;
+constexpr uint16_t FlagUtf8 = 0x0800;
+// Deflate cannot expand data more than about 1032 times: a larger declared size is a lie.
+constexpr qint64 MaxRazonDeflate = 1032;
+
+[[noreturn]] void Danado() {
+    throw EZipFileError(SZipArchivoDanado);
+}
+
+// Reads little-endian fields from the archive bytes; never past the end.
+class TLector {
+public:
+    explicit TLector(const QByteArray& d) : d_(d) {}
+    qint64 Pos() const { return pos_; }
+    qint64 Quedan() const { return d_.size() - pos_; }
+    uint16_t U16() {
+        Exigir(2);
+        const auto* p = reinterpret_cast<const uint8_t*>(d_.constData() + pos_);
+        pos_ += 2;
+        return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    }
+    uint32_t U32() {
+        Exigir(4);
+        const auto* p = reinterpret_cast<const uint8_t*>(d_.constData() + pos_);
+        pos_ += 4;
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+               (uint32_t(p[3]) << 24);
+    }
+    QByteArray Bytes(qint64 n) {
+        Exigir(n);
+        QByteArray r = d_.mid(pos_, n);
+        pos_ += n;
+        return r;
+    }
+
+private:
+    void Exigir(qint64 n) const {
+        if (n < 0 || n > Quedan())
+            Danado();
+    }
+    const QByteArray& d_;
+    qint64 pos_ = 0;
+};
+
+class TEscritor {
+public:
+    void U16(uint16_t v) {
+        d.append(char(v & 0xff));
+        d.append(char(v >> 8));
+    }
+    void U32(uint32_t v) {
+        U16(uint16_t(v & 0xffff));
+        U16(uint16_t(v >> 16));
+    }
+    QByteArray d;
+};
+
+uint16_t Longitud16(const QByteArray& texto) {
+    if (texto.size() > 0xffff)
+        throw EZipFileError(SZipArchivoDanado);
+    return static_cast<uint16_t>(texto.size());
+}
+
+uint32_t Longitud32(qint64 n) {
+    if (n < 0 || n > qint64(std::numeric_limits<uint32_t>::max()))
+        throw EZipFileError(SZipArchivoDanado);
+    return static_cast<uint32_t>(n);
+}
+
+// The 26 bytes both records share, from version needed to extra-field length.
+template <class R> void LeerComunes(TLector& l, R& r) {
+    r.VersionNeeded = l.U16();
+    r.Flags = l.U16();
+    r.Method = l.U16();
+    r.DateTime = l.U32();
+    r.Crc32 = l.U32();
+    r.CompressedSize = l.U32();
+    r.UncompressedSize = l.U32();
+    r.NameLength = l.U16();
+    r.ExtraLength = l.U16();
+}
+
+template <class R> void EscribirComunes(TEscritor& e, const R& r) {
+    e.U16(r.VersionNeeded);
+    e.U16(r.Flags);
+    e.U16(r.Method);
+    e.U32(r.DateTime);
+    e.U32(r.Crc32);
+    e.U32(r.CompressedSize);
+    e.U32(r.UncompressedSize);
+    e.U16(r.NameLength);
+    e.U16(r.ExtraLength);
+}
+
+// Raw inflate of exactly `tamano` bytes; anything short of that gives an empty result.
+// The buffer grows with what really comes out, so a lying header cannot make us allocate.
+QByteArray Inflar(const QByteArray& comprimido, uint32_t tamano) {
+    if (tamano == 0)
+        return {};
+    if (qint64(tamano) > (qint64(comprimido.size()) + 16) * MaxRazonDeflate ||
+        qint64(tamano) >= qint64(std::numeric_limits<int>::max()))
+        return {};
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray salida;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(comprimido.constData()));
+    z.avail_in = static_cast<uInt>(comprimido.size());
+    int r = Z_OK;
+    qint64 hechos = 0;
+    while (hechos < tamano && r == Z_OK) {
+        const qint64 nuevo = std::min<qint64>(tamano, std::max<qint64>(hechos * 2, 65536));
+        salida.resize(static_cast<qsizetype>(nuevo));
+        z.next_out = reinterpret_cast<Bytef*>(salida.data() + hechos);
+        z.avail_out = static_cast<uInt>(nuevo - hechos);
+        r = inflate(&z, Z_NO_FLUSH);
+        hechos = nuevo - z.avail_out;
+    }
+    inflateEnd(&z);
+    return hechos == tamano ? salida : QByteArray();
+}
+
+// Best compression, raw deflate (no zlib header, no Adler-32 trailer).
+QByteArray Desinflar(const QByteArray& datos) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw EZipFileError("Error de compresión.");
+    QByteArray salida(static_cast<qsizetype>(deflateBound(&z, uLong(datos.size()))),
+                      Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos.constData()));
+    z.avail_in = static_cast<uInt>(datos.size());
+    z.next_out = reinterpret_cast<Bytef*>(salida.data());
+    z.avail_out = static_cast<uInt>(salida.size());
+    const int r = deflate(&z, Z_FINISH);
+    const auto escritos = z.total_out;
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw EZipFileError("Error de compresión.");
+    salida.truncate(static_cast<qsizetype>(escritos));
+    return salida;
+}
+
+} // namespace
+
+void TZipFile::ComprobarIndice(int indice) const {
+    if (indice < 0 || indice >= GetCount())
+        throw EZipFileError(SZipIndiceFueraDeRango);
+}
+
+const TLocalFile& TZipFile::Local(int indice) const {
+    ComprobarIndice(indice);
+    return locales_[indice];
+}
+
+const TFileHeader& TZipFile::Central(int indice) const {
+    ComprobarIndice(indice);
+    return centrales_[indice];
+}
+
+void TZipFile::LoadFromFile(const QString& nombre) {
+    QFile f(nombre);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EZipFileError(QStringLiteral("No se puede abrir \"%1\".").arg(nombre).toStdString());
+    LoadFromStream(f);
+}
+
+void TZipFile::LoadFromStream(QIODevice& stream) {
+    const QByteArray datos = stream.readAll();
+    LoadFromBytes(datos);
+}
+
+void TZipFile::LoadFromBytes(const QByteArray& datos) {
+    // Built aside and swapped in at the end: a damaged archive leaves the object as it was.
+    std::vector<TLocalFile> locales;
+    std::vector<TFileHeader> centrales;
+    TEndOfCentralDir fin;
+    QByteArray comentario;
+
+    TLector l(datos);
+    uint32_t valor = 0;
+    bool hallada = false;
+    while (l.Quedan() >= 4) {
+        valor = l.U32();
+        if (valor == FirmaLocal) {
+            hallada = true;
+            break;
+        }
+    }
+    if (hallada) {
+        while (valor == FirmaLocal) {
+            TLocalFile lf;
+            LeerComunes(l, lf);
+            lf.Name = l.Bytes(lf.NameLength);
+            lf.Extra = l.Bytes(lf.ExtraLength);
+            lf.Data = l.Bytes(lf.CompressedSize);
+            locales.push_back(std::move(lf));
+            centrales.emplace_back();
+            if (l.Quedan() < 4) {
+                valor = 0;
+                break;
+            }
+            valor = l.U32();
+        }
+        size_t siguiente = 0;
+        while (valor == FirmaCentral) {
+            // More central records than entries: the directory does not belong to this data.
+            if (siguiente >= centrales.size())
+                Danado();
+            TFileHeader& c = centrales[siguiente++];
+            c.VersionMadeBy = l.U16();
+            LeerComunes(l, c);
+            c.CommentLength = l.U16();
+            c.DiskNumberStart = l.U16();
+            c.InternalAttributes = l.U16();
+            c.ExternalAttributes = l.U32();
+            c.LocalHeaderOffset = l.U32();
+            c.Name = l.Bytes(c.NameLength);
+            c.Extra = l.Bytes(c.ExtraLength);
+            c.Comment = l.Bytes(c.CommentLength);
+            valor = l.Quedan() >= 4 ? l.U32() : 0;
+        }
+        if (valor == FirmaFin) {
+            fin.DiskNumber = l.U16();
+            fin.CentralDirStartDisk = l.U16();
+            fin.EntriesThisDisk = l.U16();
+            fin.TotalEntries = l.U16();
+            fin.CentralDirSize = l.U32();
+            fin.CentralDirOffset = l.U32();
+            fin.CommentLength = l.U16();
+            comentario = l.Bytes(fin.CommentLength);
+        }
+    }
+    locales_ = std::move(locales);
+    centrales_ = std::move(centrales);
+    fin_ = fin;
+    comentario_ = comentario;
+}
+
+QByteArray TZipFile::SaveToBytes() const {
+    if (locales_.size() > 0xffff)
+        throw EZipFileError(SZipArchivoDanado);
+    TEscritor e;
+    std::vector<uint32_t> desplazamientos;
+    for (const TLocalFile& lf : locales_) {
+        desplazamientos.push_back(Longitud32(e.d.size()));
+        e.U32(FirmaLocal);
+        EscribirComunes(e, lf);
+        e.d.append(lf.Name.left(lf.NameLength));
+        e.d.append(lf.Extra.left(lf.ExtraLength));
+        e.d.append(lf.Data.left(qsizetype(lf.CompressedSize)));
+    }
+    const uint32_t inicioCentral = Longitud32(e.d.size());
+    for (size_t i = 0; i < centrales_.size(); ++i) {
+        const TFileHeader& c = centrales_[i];
+        e.U32(FirmaCentral);
+        e.U16(c.VersionMadeBy);
+        EscribirComunes(e, c);
+        e.U16(c.CommentLength);
+        e.U16(c.DiskNumberStart);
+        e.U16(c.InternalAttributes);
+        e.U32(c.ExternalAttributes);
+        e.U32(desplazamientos[i]);
+        e.d.append(c.Name.left(c.NameLength));
+        e.d.append(c.Extra.left(c.ExtraLength));
+        e.d.append(c.Comment.left(c.CommentLength));
+    }
+    const uint32_t finCentral = Longitud32(e.d.size());
+    e.U32(FirmaFin);
+    e.U16(0);
+    e.U16(0);
+    e.U16(static_cast<uint16_t>(locales_.size()));
+    e.U16(static_cast<uint16_t>(locales_.size()));
+    e.U32(finCentral - inicioCentral);
+    e.U32(inicioCentral);
+    e.U16(Longitud16(comentario_));
+    e.d.append(comentario_);
+    return e.d;
+}
+
+void TZipFile::SaveToStream(QIODevice& stream) const {
+    const QByteArray datos = SaveToBytes();
+    if (stream.write(datos) != datos.size())
+        throw EZipFileError("Error escribiendo el archivo ZIP.");
+}
+
+void TZipFile::SaveToFile(const QString& nombre) const {
+    QString error;
+    if (!GuardarFicheroAtomico(nombre, SaveToBytes(), &error))
+        throw EZipFileError(error.toStdString());
+}
+
+QString TZipFile::GetName(int indice) const {
+    const TLocalFile& lf = Local(indice);
+    if (lf.Flags & FlagUtf8)
+        return QString::fromUtf8(lf.Name);
+    return DesdeCp1252(lf.Name);
+}
+
+void TZipFile::SetName(int indice, const QString& nombre) {
+    ComprobarIndice(indice);
+    const QByteArray bytes = ACp1252(nombre);
+    const uint16_t n = Longitud16(bytes);
+    TLocalFile& lf = locales_[indice];
+    TFileHeader& c = centrales_[indice];
+    lf.Name = c.Name = bytes;
+    lf.NameLength = c.NameLength = n;
+    lf.Flags &= ~FlagUtf8;
+    c.Flags &= ~FlagUtf8;
+}
+
+QByteArray TZipFile::GetUncompressed(int indice) const {
+    const TLocalFile& lf = Local(indice);
+    const QByteArray r = Inflar(lf.Data, lf.UncompressedSize);
+    if (ZipCRC32(r) != lf.Crc32)
+        throw EZipFileCRCError(QString::fromUtf8(SZipErrorCRC)
+                                   .replace(QLatin1String("%s"), GetName(indice))
+                                   .toStdString());
+    return r;
+}
+
+void TZipFile::SetUncompressed(int indice, const QByteArray& datos) {
+    ComprobarIndice(indice);
+    TLocalFile& lf = locales_[indice];
+    TFileHeader& c = centrales_[indice];
+    lf.Data = Desinflar(datos);
+    lf.VersionNeeded = 20;
+    lf.Flags = 0;
+    lf.Method = 8;
+    lf.DateTime = DateTimeADos(Now());
+    lf.Crc32 = ZipCRC32(datos);
+    lf.CompressedSize = Longitud32(lf.Data.size());
+    lf.UncompressedSize = Longitud32(datos.size());
+    lf.NameLength = Longitud16(lf.Name);
+    lf.ExtraLength = Longitud16(lf.Extra);
+    c.VersionMadeBy = 20;
+    c.VersionNeeded = lf.VersionNeeded;
+    c.Flags = lf.Flags;
+    c.Method = lf.Method;
+    c.DateTime = lf.DateTime;
+    c.Crc32 = lf.Crc32;
+    c.CompressedSize = lf.CompressedSize;
+    c.UncompressedSize = lf.UncompressedSize;
+    c.NameLength = lf.NameLength;
+    c.ExtraLength = lf.ExtraLength;
+    c.CommentLength = 0;
+    c.DiskNumberStart = 0;
+    c.InternalAttributes = 0;
+    c.LocalHeaderOffset = 0;
+    c.Name = lf.Name;
+    c.Extra = lf.Extra;
+    c.Comment.clear();
+}
+
+void TZipFile::AddFile(const QString& nombre, uint32_t atributos) {
+    if (locales_.size() >= 0xffff)
+        throw EZipFileError(SZipArchivoDanado);
+    TLocalFile lf;
+    lf.Name = ACp1252(nombre);
+    lf.NameLength = Longitud16(lf.Name);
+    lf.DateTime = DateTimeADos(Now());
+    TFileHeader c;
+    c.DateTime = lf.DateTime;
+    c.NameLength = lf.NameLength;
+    c.Name = lf.Name;
+    c.ExternalAttributes = atributos;
+    locales_.push_back(std::move(lf));
+    centrales_.push_back(std::move(c));
+}
+
+TDateTime TZipFile::GetDateTime(int indice) const {
+    return DosADateTime(Local(indice).DateTime);
+}
+
+void TZipFile::SetDateTime(int indice, TDateTime valor) {
+    ComprobarIndice(indice);
+    locales_[indice].DateTime = DateTimeADos(valor);
+}
+
+uint32_t TZipFile::ZipCRC32(const QByteArray& datos) {
+    if (datos.isEmpty())
+        return 0;
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                       reinterpret_cast<const Bytef*>(datos.constData()),
+                                       static_cast<uInt>(datos.size())));
+}
+
+uint32_t TZipFile::DateTimeADos(TDateTime valor) {
+    int a, m, d, h, n, s, ms;
+    DecodeDate(valor, a, m, d);
+    DecodeTime(valor, h, n, s, ms);
+    a = std::clamp(a, 1980, 2107);
+    const uint32_t fecha = uint32_t(((a - 1980) << 9) | (m << 5) | d);
+    const uint32_t hora = uint32_t((h << 11) | (n << 5) | (s / 2));
+    return (fecha << 16) | hora;
+}
+
+TDateTime TZipFile::DosADateTime(uint32_t dos) {
+    const uint32_t fecha = dos >> 16, hora = dos & 0xffff;
+    TDateTime dia = 0;
+    if (!TryEncodeDate(int(fecha >> 9) + 1980, int((fecha >> 5) & 15), int(fecha & 31), dia))
+        return 0;
+    const int h = int(hora >> 11), n = int((hora >> 5) & 63), s = int(hora & 31) * 2;
+    if (h > 23 || n > 59 || s > 59)
+        return 0;
+    return dia + EncodeTime(h, n, s);
+}

@@ -1,0 +1,243 @@
+#include "entorno.h"
+#include "vdrzip.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSalida {
+    int codigo = -1;
+    QString texto;
+};
+
+TSalida Ejecutar(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, argumentos);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAll())};
+}
+
+// An archive written by python3's zipfile: deflated entries (the first stored when asked).
+QString ArchivoPython(const QString& carpeta, bool primeraSinComprimir = false) {
+    const QString ruta = carpeta + QStringLiteral("/python.zip");
+    const QString guion =
+        QStringLiteral("import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                       "z.writestr('preview.jpg', b'\\xff\\xd8' + bytes(range(256)) * 40,"
+                       " compress_type=%1)\n"
+                       "z.writestr('skin.txt', 'Hola Zentilo ' * 100)\n"
+                       "z.writestr('vacio', b'')\n"
+                       "z.close()\n")
+            .arg(primeraSinComprimir ? QStringLiteral("zipfile.ZIP_STORED")
+                                     : QStringLiteral("zipfile.ZIP_DEFLATED"));
+    // The system interpreter: shims in PATH can take seconds to start.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    const TSalida s = Ejecutar(python, {QStringLiteral("-c"), guion, ruta});
+    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
+    return ruta;
+}
+
+QByteArray Vista() {
+    QByteArray v("\xff\xd8");
+    for (int r = 0; r < 40; ++r)
+        for (int i = 0; i < 256; ++i)
+            v.append(char(i));
+    return v;
+}
+
+} // namespace
+
+TEST(ZipFile, LeeLoQueEscribePythonEnOrdenYConSusBytes) {
+    const QString ruta = ArchivoPython(prueba::CarpetaNueva(QStringLiteral("py")));
+    TZipFile z;
+    z.LoadFromFile(ruta);
+    ASSERT_EQ(z.GetCount(), 3);
+    EXPECT_EQ(z.GetName(0), QStringLiteral("preview.jpg"));
+    EXPECT_EQ(z.GetName(1), QStringLiteral("skin.txt"));
+    EXPECT_EQ(z.GetName(2), QStringLiteral("vacio"));
+    EXPECT_EQ(z.GetUncompressed(0), Vista());
+    EXPECT_EQ(z.GetUncompressed(1), QByteArray("Hola Zentilo ").repeated(100));
+    EXPECT_TRUE(z.GetUncompressed(2).isEmpty());
+    // Written back unchanged it is the same archive, byte for byte.
+    EXPECT_EQ(z.SaveToBytes(), prueba::LeerFichero(ruta));
+}
+
+TEST(ZipFile, EntradaSinComprimirNoSeLee) {
+    TZipFile z;
+    z.LoadFromFile(ArchivoPython(prueba::CarpetaNueva(QStringLiteral("py")), true));
+    ASSERT_EQ(z.GetCount(), 3);
+    EXPECT_THROW(z.GetUncompressed(0), EZipFileCRCError);
+    EXPECT_EQ(z.GetUncompressed(1), QByteArray("Hola Zentilo ").repeated(100));
+}
+
+TEST(ZipFile, ByteCambiadoDaErrorCRCConElNombre) {
+    QByteArray datos =
+        prueba::LeerFichero(ArchivoPython(prueba::CarpetaNueva(QStringLiteral("py"))));
+    TZipFile original;
+    original.LoadFromBytes(datos);
+    // Every byte of the second entry's compressed data, one at a time (not the last one,
+    // whose high bits may be padding after the end of the stream).
+    const qsizetype inicio = datos.indexOf("skin.txt") + 8;
+    const qsizetype largo = original.Local(1).Data.size();
+    for (qsizetype i = inicio; i < inicio + largo - 1; ++i) {
+        QByteArray d = datos;
+        d[i] = char(d[i] ^ 0x5a);
+        TZipFile z;
+        z.LoadFromBytes(d);
+        try {
+            z.GetUncompressed(1);
+            ADD_FAILURE() << "sin error en el byte " << i;
+        } catch (const EZipFileCRCError& e) {
+            EXPECT_STREQ(e.what(), "CRC Error en \"skin.txt\".");
+        }
+    }
+}
+
+TEST(ZipFile, IndicesFueraDeRango) {
+    TZipFile z;
+    z.LoadFromFile(ArchivoPython(prueba::CarpetaNueva(QStringLiteral("py"))));
+    for (int i : {-1, z.GetCount()}) {
+        try {
+            z.GetUncompressed(i);
+            ADD_FAILURE() << i;
+        } catch (const EZipFileError& e) {
+            EXPECT_STREQ(e.what(), "Indice fuera de rango.");
+        }
+        EXPECT_THROW(z.GetName(i), EZipFileError);
+        EXPECT_THROW(z.SetUncompressed(i, "x"), EZipFileError);
+        EXPECT_THROW(z.SetDateTime(i, 0), EZipFileError);
+    }
+}
+
+TEST(ZipFile, LoQueEscribeLoAceptanUnzipYZipinfo) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("esc"));
+    const QString ruta = carpeta + QStringLiteral("/skin.skn");
+    TZipFile z;
+    z.AddFile(QStringLiteral("0.jpg"), 0x20);
+    z.AddFile(QStringLiteral("1.txt"), 0x20);
+    z.SetUncompressed(0, Vista());
+    const TDateTime antes = Now();
+    z.SetUncompressed(1, QByteArray("QWidget { color: red; }\n").repeated(50));
+    z.SaveToFile(ruta);
+
+    TSalida t = Ejecutar(QStringLiteral("unzip"), {QStringLiteral("-t"), ruta});
+    EXPECT_EQ(t.codigo, 0) << t.texto.toStdString();
+    EXPECT_TRUE(t.texto.contains(QStringLiteral("No errors detected"))) << t.texto.toStdString();
+
+    t = Ejecutar(QStringLiteral("zipinfo"), {QStringLiteral("-v"), ruta});
+    EXPECT_EQ(t.codigo, 0) << t.texto.toStdString();
+    EXPECT_EQ(t.texto.count(QStringLiteral("compression method:")), 2);
+    EXPECT_EQ(
+        t.texto.count(QStringLiteral("compression method:                             deflated")),
+        2)
+        << t.texto.toStdString();
+    EXPECT_EQ(t.texto.count(QStringLiteral("extended local header:                          no")),
+              2);
+    // Dated at the moment of SetUncompressed (DOS time keeps even seconds).
+    EXPECT_LE(std::abs(z.GetDateTime(1) - antes) * 86400.0, 3.0);
+
+    t = Ejecutar(QStringLiteral("unzip"), {QStringLiteral("-p"), ruta, QStringLiteral("1.txt")});
+    EXPECT_EQ(t.texto.toUtf8(), QByteArray("QWidget { color: red; }\n").repeated(50));
+
+    // And we read it back the same.
+    TZipFile r;
+    r.LoadFromFile(ruta);
+    ASSERT_EQ(r.GetCount(), 2);
+    EXPECT_EQ(r.GetUncompressed(0), Vista());
+    EXPECT_EQ(r.Central(1).ExternalAttributes, 0x20u);
+    EXPECT_EQ(r.Central(1).LocalHeaderOffset, uint32_t(30 + 5 + r.Local(0).CompressedSize));
+}
+
+TEST(ZipFile, SetNameCambiaAmbosRegistros) {
+    const QString ruta = prueba::CarpetaNueva(QStringLiteral("nom")) + QStringLiteral("/a.zip");
+    TZipFile z;
+    z.AddFile(QStringLiteral("a"), 0);
+    z.SetUncompressed(0, "datos");
+    z.SetName(0, QStringLiteral("fondo-más-largo.png"));
+    z.SaveToFile(ruta);
+    const TSalida t = Ejecutar(QStringLiteral("unzip"), {QStringLiteral("-t"), ruta});
+    EXPECT_EQ(t.codigo, 0) << t.texto.toStdString();
+    TZipFile r;
+    r.LoadFromFile(ruta);
+    EXPECT_EQ(r.GetName(0), QStringLiteral("fondo-más-largo.png"));
+    EXPECT_EQ(r.Central(0).Name, r.Local(0).Name);
+    EXPECT_EQ(r.Central(0).NameLength, r.Local(0).Name.size());
+    EXPECT_EQ(r.GetUncompressed(0), QByteArray("datos"));
+}
+
+TEST(ZipFile, CRC32YFechasDos) {
+    EXPECT_EQ(TZipFile::ZipCRC32({}), 0u);
+    EXPECT_EQ(TZipFile::ZipCRC32("123456789"), 0xCBF43926u);
+    const TDateTime t = EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 58);
+    EXPECT_DOUBLE_EQ(TZipFile::DosADateTime(TZipFile::DateTimeADos(t)), t);
+    EXPECT_EQ(TZipFile::DosADateTime(0), 0.0); // month 0: no date
+}
+
+// Damaged archives from outside: every prefix, and bytes flipped at random (fixed seed),
+// load or raise EZipFileError; reading an entry raises the CRC error or gives its data.
+TEST(ZipFile, ArchivosTruncadosYCorruptosNoRompenNada) {
+    const QByteArray bueno =
+        prueba::LeerFichero(ArchivoPython(prueba::CarpetaNueva(QStringLiteral("py"))));
+    auto Probar = [](const QByteArray& d) {
+        TZipFile z;
+        try {
+            z.LoadFromBytes(d);
+        } catch (const EZipFileError& e) {
+            EXPECT_STREQ(e.what(), "Archivo ZIP dañado o incompleto.");
+            EXPECT_EQ(z.GetCount(), 0);
+            return;
+        }
+        for (int i = 0; i < z.GetCount(); ++i) {
+            try {
+                z.GetUncompressed(i);
+            } catch (const EZipFileCRCError&) {
+            }
+            z.GetName(i);
+            z.GetDateTime(i);
+        }
+        z.SaveToBytes();
+    };
+    for (qsizetype n = 0; n <= bueno.size(); ++n)
+        Probar(bueno.left(n));
+    QRandomGenerator azar(20240229);
+    for (int vuelta = 0; vuelta < 3000; ++vuelta) {
+        QByteArray d = bueno;
+        for (int k = 0, cambios = 1 + azar.bounded(4); k < cambios; ++k)
+            d[azar.bounded(int(d.size()))] = char(azar.bounded(256));
+        Probar(d);
+    }
+}
+
+TEST(ZipFile, CabecerasMentirosas) {
+    TZipFile z;
+    z.AddFile(QStringLiteral("x"), 0);
+    z.SetUncompressed(0, QByteArray(1000, 'a'));
+    QByteArray d = z.SaveToBytes();
+    // Declared uncompressed size of 4 GB: no allocation of that size, just a CRC error.
+    QByteArray grande = d;
+    grande.replace(22, 4, QByteArray("\xf0\xff\xff\xff", 4));
+    TZipFile g;
+    g.LoadFromBytes(grande);
+    EXPECT_THROW(g.GetUncompressed(0), EZipFileCRCError);
+    // Compressed size past the end of the data.
+    QByteArray largo = d;
+    largo.replace(18, 4, QByteArray("\x00\x00\x00\x10", 4));
+    EXPECT_THROW(g.LoadFromBytes(largo), EZipFileError);
+    EXPECT_EQ(g.GetCount(), 1); // a failed load leaves the archive as it was
+    // More central records than entries.
+    QByteArray doble = d;
+    const qsizetype c = d.indexOf(QByteArray("PK\x01\x02", 4));
+    const qsizetype f = d.indexOf(QByteArray("PK\x05\x06", 4));
+    doble.insert(f, d.mid(c, f - c));
+    EXPECT_THROW(g.LoadFromBytes(doble), EZipFileError);
+    // No local header at all: an empty archive.
+    g.LoadFromBytes(QByteArray("no es un zip"));
+    EXPECT_EQ(g.GetCount(), 0);
+}
