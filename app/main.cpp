@@ -1,8 +1,19 @@
 // Zentilo: the main program.
+#include "Constantes.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zentilo"));
-    return 0;
+    QApplication::setApplicationName(NombrePrograma);
+    InicializarConstantes();
+    int resultado = 0;
+    try {
+        GrabarConfiguracion();
+    } catch (const std::exception& e) {
+        LogErrores->X(e, QStringLiteral("Grabando la configuración."));
+        resultado = 1;
+    }
+    FinalizarConstantes();
+    return resultado;
 }

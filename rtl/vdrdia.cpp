@@ -5,17 +5,18 @@
 #include <cmath>
 
 const std::array<int, 12> DM = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-const std::array<const char*, 13> Z = {"Capricornio", "Acuario", "Piscis",    "Aries",
-                                       "Tauro",       "Geminis", "Cancer",    "Leo",
-                                       "Virgo",       "Libra",   "Escorpio",  "Sagitario",
-                                       "Capricornio"};
+const std::array<const char*, 13> Z = {"Capricornio", "Acuario",   "Piscis",     "Aries", "Tauro",
+                                       "Geminis",     "Cancer",    "Leo",        "Virgo", "Libra",
+                                       "Escorpio",    "Sagitario", "Capricornio"};
 const std::array<int, 13> DI = {1, 20, 19, 21, 20, 21, 22, 23, 23, 23, 24, 22, 22};
 const std::array<int, 13> MI = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 const std::array<int, 13> DF = {19, 18, 20, 19, 20, 21, 22, 22, 22, 23, 21, 21, 31};
 const std::array<int, 13> MF = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12};
 
 namespace {
-bool EsBisiesto(int a) { return (a % 4 == 0 && a % 100 != 0) || a % 400 == 0; }
+bool EsBisiesto(int a) {
+    return (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
+}
 } // namespace
 
 TDayInfo _GetDayInfo(TDateTime fecha, bool SundayFirst) {
@@ -44,7 +45,9 @@ TDayInfo _GetDayInfo(TDateTime fecha, bool SundayFirst) {
     return r;
 }
 
-TDayInfo GetDayInfo(TDateTime fecha, bool SundayFirst) { return _GetDayInfo(fecha, SundayFirst); }
+TDayInfo GetDayInfo(TDateTime fecha, bool SundayFirst) {
+    return _GetDayInfo(fecha, SundayFirst);
+}
 
 TDayInfo GetDayInfo(uint16_t Year, uint16_t Month, uint16_t Day, bool SundayFirst) {
     TDateTime f = 0;
@@ -99,7 +102,9 @@ int YearsDiff(TDateTime FromDate, TDateTime ToDate) {
     return r;
 }
 
-int YearsOld(TDateTime BirthDate) { return YearsDiff(BirthDate, Date()); }
+int YearsOld(TDateTime BirthDate) {
+    return YearsDiff(BirthDate, Date());
+}
 
 QString GetIDFromDate() {
     // Two records made in one millisecond must not share a key, and a clock set back must
@@ -114,7 +119,9 @@ QString GetIDFromDate() {
     return ahora.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-TDia::TDia() { Obtener(Now(), false); }
+TDia::TDia() {
+    Obtener(Now(), false);
+}
 
 void TDia::Obtener(TDateTime fecha, bool SundayFirst) {
     const TDayInfo i = GetDayInfo(fecha, SundayFirst);

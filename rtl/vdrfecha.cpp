@@ -9,12 +9,12 @@ namespace {
 
 constexpr qint64 kJulianoBase = 2415019; // QDate::toJulianDay() of 1899-12-30
 
-const std::array<const char*, 7> kDiasLargos = {"lunes", "martes", "miércoles", "jueves",
+const std::array<const char*, 7> kDiasLargos = {"lunes",   "martes", "miércoles", "jueves",
                                                 "viernes", "sábado", "domingo"};
 const std::array<const char*, 7> kDiasCortos = {"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
 const std::array<const char*, 12> kMesesLargos = {
-    "enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
-    "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    "enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+    "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
 const std::array<const char*, 12> kMesesCortos = {"ene", "feb", "mar", "abr", "may", "jun",
                                                   "jul", "ago", "sep", "oct", "nov", "dic"};
 
@@ -31,7 +31,9 @@ void Partir(TDateTime fecha, qint64& dias, int& ms) {
     ms = static_cast<int>(milis);
 }
 
-QString Dos(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+QString Dos(int v) {
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -100,10 +102,16 @@ int DayOfWeek(TDateTime fecha) {
     return AQDate(fecha).dayOfWeek() % 7 + 1;
 }
 
-int DayOfTheWeek(TDateTime fecha) { return AQDate(fecha).dayOfWeek(); }
+int DayOfTheWeek(TDateTime fecha) {
+    return AQDate(fecha).dayOfWeek();
+}
 
-TDateTime Now() { return DeQDateTime(QDateTime::currentDateTime()); }
-TDateTime Date() { return DeQDate(QDate::currentDate()); }
+TDateTime Now() {
+    return DeQDateTime(QDateTime::currentDateTime());
+}
+TDateTime Date() {
+    return DeQDate(QDate::currentDate());
+}
 
 QDate AQDate(TDateTime fecha) {
     qint64 dias;
@@ -116,7 +124,8 @@ QDateTime AQDateTime(TDateTime fecha) {
     qint64 dias;
     int ms;
     Partir(fecha, dias, ms);
-    return QDateTime(QDate::fromJulianDay(dias + kJulianoBase), QTime::fromMSecsSinceStartOfDay(ms));
+    return QDateTime(QDate::fromJulianDay(dias + kJulianoBase),
+                     QTime::fromMSecsSinceStartOfDay(ms));
 }
 
 TDateTime DeQDate(const QDate& fecha) {
@@ -142,8 +151,12 @@ QString NombreMesCorto(int m) {
     return (m >= 1 && m <= 12) ? QString::fromUtf8(kMesesCortos[m - 1]) : QString();
 }
 
-QString FormatoFecha(TDateTime fecha) { return FormatDateTime(QStringLiteral("dd/mm/yyyy"), fecha); }
-QString FormatoHora(TDateTime fecha) { return FormatDateTime(QStringLiteral("hh:nn:ss"), fecha); }
+QString FormatoFecha(TDateTime fecha) {
+    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), fecha);
+}
+QString FormatoHora(TDateTime fecha) {
+    return FormatDateTime(QStringLiteral("hh:nn:ss"), fecha);
+}
 QString FormatoFechaHora(TDateTime fecha) {
     return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), fecha);
 }
@@ -207,7 +220,8 @@ QString FormatDateTime(const QString& patron, TDateTime fecha) {
             r += run == 1 ? QString::number(s) : Dos(s);
             break;
         case 'z':
-            r += run == 1 ? QString::number(z) : QString::number(z).rightJustified(3, QLatin1Char('0'));
+            r += run == 1 ? QString::number(z)
+                          : QString::number(z).rightJustified(3, QLatin1Char('0'));
             break;
         default:
             r += patron.mid(i, run);
@@ -223,7 +237,8 @@ QString FormatDateTime(const QString& patron, TDateTime fecha) {
 }
 
 bool LeerFecha(const QString& texto, TDateTime& fecha) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/\\-.](\\d{1,2})[/\\-.](\\d{2}|\\d{4})\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})[/\\-.](\\d{1,2})[/\\-.](\\d{2}|\\d{4})\\s*$"));
     auto mm = re.match(texto);
     if (!mm.hasMatch())
         return false;
@@ -234,7 +249,8 @@ bool LeerFecha(const QString& texto, TDateTime& fecha) {
 }
 
 bool LeerHora(const QString& texto, TDateTime& hora) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
     auto mm = re.match(texto);
     if (!mm.hasMatch())
         return false;

@@ -8,7 +8,6 @@
 
 using TDateTime = double;
 
-
 bool TryEncodeDate(int anyo, int mes, int dia, TDateTime& resultado);
 // Raises std::invalid_argument for an impossible date, as the date routines of the platform did.
 TDateTime EncodeDate(int anyo, int mes, int dia);

@@ -5,10 +5,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 command -v clang++ >/dev/null || { apt-get update -qq && apt-get install -y -qq clang; }
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-      -DCMAKE_CXX_COMPILER=clang++ -DZENTILO_FUZZ=ON -DZENTILO_TESTS=OFF
+      -DCMAKE_CXX_COMPILER=clang++ -DZENTILO_FUZZ=ON -DZENTILO_TESTS=OFF > /dev/null
 cmake --build build-fuzz -j "$(nproc)"
 for f in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"

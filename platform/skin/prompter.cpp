@@ -19,10 +19,14 @@ std::unique_ptr<TPrompter>& Actual() {
 
 QString Boton(TRespuesta r) {
     switch (r) {
-    case TRespuesta::Aceptar: return QStringLiteral("Aceptar");
-    case TRespuesta::Cancelar: return QStringLiteral("Cancelar");
-    case TRespuesta::Si: return QStringLiteral("Sí");
-    case TRespuesta::No: return QStringLiteral("No");
+    case TRespuesta::Aceptar:
+        return QStringLiteral("Aceptar");
+    case TRespuesta::Cancelar:
+        return QStringLiteral("Cancelar");
+    case TRespuesta::Si:
+        return QStringLiteral("Sí");
+    case TRespuesta::No:
+        return QStringLiteral("No");
     }
     return {};
 }
@@ -33,7 +37,9 @@ void AError(const QString& texto) {
 }
 } // namespace
 
-bool ModoAutoSalida() { return qEnvironmentVariable("ZENTILO_AUTOEXIT") == QLatin1String("1"); }
+bool ModoAutoSalida() {
+    return qEnvironmentVariable("ZENTILO_AUTOEXIT") == QLatin1String("1");
+}
 
 namespace {
 class TCierreAlMostrar : public QObject {
@@ -99,10 +105,18 @@ TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, T
     caja.setWindowTitle(QStringLiteral("Zentilo"));
     caja.setText(texto);
     switch (tipo) {
-    case TTipoMensaje::Informacion: caja.setIcon(QMessageBox::Information); break;
-    case TTipoMensaje::Aviso: caja.setIcon(QMessageBox::Warning); break;
-    case TTipoMensaje::Error: caja.setIcon(QMessageBox::Critical); break;
-    case TTipoMensaje::Pregunta: caja.setIcon(QMessageBox::Question); break;
+    case TTipoMensaje::Informacion:
+        caja.setIcon(QMessageBox::Information);
+        break;
+    case TTipoMensaje::Aviso:
+        caja.setIcon(QMessageBox::Warning);
+        break;
+    case TTipoMensaje::Error:
+        caja.setIcon(QMessageBox::Critical);
+        break;
+    case TTipoMensaje::Pregunta:
+        caja.setIcon(QMessageBox::Question);
+        break;
     }
     struct Par {
         TRespuesta r;
@@ -110,15 +124,19 @@ TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, T
     };
     QList<Par> pares;
     switch (botones) {
-    case TBotones::Aceptar: pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole}}; break;
+    case TBotones::Aceptar:
+        pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole}};
+        break;
     case TBotones::AceptarCancelar:
-        pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole}, {TRespuesta::Cancelar, QMessageBox::RejectRole}};
+        pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole},
+                 {TRespuesta::Cancelar, QMessageBox::RejectRole}};
         break;
     case TBotones::SiNo:
         pares = {{TRespuesta::Si, QMessageBox::YesRole}, {TRespuesta::No, QMessageBox::NoRole}};
         break;
     case TBotones::SiNoCancelar:
-        pares = {{TRespuesta::Si, QMessageBox::YesRole}, {TRespuesta::No, QMessageBox::NoRole},
+        pares = {{TRespuesta::Si, QMessageBox::YesRole},
+                 {TRespuesta::No, QMessageBox::NoRole},
                  {TRespuesta::Cancelar, QMessageBox::RejectRole}};
         break;
     }
@@ -139,8 +157,8 @@ TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, T
 bool TPrompterDialogos::PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor,
                                    bool oculto, QWidget* padre) {
     bool ok = false;
-    const QString t = QInputDialog::getText(padre, titulo, etiqueta,
-                                            oculto ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
+    const QString t = QInputDialog::getText(
+        padre, titulo, etiqueta, oculto ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
     if (ok)
         valor = t;
     return ok;
@@ -168,18 +186,20 @@ TRespuesta TPrompterAutomatico::Mensaje(const QString& texto, TTipoMensaje, TBot
     return porDefecto;
 }
 
-bool TPrompterAutomatico::PedirTexto(const QString& titulo, const QString& etiqueta, QString&,
-                                     bool, QWidget*) {
+bool TPrompterAutomatico::PedirTexto(const QString& titulo, const QString& etiqueta, QString&, bool,
+                                     QWidget*) {
     AError(titulo + QStringLiteral(": ") + etiqueta);
     return false;
 }
 
-QString TPrompterAutomatico::FicheroAbrir(const QString& titulo, const QString&, const QString&, QWidget*) {
+QString TPrompterAutomatico::FicheroAbrir(const QString& titulo, const QString&, const QString&,
+                                          QWidget*) {
     AError(titulo);
     return {};
 }
 
-QString TPrompterAutomatico::FicheroGuardar(const QString& titulo, const QString&, const QString&, QWidget*) {
+QString TPrompterAutomatico::FicheroGuardar(const QString& titulo, const QString&, const QString&,
+                                            QWidget*) {
     AError(titulo);
     return {};
 }
@@ -191,8 +211,8 @@ QString TPrompterAutomatico::Carpeta(const QString& titulo, const QString&, QWid
 
 // --- scripted answers
 
-TRespuesta TPrompterGuion::Mensaje(const QString& texto, TTipoMensaje, TBotones, TRespuesta porDefecto,
-                                   QWidget*) {
+TRespuesta TPrompterGuion::Mensaje(const QString& texto, TTipoMensaje, TBotones,
+                                   TRespuesta porDefecto, QWidget*) {
     Mostrados << texto;
     return Respuestas.isEmpty() ? porDefecto : Respuestas.takeFirst();
 }
@@ -202,7 +222,8 @@ QString TPrompterGuion::SiguienteTexto(const QString& registro) {
     return Textos.isEmpty() ? QString() : Textos.takeFirst();
 }
 
-bool TPrompterGuion::PedirTexto(const QString& titulo, const QString&, QString& valor, bool, QWidget*) {
+bool TPrompterGuion::PedirTexto(const QString& titulo, const QString&, QString& valor, bool,
+                                QWidget*) {
     if (Textos.isEmpty()) {
         Mostrados << titulo;
         return false;
@@ -211,11 +232,13 @@ bool TPrompterGuion::PedirTexto(const QString& titulo, const QString&, QString& 
     return true;
 }
 
-QString TPrompterGuion::FicheroAbrir(const QString& titulo, const QString&, const QString&, QWidget*) {
+QString TPrompterGuion::FicheroAbrir(const QString& titulo, const QString&, const QString&,
+                                     QWidget*) {
     return SiguienteTexto(titulo);
 }
 
-QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString&, const QString&, QWidget*) {
+QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString&, const QString&,
+                                       QWidget*) {
     return SiguienteTexto(titulo);
 }
 
@@ -229,4 +252,6 @@ TPrompterDePrueba::TPrompterDePrueba() {
     anterior_ = EstablecerPrompter(std::move(g));
 }
 
-TPrompterDePrueba::~TPrompterDePrueba() { EstablecerPrompter(std::move(anterior_)); }
+TPrompterDePrueba::~TPrompterDePrueba() {
+    EstablecerPrompter(std::move(anterior_));
+}

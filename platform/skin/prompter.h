@@ -75,9 +75,9 @@ public:
 // A call with no scripted answer left takes the default (messages) or cancels (dialogs).
 class TPrompterGuion : public TPrompter {
 public:
-    QStringList Mostrados;       // message texts, in order
+    QStringList Mostrados;        // message texts, in order
     QList<TRespuesta> Respuestas; // answers for Mensaje
-    QStringList Textos;          // answers for PedirTexto and the file and folder dialogs
+    QStringList Textos;           // answers for PedirTexto and the file and folder dialogs
 
     TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                        TRespuesta porDefecto, QWidget* padre) override;

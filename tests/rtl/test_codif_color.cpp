@@ -12,7 +12,9 @@ TEST(Codificacion, Cp1252IdaYVuelta) {
 }
 
 TEST(Codificacion, Utf8OCp1252SegunLosBytes) {
-    EXPECT_EQ(DecodificarTexto(QByteArray("\xEF\xBB\xBF" "a\xC3\xB1o")), QStringLiteral("año"));
+    EXPECT_EQ(DecodificarTexto(QByteArray("\xEF\xBB\xBF"
+                                          "a\xC3\xB1o")),
+              QStringLiteral("año"));
     EXPECT_EQ(DecodificarTexto(QByteArray("a\xF1o")), QStringLiteral("año"));
 }
 

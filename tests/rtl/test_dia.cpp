@@ -73,14 +73,15 @@ TEST(CalendarioDia, ZodiacoEnLosCambiosDeSigno) {
     const struct {
         int mes, dia;
         const char* signo;
-    } casos[] = {{1, 19, "Capricornio"}, {1, 20, "Acuario"}, {12, 22, "Capricornio"},
-                 {2, 29, "Piscis"},      {6, 21, "Geminis"}, {6, 22, "Cancer"},
+    } casos[] = {{1, 19, "Capricornio"}, {1, 20, "Acuario"},   {12, 22, "Capricornio"},
+                 {2, 29, "Piscis"},      {6, 21, "Geminis"},   {6, 22, "Cancer"},
                  {10, 23, "Libra"},      {12, 21, "Sagitario"}};
     for (const auto& c : casos)
         EXPECT_EQ(GetDayInfo(2008, c.mes, c.dia, false).Zodiaco, QString::fromLatin1(c.signo))
             << c.mes << "/" << c.dia;
     // A time of day on the last day of a sign keeps the sign.
-    EXPECT_EQ(GetDayInfo(EncodeDate(2008, 1, 19) + 0.99, false).Zodiaco, QStringLiteral("Capricornio"));
+    EXPECT_EQ(GetDayInfo(EncodeDate(2008, 1, 19) + 0.99, false).Zodiaco,
+              QStringLiteral("Capricornio"));
     // Every day of a leap year has exactly one sign.
     for (QDate d(2008, 1, 1); d.year() == 2008; d = d.addDays(1))
         ASSERT_FALSE(GetDayInfo(DeQDate(d), false).Zodiaco.isEmpty());

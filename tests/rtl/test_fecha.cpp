@@ -26,7 +26,8 @@ TEST(FechaHora, FormatosEspanoles) {
     EXPECT_EQ(FormatoFechaHora(f), QStringLiteral("05/03/2026 07:04:09"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("dddd, d 'de' mmmm 'de' yyyy"), f),
               QStringLiteral("jueves, 5 de marzo de 2026"));
-    EXPECT_EQ(FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), f), QStringLiteral("20260305070409012"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), f),
+              QStringLiteral("20260305070409012"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("hh:mm"), f), QStringLiteral("07:04"));
 }
 

@@ -15,7 +15,8 @@ QStringList LineasDe(const QString& ruta) {
 } // namespace
 
 TEST(RegistroErrores, CabeceraYPieDeCienCaracteres) {
-    const QString ruta = prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
+    const QString ruta =
+        prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
     TErrorLog log;
     log.FileName = ruta;
     log.TextoCab = QStringLiteral("Zentilo 7.3.5.3224");
@@ -49,7 +50,8 @@ TEST(RegistroErrores, TextoLargoSinBlancos) {
 }
 
 TEST(RegistroErrores, CorteDeUnRegistroLargo) {
-    const QString ruta = prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
+    const QString ruta =
+        prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
     QByteArray datos;
     for (int i = 1; i <= 2150; ++i)
         datos += "linea " + QByteArray::number(i) + "\r\n";
@@ -78,7 +80,8 @@ TEST(RegistroErrores, BloquesDeExcepcion) {
     ASSERT_EQ(l.size(), 5);
     EXPECT_EQ(l[0], QString(80, QLatin1Char('-')));
     EXPECT_EQ(l[1], QStringLiteral("ERROR --> fecha mala"));
-    EXPECT_EQ(l[2], QStringLiteral("          std::invalid_argument:std::logic_error:std::exception"));
+    EXPECT_EQ(l[2],
+              QStringLiteral("          std::invalid_argument:std::logic_error:std::exception"));
     EXPECT_EQ(l[3], QStringLiteral("          Grabando Nota."));
     EXPECT_EQ(l[4], QString(80, QLatin1Char('-')));
 
@@ -98,7 +101,8 @@ TEST(RegistroErrores, BloquesDeExcepcion) {
 
 // Two programs log into the same file: neither run may be lost, whatever the order of Pie.
 TEST(RegistroErrores, DosProgramasConservanAmbasEjecuciones) {
-    const QString ruta = prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
+    const QString ruta =
+        prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
     TErrorLog principal, soporte;
     principal.FileName = soporte.FileName = ruta;
     principal.TextoCab = principal.TextoPie = QStringLiteral("Zentilo");
@@ -114,7 +118,8 @@ TEST(RegistroErrores, DosProgramasConservanAmbasEjecuciones) {
     EXPECT_TRUE(texto.contains(QStringLiteral("\"del soporte\"")));
     EXPECT_TRUE(texto.contains(QStringLiteral("\"antes\"")));
     EXPECT_TRUE(texto.contains(QStringLiteral("\"despues\"")));
-    EXPECT_LT(texto.indexOf(QStringLiteral(">>>> Soporte")), texto.indexOf(QStringLiteral(">>>> Zentilo")));
+    EXPECT_LT(texto.indexOf(QStringLiteral(">>>> Soporte")),
+              texto.indexOf(QStringLiteral(">>>> Zentilo")));
     EXPECT_EQ(texto.count(QStringLiteral(">>>> ")), 2);
     EXPECT_EQ(texto.count(QStringLiteral("<<<< ")), 2);
 

@@ -6,7 +6,9 @@
 
 namespace prueba {
 
-QString Home() { return qEnvironmentVariable("HOME"); }
+QString Home() {
+    return qEnvironmentVariable("HOME");
+}
 
 QString CarpetaNueva(const QString& nombre) {
     const QString ruta = Home() + QLatin1Char('/') + nombre;

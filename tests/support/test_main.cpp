@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", (h + "/run").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (h + "/Documents").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("TZ", std::getenv("ZENTILO_TEST_TZ") ? std::getenv("ZENTILO_TEST_TZ") : "Europe/Madrid", 1);
+    setenv("TZ", std::getenv("ZENTILO_TEST_TZ") ? std::getenv("ZENTILO_TEST_TZ") : "Europe/Madrid",
+           1);
 
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -9,7 +9,8 @@ TEST(Prompter, GuionRespondeEnOrdenYRegistraLosTextos) {
     EXPECT_FALSE(Prompter().Preguntar(QStringLiteral("¿Borrar?")));
     // Without scripted answers the default button wins.
     EXPECT_TRUE(Prompter().Preguntar(QStringLiteral("¿Seguro?"), true));
-    EXPECT_EQ(Prompter().FicheroGuardar(QStringLiteral("Guardar"), {}, {}), QStringLiteral("/tmp/x.pdf"));
+    EXPECT_EQ(Prompter().FicheroGuardar(QStringLiteral("Guardar"), {}, {}),
+              QStringLiteral("/tmp/x.pdf"));
     QString v;
     EXPECT_FALSE(Prompter().PedirTexto(QStringLiteral("Password"), {}, v, true));
     EXPECT_EQ(p->Mostrados, (QStringList{QStringLiteral("¿Borrar?"), QStringLiteral("¿Seguro?"),

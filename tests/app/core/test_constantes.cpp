@@ -1,0 +1,159 @@
+#include "Constantes.h"
+#include "entorno.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+QString Programa() {
+    return prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
+}
+
+struct Finalizar {
+    ~Finalizar() { FinalizarConstantes(); }
+};
+} // namespace
+
+TEST(Configuracion, CarpetasNormales) {
+    const QString prog = Programa();
+    Finalizar f;
+    InicializarConstantes(prog);
+    EXPECT_FALSE(ModoPortable);
+    EXPECT_EQ(DirPrograma, prog);
+    EXPECT_EQ(DirUsuario, prueba::Home() + QStringLiteral("/.config/Zentilo/"));
+    EXPECT_TRUE(QDir(DirUsuario).exists());
+    EXPECT_EQ(DirDatos, prueba::Home() + QStringLiteral("/Documents/Zentilo 7/"));
+    EXPECT_EQ(DirSkins, prog + QStringLiteral("Skins7/"));
+    EXPECT_EQ(DirBackups, DirDatos + QStringLiteral("Backups/"));
+    EXPECT_EQ(DirAnterior, DirDatos + QStringLiteral("Anterior/"));
+    EXPECT_EQ(ConfigUsuario.TXBackup.Directorio, DirDatos + QStringLiteral("Backups/"));
+    ASSERT_TRUE(LogErrores);
+    EXPECT_EQ(LogErrores->FileName, DirUsuario + QStringLiteral("Zentilo.log"));
+    EXPECT_TRUE(LogErrores->Lineas().last().startsWith(QStringLiteral(">>>> Zentilo 7.3.5.3224 ")));
+}
+
+TEST(Configuracion, CopiaPortableNoTocaLasCarpetasDelUsuario) {
+    const QString prog = Programa();
+    prueba::EscribirFichero(prog + QStringLiteral("Zentilo7.ini"),
+                            "[Inicio]\r\nBase Datos=/otro/\r\n");
+    QDir(prueba::Home() + QStringLiteral("/.config")).removeRecursively();
+    QDir(prueba::Home() + QStringLiteral("/Documents")).removeRecursively();
+    InicializarConstantes(prog);
+    EXPECT_TRUE(ModoPortable);
+    EXPECT_EQ(DirUsuario, prog);
+    EXPECT_EQ(DirDatos, prog + QStringLiteral("BD/"));
+    ConfigUsuario.TXZentilo.Sabados = true;
+    GrabarConfiguracion();
+    FinalizarConstantes();
+    EXPECT_FALSE(QDir(prueba::Home() + QStringLiteral("/.config")).exists());
+    EXPECT_FALSE(QDir(prueba::Home() + QStringLiteral("/Documents")).exists());
+    EXPECT_TRUE(QFile::exists(prog + QStringLiteral("Zentilo.log")));
+    const QString ini =
+        QString::fromUtf8(prueba::LeerFichero(prog + QStringLiteral("Zentilo7.ini")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Sabados=1\r\n")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Base Datos=") + prog + QStringLiteral("BD/\r\n")));
+}
+
+TEST(Configuracion, IniDeLaVersionAnteriorSeCopia) {
+    const QString usuario = prueba::Home() + QStringLiteral("/.config/Zentilo/");
+    prueba::EscribirFichero(usuario + QStringLiteral("Zentilo.ini"), "[Zentilo]\r\nSabados=1\r\n");
+    Finalizar f;
+    InicializarConstantes(Programa());
+    EXPECT_TRUE(QFile::exists(usuario + QStringLiteral("Zentilo7.ini")));
+    EXPECT_TRUE(ConfigUsuario.TXZentilo.Sabados);
+}
+
+TEST(Configuracion, DefectosYValoresDeReinicio) {
+    Finalizar f;
+    InicializarConstantes(Programa());
+    const TUsuario& u = ConfigUsuario;
+    // Missing keys: the defaults.
+    EXPECT_EQ(u.TXSkin.FontSize, 12);
+    EXPECT_EQ(u.TXCitas.DivisionHora, 1);
+    EXPECT_TRUE(u.TXBackup.Eliminar);
+    EXPECT_EQ(u.TXReloj.SincroFecha, QString(8, QLatin1Char(' ')));
+    EXPECT_EQ(u.TXAniversarios.MostradoFecha, Date() - 1);
+    EXPECT_EQ(u.TXInicio.WebSoporte, WebSoporteDefecto);
+    EXPECT_EQ(u.TXReloj.Servidor, ServidorHoraDefecto);
+    EXPECT_DOUBLE_EQ(u.TXSumadora.IVA, 16.0);
+    EXPECT_EQ(u.TXSkin.ColorInicial, 0x00949694);
+
+    ConfigUsuario.TXClima.Pais = QStringLiteral("España");
+    ConfigUsuario.TXClima.METAR = QStringLiteral("LEMD");
+    ConfigUsuario.TXClima.Temperatura = QStringLiteral("12 ºC");
+    ConfigUsuario.TXSkin.ColorFondoReloj = 0x111111;
+    ConfiguracionPorDefecto();
+    EXPECT_EQ(u.TXSkin.FontSize, 10);
+    EXPECT_EQ(u.TXCitas.DivisionHora, 4);
+    EXPECT_FALSE(u.TXBackup.Eliminar);
+    EXPECT_EQ(u.TXReloj.SincroFecha, QString());
+    EXPECT_EQ(u.TXReloj.Servidor, ServidorHoraReset);
+    // The station stays, the last reading goes; the skin's clock colours stay.
+    EXPECT_EQ(u.TXClima.Pais, QStringLiteral("España"));
+    EXPECT_EQ(u.TXClima.METAR, QStringLiteral("LEMD"));
+    EXPECT_TRUE(u.TXClima.Temperatura.isEmpty());
+    EXPECT_EQ(u.TXSkin.ColorFondoReloj, 0x111111);
+    EXPECT_EQ(u.TXCorreo.PuertoSMTP, 25);
+    EXPECT_EQ(u.TXCorreo.PuertoPOP3, 110);
+}
+
+TEST(Configuracion, ReinicioGrabarYLeerDanLosMismosValores) {
+    const QString prog = Programa();
+    InicializarConstantes(prog);
+    ConfiguracionPorDefecto();
+    ConfigUsuario.TXSumadora.IVA = 21.5;
+    ConfigUsuario.TXNotas.Letra = QStringLiteral("DejaVu Sans");
+    ConfigUsuario.TXFondo.ColorTexto = 0x00ABCDEF;
+    ConfigUsuario.TXClima.Grados = -3;
+    ConfigUsuario.TXAniversarios.FicSonido = QStringLiteral("  /tmp/a.wav ");
+    const TUsuario antes = ConfigUsuario;
+    GrabarConfiguracion();
+    FinalizarConstantes();
+
+    ConfigUsuario = TUsuario{};
+    Finalizar f;
+    InicializarConstantes(prog);
+    const TUsuario& d = ConfigUsuario;
+    EXPECT_EQ(d.TXSkin.FontSize, 10);
+    EXPECT_EQ(d.TXCitas.DivisionHora, 4);
+    EXPECT_FALSE(d.TXBackup.Eliminar);
+    EXPECT_EQ(d.TXReloj.SincroFecha, QString());
+    EXPECT_DOUBLE_EQ(d.TXSumadora.IVA, 21.5);
+    EXPECT_EQ(d.TXNotas.Letra, antes.TXNotas.Letra);
+    EXPECT_EQ(d.TXFondo.ColorTexto, 0x00ABCDEF);
+    EXPECT_EQ(d.TXClima.Grados, -3);
+    EXPECT_EQ(d.TXAniversarios.FicSonido, QStringLiteral("/tmp/a.wav"));
+    EXPECT_EQ(d.TXAniversarios.MostradoFecha, antes.TXAniversarios.MostradoFecha);
+    EXPECT_EQ(d.TXReloj.Servidor, ServidorHoraReset);
+    EXPECT_EQ(IniConfiguracion->ReadString(QStringLiteral("Inicio"), QStringLiteral("Direc"), {}),
+              prog);
+
+    QStringList clases;
+    IniConfiguracion->ReadNumberedList(QStringLiteral("Clases de citas"), clases, {});
+    ASSERT_EQ(clases.size(), 16);
+    EXPECT_EQ(clases[0], QStringLiteral("Sin clasificar"));
+    EXPECT_EQ(clases[5], QStringLiteral("Familiar"));
+    EXPECT_EQ(clases[15], QStringLiteral("..."));
+}
+
+TEST(Configuracion, LasClasesDelUsuarioNoSeSobrescriben) {
+    const QString usuario = prueba::Home() + QStringLiteral("/.config/Zentilo/");
+    prueba::EscribirFichero(usuario + QStringLiteral("Zentilo7.ini"),
+                            "[Clases de citas]\r\nNumero=1\r\n1=Mias\r\n");
+    Finalizar f;
+    InicializarConstantes(Programa());
+    GrabarConfiguracion();
+    QStringList clases;
+    IniConfiguracion->ReadNumberedList(QStringLiteral("Clases de citas"), clases, {});
+    EXPECT_EQ(clases, QStringList{QStringLiteral("Mias")});
+}
+
+TEST(Configuracion, DigitosYCeros) {
+    EXPECT_EQ(SoloDigitos(QStringLiteral("+34 (91) 555-12-34")), QStringLiteral("34915551234"));
+    EXPECT_EQ(SoloDigitos(QString()), QString());
+    EXPECT_EQ(RellenarCeros(QStringLiteral("7"), 2), QStringLiteral("07"));
+    EXPECT_EQ(RellenarCeros(QStringLiteral("12345"), 2), QStringLiteral("12345"));
+    EXPECT_EQ(TemasAyuda::Todos().size(), 19);
+}
