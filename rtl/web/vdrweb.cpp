@@ -1,0 +1,169 @@
+#include "vdrweb.h"
+
+#include "vdrcurl.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <mutex>
+#include <net/if.h>
+#include <netinet/in.h>
+
+namespace vdrcurl {
+
+Curl Nuevo(const QString& URL) {
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Curl h(curl_easy_init());
+    if (!h)
+        return h;
+    CURL* c = h.get();
+    const QByteArray url = URL.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    // A URL without a scheme is an http one, as the platform took it.
+    curl_easy_setopt(c, CURLOPT_DEFAULT_PROTOCOL, "http");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A transfer that stalls for a minute is given up.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    return h;
+}
+
+void Anadir(Cabeceras& lista, const QByteArray& linea) {
+    curl_slist* nueva = curl_slist_append(lista.get(), linea.constData());
+    if (nueva) {
+        (void)lista.release();
+        lista.reset(nueva);
+    }
+}
+
+long Estado(CURL* h) {
+    long estado = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &estado);
+    return estado;
+}
+
+} // namespace vdrcurl
+
+QList<TDireccionRed> DireccionesDelSistema() {
+    QList<TDireccionRed> r;
+    ifaddrs* lista = nullptr;
+    if (getifaddrs(&lista) != 0)
+        return r;
+    for (ifaddrs* i = lista; i; i = i->ifa_next) {
+        if (!i->ifa_addr)
+            continue;
+        char texto[INET6_ADDRSTRLEN] = {};
+        const int familia = i->ifa_addr->sa_family;
+        if (familia == AF_INET)
+            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, texto,
+                      sizeof texto);
+        else if (familia == AF_INET6)
+            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(i->ifa_addr)->sin6_addr, texto,
+                      sizeof texto);
+        else
+            continue;
+        TDireccionRed d;
+        d.Interfaz = QString::fromLocal8Bit(i->ifa_name);
+        d.Direccion = QString::fromLatin1(texto);
+        d.Activa = (i->ifa_flags & IFF_UP) != 0;
+        d.Loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+        r.append(d);
+    }
+    freeifaddrs(lista);
+    return r;
+}
+
+namespace {
+// Numeric addresses that say nothing about a network: loopback, link-local, unspecified.
+bool DireccionUtil(const QString& direccion) {
+    const QByteArray t = direccion.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, t.constData(), &v4) == 1) {
+        const uint32_t a = ntohl(v4.s_addr);
+        return a != 0 && (a >> 24) != 127 && (a >> 16) != 0xA9FE;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, t.constData(), &v6) == 1)
+        return !IN6_IS_ADDR_LOOPBACK(&v6) && !IN6_IS_ADDR_LINKLOCAL(&v6) &&
+               !IN6_IS_ADDR_UNSPECIFIED(&v6) && !IN6_IS_ADDR_V4MAPPED(&v6);
+    return false;
+}
+} // namespace
+
+bool ConexionInternet(const QList<TDireccionRed>& direcciones) {
+    return std::any_of(direcciones.begin(), direcciones.end(), [](const TDireccionRed& d) {
+        return d.Activa && !d.Loopback && DireccionUtil(d.Direccion);
+    });
+}
+
+bool ConexionInternet() {
+    return ConexionInternet(DireccionesDelSistema());
+}
+
+namespace {
+struct Lectura {
+    QByteArray datos;
+    bool lleno = false;
+};
+
+size_t EscribirLectura(char* p, size_t tam, size_t n, void* usuario) {
+    auto* l = static_cast<Lectura*>(usuario);
+    const size_t total = tam * n;
+    const size_t cabe = std::min(total, static_cast<size_t>(kMaximoLecturaWeb - l->datos.size()));
+    l->datos.append(p, static_cast<qsizetype>(cabe));
+    if (cabe < total) {
+        // The limit is reached: stop the transfer here.
+        l->lleno = true;
+        return 0;
+    }
+    return total;
+}
+} // namespace
+
+QByteArray LeerDatosWeb(const QString& URL) {
+    vdrcurl::Curl h = vdrcurl::Nuevo(URL);
+    if (!h)
+        return {};
+    Lectura l;
+    vdrcurl::Cabeceras cab;
+    // The page is asked of the server itself, never of a cache on the way.
+    vdrcurl::Anadir(cab, "Cache-Control: no-cache");
+    vdrcurl::Anadir(cab, "Pragma: no-cache");
+    CURL* c = h.get();
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Zentrilo");
+    curl_easy_setopt(c, CURLOPT_PROXY, ""); // direct connection
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cab.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribirLectura);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &l);
+    const CURLcode res = curl_easy_perform(c);
+    const bool bien = res == CURLE_OK || (res == CURLE_WRITE_ERROR && l.lleno);
+    if (!bien || vdrcurl::Estado(c) >= 400)
+        return {};
+    return l.datos;
+}
+
+QString LeerHtmlWeb(const QString& URL) {
+    return TextoDeBytesWeb(LeerDatosWeb(URL));
+}
+
+QString TextoDeBytesWeb(const QByteArray& bytes) {
+    // Stateful: a multi-byte sequence cut by the read limit is held back, not an error.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return texto;
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
