@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 using prueba::TPeticionRecibida;
@@ -196,6 +198,39 @@ TEST_F(Web, LeerHtmlWebDevuelveVacioAnteCualquierFallo) {
     // A URL without a scheme is an http one.
     EXPECT_EQ(LeerHtmlWeb(QStringLiteral("127.0.0.1:%1/hola").arg(servidor.Puerto())),
               QStringLiteral("hola, año"));
+}
+
+TEST(WebSegura, CertificadoSinConfianzaNoSeAcepta) {
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("stdbuf")).isEmpty())
+        GTEST_SKIP() << "sin openssl";
+    const QString dir = prueba::CarpetaNueva(QStringLiteral("tls"));
+    QProcess req;
+    req.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", dir + "/k.pem", "-out", dir + "/c.pem", "-days", "1",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(req.waitForFinished(10000));
+    ASSERT_EQ(req.exitCode(), 0);
+    QProcess servidor;
+    servidor.setProcessChannelMode(QProcess::MergedChannels);
+    // Unbuffered, so the line with the port arrives at once.
+    servidor.start(QStringLiteral("stdbuf"),
+                   {"-o0", openssl, "s_server", "-key", dir + "/k.pem", "-cert", dir + "/c.pem",
+                    "-accept", "127.0.0.1:0", "-www"});
+    QByteArray salida;
+    QDeadlineTimer limite(10000);
+    while (!salida.contains("ACCEPT") || !salida.endsWith('\n')) {
+        ASSERT_FALSE(limite.hasExpired()) << salida.toStdString();
+        servidor.waitForReadyRead(100);
+        salida += servidor.readAll();
+    }
+    const QByteArray puerto = salida.mid(salida.lastIndexOf(':') + 1).trimmed();
+    // A self-signed certificate is refused: the page is never read.
+    EXPECT_TRUE(
+        LeerHtmlWeb(QStringLiteral("https://127.0.0.1:%1/").arg(QString::fromLatin1(puerto)))
+            .isEmpty());
+    servidor.kill();
+    servidor.waitForFinished(5000);
 }
 
 TEST_F(Web, GetStringEnviaLaPeticionHttp10YAvisaEnElHiloPrincipal) {
