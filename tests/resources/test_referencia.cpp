@@ -229,6 +229,7 @@ TEST(ConstruirCdb, TomaLaClaveDelFicheroDeClaves) {
 // A malformed line stops the build with its file and line, and leaves the output as it was.
 TEST(ConstruirCdb, RechazaLineasMalFormadas) {
     enum class Como { Cambiar, Anadir };
+    const int kAnadida = -1; // the line added at the end
     const struct {
         const char* fichero;
         Como como;
@@ -248,23 +249,25 @@ TEST(ConstruirCdb, RechazaLineasMalFormadas) {
         {"santoral.tsv", Como::Cambiar, 1, "DIA\tSANTOS", 1, "la cabecera debe ser: DIA\tSANTO"},
         {"santoral.tsv", Como::Cambiar, 5, "", 5, "línea vacía"},
         {"santoral.tsv", Como::Cambiar, 2, "101\tSan \xff", 0, "no es UTF-8"},
-        {"tdi.tsv", Como::Anadir, 0, "1300\tDía imposible\t", 177, "el día 1300 no existe"},
-        {"tsi.tsv", Como::Anadir, 0, "5\t2\t0\tSin día de la semana\t", 19, "ORD 1 a 9"},
-        {"tsi.tsv", Como::Anadir, 0, "2\t250\t0\tSemana imposible\t", 19, "fuera del mes"},
-        {"tci.tsv", Como::Anadir, 0, "2030\t2021\tAl revés\t", 38, "DESDE es posterior"},
+        {"tdi.tsv", Como::Anadir, 0, "1300\tDía imposible\t", kAnadida, "el día 1300 no existe"},
+        {"tsi.tsv", Como::Anadir, 0, "5\t2\t0\tSin día de la semana\t", kAnadida, "ORD 1 a 9"},
+        {"tsi.tsv", Como::Anadir, 0, "2\t250\t0\tSemana imposible\t", kAnadida, "fuera del mes"},
+        {"tci.tsv", Como::Anadir, 0, "2030\t2021\tAl revés\t", kAnadida, "DESDE es posterior"},
         {"metar.tsv", Como::Cambiar, 2, "ES\tMadrid\tlemd\t40-27N\t003-33W\t", 2, "código OACI"},
-        {"metar.tsv", Como::Anadir, 0, "QQ\tNinguna\tQQQQ\t40-27N\t003-33W\t", 5637,
+        {"metar.tsv", Como::Anadir, 0, "QQ\tNinguna\tQQQQ\t40-27N\t003-33W\t", kAnadida,
          "PAIS QQ no está en CLIPais.CODIGO"},
-        {"clipais.tsv", Como::Anadir, 0, "es\tEspaña bis", 252, "código de país"},
-        {"bancos.tsv", Como::Anadir, 0, "49\tBanco corto", 110, "código de entidad"},
-        {"tarjetas.tsv", Como::Anadir, 0, QByteArray(51, 'x'), 16, "más de 50 caracteres"},
-        {"tsh.tsv", Como::Anadir, 0, "España\thora roa es\tCon blancos", 77, "nombre de servidor"},
+        {"clipais.tsv", Como::Anadir, 0, "es\tEspaña bis", kAnadida, "código de país"},
+        {"bancos.tsv", Como::Anadir, 0, "49\tBanco corto", kAnadida, "código de entidad"},
+        {"tarjetas.tsv", Como::Anadir, 0, QByteArray(51, 'x'), kAnadida, "más de 50 caracteres"},
+        {"tsh.tsv", Como::Anadir, 0, "España\thora roa es\tCon blancos", kAnadida,
+         "nombre de servidor"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.fichero) + " " + c.mensaje);
         const QString fuentes = CopiarFuentes();
         const QString ruta = fuentes + QLatin1Char('/') + QLatin1String(c.fichero);
         QByteArray texto = prueba::LeerFichero(ruta);
+        const int lineaError = c.lineaError == kAnadida ? texto.count('\n') + 1 : c.lineaError;
         if (c.como == Como::Anadir) {
             texto += c.texto + '\n';
         } else {
@@ -278,7 +281,7 @@ TEST(ConstruirCdb, RechazaLineasMalFormadas) {
         prueba::EscribirFichero(salida, "anterior");
         const Salida s = Construir(fuentes, salida);
         EXPECT_EQ(s.codigo, 1);
-        EXPECT_TRUE(s.err.contains(ruta + QLatin1Char(':') + QString::number(c.lineaError) +
+        EXPECT_TRUE(s.err.contains(ruta + QLatin1Char(':') + QString::number(lineaError) +
                                    QStringLiteral(": ")))
             << s.err.toStdString();
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.mensaje))) << s.err.toStdString();
