@@ -13,7 +13,10 @@ deps:
 
 configure: deps
 	@# Always configure: folders that landed since the last run are picked up.
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) > /dev/null
+	@# Debug builds here mean -O0 without debug info: the quickest build on a small CI machine.
+	@# For a debugger build use TYPE=RelWithDebInfo.
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+	      -DCMAKE_C_FLAGS_DEBUG=-O0 > /dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
