@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   unzip zip qpdf poppler-utils unrtf python3-aiosmtpd dovecot-pop3d desktop-file-utils
   fonts-dejavu-core xdg-utils adwaita-icon-theme openssl
+  python3-ephem
 )
 
 missing=()
