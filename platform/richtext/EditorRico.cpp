@@ -1,0 +1,277 @@
+#include "EditorRico.h"
+
+#include "EscritorRtf.h"
+#include "LectorRtf.h"
+
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace {
+
+const QStringList kTiposRtf = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                               QStringLiteral("text/richtext")};
+
+// Calls f for every block the cursor's selection touches (or the caret's block).
+template <typename F> void PorBloque(const QTextCursor& c, F f) {
+    QTextDocument* doc = c.document();
+    QTextBlock b = doc->findBlock(c.selectionStart());
+    const QTextBlock fin = doc->findBlock(c.selectionEnd());
+    for (; b.isValid(); b = b.next()) {
+        f(b);
+        if (b == fin)
+            break;
+    }
+}
+
+bool EsNumerada(const QTextList* l) {
+    return l && l->format().style() == QTextListFormat::ListDecimal;
+}
+
+} // namespace
+
+TEditorRico::TEditorRico(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!FCargando && !isReadOnly())
+            emit Modificado();
+    });
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this] {
+        if (!FCargando)
+            emit FormatoCambiado();
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!FCargando)
+            emit FormatoCambiado();
+    });
+}
+
+void TEditorRico::Cargar(const std::function<void()>& llenar) {
+    FCargando = true;
+    llenar();
+    document()->clearUndoRedoStacks();
+    document()->setModified(false);
+    FCargando = false;
+    emit FormatoCambiado();
+}
+
+void TEditorRico::CargarRtf(const QByteArray& rtf) {
+    Cargar([&] {
+        if (!LeerRtf(rtf, document()))
+            document()->clear();
+    });
+}
+
+void TEditorRico::CargarTextoORtf(const QByteArray& datos) {
+    Cargar([&] { ::CargarTextoORtf(datos, document()); });
+}
+
+void TEditorRico::Limpiar(const QFont& letra) {
+    Cargar([&] {
+        clear();
+        document()->setDefaultFont(letra);
+        QTextCharFormat f;
+        f.setFontFamilies({letra.family()});
+        f.setFontPointSize(letra.pointSizeF() > 0 ? letra.pointSizeF() : 10);
+        QTextCursor c = textCursor();
+        c.setBlockCharFormat(f);
+        c.setCharFormat(f);
+        setTextCursor(c);
+        setCurrentCharFormat(f);
+    });
+}
+
+QByteArray TEditorRico::Rtf() const {
+    return EscribirRtf(*document());
+}
+
+QString TEditorRico::TextoPlano() const {
+    return toPlainText();
+}
+
+void TEditorRico::PonerNegrita(bool si) {
+    QTextCharFormat f;
+    f.setFontWeight(si ? QFont::Bold : QFont::Normal);
+    mergeCurrentCharFormat(f);
+}
+
+void TEditorRico::PonerCursiva(bool si) {
+    QTextCharFormat f;
+    f.setFontItalic(si);
+    mergeCurrentCharFormat(f);
+}
+
+void TEditorRico::PonerSubrayado(bool si) {
+    QTextCharFormat f;
+    f.setFontUnderline(si);
+    mergeCurrentCharFormat(f);
+}
+
+void TEditorRico::PonerTachado(bool si) {
+    QTextCharFormat f;
+    f.setFontStrikeOut(si);
+    mergeCurrentCharFormat(f);
+}
+
+void TEditorRico::PonerFuente(const QString& familia) {
+    if (familia.trimmed().isEmpty())
+        return;
+    QTextCharFormat f;
+    f.setFontFamilies({familia.trimmed()});
+    mergeCurrentCharFormat(f);
+}
+
+void TEditorRico::PonerTamano(double puntos) {
+    if (puntos <= 0)
+        return;
+    QTextCharFormat f;
+    f.setFontPointSize(puntos);
+    mergeCurrentCharFormat(f);
+}
+
+double TEditorRico::TamanoDeTexto(const QString& texto) {
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok && n > 0 && n <= 1638 ? n : 10;
+}
+
+double TEditorRico::PonerTamanoTexto(const QString& texto) {
+    const double puntos = TamanoDeTexto(texto);
+    PonerTamano(puntos);
+    return puntos;
+}
+
+void TEditorRico::PonerColorTexto(const QColor& color) {
+    QTextCharFormat f;
+    f.setForeground(color);
+    mergeCurrentCharFormat(f);
+}
+
+void TEditorRico::PonerColorFondo(const QColor& color) {
+    QTextCharFormat f;
+    f.setBackground(color);
+    mergeCurrentCharFormat(f);
+}
+
+void TEditorRico::Alinear(Qt::Alignment alineacion) {
+    setAlignment(alineacion | (alineacion & Qt::AlignLeft ? Qt::AlignAbsolute : Qt::Alignment()));
+}
+
+void TEditorRico::PonerLista(bool si, bool numerada) {
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    if (!si) {
+        PorBloque(c, [](QTextBlock b) {
+            if (QTextList* l = b.textList()) {
+                l->remove(b);
+                QTextCursor bc(b);
+                QTextBlockFormat bf = b.blockFormat();
+                bf.setIndent(0);
+                bc.setBlockFormat(bf);
+            }
+        });
+        c.endEditBlock();
+        return;
+    }
+    auto mismaClase = [numerada](const QTextList* l) { return l && EsNumerada(l) == numerada; };
+    // A neighbouring list of the same kind is reused so that its numbering continues.
+    QTextDocument* doc = document();
+    QTextList* lista = nullptr;
+    const QTextBlock antes = doc->findBlock(c.selectionStart()).previous();
+    const QTextBlock despues = doc->findBlock(c.selectionEnd()).next();
+    if (antes.isValid() && mismaClase(antes.textList()))
+        lista = antes.textList();
+    else if (despues.isValid() && mismaClase(despues.textList()))
+        lista = despues.textList();
+    PorBloque(c, [&](QTextBlock b) {
+        if (mismaClase(b.textList()) && !lista)
+            lista = b.textList();
+    });
+    if (!lista) {
+        QTextListFormat lf;
+        lf.setStyle(numerada ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+        lf.setIndent(1);
+        lista = c.createList(lf);
+    }
+    PorBloque(c, [&](QTextBlock b) {
+        if (b.textList() == lista)
+            return;
+        if (QTextList* otra = b.textList())
+            otra->remove(b);
+        lista->add(b);
+    });
+    c.endEditBlock();
+}
+
+void TEditorRico::PonerVinetas(bool si) {
+    PonerLista(si, false);
+}
+
+void TEditorRico::PonerNumeracion(bool si) {
+    PonerLista(si, true);
+}
+
+void TEditorRico::CambiarSangria(double paso) {
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    PorBloque(c, [paso](QTextBlock b) {
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setLeftMargin(std::clamp(bf.leftMargin() + paso, 0.0, 200.0));
+        QTextCursor(b).setBlockFormat(bf);
+    });
+    c.endEditBlock();
+}
+
+void TEditorRico::AumentarSangria() {
+    CambiarSangria(20);
+}
+
+void TEditorRico::ReducirSangria() {
+    CambiarSangria(-20);
+}
+
+TEditorRico::TEstadoFormato TEditorRico::Estado() const {
+    TEstadoFormato e;
+    const QTextCharFormat f = currentCharFormat();
+    e.negrita = f.fontWeight() >= QFont::DemiBold;
+    e.cursiva = f.fontItalic();
+    e.subrayado = f.fontUnderline();
+    e.tachado = f.fontStrikeOut();
+    const QStringList familias = f.fontFamilies().toStringList();
+    e.fuente = familias.isEmpty() ? document()->defaultFont().family() : familias.first();
+    e.tamano = f.fontPointSize() > 0 ? f.fontPointSize() : document()->defaultFont().pointSizeF();
+    e.color = f.foreground().style() == Qt::NoBrush ? palette().color(QPalette::Text)
+                                                    : f.foreground().color();
+    const QTextCursor c = textCursor();
+    e.alineacion = c.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    if (const QTextList* l = c.currentList()) {
+        e.numeracion = EsNumerada(l);
+        e.vinetas = !e.numeracion;
+    }
+    return e;
+}
+
+bool TEditorRico::canInsertFromMimeData(const QMimeData* source) const {
+    for (const QString& t : kTiposRtf)
+        if (source->hasFormat(t))
+            return true;
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void TEditorRico::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly())
+        return;
+    for (const QString& t : kTiposRtf) {
+        if (source->hasFormat(t)) {
+            QTextCursor c = textCursor();
+            if (InsertarRtf(source->data(t), c)) {
+                setTextCursor(c);
+                return;
+            }
+        }
+    }
+    QTextEdit::insertFromMimeData(source);
+}

@@ -1,0 +1,927 @@
+#include "LectorRtf.h"
+
+#include "vdrcodif.h"
+
+#include <QHash>
+#include <QImage>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <QUrl>
+#include <atomic>
+
+namespace {
+
+// Deeper groups than this are skipped whole: no honest document nests so far.
+constexpr int kProfundidadMaxima = 1000;
+// Pictures above this size are dropped rather than kept in memory.
+constexpr qsizetype kImagenMaxima = 64 * 1024 * 1024;
+
+enum class TDestino {
+    Texto,
+    Saltar,
+    TablaFuentes,
+    TablaColores,
+    Imagen,
+    TextoLista,
+    Pn,
+    TablaListas,
+    Lista,
+    AnulacionListas,
+    Anulacion,
+};
+
+enum TTipoLista { SinLista = 0, ListaVinetas = 1, ListaNumerada = 2, ListaPorVer = -1 };
+
+struct TCaracter {
+    int fuente = -1;
+    int tamano = 24; // half-points
+    bool negrita = false, cursiva = false, subrayado = false, tachado = false, oculto = false;
+    int color = 0, fondo = 0;
+    int vertical = 0; // 1 superscript, -1 subscript
+};
+
+struct TParrafo {
+    int alineacion = 0;         // 0 left, 1 right, 2 centre, 3 justify
+    int li = 0, ri = 0, fi = 0; // twips
+    int lista = SinLista;
+};
+
+struct TEstado {
+    TCaracter car;
+    TParrafo par;
+    TDestino destino = TDestino::Texto;
+    int uc = 1;
+    bool opcional = false; // the group began with \*
+};
+
+struct TFuente {
+    QString nombre;
+    int codepage = 0;
+};
+
+// Where the analyser sends what it reads; character formats are resolved only when asked for.
+class TReceptor {
+public:
+    virtual ~TReceptor() = default;
+    virtual bool QuiereFormato() const { return true; }
+    virtual void Texto(const QString& texto, const QTextCharFormat& formato) = 0;
+    virtual void FinParrafo(const TParrafo& par, const QTextCharFormat& formato) = 0;
+    // Width and height in twips (0 when unknown).
+    virtual void Imagen(const QByteArray&, int, int, const QTextCharFormat&) {}
+    virtual void Fin(const TParrafo&, const QTextCharFormat&) {}
+};
+
+int CodepageDeCharset(int charset) {
+    switch (charset) {
+    case 2:
+        return 42; // symbol
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
+    }
+}
+
+QString Decodificar(const QByteArray& bytes, int codepage) {
+    if (codepage == 42) {
+        QString r = DesdeCp1252(bytes);
+        r.replace(QChar(0x00B7), QChar(0x2022)); // the Symbol font's bullet
+        return r;
+    }
+    if (codepage == 1252 || codepage <= 0)
+        return DesdeCp1252(bytes);
+    if (codepage == 65001)
+        return QString::fromUtf8(bytes);
+    const char* nombre = nullptr;
+    QByteArray nombreWin;
+    switch (codepage) {
+    case 932:
+        nombre = "Shift_JIS";
+        break;
+    case 936:
+        nombre = "GBK";
+        break;
+    case 949:
+        nombre = "EUC-KR";
+        break;
+    case 950:
+        nombre = "Big5";
+        break;
+    case 10000:
+        nombre = "macintosh";
+        break;
+    default:
+        nombreWin = "windows-" + QByteArray::number(codepage);
+        nombre = nombreWin.constData();
+    }
+    QStringDecoder dec(nombre);
+    if (!dec.isValid())
+        return DesdeCp1252(bytes);
+    return dec.decode(bytes);
+}
+
+int ValorHex(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool EsLetra(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool EsDigito(char c) {
+    return c >= '0' && c <= '9';
+}
+
+class TAnalizador {
+public:
+    TAnalizador(const QByteArray& rtf, TReceptor& receptor) : s(rtf), r(receptor) {}
+
+    void Analizar();
+
+private:
+    void Palabra(const QByteArray& palabra, bool hayParam, int param);
+    bool Destino(const QByteArray& palabra);
+    void Byte(char b);
+    void Unicode(int codigo);
+    void Volcar();
+    void Abrir();
+    void Cerrar();
+    void FinParrafo();
+    int CodepageActual() const;
+    TCaracter Defecto() const;
+    QTextCharFormat Formato(const TCaracter& c) const;
+
+    const QByteArray& s;
+    TReceptor& r;
+    QList<TEstado> pila;
+    int extra = 0;  // groups skipped past the depth limit
+    int saltar = 0; // characters still to skip after \uN
+    int ansicpg = 1252;
+    int deff = 0;
+    QHash<int, TFuente> fuentes;
+    QList<QColor> colores;
+    QByteArray bytes;
+    QString pendiente;
+    // font table entry being read
+    int fuenteNum = 0, fuenteCp = 0;
+    QByteArray fuenteNombre;
+    // colour being read
+    int rojo = 0, verde = 0, azul = 0;
+    bool colorDado = false;
+    // picture being read
+    QByteArray imagen;
+    int imagenFormato = 0, hexAlto = -1; // 1 PNG, 2 JPEG
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, escalaX = 100, escalaY = 100;
+    // lists
+    QHash<int, int> tipoListaId, tipoLs;
+    int listaId = 0, listaNfc = -1, anulacionId = 0, anulacionLs = 0;
+    int listaPn = SinLista;
+    QString textoLista, ultimoTextoLista;
+};
+
+TCaracter TAnalizador::Defecto() const {
+    TCaracter c;
+    c.fuente = deff;
+    return c;
+}
+
+QTextCharFormat TAnalizador::Formato(const TCaracter& c) const {
+    QTextCharFormat f;
+    if (!r.QuiereFormato())
+        return f;
+    auto it = fuentes.constFind(c.fuente);
+    if (it == fuentes.constEnd())
+        it = fuentes.constFind(deff);
+    if (it != fuentes.constEnd() && !it->nombre.isEmpty())
+        f.setFontFamilies({it->nombre});
+    f.setFontPointSize(c.tamano / 2.0);
+    f.setFontWeight(c.negrita ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(c.cursiva);
+    f.setFontUnderline(c.subrayado);
+    f.setFontStrikeOut(c.tachado);
+    if (c.color > 0 && c.color < colores.size() && colores.at(c.color).isValid())
+        f.setForeground(colores.at(c.color));
+    if (c.fondo > 0 && c.fondo < colores.size() && colores.at(c.fondo).isValid())
+        f.setBackground(colores.at(c.fondo));
+    if (c.vertical != 0)
+        f.setVerticalAlignment(c.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                              : QTextCharFormat::AlignSubScript);
+    return f;
+}
+
+int TAnalizador::CodepageActual() const {
+    const auto it = fuentes.constFind(pila.last().car.fuente);
+    if (it != fuentes.constEnd() && it->codepage != 0)
+        return it->codepage;
+    return ansicpg;
+}
+
+void TAnalizador::Volcar() {
+    if (!bytes.isEmpty()) {
+        pendiente += Decodificar(bytes, CodepageActual());
+        bytes.clear();
+    }
+    if (pendiente.isEmpty())
+        return;
+    const TEstado& e = pila.last();
+    if (e.destino == TDestino::Texto)
+        r.Texto(pendiente, Formato(e.car));
+    else if (e.destino == TDestino::TextoLista)
+        textoLista += pendiente;
+    pendiente.clear();
+}
+
+void TAnalizador::Byte(char b) {
+    TEstado& e = pila.last();
+    switch (e.destino) {
+    case TDestino::Texto:
+        if (!e.car.oculto)
+            bytes += b;
+        break;
+    case TDestino::TextoLista:
+        bytes += b;
+        break;
+    case TDestino::TablaFuentes:
+        if (b == ';') {
+            TFuente f;
+            f.nombre = Decodificar(fuenteNombre, ansicpg).trimmed();
+            f.codepage = fuenteCp;
+            fuentes.insert(fuenteNum, f);
+            fuenteNombre.clear();
+            fuenteCp = 0;
+        } else {
+            fuenteNombre += b;
+        }
+        break;
+    case TDestino::TablaColores:
+        if (b == ';') {
+            colores.append(colorDado ? QColor(rojo, verde, azul) : QColor());
+            rojo = verde = azul = 0;
+            colorDado = false;
+        }
+        break;
+    case TDestino::Imagen: {
+        const int v = ValorHex(b);
+        if (v < 0 || imagen.size() >= kImagenMaxima)
+            break;
+        if (hexAlto < 0) {
+            hexAlto = v;
+        } else {
+            imagen += static_cast<char>(hexAlto * 16 + v);
+            hexAlto = -1;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TAnalizador::Unicode(int codigo) {
+    TEstado& e = pila.last();
+    if (e.destino == TDestino::TablaFuentes) {
+        fuenteNombre += QString(QChar(static_cast<char16_t>(codigo))).toUtf8();
+        return;
+    }
+    if (e.destino != TDestino::Texto && e.destino != TDestino::TextoLista)
+        return;
+    if (e.car.oculto && e.destino == TDestino::Texto)
+        return;
+    if (!bytes.isEmpty()) {
+        pendiente += Decodificar(bytes, CodepageActual());
+        bytes.clear();
+    }
+    pendiente += QChar(static_cast<char16_t>(codigo));
+}
+
+void TAnalizador::Abrir() {
+    Volcar();
+    saltar = 0;
+    if (extra > 0 || pila.size() >= kProfundidadMaxima) {
+        ++extra;
+        return;
+    }
+    TEstado e = pila.last();
+    e.opcional = false;
+    pila.append(e);
+}
+
+void TAnalizador::Cerrar() {
+    Volcar();
+    saltar = 0;
+    if (extra > 0) {
+        --extra;
+        return;
+    }
+    const TEstado hijo = pila.takeLast();
+    if (pila.isEmpty())
+        return;
+    TEstado& padre = pila.last();
+    if (hijo.destino == padre.destino)
+        return;
+    switch (hijo.destino) {
+    case TDestino::Imagen:
+        if (imagenFormato != 0 && !imagen.isEmpty()) {
+            int w = goalw > 0 ? goalw : picw * 15;
+            int h = goalh > 0 ? goalh : pich * 15;
+            w = static_cast<int>(static_cast<qint64>(w) * escalaX / 100);
+            h = static_cast<int>(static_cast<qint64>(h) * escalaY / 100);
+            if (padre.destino == TDestino::Texto)
+                r.Imagen(imagen, w, h, Formato(padre.car));
+        }
+        imagen.clear();
+        break;
+    case TDestino::TextoLista:
+        ultimoTextoLista = textoLista.trimmed();
+        textoLista.clear();
+        if (padre.par.lista == SinLista && padre.destino == TDestino::Texto)
+            padre.par.lista = ListaPorVer;
+        break;
+    case TDestino::Pn:
+        if (listaPn != SinLista)
+            padre.par.lista = listaPn;
+        listaPn = SinLista;
+        break;
+    case TDestino::Lista:
+        tipoListaId.insert(listaId,
+                           listaNfc == 23 || listaNfc == 255 ? ListaVinetas : ListaNumerada);
+        listaNfc = -1;
+        break;
+    case TDestino::Anulacion:
+        tipoLs.insert(anulacionLs, tipoListaId.value(anulacionId, ListaVinetas));
+        break;
+    default:
+        break;
+    }
+}
+
+void TAnalizador::FinParrafo() {
+    TParrafo& p = pila.last().par;
+    if (p.lista == ListaPorVer) {
+        const bool numero = !ultimoTextoLista.isEmpty() && ultimoTextoLista.at(0).isDigit();
+        p.lista = numero ? ListaNumerada : ListaVinetas;
+    }
+    r.FinParrafo(p, Formato(pila.last().car));
+}
+
+// A destination word: true when it was one (the group's destination is then set).
+bool TAnalizador::Destino(const QByteArray& w) {
+    TEstado& e = pila.last();
+    static const QList<QByteArray> kSaltar = {"stylesheet",
+                                              "info",
+                                              "header",
+                                              "headerl",
+                                              "headerr",
+                                              "headerf",
+                                              "footer",
+                                              "footerl",
+                                              "footerr",
+                                              "footerf",
+                                              "footnote",
+                                              "fldinst",
+                                              "nonshppict",
+                                              "objdata",
+                                              "xe",
+                                              "tc",
+                                              "txe",
+                                              "rxe",
+                                              "bkmkstart",
+                                              "bkmkend",
+                                              "generator",
+                                              "revtbl",
+                                              "rsidtbl",
+                                              "filetbl",
+                                              "themedata",
+                                              "datastore",
+                                              "latentstyles",
+                                              "xmlnstbl",
+                                              "pgdsctbl",
+                                              "template",
+                                              "userprops",
+                                              "listpicture",
+                                              "annotation",
+                                              "atnid",
+                                              "atnauthor",
+                                              "do",
+                                              "shpinst",
+                                              "fchars",
+                                              "lchars",
+                                              "pnseclvl",
+                                              "colorschememapping"};
+    if (w == "fonttbl") {
+        e.destino = TDestino::TablaFuentes;
+    } else if (w == "colortbl") {
+        e.destino = TDestino::TablaColores;
+        rojo = verde = azul = 0;
+        colorDado = false;
+    } else if (w == "pict") {
+        e.destino = TDestino::Imagen;
+        imagen.clear();
+        imagenFormato = 0;
+        hexAlto = -1;
+        picw = pich = goalw = goalh = 0;
+        escalaX = escalaY = 100;
+    } else if (w == "pntext" || w == "listtext") {
+        e.destino = TDestino::TextoLista;
+        textoLista.clear();
+    } else if (w == "pn") {
+        e.destino = e.destino == TDestino::Texto ? TDestino::Pn : TDestino::Saltar;
+        listaPn = SinLista;
+    } else if (w == "listtable") {
+        e.destino = TDestino::TablaListas;
+    } else if (w == "list" && e.destino == TDestino::TablaListas) {
+        e.destino = TDestino::Lista;
+        listaId = 0;
+        listaNfc = -1;
+    } else if (w == "listoverridetable") {
+        e.destino = TDestino::AnulacionListas;
+    } else if (w == "listoverride" && e.destino == TDestino::AnulacionListas) {
+        e.destino = TDestino::Anulacion;
+        anulacionId = anulacionLs = 0;
+    } else if (w == "shppict" || w == "fldrslt" || w == "field" || w == "result" || w == "object") {
+        // transparent: their content is ordinary text or a picture
+    } else if (kSaltar.contains(w)) {
+        e.destino = TDestino::Saltar;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TAnalizador::Palabra(const QByteArray& w, bool hayParam, int param) {
+    TEstado& e = pila.last();
+    if (e.destino == TDestino::Saltar)
+        return;
+    if (Destino(w))
+        return;
+    if (e.opcional) {
+        // an ignorable destination we do not know: its whole group is skipped
+        e.opcional = false;
+        e.destino = TDestino::Saltar;
+        return;
+    }
+    const int v = hayParam ? param : 1;
+    TCaracter& c = e.car;
+    TParrafo& p = e.par;
+    switch (e.destino) {
+    case TDestino::TablaFuentes:
+        if (w == "f")
+            fuenteNum = v;
+        else if (w == "fcharset" && fuenteCp == 0)
+            fuenteCp = CodepageDeCharset(v);
+        else if (w == "cpg")
+            fuenteCp = v;
+        return;
+    case TDestino::TablaColores:
+        if (w == "red")
+            rojo = std::clamp(v, 0, 255);
+        else if (w == "green")
+            verde = std::clamp(v, 0, 255);
+        else if (w == "blue")
+            azul = std::clamp(v, 0, 255);
+        else
+            return;
+        colorDado = true;
+        return;
+    case TDestino::Imagen:
+        if (w == "pngblip")
+            imagenFormato = 1;
+        else if (w == "jpegblip")
+            imagenFormato = 2;
+        else if (w == "picw")
+            picw = std::max(0, v);
+        else if (w == "pich")
+            pich = std::max(0, v);
+        else if (w == "picwgoal")
+            goalw = std::max(0, v);
+        else if (w == "pichgoal")
+            goalh = std::max(0, v);
+        else if (w == "picscalex")
+            escalaX = std::clamp(v, 1, 1000);
+        else if (w == "picscaley")
+            escalaY = std::clamp(v, 1, 1000);
+        return;
+    case TDestino::Pn:
+        if (w == "pnlvlblt")
+            listaPn = ListaVinetas;
+        else if (w == "pnlvlbody" || w == "pndec" || w == "pnucrm" || w == "pnlcrm" ||
+                 w == "pnucltr" || w == "pnlcltr")
+            listaPn = ListaNumerada;
+        return;
+    case TDestino::Lista:
+        if (w == "listid")
+            listaId = v;
+        else if (w == "levelnfc" && listaNfc < 0)
+            listaNfc = v;
+        return;
+    case TDestino::Anulacion:
+        if (w == "listid")
+            anulacionId = v;
+        else if (w == "ls")
+            anulacionLs = v;
+        return;
+    case TDestino::TablaListas:
+    case TDestino::AnulacionListas:
+    case TDestino::Saltar:
+        return;
+    case TDestino::Texto:
+    case TDestino::TextoLista:
+        break;
+    }
+
+    if (w == "par" || w == "row" || w == "page") {
+        if (e.destino == TDestino::Texto)
+            FinParrafo();
+    } else if (w == "line") {
+        Unicode(0x2028);
+    } else if (w == "tab" || w == "cell") {
+        Byte('\t');
+    } else if (w == "u") {
+        Unicode(param < 0 ? param + 65536 : param);
+        saltar = e.uc;
+        return;
+    } else if (w == "uc") {
+        e.uc = std::clamp(v, 0, 10);
+    } else if (w == "ansicpg") {
+        ansicpg = v;
+    } else if (w == "deff") {
+        deff = v;
+        c.fuente = v;
+    } else if (w == "plain") {
+        c = Defecto();
+    } else if (w == "pard") {
+        p = TParrafo();
+    } else if (w == "f") {
+        c.fuente = v;
+    } else if (w == "fs") {
+        c.tamano = std::clamp(hayParam ? param : 24, 2, 3276);
+    } else if (w == "b") {
+        c.negrita = v != 0;
+    } else if (w == "i") {
+        c.cursiva = v != 0;
+    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" ||
+               w == "ulth" || w == "ulwave") {
+        c.subrayado = v != 0;
+    } else if (w == "ulnone") {
+        c.subrayado = false;
+    } else if (w == "strike" || w == "striked") {
+        c.tachado = v != 0;
+    } else if (w == "v") {
+        c.oculto = v != 0;
+    } else if (w == "cf") {
+        c.color = v;
+    } else if (w == "cb" || w == "highlight" || w == "chcbpat") {
+        c.fondo = v;
+    } else if (w == "super") {
+        c.vertical = 1;
+    } else if (w == "sub") {
+        c.vertical = -1;
+    } else if (w == "nosupersub") {
+        c.vertical = 0;
+    } else if (w == "ql") {
+        p.alineacion = 0;
+    } else if (w == "qr") {
+        p.alineacion = 1;
+    } else if (w == "qc") {
+        p.alineacion = 2;
+    } else if (w == "qj") {
+        p.alineacion = 3;
+    } else if (w == "li") {
+        p.li = v;
+    } else if (w == "ri") {
+        p.ri = v;
+    } else if (w == "fi") {
+        p.fi = v;
+    } else if (w == "ls") {
+        p.lista = tipoLs.value(v, ListaPorVer);
+    } else {
+        static const QHash<QByteArray, char16_t> kSimbolos = {
+            {"emdash", 0x2014},    {"endash", 0x2013},  {"bullet", 0x2022},
+            {"lquote", 0x2018},    {"rquote", 0x2019},  {"ldblquote", 0x201C},
+            {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}};
+        const auto it = kSimbolos.constFind(w);
+        if (it != kSimbolos.constEnd())
+            Unicode(*it);
+    }
+    if (saltar > 0)
+        --saltar;
+}
+
+void TAnalizador::Analizar() {
+    TEstado inicio;
+    inicio.car = Defecto();
+    pila.append(inicio);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool raizAbierta = false;
+    while (i < n && !pila.isEmpty()) {
+        const char ch = s.at(i);
+        if (ch == '{') {
+            if (!raizAbierta) {
+                raizAbierta = true; // the outer group is the one state already pushed
+            } else {
+                Abrir();
+            }
+            ++i;
+            continue;
+        }
+        if (ch == '}') {
+            if (extra == 0 && pila.size() == 1)
+                break; // end of the document; whatever follows is not RTF
+            Cerrar();
+            ++i;
+            continue;
+        }
+        if (extra > 0) {
+            ++i;
+            if (ch == '\\' && i < n)
+                ++i; // an escaped brace must not count
+            continue;
+        }
+        if (ch == '\r' || ch == '\n') {
+            ++i;
+            continue;
+        }
+        if (ch != '\\') {
+            if (pila.last().destino == TDestino::Imagen) {
+                Byte(ch);
+            } else if (saltar > 0) {
+                --saltar;
+            } else {
+                Byte(ch);
+            }
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i >= n)
+            break;
+        const char c = s.at(i);
+        if (EsLetra(c)) {
+            const qsizetype ini = i;
+            while (i < n && EsLetra(s.at(i)) && i - ini < 32)
+                ++i;
+            const QByteArray palabra = s.mid(ini, i - ini);
+            bool hayParam = false, negativo = false;
+            qint64 valor = 0;
+            if (i < n && s.at(i) == '-' && i + 1 < n && EsDigito(s.at(i + 1))) {
+                negativo = true;
+                ++i;
+            }
+            int cifras = 0;
+            while (i < n && EsDigito(s.at(i))) {
+                if (cifras++ < 10)
+                    valor = valor * 10 + (s.at(i) - '0');
+                hayParam = true;
+                ++i;
+            }
+            if (i < n && s.at(i) == ' ')
+                ++i;
+            valor = std::clamp<qint64>(negativo ? -valor : valor, -2147483647, 2147483647);
+            if (palabra == "bin" && hayParam) {
+                const qsizetype cuantos = std::min<qsizetype>(std::max<qint64>(valor, 0), n - i);
+                if (pila.last().destino == TDestino::Imagen && imagen.size() < kImagenMaxima)
+                    imagen += s.mid(i, cuantos);
+                i += cuantos;
+                continue;
+            }
+            Volcar();
+            Palabra(palabra, hayParam, static_cast<int>(valor));
+            continue;
+        }
+        ++i;
+        switch (c) {
+        case '\'': {
+            const int a = i < n ? ValorHex(s.at(i)) : -1;
+            const int b = i + 1 < n ? ValorHex(s.at(i + 1)) : -1;
+            if (a >= 0 && b >= 0) {
+                i += 2;
+                if (saltar > 0)
+                    --saltar;
+                else
+                    Byte(static_cast<char>(a * 16 + b));
+            }
+            break;
+        }
+        case '*':
+            pila.last().opcional = true;
+            break;
+        case '\\':
+        case '{':
+        case '}':
+            if (saltar > 0)
+                --saltar;
+            else
+                Byte(c);
+            break;
+        case '~':
+            Unicode(0x00A0);
+            break;
+        case '_':
+            Unicode(0x2011);
+            break;
+        case '\r':
+        case '\n':
+            Volcar();
+            if (pila.last().destino == TDestino::Texto)
+                FinParrafo();
+            break;
+        default:
+            break; // \- optional hyphen, \| \: and the like
+        }
+    }
+    if (pila.isEmpty())
+        return;
+    Volcar();
+    r.Fin(pila.last().par, Formato(pila.last().car));
+}
+
+} // namespace
+
+namespace {
+
+// Builds the document at a cursor. A paragraph mark opens the next block only when more content
+// follows, so the final \par that every writer puts at the end adds no empty paragraph.
+class TConstructor : public TReceptor {
+public:
+    explicit TConstructor(QTextCursor& c) : cur(c) {}
+
+    void Texto(const QString& texto, const QTextCharFormat& formato) override {
+        AbrirPendiente();
+        cur.insertText(texto, formato);
+    }
+
+    void Imagen(const QByteArray& datos, int ancho, int alto, const QTextCharFormat&) override {
+        QImage img;
+        if (!img.loadFromData(datos))
+            return;
+        AbrirPendiente();
+        static std::atomic<int> contador{0};
+        const QUrl nombre(QStringLiteral("rtfimagen:%1").arg(++contador));
+        cur.document()->addResource(QTextDocument::ImageResource, nombre, datos);
+        QTextImageFormat f;
+        f.setName(nombre.toString());
+        f.setWidth(ancho > 0 ? ancho / 15.0 : img.width());
+        f.setHeight(alto > 0 ? alto / 15.0 : img.height());
+        cur.insertImage(f);
+    }
+
+    void FinParrafo(const TParrafo& par, const QTextCharFormat& formato) override {
+        AbrirPendiente();
+        Aplicar(par, formato);
+        pendiente = true;
+    }
+
+    void Fin(const TParrafo& par, const QTextCharFormat& formato) override {
+        if (!pendiente)
+            Aplicar(par, formato);
+    }
+
+private:
+    void AbrirPendiente() {
+        if (pendiente) {
+            cur.insertBlock();
+            pendiente = false;
+        }
+    }
+
+    void Aplicar(const TParrafo& par, const QTextCharFormat& formato) {
+        QTextBlockFormat bf;
+        static const Qt::Alignment kAlineacion[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter,
+                                                    Qt::AlignJustify};
+        bf.setAlignment(kAlineacion[std::clamp(par.alineacion, 0, 3)]);
+        if (par.lista <= 0) {
+            bf.setLeftMargin(std::max(0, par.li) / 15.0);
+            bf.setRightMargin(std::max(0, par.ri) / 15.0);
+            bf.setTextIndent(par.fi / 15.0);
+        }
+        cur.setBlockFormat(bf);
+        cur.setBlockCharFormat(formato);
+        const QTextBlock bloque = cur.block();
+        if (par.lista > 0) {
+            if (lista && tipo == par.lista && ultimo.isValid() && ultimo.next() == bloque) {
+                lista->add(bloque);
+            } else {
+                QTextListFormat lf;
+                lf.setStyle(par.lista == ListaVinetas ? QTextListFormat::ListDisc
+                                                      : QTextListFormat::ListDecimal);
+                lf.setIndent(1);
+                lista = cur.createList(lf);
+                tipo = par.lista;
+            }
+            ultimo = bloque;
+        } else {
+            lista = nullptr;
+        }
+    }
+
+    QTextCursor& cur;
+    bool pendiente = false;
+    QTextList* lista = nullptr;
+    int tipo = SinLista;
+    QTextBlock ultimo;
+};
+
+class TTextoPlano : public TReceptor {
+public:
+    bool QuiereFormato() const override { return false; }
+    void Texto(const QString& texto, const QTextCharFormat&) override { t += texto; }
+    void FinParrafo(const TParrafo&, const QTextCharFormat&) override { t += QLatin1Char('\n'); }
+    QString t;
+};
+
+} // namespace
+
+bool EsRtf(const QByteArray& datos) {
+    qsizetype i = 0;
+    if (datos.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < datos.size() && (datos.at(i) == ' ' || datos.at(i) == '\r' || datos.at(i) == '\n' ||
+                                datos.at(i) == '\t'))
+        ++i;
+    return datos.mid(i, 5) == "{\\rtf";
+}
+
+static QByteArray DesdeInicio(const QByteArray& rtf) {
+    return rtf.mid(rtf.indexOf('{'));
+}
+
+bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error) {
+    if (!EsRtf(rtf)) {
+        if (error)
+            *error = QStringLiteral("El texto no tiene formato RTF.");
+        return false;
+    }
+    const bool deshacer = documento->isUndoRedoEnabled();
+    documento->setUndoRedoEnabled(false);
+    documento->clear();
+    QTextCursor cursor(documento);
+    TConstructor constructor(cursor);
+    TAnalizador(DesdeInicio(rtf), constructor).Analizar();
+    documento->setUndoRedoEnabled(deshacer);
+    documento->setModified(false);
+    return true;
+}
+
+bool InsertarRtf(const QByteArray& rtf, QTextCursor& cursor, QString* error) {
+    if (!EsRtf(rtf)) {
+        if (error)
+            *error = QStringLiteral("El texto no tiene formato RTF.");
+        return false;
+    }
+    cursor.beginEditBlock();
+    TConstructor constructor(cursor);
+    TAnalizador(DesdeInicio(rtf), constructor).Analizar();
+    cursor.endEditBlock();
+    return true;
+}
+
+void CargarTextoORtf(const QByteArray& datos, QTextDocument* documento) {
+    if (!LeerRtf(datos, documento))
+        documento->setPlainText(DecodificarTexto(datos));
+}
+
+QString TextoPlanoRtf(const QByteArray& rtf) {
+    if (!EsRtf(rtf))
+        return DecodificarTexto(rtf);
+    TTextoPlano plano;
+    TAnalizador(DesdeInicio(rtf), plano).Analizar();
+    plano.t.replace(QChar(0x2028), QLatin1Char('\n'));
+    return plano.t;
+}
