@@ -1,0 +1,253 @@
+#include "vdbdatabase.h"
+
+#include "vdbdataset.h"
+#include "vdbplegado.h"
+#include "vdbsentencia.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+TVDBDatabase::~TVDBDatabase() {
+    Close();
+}
+
+QString TVDBDatabase::Ruta() const {
+    if (Directorio.isEmpty())
+        return NombreBD;
+    QString d = Directorio;
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d + NombreBD;
+}
+
+void TVDBDatabase::Comprobar(int rc, const QString& contexto) const {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return;
+    const int base = rc & 0xff;
+    if (base == SQLITE_NOTADB)
+        throw EVDBError(QStringLiteral("La clave de %1 no es correcta o el fichero no es una "
+                                       "base de datos.")
+                            .arg(NombreBD));
+    if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
+        throw EVDBError(QStringLiteral("La base de datos %1 está en uso.").arg(NombreBD));
+    const QString detalle =
+        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw EVDBError(QStringLiteral("%1: %2 (%3).").arg(contexto, detalle, NombreBD));
+}
+
+void TVDBDatabase::Open() {
+    Conectar(false);
+}
+
+void TVDBDatabase::Create() {
+    Conectar(true);
+}
+
+void TVDBDatabase::Conectar(bool crear) {
+    if (db_)
+        return;
+    const QString ruta = Ruta();
+    const bool existe = QFile::exists(ruta);
+    if (!crear && !existe)
+        throw EVDBError(
+            QStringLiteral("No existe la base de datos %1.").arg(QDir::toNativeSeparators(ruta)));
+    if (crear && existe)
+        throw EVDBError(
+            QStringLiteral("Ya existe la base de datos %1.").arg(QDir::toNativeSeparators(ruta)));
+    int flags = crear ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                      : (SoloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    flags |= SQLITE_OPEN_NOMUTEX;
+    const QByteArray r = QFile::encodeName(ruta);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(r.constData(), &db, flags, nullptr);
+    db_ = db;
+    try {
+        Comprobar(rc, QStringLiteral("Abriendo la base de datos"));
+        if (!Clave.isEmpty()) {
+            // The key bytes are the passphrase: the sqlcipher shell opens the file with
+            // "PRAGMA hexkey = '<key in hexadecimal>'".
+            Comprobar(sqlite3_key(db_, Clave.constData(), static_cast<int>(Clave.size())),
+                      QStringLiteral("Aplicando la clave"));
+            ExecSQL(QStringLiteral("PRAGMA cipher_page_size = %1").arg(CipherPageSize));
+            ExecSQL(QStringLiteral("PRAGMA kdf_iter = %1").arg(CipherKdfIter));
+            ExecSQL(QStringLiteral("PRAGMA cipher_use_hmac = ON"));
+        }
+        sqlite3_busy_timeout(db_, EsperaBloqueoMs);
+        if (!RegistrarPlegado(db_))
+            throw EVDBError(QStringLiteral("No se pueden registrar las funciones de texto."));
+        // The first read tells a wrong key from a good one.
+        ValorSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (Exclusivo && !SoloLectura) {
+            ValorSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            ExecSQL(QStringLiteral("COMMIT"));
+        }
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        if (crear)
+            QFile::remove(ruta);
+        throw;
+    }
+}
+
+void TVDBDatabase::Close() {
+    const QList<TDataSetVdr*> abiertos = abiertos_;
+    for (auto it = abiertos.crbegin(); it != abiertos.crend(); ++it)
+        (*it)->Close();
+    abiertos_.clear();
+    catalogo_.clear();
+    if (!db_)
+        return;
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void TVDBDatabase::Pack() {
+    ExecSQL(QStringLiteral("VACUUM"));
+}
+
+int TVDBDatabase::ExecSQL(const QString& sql, const QVariantList& valores) {
+    TSentenciaVdr st(*this, sql);
+    st.EnlazarTodos(valores);
+    while (st.Paso()) {
+    }
+    const QString inicio = sql.trimmed().left(6).toUpper();
+    if (inicio == QLatin1String("CREATE") || inicio.startsWith(QLatin1String("DROP")) ||
+        inicio.startsWith(QLatin1String("ALTER")))
+        OlvidarCatalogo();
+    return sqlite3_changes(db_);
+}
+
+int TVDBDatabase::ExecSQLNombres(const QString& sql, const QVariantHash& porNombre) {
+    TSentenciaVdr st(*this, sql);
+    for (auto it = porNombre.cbegin(); it != porNombre.cend(); ++it)
+        st.EnlazarNombre(it.key(), it.value());
+    while (st.Paso()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+QVariant TVDBDatabase::ValorSQL(const QString& sql, const QVariantList& valores) {
+    TSentenciaVdr st(*this, sql);
+    st.EnlazarTodos(valores);
+    return st.Paso() ? st.ValorCrudo(0) : QVariant();
+}
+
+qint64 TVDBDatabase::UltimoId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+void TVDBDatabase::StartTransaction() {
+    ExecSQL(SoloLectura ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void TVDBDatabase::Commit() {
+    ExecSQL(QStringLiteral("COMMIT"));
+}
+
+void TVDBDatabase::Rollback() {
+    if (InTransaction())
+        ExecSQL(QStringLiteral("ROLLBACK"));
+}
+
+bool TVDBDatabase::InTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+QStringList TVDBDatabase::TableNames() {
+    QStringList nombres;
+    TSentenciaVdr st(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                           "ORDER BY rowid"));
+    while (st.Paso())
+        nombres << st.ValorCrudo(0).toString();
+    return nombres;
+}
+
+bool TVDBDatabase::ExisteTabla(const QString& tabla) {
+    return NombreSqlValido(tabla) &&
+           !ValorSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = ? COLLATE NOCASE"),
+                     {tabla})
+                .isNull();
+}
+
+const TTablaDef& TVDBDatabase::Tabla(const QString& tabla) {
+    const QString clave = tabla.toLower();
+    if (auto it = catalogo_.constFind(clave); it != catalogo_.constEnd())
+        return **it;
+    const QVariant real =
+        NombreSqlValido(tabla)
+            ? ValorSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                      "type = 'table' AND name = ? COLLATE NOCASE"),
+                       {tabla})
+            : QVariant();
+    if (real.isNull())
+        throw EVDBError(QStringLiteral("No existe la tabla %1.").arg(tabla));
+    auto def = std::make_shared<TTablaDef>();
+    def->nombre = real.toString();
+    const QString id = IdentificadorSql(def->nombre);
+    {
+        TSentenciaVdr st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(id));
+        while (st.Paso())
+            def->columnas << ColumnaDesdeDeclaracion(
+                st.ValorCrudo(1).toString(), st.ValorCrudo(2).toString(), st.Entero(5) != 0);
+    }
+    QStringList indices;
+    {
+        TSentenciaVdr st(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                               "'index' AND tbl_name = ? AND sql IS NOT NULL "
+                                               "ORDER BY rowid"));
+        st.Enlazar(1, def->nombre);
+        while (st.Paso())
+            indices << st.ValorCrudo(0).toString();
+    }
+    for (const QString& nombre : indices) {
+        TIndiceDef ind;
+        ind.nombre = nombre;
+        TSentenciaVdr st(*this,
+                         QStringLiteral("PRAGMA index_info(%1)").arg(IdentificadorSql(nombre)));
+        while (st.Paso())
+            ind.columnas << st.ValorCrudo(2).toString();
+        def->indices << ind;
+    }
+    catalogo_.insert(clave, def);
+    return *def;
+}
+
+void TVDBDatabase::CrearTabla(const TTablaDef& tabla) {
+    ExecSQL(SentenciaCrearTabla(tabla));
+    for (const TIndiceDef& ind : tabla.indices)
+        ExecSQL(SentenciaCrearIndice(tabla, ind));
+}
+
+void TVDBDatabase::Registrar(TDataSetVdr* ds) {
+    if (!abiertos_.contains(ds))
+        abiertos_ << ds;
+}
+
+void TVDBDatabase::Desregistrar(TDataSetVdr* ds) {
+    abiertos_.removeAll(ds);
+}
+
+TTransaccionVdr::TTransaccionVdr(TVDBDatabase& bd) : bd_(bd) {
+    bd_.StartTransaction();
+}
+
+TTransaccionVdr::~TTransaccionVdr() {
+    if (!terminada_) {
+        try {
+            bd_.Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void TTransaccionVdr::Commit() {
+    bd_.Commit();
+    terminada_ = true;
+}

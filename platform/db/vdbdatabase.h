@@ -1,0 +1,105 @@
+// TVDBDatabase: one enciphered database file (SQLCipher). Set Directorio, NombreBD and Clave,
+// then Open() (or Create() for a new file). Exclusive holds the file for this connection
+// alone; SoloLectura opens it read-only. Tables and queries name their database; closing the
+// database closes them. The catalogue of each table is read from the file itself.
+//
+//   TVDBDatabase bd;  bd.Directorio = DirDatos;  bd.NombreBD = "Data.db";
+//   bd.Clave = ClaveBaseDatos(TClaveBD::BDUS);  bd.Open();
+//   TVDBTable t(&bd, "Notas");  t.Open();  t.SetIndexName("IDXNotas");
+//   if (t.FindKey({fecha})) { t.Edit(); t.FieldByName("Color").Set(0xFF); t.Post(); }
+//   bd.ExecSQL("DELETE FROM NotasRapidas WHERE FechaHasta < ?", {hoy});   // values bound
+#pragma once
+
+#include "vdbcatalogo.h"
+#include "vdberror.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+class TDataSetVdr;
+
+// Cipher settings fixed for every file we create or open (those of SQLCipher 3), so a later
+// SQLCipher opens our files with the same values ("PRAGMA cipher_compatibility = 3").
+inline constexpr int CipherPageSize = 1024;
+inline constexpr int CipherKdfIter = 64000;
+
+class TVDBDatabase {
+public:
+    TVDBDatabase() = default;
+    ~TVDBDatabase();
+    TVDBDatabase(const TVDBDatabase&) = delete;
+    TVDBDatabase& operator=(const TVDBDatabase&) = delete;
+
+    QString Directorio;     // with or without the final "/"
+    QString NombreBD;       // file name inside Directorio
+    QByteArray Clave;       // key bytes; empty means a file without cipher
+    bool Exclusivo = false; // lock the file for this connection until Close
+    bool SoloLectura = false;
+    int EsperaBloqueoMs = 5000; // how long a statement waits for another program's lock
+
+    QString Ruta() const;
+    bool Connected() const { return db_ != nullptr; }
+
+    // Raises EVDBError: missing file, wrong key ("clave"), not a database, locked.
+    void Open();
+    // Creates a new, empty, enciphered file at Ruta() and leaves it open; refuses an
+    // existing file.
+    void Create();
+    void Close();
+    // Rebuilds the file to reclaim free pages (VACUUM); no transaction may be open.
+    void Pack();
+
+    // One statement with its values bound in order ("?") or by name (":nombre" keys of
+    // `porNombre`). Returns the rows changed.
+    int ExecSQL(const QString& sql, const QVariantList& valores = {});
+    int ExecSQLNombres(const QString& sql, const QVariantHash& porNombre);
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant ValorSQL(const QString& sql, const QVariantList& valores = {});
+    qint64 UltimoId() const;
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    QStringList TableNames();
+    bool ExisteTabla(const QString& tabla);
+    // Table layout as stored in the file (cached; DDL through ExecSQL refreshes it).
+    // Raises EVDBError for a table that does not exist.
+    const TTablaDef& Tabla(const QString& tabla);
+    // Creates a table and its indexes from a catalogue entry.
+    void CrearTabla(const TTablaDef& tabla);
+
+    sqlite3* Handle() const { return db_; }
+    // Raises EVDBError with the connection's last message when rc is an error code.
+    void Comprobar(int rc, const QString& contexto) const;
+
+    // Datasets register while open so Close() closes them first.
+    void Registrar(TDataSetVdr* ds);
+    void Desregistrar(TDataSetVdr* ds);
+
+private:
+    void Conectar(bool crear);
+    void OlvidarCatalogo() { catalogo_.clear(); }
+
+    sqlite3* db_ = nullptr;
+    QHash<QString, std::shared_ptr<TTablaDef>> catalogo_;
+    QList<TDataSetVdr*> abiertos_;
+};
+
+// A transaction that rolls back unless Commit() is called (one per user action).
+class TTransaccionVdr {
+public:
+    explicit TTransaccionVdr(TVDBDatabase& bd);
+    ~TTransaccionVdr();
+    void Commit();
+
+private:
+    TVDBDatabase& bd_;
+    bool terminada_ = false;
+};
