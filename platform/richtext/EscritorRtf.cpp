@@ -138,8 +138,8 @@ private:
     QStringList fuentes;
     QList<QRgb> colores;
     int simbolo = -1;
-    // what the reader holds at this point of the body
-    int f = -1, fs = -1, cf = -1, hl = -1, b = -1, i = -1, ul = -1, st = -1, va = -1;
+    // what the reader holds at this point of the body (RTF starts with every style off)
+    int f = -1, fs = -1, cf = -1, hl = 0, b = 0, i = 0, ul = 0, st = 0, va = 0;
     bool delimitar = false; // the line ends in a control word that text must not run into
 };
 
@@ -189,7 +189,7 @@ void TEscritor::Formato(const QTextCharFormat& c, QByteArray& linea) {
     const int vertical = al == QTextCharFormat::AlignSuperScript ? 1
                          : al == QTextCharFormat::AlignSubScript ? 2
                                                                  : 0;
-    if (vertical != va && !(va < 0 && vertical == 0))
+    if (vertical != va)
         linea += vertical == 1 ? "\\super" : vertical == 2 ? "\\sub" : "\\nosupersub";
     va = vertical;
     const int fuente = Fuente(Familia(c, defecto));
