@@ -114,12 +114,8 @@ int CodepageDeCharset(int charset) {
 }
 
 QString Decodificar(const QByteArray& bytes, int codepage) {
-    if (codepage == 42) {
-        QString r = DesdeCp1252(bytes);
-        r.replace(QChar(0x00B7), QChar(0x2022)); // the Symbol font's bullet
-        return r;
-    }
-    if (codepage == 1252 || codepage <= 0)
+    // symbol fonts (42) keep their bytes as cp1252, which is how the writer gives them back
+    if (codepage == 1252 || codepage == 42 || codepage <= 0)
         return DesdeCp1252(bytes);
     if (codepage == 65001)
         return QString::fromUtf8(bytes);
@@ -257,6 +253,11 @@ void TAnalizador::Volcar() {
         pendiente += Decodificar(bytes, CodepageActual());
         bytes.clear();
     }
+    // control characters and stray object marks are no text of a note
+    pendiente.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != QLatin1Char('\t')) ||
+               c == QChar::ObjectReplacementCharacter;
+    });
     if (pendiente.isEmpty())
         return;
     const TEstado& e = pila.last();
