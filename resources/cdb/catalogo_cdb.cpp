@@ -179,7 +179,7 @@ std::string SentenciaCrearTabla(const Tabla& t) {
     std::vector<std::string> columnas;
     for (const auto& c : t.columnas)
         columnas.push_back(c.nombre + (c.tipo == TipoColumna::Entero
-                                           ? std::string(" INTEGER")
+                                           ? std::string(" INT32")
                                            : " VARCHAR(" + std::to_string(c.largo) + ")"));
     return "CREATE TABLE " + t.nombre + " (" + Lista(columnas) + ")";
 }
