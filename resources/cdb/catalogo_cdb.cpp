@@ -154,13 +154,6 @@ std::vector<Tabla> CrearCatalogo() {
     };
 }
 
-std::string Lista(const std::vector<std::string>& nombres) {
-    std::string s;
-    for (const auto& n : nombres)
-        s += (s.empty() ? "" : ", ") + n;
-    return s;
-}
-
 } // namespace
 
 int Tabla::PosicionColumna(const std::string& nombre) const {
@@ -173,29 +166,6 @@ int Tabla::PosicionColumna(const std::string& nombre) const {
 const std::vector<Tabla>& Catalogo() {
     static const std::vector<Tabla> catalogo = CrearCatalogo();
     return catalogo;
-}
-
-std::string SentenciaCrearTabla(const Tabla& t) {
-    std::vector<std::string> columnas;
-    for (const auto& c : t.columnas)
-        columnas.push_back(c.nombre + (c.tipo == TipoColumna::Entero
-                                           ? std::string(" INT32")
-                                           : " VARCHAR(" + std::to_string(c.largo) + ")"));
-    return "CREATE TABLE " + t.nombre + " (" + Lista(columnas) + ")";
-}
-
-std::string SentenciaCrearIndice(const Tabla& t, const Indice& i) {
-    return std::string(i.unico ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + i.nombre + " ON " +
-           t.nombre + " (" + Lista(i.columnas) + ")";
-}
-
-std::string SentenciaInsertar(const Tabla& t) {
-    std::vector<std::string> nombres, marcas;
-    for (const auto& c : t.columnas) {
-        nombres.push_back(c.nombre);
-        marcas.push_back("?");
-    }
-    return "INSERT INTO " + t.nombre + " (" + Lista(nombres) + ") VALUES (" + Lista(marcas) + ")";
 }
 
 } // namespace cdb

@@ -45,9 +45,4 @@ struct Tabla {
 // Every table, in the order they are built (referenced tables first).
 const std::vector<Tabla>& Catalogo();
 
-// CREATE statements of a table and its indexes; names come from the catalogue only.
-std::string SentenciaCrearTabla(const Tabla& t);
-std::string SentenciaCrearIndice(const Tabla& t, const Indice& i);
-std::string SentenciaInsertar(const Tabla& t);
-
 } // namespace cdb

@@ -82,12 +82,13 @@ QString CopiarFuentes() {
 }
 
 Salida Construir(const QString& fuentes, const QString& salida, const QString& clave = kClavePrueba,
-                 const QString& claves = QStringLiteral("/nonexistent/Zentilo.keys")) {
+                 const QString& programa = QStringLiteral("/nonexistent")) {
     auto entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("ZENTILO_CDB_KEY"));
     if (!clave.isEmpty())
         entorno.insert(QStringLiteral("ZENTILO_CDB_KEY"), clave);
-    return Ejecutar(QStringLiteral(ZENTILO_CONSTRUIR_CDB), {fuentes, salida, claves}, {}, entorno);
+    return Ejecutar(QStringLiteral(ZENTILO_CONSTRUIR_CDB), {fuentes, salida, programa}, {},
+                    entorno);
 }
 
 } // namespace
@@ -212,18 +213,20 @@ TEST(ConstruirCdb, TomaLaClaveDelFicheroDeClaves) {
     prueba::EscribirFichero(carpeta + QStringLiteral("/Zentilo.keys"),
                             "[Claves]\nBDUS=00\nBCA=" + kClavePrueba.toLatin1() + "\n");
     const QString salida = carpeta + QStringLiteral("/Zentilo.cdb");
-    const Salida s =
-        Construir(CarpetaFuentes(), salida, QString(), carpeta + QStringLiteral("/Zentilo.keys"));
+    const Salida s = Construir(CarpetaFuentes(), salida, QString(), carpeta);
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_EQ(
         Consultar(salida, kClavePrueba, QStringLiteral("SELECT count(*) FROM TSH;")),
         Consultar(CdbPublicado(), ClavePublicada(), QStringLiteral("SELECT count(*) FROM TSH;")));
 
+    // Without a usable key nothing is built and the previous file stays.
+    const QByteArray anterior = prueba::LeerFichero(salida);
     prueba::EscribirFichero(carpeta + QStringLiteral("/Zentilo.keys"), "[Claves]\nBDUS=00\n");
-    EXPECT_TRUE(Construir(CarpetaFuentes(), salida, QString(), carpeta + "/Zentilo.keys")
-                    .err.contains(QStringLiteral("falta [Claves] BCA")));
+    EXPECT_TRUE(Construir(CarpetaFuentes(), salida, QString(), carpeta)
+                    .err.contains(QStringLiteral("Falta la clave BCA")));
     EXPECT_TRUE(Construir(CarpetaFuentes(), salida, QStringLiteral("2d3"))
-                    .err.contains(QStringLiteral("hexadecimal")));
+                    .err.contains(QStringLiteral("Falta la clave BCA")));
+    EXPECT_EQ(prueba::LeerFichero(salida), anterior);
 }
 
 // A malformed line stops the build with its file and line, and leaves the output as it was.
