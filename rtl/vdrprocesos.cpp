@@ -91,26 +91,35 @@ int EjecutarPrograma(const QString& programa, const QStringList& argumentos, boo
     return 0;
 }
 
-int EjecutarAplic(const QString& lineaComandos, bool esperar) {
+bool ResolverLineaComandos(const QString& lineaComandos, QString& programa,
+                           QStringList& argumentos) {
     const std::vector<TToken> t = Tokens(lineaComandos);
     if (t.empty())
-        return ENOENT;
+        return false;
     size_t usados = 1;
-    QString programa = t[0].texto;
-    if (!t[0].entrecomillado && ResolverPrograma(programa).isEmpty()) {
-        QString candidato = programa;
-        for (size_t k = 1; k < t.size() && !t[k].entrecomillado; ++k) {
+    QString candidato = t[0].texto;
+    QString ruta = ResolverPrograma(candidato);
+    if (ruta.isEmpty() && !t[0].entrecomillado) {
+        for (size_t k = 1; k < t.size() && !t[k].entrecomillado && ruta.isEmpty(); ++k) {
             candidato += QLatin1Char(' ') + t[k].texto;
-            if (!ResolverPrograma(candidato).isEmpty()) {
-                programa = candidato;
-                usados = k + 1;
-                break;
-            }
+            ruta = ResolverPrograma(candidato);
+            usados = k + 1;
         }
     }
-    QStringList argumentos;
+    if (ruta.isEmpty())
+        return false;
+    programa = ruta;
+    argumentos.clear();
     for (size_t k = usados; k < t.size(); ++k)
         argumentos << t[k].texto;
+    return true;
+}
+
+int EjecutarAplic(const QString& lineaComandos, bool esperar) {
+    QString programa;
+    QStringList argumentos;
+    if (!ResolverLineaComandos(lineaComandos, programa, argumentos))
+        return ENOENT;
     return EjecutarPrograma(programa, argumentos, esperar);
 }
 

@@ -14,6 +14,11 @@ QStringList PartirLineaComandos(const QString& linea);
 // ended), else a system error code: 2 not found, 13 not executable, 8 could not start.
 int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar);
 
+// The program and the arguments a command line names (see EjecutarAplic); false when no
+// program of it can be found.
+bool ResolverLineaComandos(const QString& lineaComandos, QString& programa,
+                           QStringList& argumentos);
+
 // The same for a whole command line, split by PartirLineaComandos. An unquoted program path
 // with blanks is found by trying ever longer leading parts, as the old command lines expect.
 int EjecutarAplic(const QString& lineaComandos, bool esperar);

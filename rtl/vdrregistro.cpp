@@ -1,5 +1,6 @@
 #include "vdrregistro.h"
 
+#include "vdrautoarranque.h"
 #include "vdrcarpetas.h"
 #include "vdrfichero.h"
 
@@ -447,8 +448,13 @@ bool RegGetBoolean(HKEY root, const QString& key, const QString& name, bool def)
 }
 
 void RegSetString(HKEY root, const QString& key, const QString& name, const QString& value) {
-    if (!key.isEmpty() && !name.isEmpty())
-        Escribir(ClaveCompleta(root, key), name, Texto(value));
+    if (key.isEmpty() || name.isEmpty())
+        return;
+    Escribir(ClaveCompleta(root, key), name, Texto(value));
+    // On this desktop a program starts with the session through its autostart entry.
+    const QString normal = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
+    if (root == HKEY_CURRENT_USER && normal.compare(kClaveRun, Qt::CaseInsensitive) == 0)
+        SincronizarAutoarranque(name, value);
 }
 
 void RegSetInteger(HKEY root, const QString& key, const QString& name, int value) {
