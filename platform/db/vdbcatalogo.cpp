@@ -2,6 +2,7 @@
 
 #include "vdberror.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 int TTablaDef::PosColumna(const QString& nombreColumna) const {
@@ -63,36 +64,46 @@ QString DeclaracionTipo(const TColumnaDef& c) {
     return QStringLiteral("TEXT");
 }
 
+bool TipoCampoDesdeNombre(const QString& nombre, TTipoCampo& tipo, int& longitud) {
+    static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)$"));
+    static const QHash<QString, TTipoCampo> tipos = {
+        {QStringLiteral("INT32"), TTipoCampo::Int32},
+        {QStringLiteral("INT64"), TTipoCampo::Int64},
+        {QStringLiteral("INTEGER"), TTipoCampo::Int64},
+        {QStringLiteral("BOOLEAN"), TTipoCampo::Boolean},
+        {QStringLiteral("DATE"), TTipoCampo::Date},
+        {QStringLiteral("DATETIME"), TTipoCampo::DateTime},
+        {QStringLiteral("CURRENCY"), TTipoCampo::Currency},
+        {QStringLiteral("DOUBLE"), TTipoCampo::Double},
+        {QStringLiteral("REAL"), TTipoCampo::Double},
+        {QStringLiteral("MEMO"), TTipoCampo::Memo},
+        {QStringLiteral("TEXT"), TTipoCampo::Memo},
+        {QStringLiteral("PICTURE"), TTipoCampo::Picture},
+        {QStringLiteral("BLOB"), TTipoCampo::Picture}};
+    const QString n = nombre.trimmed().toUpper();
+    longitud = 0;
+    if (const auto m = varchar.match(n); m.hasMatch()) {
+        tipo = TTipoCampo::VarChar;
+        longitud = m.captured(1).toInt();
+        return true;
+    }
+    const auto it = tipos.constFind(n);
+    if (it == tipos.constEnd())
+        return false;
+    tipo = *it;
+    return true;
+}
+
 TColumnaDef ColumnaDesdeDeclaracion(const QString& nombre, const QString& declaracion,
                                     bool clavePrimaria) {
     TColumnaDef c;
     c.nombre = nombre;
-    const QString d = declaracion.trimmed().toUpper();
-    static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)$"));
-    if (clavePrimaria && d.startsWith(QLatin1String("INTEGER"))) {
+    if (clavePrimaria && declaracion.trimmed().toUpper().startsWith(QLatin1String("INTEGER"))) {
         c.tipo = TTipoCampo::Int64;
         c.identidad = true;
-    } else if (const auto m = varchar.match(d); m.hasMatch()) {
-        c.tipo = TTipoCampo::VarChar;
-        c.longitud = m.captured(1).toInt();
-    } else if (d == QLatin1String("INT32"))
-        c.tipo = TTipoCampo::Int32;
-    else if (d == QLatin1String("INT64") || d == QLatin1String("INTEGER"))
-        c.tipo = TTipoCampo::Int64;
-    else if (d == QLatin1String("BOOLEAN"))
-        c.tipo = TTipoCampo::Boolean;
-    else if (d == QLatin1String("DATE"))
-        c.tipo = TTipoCampo::Date;
-    else if (d == QLatin1String("DATETIME"))
-        c.tipo = TTipoCampo::DateTime;
-    else if (d == QLatin1String("CURRENCY"))
-        c.tipo = TTipoCampo::Currency;
-    else if (d == QLatin1String("DOUBLE") || d == QLatin1String("REAL"))
-        c.tipo = TTipoCampo::Double;
-    else if (d == QLatin1String("BLOB"))
-        c.tipo = TTipoCampo::Picture;
-    else
+    } else if (!TipoCampoDesdeNombre(declaracion, c.tipo, c.longitud)) {
         c.tipo = TTipoCampo::Memo;
+    }
     return c;
 }
 

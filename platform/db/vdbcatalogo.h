@@ -53,6 +53,9 @@ QString IdentificadorSql(const QString& nombre);
 // "INT32", "INT64", "VARCHAR(n)", "BOOLEAN", "DATE", "DATETIME", "CURRENCY", "DOUBLE",
 // "TEXT" (memo), "BLOB" (picture); an identity column is "INTEGER PRIMARY KEY AUTOINCREMENT".
 QString DeclaracionTipo(const TColumnaDef& columna);
+// A type by its name ("INT32", "VARCHAR(n)" with its length, "MEMO", "PICTURE", "TEXT",
+// "BLOB" ...); false for a name no column type has.
+bool TipoCampoDesdeNombre(const QString& nombre, TTipoCampo& tipo, int& longitud);
 // Reads a declared type back; unknown declarations become memo text.
 TColumnaDef ColumnaDesdeDeclaracion(const QString& nombre, const QString& declaracion,
                                     bool clavePrimaria);

@@ -135,7 +135,7 @@ QString TVDBTable::OrderBy() const {
     return QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "));
 }
 
-void TVDBTable::Cargar() {
+void TVDBTable::Cargar() const {
     QVariantList valores;
     const QString sql = QStringLiteral("SELECT rowid FROM %1").arg(IdentificadorSql(def_.nombre)) +
                         Where(valores) + OrderBy();
@@ -146,9 +146,49 @@ void TVDBTable::Cargar() {
         filas_.push_back(st.Entero(0));
     posDe_.clear();
     filaLeida_ = 0;
+    sucio_ = false;
 }
 
-bool TVDBTable::IrAFila(qint64 rowid) {
+void TVDBTable::Asegurar() const {
+    if (!sucio_)
+        return;
+    Cargar();
+    if (!IrAFila(filaTras_))
+        QuedarseEn(posAntes_);
+}
+
+bool TVDBTable::CumpleFiltro(qint64 rowid) const {
+    QVariantList valores;
+    const QString where = Where(valores, QStringLiteral("rowid = ?"));
+    valores << rowid;
+    TSentenciaVdr st(*bd_,
+                     QStringLiteral("SELECT 1 FROM %1").arg(IdentificadorSql(def_.nombre)) + where);
+    st.EnlazarTodos(valores);
+    return st.Paso();
+}
+
+bool TVDBTable::Eof() const {
+    Asegurar();
+    return eof_;
+}
+
+bool TVDBTable::Bof() const {
+    Asegurar();
+    return bof_;
+}
+
+int TVDBTable::RecordCount() const {
+    Asegurar();
+    return static_cast<int>(filas_.size());
+}
+
+int TVDBTable::RecNo() const {
+    Asegurar();
+    return pos_ + 1;
+}
+
+bool TVDBTable::IrAFila(qint64 rowid) const {
+    Asegurar();
     if (rowid == 0)
         return false;
     if (posDe_.isEmpty())
@@ -179,6 +219,8 @@ void TVDBTable::LeerActual() const {
 }
 
 qint64 TVDBTable::Bookmark() const {
+    if (sucio_)
+        return filaTras_;
     if (!Active() || pos_ < 0 || pos_ >= static_cast<int>(filas_.size()))
         return 0;
     return filas_[pos_];
@@ -201,13 +243,13 @@ void TVDBTable::ComprobarNavegacion() {
 void TVDBTable::Refresh() {
     ComprobarNavegacion();
     const qint64 marca = Bookmark();
-    const int antes = pos_;
+    const int antes = sucio_ ? posAntes_ : pos_;
     Cargar();
     if (!IrAFila(marca))
         QuedarseEn(antes);
 }
 
-void TVDBTable::QuedarseEn(int antes) {
+void TVDBTable::QuedarseEn(int antes) const {
     const int n = RecordCount();
     pos_ = std::min(std::max(antes, 0), n - 1);
     eof_ = bof_ = n == 0;
@@ -231,6 +273,7 @@ void TVDBTable::Last() {
 
 void TVDBTable::Next() {
     ComprobarNavegacion();
+    Asegurar();
     if (pos_ + 1 < static_cast<int>(filas_.size())) {
         ++pos_;
         bof_ = eof_ = false;
@@ -241,6 +284,7 @@ void TVDBTable::Next() {
 
 void TVDBTable::Prior() {
     ComprobarNavegacion();
+    Asegurar();
     if (pos_ > 0) {
         --pos_;
         bof_ = eof_ = false;
@@ -375,13 +419,31 @@ void TVDBTable::Post() {
                          valores);
         }
     }
+    const bool anadida = estado_ == TEstadoDataSet::dsInsert;
     cambios_.clear();
     estado_ = TEstadoDataSet::dsBrowse;
-    const int antes = pos_;
-    Cargar();
-    // A row that left the filtered set: stay at the same place in it.
-    if (!IrAFila(fila))
+    filaLeida_ = 0;
+    if (anadida && !sucio_ && filtro_.isEmpty() && ordenIndice_.isEmpty()) {
+        // In the order rows were added a new row is the last one.
+        filas_.push_back(fila);
+        if (!posDe_.isEmpty())
+            posDe_.insert(fila, static_cast<int>(filas_.size()) - 1);
+        pos_ = static_cast<int>(filas_.size()) - 1;
+        eof_ = bof_ = false;
+        return;
+    }
+    if (!anadida && ordenIndice_.isEmpty() && filtro_.isEmpty())
+        return; // the row keeps its place
+    const int antes = sucio_ ? posAntes_ : pos_;
+    if (!filtro_.isEmpty() && !CumpleFiltro(fila)) {
+        // The row left the filtered set: stay at the same place in it.
+        Cargar();
         QuedarseEn(antes);
+        return;
+    }
+    sucio_ = true;
+    filaTras_ = fila;
+    posAntes_ = antes;
 }
 
 void TVDBTable::Cancel() {
@@ -398,6 +460,7 @@ void TVDBTable::Delete() {
         return;
     }
     Cancel();
+    Asegurar();
     const qint64 fila = Bookmark();
     if (fila == 0)
         throw EVDBError(QStringLiteral("No hay registro actual en la tabla %1.").arg(def_.nombre));
@@ -405,8 +468,11 @@ void TVDBTable::Delete() {
         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(IdentificadorSql(def_.nombre)),
         {fila});
     const int antes = pos_;
-    Cargar();
-    const int n = RecordCount();
+    // The other rows keep their order: no need to read them again.
+    filas_.erase(filas_.begin() + antes);
+    posDe_.clear();
+    filaLeida_ = 0;
+    const int n = static_cast<int>(filas_.size());
     if (n == 0) {
         pos_ = -1;
         eof_ = bof_ = true;

@@ -66,10 +66,10 @@ public:
     void Last() override;
     void Next() override;
     void Prior() override;
-    bool Eof() const override { return eof_; }
-    bool Bof() const override { return bof_; }
-    int RecordCount() const override { return static_cast<int>(filas_.size()); }
-    int RecNo() const override { return pos_ + 1; }
+    bool Eof() const override;
+    bool Bof() const override;
+    int RecordCount() const override;
+    int RecNo() const override;
     void Append() override;
     void Edit() override;
     void Post() override;
@@ -88,11 +88,15 @@ private:
     int Columna(const QString& nombre) const;
     QString Where(QVariantList& valores, const QString& extra = QString()) const;
     QString OrderBy() const;
-    void Cargar();
-    // Makes the row with this rowid current (reading the rows again when needed).
-    bool IrAFila(qint64 rowid);
+    void Cargar() const;
+    // The rows are read again only when a position is asked for: appending many rows
+    // costs one read, not one per row.
+    void Asegurar() const;
+    bool CumpleFiltro(qint64 rowid) const;
+    // Makes the row with this rowid current.
+    bool IrAFila(qint64 rowid) const;
     // After the set changed: the same place, or the last row when the set got shorter.
-    void QuedarseEn(int antes);
+    void QuedarseEn(int antes) const;
     void LeerActual() const;
     qint64 BuscarPrimera(const QString& condicion, const QVariantList& valores);
 
@@ -103,11 +107,15 @@ private:
     QStringList ordenIndice_;
     QVector<TCondicionVdr> filtro_;
     TEstadoDataSet estado_ = TEstadoDataSet::dsInactive;
-    std::vector<qint64> filas_;
+    mutable std::vector<qint64> filas_;
     mutable QHash<qint64, int> posDe_;
-    int pos_ = -1;
-    bool eof_ = true;
-    bool bof_ = true;
+    mutable int pos_ = -1;
+    mutable bool eof_ = true;
+    mutable bool bof_ = true;
+    // Rows changed since they were read: after Asegurar, filaTras_ (or place posAntes_).
+    mutable bool sucio_ = false;
+    qint64 filaTras_ = 0;
+    int posAntes_ = -1;
     mutable qint64 filaLeida_ = 0;
     mutable QVector<QVariant> actual_;
     QHash<int, QVariant> cambios_;

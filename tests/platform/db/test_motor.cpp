@@ -286,6 +286,42 @@ TEST_F(Motor, ElShellSqlcipherAbreConLaClaveHexadecimal) {
     EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray("1"));
 }
 
+TEST_F(Motor, MuchasAltasYCambiosDeOrden) {
+    TVDBTable t(&bd, QStringLiteral("Cosas"));
+    t.SetIndexName(QStringLiteral("IDXCosas_Nombre"));
+    t.Open();
+    {
+        TTransaccionVdr tr(bd);
+        for (int i = 0; i < 2000; ++i) {
+            t.Append();
+            t.FieldByName(QStringLiteral("Nombre"))
+                .Set(QStringLiteral("n%1").arg(1999 - i, 4, 10, QLatin1Char('0')));
+            t.Post();
+            // The row just posted is readable at once.
+            ASSERT_EQ(t.FieldByName(QStringLiteral("ID")).AsInteger(), i + 1);
+        }
+        tr.Commit();
+    }
+    EXPECT_EQ(t.RecordCount(), 2000);
+    EXPECT_EQ(t.RecNo(), 1); // "n0000", the last one added, sorts first
+    // An edit that moves the row in index order leaves the cursor on it.
+    t.Edit();
+    t.FieldByName(QStringLiteral("Nombre")).Set(QStringLiteral("zz"));
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 2000);
+    EXPECT_TRUE(t.FindKey({QStringLiteral("n0005")}));
+    EXPECT_EQ(t.RecNo(), 5);
+    // An edit that takes the row out of the filtered set leaves the cursor in its place.
+    t.SetFiltro({{QStringLiteral("Nombre"), QStringLiteral("<"), QStringLiteral("n0010")}});
+    EXPECT_EQ(t.RecordCount(), 9);
+    t.Next();
+    t.Edit();
+    t.FieldByName(QStringLiteral("Nombre")).Set(QStringLiteral("x"));
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), 8);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Nombre")).AsString(), QStringLiteral("n0003"));
+}
+
 TEST(Money, LeeYEscribeTextoEspanol) {
     struct Caso {
         const char* texto;

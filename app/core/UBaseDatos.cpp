@@ -1,0 +1,244 @@
+#include "UBaseDatos.h"
+
+#include "vdrdia.h"
+
+#include <QFile>
+
+namespace {
+
+void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t) {
+    if (t.filas.isEmpty())
+        return;
+    TVDBTable tabla(&bd, t.def.nombre);
+    tabla.Open();
+    for (const QVariantHash& fila : t.filas) {
+        tabla.Append();
+        for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+            tabla.FieldByName(it.key()).Set(it.value());
+        if (t.paso == TPasoCreacion::Version)
+            tabla.FieldByName(QStringLiteral("Codigo")).Set(GetIDFromDate());
+        tabla.Post();
+    }
+    tabla.Close();
+}
+
+void CrearTablaEsquema(TVDBDatabase& bd, const TTablaEsquema& t) {
+    bd.CrearTabla(t.def);
+    EscribirFilas(bd, t);
+}
+
+void Anotar(TErrorLog* log, const std::exception& e, const QString& contexto) {
+    if (log)
+        log->X(e, contexto);
+}
+
+} // namespace
+
+bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
+                        const std::function<void(const TTablaEsquema&)>& antesDeTabla) {
+    bool ok = true;
+    bool principalRoto = false;
+    for (const TTablaEsquema& t : EsquemaDataDB()) {
+        if (t.paso == TPasoCreacion::Principal && principalRoto)
+            continue;
+        try {
+            if (antesDeTabla)
+                antesDeTabla(t);
+            CrearTablaEsquema(bd, t);
+        } catch (const std::exception& e) {
+            ok = false;
+            if (t.paso == TPasoCreacion::Principal) {
+                // The first failure of the main run ends the creation.
+                Anotar(log, e, QStringLiteral("Creando tabla %1.").arg(t.def.nombre));
+                return false;
+            }
+            Anotar(log, e, ContextoPasoCreacion(t.paso));
+        }
+    }
+    return ok;
+}
+
+QStringList CompletarEsquemaDataDB(TVDBDatabase& bd) {
+    QStringList creadas;
+    for (const TTablaEsquema& t : EsquemaDataDB()) {
+        if (bd.ExisteTabla(t.def.nombre))
+            continue;
+        TTransaccionVdr tr(bd);
+        CrearTablaEsquema(bd, t);
+        tr.Commit();
+        creadas << t.def.nombre;
+    }
+    return creadas;
+}
+
+TBasesDatos::TBasesDatos()
+    : SQLBUS(&BDUS), BUSUsuario(&BDUS, QStringLiteral("Usuario")),
+      Citas(&BDUS, QStringLiteral("Citas")), Notas(&BDUS, QStringLiteral("Notas")),
+      NotasRapidas(&BDUS, QStringLiteral("NotasRapidas")), T1(&BDUS), T2(&BDUS),
+      Santoral(&BCA, QStringLiteral("Santoral")), TDI(&BCA, QStringLiteral("TDI")),
+      TAI(&BCA, QStringLiteral("TAI")), TSI(&BCA, QStringLiteral("TSI")),
+      TCI(&BCA, QStringLiteral("TCI")), TSH(&BCA, QStringLiteral("TSH")),
+      METAR(&BCA, QStringLiteral("METAR")), CLIPais(&BCA, QStringLiteral("CLIPais")), BCASQL(&BCA) {
+}
+
+TBasesDatos::~TBasesDatos() {
+    CerrarBCA();
+    CerrarBDUS();
+}
+
+void TBasesDatos::Registrar(const std::exception& e, const QString& contexto) {
+    Anotar(LogErrores.get(), e, contexto);
+}
+
+bool TBasesDatos::ExisteBaseDatos() const {
+    return QFile::exists(DirDatos + FicheroBDUS);
+}
+
+void TBasesDatos::PrepararBDUS(bool exclusivo) {
+    BDUS.Directorio = DirDatos;
+    BDUS.NombreBD = FicheroBDUS;
+    BDUS.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+    BDUS.Exclusivo = exclusivo;
+    BDUS.SoloLectura = false;
+}
+
+bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla) {
+    CerrarBDUS();
+    const QString destino = DirDatos + FicheroBDUS;
+    const QString temporal = destino + SufijoCreacion;
+    // Left by an interrupted creation: never part of a database.
+    QFile::remove(temporal);
+    QFile::remove(temporal + QStringLiteral("-journal"));
+    bool ok = false;
+    try {
+        PrepararBDUS(true);
+        BDUS.NombreBD = FicheroBDUS + SufijoCreacion;
+        BDUS.Create();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Creando fichero Data.db."));
+        Registrar(e, QStringLiteral("Abriendo Data.db al crear base de datos."));
+        BDUS.Close();
+        BDUS.NombreBD = FicheroBDUS;
+        return false;
+    }
+    try {
+        // One transaction: one write of the file instead of one per statement.
+        TTransaccionVdr tr(BDUS);
+        ok = CrearEsquemaDataDB(BDUS, LogErrores.get(), antesDeTabla);
+        if (ok)
+            tr.Commit();
+    } catch (const std::exception& e) {
+        ok = false;
+        Registrar(e, QStringLiteral("Creando fichero Data.db."));
+    }
+    BDUS.Close();
+    BDUS.NombreBD = FicheroBDUS;
+    BDUS.Exclusivo = false;
+    if (ok && !QFile::rename(temporal, destino)) {
+        ok = false;
+        if (LogErrores)
+            LogErrores->X(QStringLiteral("Creando fichero Data.db."));
+    }
+    if (!ok)
+        QFile::remove(temporal);
+    return ok;
+}
+
+void TBasesDatos::AbrirBDUS() {
+    CerrarBDUS();
+    try {
+        PrepararBDUS(false);
+        BDUS.Open();
+        CompletarEsquemaDataDB(BDUS);
+        Notas.Open();
+        Notas.First();
+        Citas.Open();
+        Citas.First();
+        if (!NotasRapidas.OpenTable())
+            throw EVDBError(QStringLiteral("No se puede abrir la tabla NotasRapidas."));
+    } catch (...) {
+        CerrarBDUS();
+        throw;
+    }
+}
+
+void TBasesDatos::CerrarBDUS() {
+    Citas.Close();
+    Notas.Close();
+    NotasRapidas.Close();
+    BDUS.Close();
+}
+
+void TBasesDatos::PonerVersion(int version) {
+    try {
+        T1.Close();
+        T1.SetTableName(QStringLiteral("Version"));
+        T1.Open();
+        T1.First();
+        T1.Edit();
+        T1.FieldByName(QStringLiteral("Version")).Set(version);
+        T1.Post();
+        T1.Close();
+    } catch (const std::exception& e) {
+        T1.Close();
+        Registrar(e, QStringLiteral("Activando versión en BDUS."));
+    }
+}
+
+std::optional<int> TBasesDatos::ObtenerVersion() {
+    try {
+        T1.Close();
+        T1.SetTableName(QStringLiteral("Version"));
+        T1.Open();
+        T1.First();
+        if (T1.Eof() || T1.FieldByName(QStringLiteral("Version")).IsNull())
+            throw EVDBError(QStringLiteral("La tabla Version no tiene versión."));
+        const int version = T1.FieldByName(QStringLiteral("Version")).AsInteger();
+        T1.Close();
+        return version;
+    } catch (const std::exception& e) {
+        T1.Close();
+        Registrar(e, QStringLiteral("Obteniendo versión en BDUS."));
+        return std::nullopt;
+    }
+}
+
+void TBasesDatos::AbrirBCA() {
+    CerrarBCA();
+    BCA.Directorio = DirPrograma;
+    BCA.NombreBD = FicheroBCA;
+    BCA.Clave = ClaveBaseDatos(TClaveBD::BCA, DirPrograma);
+    BCA.SoloLectura = true;
+    BCA.Open();
+    for (TVDBTable* t : {&Santoral, &TDI, &TSI, &TAI, &TCI})
+        t->Open();
+}
+
+void TBasesDatos::CerrarBCA() {
+    for (TVDBTable* t : {&CLIPais, &METAR, &TSH, &TCI, &TAI, &TSI, &TDI, &Santoral})
+        t->Close();
+    BCA.Close();
+}
+
+void TBasesDatos::CargarCorreo(TXCorreo& correo) {
+    T1.Close();
+    T1.SetTableName(QStringLiteral("EmailServidorSMTP"));
+    T1.Open();
+    T1.First();
+    correo.ServidorSMTP = T1.FieldByName(QStringLiteral("Servidor")).AsString();
+    correo.PuertoSMTP = T1.FieldByName(QStringLiteral("Puerto")).AsInteger();
+    correo.SMTPAutenticacion = T1.FieldByName(QStringLiteral("Autenticacion")).AsBoolean();
+    correo.UsuarioSMTP = T1.FieldByName(QStringLiteral("Usuario")).AsString();
+    correo.PasswordSMTP = T1.FieldByName(QStringLiteral("Pass")).AsString();
+    correo.IncluirNombre = T1.FieldByName(QStringLiteral("IncluirNombre")).AsBoolean();
+    T1.Close();
+    T1.SetTableName(QStringLiteral("EmailCuentasPOP"));
+    T1.Open();
+    T1.First();
+    correo.ServidorPOP3 = T1.FieldByName(QStringLiteral("Servidor")).AsString();
+    correo.PuertoPOP3 = T1.FieldByName(QStringLiteral("Puerto")).AsInteger();
+    correo.UsuarioPOP3 = T1.FieldByName(QStringLiteral("Usuario")).AsString();
+    correo.PasswordPOP3 = T1.FieldByName(QStringLiteral("Pass")).AsString();
+    correo.EmailPOP3 = T1.FieldByName(QStringLiteral("Email")).AsString();
+    T1.Close();
+}

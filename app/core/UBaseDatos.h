@@ -1,0 +1,73 @@
+// The main window's databases: Data.db (BDUS) with its tables, and the read-only reference
+// database Zentilo.cdb (BCA). Folders, keys and the log come from the settings unit
+// (DirDatos, DirPrograma, LogErrores; keys from Zentilo.keys or the environment).
+#pragma once
+
+#include "Constantes.h"
+#include "Esquema.h"
+#include "vdbmotor.h"
+#include "vdrvdb.h"
+
+#include <functional>
+#include <optional>
+
+// Name the file has while it is being created: it becomes Data.db only once complete.
+inline const QString SufijoCreacion = QStringLiteral(".creando");
+
+// Writes the whole schema into an open, empty database with the guards of each step;
+// false when any step failed (each failure logged with its context). antesDeTabla, when
+// set, runs before each table (progress, tests).
+bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
+                        const std::function<void(const TTablaEsquema&)>& antesDeTabla = {});
+// Creates the tables of the schema the file lacks (with their indexes and rows); the names
+// of the tables created.
+QStringList CompletarEsquemaDataDB(TVDBDatabase& bd);
+
+class TBasesDatos {
+public:
+    TBasesDatos();
+    ~TBasesDatos();
+
+    // Data.db and its tables.
+    TVDBDatabase BDUS;
+    TVDBQuery SQLBUS;
+    TVDBTable BUSUsuario;
+    TVDBTable Citas;
+    TvdrDBNotas Notas;
+    TvdrDBNotasBreves NotasRapidas;
+    TVDBTable T1;
+    TVDBTable T2;
+
+    // Zentilo.cdb and its tables (Santoral ... TCI open with the database).
+    TVDBDatabase BCA;
+    TVDBTable Santoral;
+    TVDBTable TDI;
+    TVDBTable TAI;
+    TVDBTable TSI;
+    TVDBTable TCI;
+    TVDBTable TSH;
+    TVDBTable METAR;
+    TVDBTable CLIPais;
+    TVDBQuery BCASQL;
+
+    bool ExisteBaseDatos() const;
+    // Builds Data.db under a temporary name and renames it when every step worked, so a
+    // failed creation leaves no Data.db; false then (failures logged). Leaves it closed.
+    bool CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla = {});
+    // Opens Data.db (shared), creates any table it lacks, opens Notas, Citas, NotasRapidas.
+    // Raises EVDBError: the program cannot run without it.
+    void AbrirBDUS();
+    void CerrarBDUS();
+    void PonerVersion(int version);
+    // The data version; nullopt when it cannot be read (logged): never an old version.
+    std::optional<int> ObtenerVersion();
+    // Raises EVDBError; the callers guard it.
+    void AbrirBCA();
+    void CerrarBCA();
+    // The mail account of the single rows of EmailServidorSMTP and EmailCuentasPOP.
+    void CargarCorreo(TXCorreo& correo);
+
+private:
+    void PrepararBDUS(bool exclusivo);
+    void Registrar(const std::exception& e, const QString& contexto);
+};
