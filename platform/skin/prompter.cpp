@@ -1,12 +1,11 @@
 #include "prompter.h"
 
 #include "autosalida.h"
+#include "cajamensaje.h"
 
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -15,20 +14,6 @@ namespace {
 std::unique_ptr<TPrompter>& Actual() {
     static std::unique_ptr<TPrompter> p;
     return p;
-}
-
-QString Boton(TRespuesta r) {
-    switch (r) {
-    case TRespuesta::Aceptar:
-        return QStringLiteral("Aceptar");
-    case TRespuesta::Cancelar:
-        return QStringLiteral("Cancelar");
-    case TRespuesta::Si:
-        return QStringLiteral("Sí");
-    case TRespuesta::No:
-        return QStringLiteral("No");
-    }
-    return {};
 }
 
 void AError(const QString& texto) {
@@ -101,57 +86,8 @@ bool TPrompter::Preguntar(const QString& texto, bool porDefecto, QWidget* padre)
 
 TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                                       TRespuesta porDefecto, QWidget* padre) {
-    QMessageBox caja(padre);
-    caja.setWindowTitle(QStringLiteral("Zentilo"));
-    caja.setText(texto);
-    switch (tipo) {
-    case TTipoMensaje::Informacion:
-        caja.setIcon(QMessageBox::Information);
-        break;
-    case TTipoMensaje::Aviso:
-        caja.setIcon(QMessageBox::Warning);
-        break;
-    case TTipoMensaje::Error:
-        caja.setIcon(QMessageBox::Critical);
-        break;
-    case TTipoMensaje::Pregunta:
-        caja.setIcon(QMessageBox::Question);
-        break;
-    }
-    struct Par {
-        TRespuesta r;
-        QMessageBox::ButtonRole rol;
-    };
-    QList<Par> pares;
-    switch (botones) {
-    case TBotones::Aceptar:
-        pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole}};
-        break;
-    case TBotones::AceptarCancelar:
-        pares = {{TRespuesta::Aceptar, QMessageBox::AcceptRole},
-                 {TRespuesta::Cancelar, QMessageBox::RejectRole}};
-        break;
-    case TBotones::SiNo:
-        pares = {{TRespuesta::Si, QMessageBox::YesRole}, {TRespuesta::No, QMessageBox::NoRole}};
-        break;
-    case TBotones::SiNoCancelar:
-        pares = {{TRespuesta::Si, QMessageBox::YesRole},
-                 {TRespuesta::No, QMessageBox::NoRole},
-                 {TRespuesta::Cancelar, QMessageBox::RejectRole}};
-        break;
-    }
-    QList<QAbstractButton*> creados;
-    for (const Par& p : pares) {
-        QPushButton* b = caja.addButton(Boton(p.r), p.rol);
-        creados << b;
-        if (p.r == porDefecto)
-            caja.setDefaultButton(b);
-    }
-    caja.exec();
-    for (int i = 0; i < creados.size(); ++i)
-        if (caja.clickedButton() == creados[i])
-            return pares[i].r;
-    return porDefecto;
+    TCajaMensaje caja(texto, tipo, botones, porDefecto, padre);
+    return caja.Ejecutar();
 }
 
 bool TPrompterDialogos::PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor,

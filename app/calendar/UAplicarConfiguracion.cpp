@@ -1,0 +1,283 @@
+#include "UAplicarConfiguracion.h"
+
+#include "UDisposicion.h"
+#include "recursos.h"
+#include "vdrdigit.h"
+#include "vdrlog.h"
+#include "vdrzip.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QToolBar>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+constexpr int EntradaSkin = 1;
+constexpr int EntradaFondo = 2;
+constexpr int EntradaDisposicion = 4;
+constexpr int RecursoSkin = 404;
+constexpr int RecursoFondo = 400;
+const char* const BibliotecaPrograma = "Zentilo.rcc";
+
+void Registrar(TErrorLog* log, const std::exception& e, const QString& contexto) {
+    if (log)
+        log->X(e, contexto);
+}
+
+QImage LeerPNG(const QByteArray& datos) {
+    QImage i;
+    if (!i.loadFromData(datos, "PNG"))
+        throw std::runtime_error("La imagen no es un PNG válido.");
+    return i;
+}
+
+// Elements placed by their left and top.
+struct TElemento {
+    const char* nombre;
+    int palabra;
+};
+const TElemento Elementos[] = {
+    {"BotonZentilo", dvBotonZentilo},
+    {"BotonAgenda", dvBotonAgenda},
+    {"BotonContrasenas", dvBotonContrasenas},
+    {"BotonNotas", dvBotonNotas},
+    {"BotonCitas", dvBotonCitas},
+    {"BotonTareas", dvBotonTareas},
+    {"BotonConta", dvBotonConta},
+    {"BotonMinimo", dvBotonMinimo},
+    {"BotonSalir", dvBotonSalir},
+    {"BotonMinimizar", dvBotonMinimizar},
+    {"BotonMenu", dvBotonMenu},
+    {"HoyDia", dvHoyDia},
+    {"HoyDiaSemana", dvHoyDiaSemana},
+    {"HoyHoroscopo", dvHoyHoroscopo},
+    {"ImagenDia", dvImagenDia},
+    {"Luna", dvLuna},
+    {"DiasQueFaltan", dvDiasQueFaltan},
+    {"Semana", dvSemana},
+    {"EtiTemperatura", dvEtiTemperatura},
+};
+// Elements placed with their size.
+const TElemento Rectangulos[] = {{"Reloj", dvReloj},
+                                 {"Mensual", dvMensual},
+                                 {"SantoDia", dvSantoDia},
+                                 {"PanelNotas", dvPanelNotas}};
+
+} // namespace
+
+QString ArchivoSkin(const QString& dirSkins, const QString& nombre) {
+    return dirSkins + nombre + QStringLiteral(".skn");
+}
+
+bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
+                TErrorLog* log) {
+    if (QFile::exists(archivo)) {
+        try {
+            TZipFile z;
+            z.LoadFromFile(archivo);
+            QString error;
+            if (TSkinData::Cargar(z.GetUncompressed(EntradaSkin), skin, &error))
+                return true;
+            throw std::runtime_error(error.toStdString());
+        } catch (const std::exception& e) {
+            Registrar(log, e, QStringLiteral("Cargando Skin."));
+        }
+    }
+    try {
+        TBibliotecaRecursos r(QString::fromLatin1(BibliotecaPrograma), dirPrograma);
+        QString error;
+        if (TSkinData::Cargar(r.Datos(RecursoSkin), skin, &error))
+            return true;
+        throw std::runtime_error(error.toStdString());
+    } catch (const std::exception& e) {
+        Registrar(log, e, QStringLiteral("Cargando Skin por defecto."));
+    }
+    return false;
+}
+
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TConfigSkin& config,
+                                             const TEntornoConfiguracion& entorno) {
+    TResultadoConfiguracion r;
+    auto Hijo = [ventana](const char* nombre) {
+        return ventana->findChild<QWidget*>(QLatin1String(nombre));
+    };
+    const bool eventosNota = entorno.EventosNotaActivos && *entorno.EventosNotaActivos;
+    QSize pantalla = entorno.Pantalla;
+    if (pantalla.isEmpty() && QGuiApplication::primaryScreen())
+        pantalla = QGuiApplication::primaryScreen()->size();
+
+    // 1-3. Defaults, the archive's record, the preset of the width.
+    DisposicionPorDefecto();
+    int W = 800 + 50 * config.Ancho;
+    int H = AltoDeAncho(W);
+    TZipFile zip;
+    const QString archivo = ArchivoSkin(entorno.DirSkins, config.Nombre);
+    if (QFile::exists(archivo)) {
+        try {
+            zip.LoadFromFile(archivo);
+            r.ArchivoLeido = true;
+        } catch (const std::exception& e) {
+            Registrar(entorno.Log, e, QStringLiteral("Abriendo el archivo de Skin."));
+        }
+    }
+    if (r.ArchivoLeido) {
+        try {
+            LeerDisposicion(zip.GetUncompressed(EntradaDisposicion));
+        } catch (const std::exception& e) {
+            Registrar(entorno.Log, e, QStringLiteral("Leyendo la disposición del Skin."));
+        }
+    }
+    if (pantalla.width() < W || pantalla.height() < H) {
+        W = 800;
+        H = 600;
+    }
+    UsarDisposicion(BloqueDeAncho(W));
+    r.Ancho = W;
+    r.Alto = H;
+
+    // 4. The main background (only while the note events are off).
+    auto* imagenFondo = qobject_cast<QLabel*>(Hijo("ImagenFondo"));
+    if (imagenFondo && !imagenFondo->pixmap().isNull())
+        r.Fondo = imagenFondo->pixmap().toImage();
+    if (!eventosNota && r.ArchivoLeido) {
+        try {
+            QImage fondo = LeerPNG(zip.GetUncompressed(EntradaFondo));
+            if (W < 1000)
+                fondo = fondo.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            r.Fondo = fondo;
+        } catch (const std::exception& e) {
+            Registrar(entorno.Log, e, QStringLiteral("Cargando el fondo del Skin."));
+        }
+    }
+
+    // 5. The skin; without it the built-in skin and background.
+    TSkinData skin = SkinActual();
+    skin.BordesSkinables = config.BordesSkinables;
+    r.SkinDelArchivo = false;
+    if (r.ArchivoLeido) {
+        try {
+            QString error;
+            if (!TSkinData::Cargar(zip.GetUncompressed(EntradaSkin), skin, &error))
+                throw std::runtime_error(error.toStdString());
+            r.SkinDelArchivo = true;
+        } catch (const std::exception& e) {
+            Registrar(entorno.Log, e, QStringLiteral("Cargando Skin."));
+        }
+    }
+    if (!r.SkinDelArchivo) {
+        CargarSkin(QString(), entorno.DirPrograma, skin, entorno.Log);
+        try {
+            TBibliotecaRecursos res(QString::fromLatin1(BibliotecaPrograma), entorno.DirPrograma);
+            r.Fondo = res.PNG(RecursoFondo);
+        } catch (const std::exception& e) {
+            Registrar(entorno.Log, e, QStringLiteral("Cargando el fondo por defecto."));
+        }
+    }
+    skin.BordesSkinables = config.BordesSkinables;
+    EstablecerSkin(skin);
+    AplicarSkin(ventana);
+    if (r.Fondo.isNull()) {
+        r.Fondo = QImage(W, H, QImage::Format_RGB32);
+        r.Fondo.fill(ColorAQColor(skin.ColorVentana));
+    }
+    if (imagenFondo)
+        imagenFondo->setPixmap(QPixmap::fromImage(r.Fondo));
+
+    const int32_t* b = DisposicionVentana.Bloques[0];
+    const int32_t* colores = DisposicionVentana.Colores;
+
+    // 6. The clock.
+    auto* reloj = dynamic_cast<TVDRDigit*>(Hijo("Reloj"));
+    if (reloj) {
+        reloj->SetSegmentWidth(W <= 900 ? 2 : 3);
+        reloj->SetColor(colores[dcFondoReloj]);
+        reloj->SetFontColor(colores[dcDigitosReloj]);
+    }
+
+    // 7. Window size from the background, centred; the notebook fills it.
+    const QSize cliente = r.Fondo.size();
+    ventana->resize(cliente);
+    ventana->move((pantalla.width() - cliente.width()) / 2,
+                  (pantalla.height() - cliente.height()) / 2);
+    if (QWidget* n = Hijo("NotebookPrincipal"))
+        n->setGeometry(0, 0, cliente.width(), cliente.height());
+    if (imagenFondo)
+        imagenFondo->setGeometry(0, 0, cliente.width(), cliente.height());
+
+    // 8. Every element of the block.
+    for (const TElemento& e : Elementos)
+        if (QWidget* w = Hijo(e.nombre))
+            w->move(b[e.palabra], b[e.palabra + 1]);
+    for (const TElemento& e : Rectangulos)
+        if (QWidget* w = Hijo(e.nombre))
+            w->setGeometry(b[e.palabra], b[e.palabra + 1], b[e.palabra + 2], b[e.palabra + 3]);
+    const int puntos = int(std::trunc(b[dvTamanoHoyDia] * 96.0 / entorno.PuntosPorPulgada));
+    for (const char* nombre : {"HoyDia", "HoyDia2"})
+        if (QWidget* w = Hijo(nombre)) {
+            QFont f = w->font();
+            f.setPointSize(std::max(1, puntos));
+            w->setFont(f);
+        }
+    if (QWidget* w = Hijo("HoyDia2"))
+        w->move(b[dvHoyDia] + 3, b[dvHoyDia + 1] + 3);
+    const int notasIzq = b[dvPanelNotas], notasArriba = b[dvPanelNotas + 1];
+    if (QWidget* w = Hijo("BotonVolverANota"))
+        w->move(notasIzq - 18, notasArriba);
+    if (QWidget* w = Hijo("BtnVolverHerramientas"))
+        w->move(notasIzq - 18, notasArriba + 25);
+    if (QWidget* w = Hijo("IMGAutoguardar"))
+        w->move(cliente.width() - 16, notasArriba);
+    if (QWidget* w = Hijo("USBIndicador"))
+        w->move(cliente.width() - 20, cliente.height() - 22);
+
+    // 9-10. The month control's colours and the piece of background under it.
+    if (QWidget* m = Hijo("Mensual")) {
+        m->setProperty("ColorDiaActual", colores[dcDiaActual]);
+        m->setProperty("ColorInicial",
+                       config.ColorUsuario ? config.ColorInicial : colores[dcInicial]);
+        m->setProperty("ColorFinal", config.ColorUsuario ? config.ColorFinal : colores[dcFinal]);
+        m->setProperty("ColorEventos",
+                       config.ColorUsuario ? config.ColorEventos : colores[dcEventos]);
+        m->setProperty("ColorFestivos",
+                       config.ColorUsuario ? config.ColorFestivos : colores[dcFestivos]);
+        m->setProperty("BackZent", r.Fondo.copy(m->geometry()));
+    }
+
+    // 11. The tools page.
+    if (QWidget* config1 = Hijo("BotonConfiguracion")) {
+        const int g = config1->width();
+        const int anchoNotas =
+            Hijo("PanelNotas") ? Hijo("PanelNotas")->width() : b[dvPanelNotas + 2];
+        const int q = (anchoNotas - 2 * g) / 3;
+        for (const char* n : {"BotonConfiguracion", "BotonBaseDatos", "BotonUSB", "BotonAcerca"})
+            if (QWidget* w = Hijo(n))
+                w->move(q, w->y());
+        for (const char* n : {"BotonBackups", "BotonFondo", "BotonSoporte", "BotonAyuda"})
+            if (QWidget* w = Hijo(n))
+                w->move(2 * q + g, w->y());
+    }
+
+    // 12. The day, the month control, the formatting bar, and the note events back on.
+    if (entorno.MostrarDia)
+        entorno.MostrarDia();
+    if (QWidget* m = Hijo("Mensual")) {
+        if (m->metaObject()->indexOfMethod("Refrescar()") >= 0)
+            QMetaObject::invokeMethod(m, "Refrescar");
+        else
+            m->update();
+    }
+    if (QWidget* barra = Hijo("BarraNota")) {
+        int alto = 0;
+        for (QToolBar* t : barra->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            alto += t->height();
+        if (alto > 0)
+            barra->setFixedHeight(alto + 4);
+    }
+    if (entorno.EventosNotaActivos)
+        *entorno.EventosNotaActivos = true;
+    return r;
+}

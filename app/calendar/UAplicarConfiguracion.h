@@ -1,0 +1,54 @@
+// AplicarConfiguracion: size, background, skin and the place of every element of the main
+// window from the skin archive and its layout record. It works on whatever widgets of the
+// window carry the element names (Reloj, BotonZentilo, HoyDia, Mensual, PanelNotas...).
+#pragma once
+
+#include "skin.h"
+#include "vdrcolor.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TErrorLog;
+
+// The [Skin] settings the layout reads.
+struct TConfigSkin {
+    QString Nombre = QStringLiteral("Estandar");
+    int Ancho = 0;
+    bool ColorUsuario = false;
+    TColor ColorInicial = 0x00949694;
+    TColor ColorFinal = 0x00E7E3E7;
+    TColor ColorEventos = clSilver;
+    TColor ColorFestivos = clRed;
+    bool BordesSkinables = true;
+};
+
+struct TEntornoConfiguracion {
+    QString DirSkins;    // ends with "/"
+    QString DirPrograma; // where "Zentilo.rcc" lies; the executable's folder when empty
+    QSize Pantalla;      // available screen; the primary screen's when empty
+    double PuntosPorPulgada = 96;
+    bool* EventosNotaActivos = nullptr;
+    TErrorLog* Log = nullptr;
+    std::function<void()> MostrarDia; // day view of the month control's date
+};
+
+struct TResultadoConfiguracion {
+    int Ancho = 800;
+    int Alto = 600;
+    QImage Fondo;
+    bool ArchivoLeido = false; // the skin archive was found and opened
+    bool SkinDelArchivo = false;
+};
+
+// The skin archive of a skin name: DirSkins + name + ".skn".
+QString ArchivoSkin(const QString& dirSkins, const QString& nombre);
+// Skin data from entry 1 of the archive, else resource 404 of "Zentilo.rcc".
+bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
+                TErrorLog* log = nullptr);
+
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TConfigSkin& config,
+                                             const TEntornoConfiguracion& entorno);

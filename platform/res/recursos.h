@@ -1,0 +1,36 @@
+// Resource bundles beside the program ("Zentilo.rcc", "vdrg.rcc", "vdr.rcc"): loaded by name
+// for the moment of use and released by the destructor. Pictures and raw data are addressed
+// by their resource numbers (PNG as "png/<n>.png", raw data as "datos/<n>").
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <stdexcept>
+
+class ERecurso : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TBibliotecaRecursos {
+public:
+    // carpeta: the program folder when empty.
+    explicit TBibliotecaRecursos(const QString& nombre, const QString& carpeta = QString());
+    ~TBibliotecaRecursos();
+    TBibliotecaRecursos(const TBibliotecaRecursos&) = delete;
+    TBibliotecaRecursos& operator=(const TBibliotecaRecursos&) = delete;
+
+    bool Cargada() const { return cargada_; }
+    const QString& Nombre() const { return nombre_; }
+    bool ExistePNG(int numero) const;
+    // ERecurso when the bundle did not load or has no such picture or data.
+    QImage PNG(int numero) const;
+    QByteArray Datos(int numero) const;
+
+private:
+    QString nombre_;
+    QString ruta_;
+    QString raiz_;
+    bool cargada_ = false;
+};

@@ -1,0 +1,92 @@
+#include "skin.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+const char* const Cabecera = "[Skin Zentilo]";
+const char* const SeccionEstilo = "[Estilo]";
+// A skin is a few kilobytes; anything far larger is not one.
+constexpr qsizetype MaxSkin = 1024 * 1024;
+
+struct TCampoColor {
+    const char* clave;
+    TColor TSkinData::*campo;
+};
+const TCampoColor CamposColor[] = {
+    {"Color Boton", &TSkinData::ColorBoton},
+    {"Color Texto Boton", &TSkinData::ColorTextoBoton},
+    {"Color Ventana", &TSkinData::ColorVentana},
+    {"Color Texto", &TSkinData::ColorTexto},
+    {"Color Titulo", &TSkinData::ColorTitulo},
+    {"Color Texto Titulo", &TSkinData::ColorTextoTitulo},
+};
+
+TSkinData& Actual() {
+    static TSkinData s;
+    return s;
+}
+} // namespace
+
+QByteArray TSkinData::Guardar() const {
+    QString t =
+        QLatin1String(Cabecera) + QStringLiteral("\r\nNombre=") + Nombre + QStringLiteral("\r\n");
+    for (const TCampoColor& c : CamposColor)
+        t += QLatin1String(c.clave) + QLatin1Char('=') + ColorToString(this->*c.campo) +
+             QStringLiteral("\r\n");
+    t += QLatin1String(SeccionEstilo) + QStringLiteral("\r\n") + HojaEstilo;
+    return t.toUtf8();
+}
+
+bool TSkinData::Cargar(const QByteArray& datos, TSkinData& skin, QString* error) {
+    auto Fallo = [error](const QString& motivo) {
+        if (error)
+            *error = motivo;
+        return false;
+    };
+    if (datos.size() > MaxSkin)
+        return Fallo(QStringLiteral("Los datos del skin son demasiado grandes."));
+    const QString texto = QString::fromUtf8(datos);
+    const qsizetype estilo = texto.indexOf(QLatin1String(SeccionEstilo));
+    const QStringList lineas =
+        texto.left(estilo < 0 ? texto.size() : estilo).split(QLatin1Char('\n'));
+    if (lineas.isEmpty() || lineas.first().trimmed() != QLatin1String(Cabecera))
+        return Fallo(QStringLiteral("Los datos no son de un skin de Zentilo."));
+    TSkinData s;
+    s.BordesSkinables = skin.BordesSkinables; // a setting of the user, not of the skin
+    for (const QString& linea : lineas.mid(1)) {
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            continue;
+        const QString clave = linea.left(igual).trimmed(), valor = linea.mid(igual + 1).trimmed();
+        if (clave == QLatin1String("Nombre"))
+            s.Nombre = valor;
+        for (const TCampoColor& c : CamposColor) {
+            TColor color;
+            if (clave == QLatin1String(c.clave) && StringToColor(valor, color))
+                s.*c.campo = color;
+        }
+    }
+    if (estilo >= 0) {
+        qsizetype inicio = estilo + qsizetype(qstrlen(SeccionEstilo));
+        while (inicio < texto.size() &&
+               (texto[inicio] == QLatin1Char('\r') || texto[inicio] == QLatin1Char('\n')))
+            ++inicio;
+        s.HojaEstilo = texto.mid(inicio);
+    }
+    skin = s;
+    return true;
+}
+
+const TSkinData& SkinActual() {
+    return Actual();
+}
+
+void EstablecerSkin(const TSkinData& skin) {
+    Actual() = skin;
+}
+
+void AplicarSkin(QWidget* ventana) {
+    if (ventana)
+        ventana->setStyleSheet(Actual().HojaEstilo);
+}

@@ -1,0 +1,39 @@
+// Skins: a Qt style sheet plus the colours other windows read (button face and text,
+// window, title bar). Stored as entry 1 of a ".skn" archive and as resource 404 of
+// "Zentilo.rcc", in our own text format (UTF-8):
+//   [Skin Zentilo]
+//   Nombre=Estandar
+//   Color Boton=$00D8D8D8      (and the other colours, "$00BBGGRR" or a colour name)
+//   [Estilo]
+//   ...the style sheet, to the end...
+#pragma once
+
+#include "vdrcolor.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+struct TSkinData {
+    QString Nombre;
+    QString HojaEstilo;
+    TColor ColorBoton = 0x00D8D8D8;
+    TColor ColorTextoBoton = clBlack;
+    TColor ColorVentana = 0x00F0F0F0;
+    TColor ColorTexto = clBlack;
+    TColor ColorTitulo = 0x00704A2A;
+    TColor ColorTextoTitulo = clWhite;
+    // Windows drawn with our own frame and title bar ([Skin] Bordes Skinables).
+    bool BordesSkinables = true;
+
+    QByteArray Guardar() const;
+    // False (with a Spanish reason) for data that is not a skin; `skin` is then untouched.
+    static bool Cargar(const QByteArray& datos, TSkinData& skin, QString* error = nullptr);
+};
+
+// The skin in force for every skinned window and the message box.
+const TSkinData& SkinActual();
+void EstablecerSkin(const TSkinData& skin);
+// Gives a window the style sheet of the skin in force.
+void AplicarSkin(QWidget* ventana);

@@ -1,0 +1,255 @@
+#include "UAplicarConfiguracion.h"
+#include "UDisposicion.h"
+#include "entorno.h"
+#include "vdrdigit.h"
+#include "vdrlog.h"
+#include "vdrzip.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+TEST(Disposicion, ValoresPorDefectoYPresets) {
+    DisposicionPorDefecto();
+    const int32_t* b = DisposicionVentana.Bloques[0];
+    EXPECT_EQ(b[dvAncho], 800);
+    EXPECT_EQ(b[dvAlto], 600);
+    EXPECT_EQ(b[dvReloj + 2], 148);
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(b[dvBotonZentilo + 2 * n], 222 + 56 * n);
+    EXPECT_EQ(b[dvTamanoHoyDia], 72);
+    EXPECT_EQ(b[dvPanelNotas + 3], 470);
+    EXPECT_EQ(b[dvEtiTemperatura + 1], 100);
+    EXPECT_EQ(DisposicionVentana.Colores[dcInicial], 9737364);
+    EXPECT_EQ(DisposicionVentana.Colores[dcDigitosReloj], 1118481);
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(std::memcmp(DisposicionVentana.Bloques[p], b, 228), 0);
+
+    // The stored form is little-endian, word 0 first; the colours at 1596.
+    const QByteArray bytes = DisposicionABytes();
+    ASSERT_EQ(bytes.size(), 1628);
+    EXPECT_EQ(bytes.left(4), QByteArray("\x20\x03\x00\x00", 4));
+    EXPECT_EQ(bytes.mid(1596 + 8, 4), QByteArray("\xff\xff\x00\x00", 4));
+
+    // A short record replaces only the bytes it has.
+    QByteArray corto(230, '\0');
+    corto[228] = 0x34;
+    corto[229] = 0x12;
+    LeerDisposicion(corto);
+    EXPECT_EQ(DisposicionVentana.Bloques[0][0], 0);
+    EXPECT_EQ(DisposicionVentana.Bloques[1][0], 0x1234 | (800 & ~0xffff));
+    EXPECT_EQ(DisposicionVentana.Bloques[1][1], 600);
+    EXPECT_EQ(DisposicionVentana.Colores[dcDiaActual], 65535);
+}
+
+TEST(Disposicion, AltoDeLaVentana) {
+    const std::pair<int, int> casos[] = {
+        {800, 600}, {850, 638}, {900, 675}, {950, 712}, {1000, 750}};
+    for (auto [w, h] : casos)
+        EXPECT_EQ(AltoDeAncho(w), h) << w;
+    EXPECT_EQ(BloqueDeAncho(900), 3);
+    EXPECT_EQ(BloqueDeAncho(1024), 0);
+}
+
+namespace {
+
+// A record whose presets differ: preset p has the clock at left 100 p, the first button at
+// top 10 p, the month control 300 + p wide; colours of our own.
+QByteArray RegistroDePrueba() {
+    DisposicionPorDefecto();
+    for (int p = 1; p <= 5; ++p) {
+        int32_t* b = DisposicionVentana.Bloques[p];
+        b[dvAncho] = 750 + 50 * p;
+        b[dvReloj] = 100 * p;
+        b[dvBotonZentilo + 1] = 10 * p;
+        b[dvHoyDia] = 40 + p;
+        b[dvMensual + 2] = 300 + p;
+        b[dvPanelNotas] = 400 + p;
+    }
+    DisposicionVentana.Colores[dcDiaActual] = 0x00123456;
+    DisposicionVentana.Colores[dcFondoReloj] = 0x00ABCDEF;
+    return DisposicionABytes();
+}
+
+TSkinData SkinDePrueba() {
+    TSkinData s;
+    s.Nombre = QStringLiteral("Prueba");
+    s.HojaEstilo = QStringLiteral("QPushButton { color: #0a0b0c; }");
+    return s;
+}
+
+// "Prueba.skn" made by the zip tool, entries in order; the record given as entry 4.
+QString SknConZip(const QString& carpeta, const QByteArray& registro) {
+    QImage fondo(1000, 750, QImage::Format_RGB32);
+    fondo.fill(Qt::darkCyan);
+    for (int y = 0; y < 750; y += 50)
+        for (int x = 0; x < 1000; ++x)
+            fondo.setPixel(x, y, qRgb(255, 255, 255));
+    const QString t = prueba::CarpetaNueva(QStringLiteral("fuentes"));
+    QImage(80, 60, QImage::Format_RGB32).save(t + QStringLiteral("/0.jpg"), "JPG");
+    prueba::EscribirFichero(t + QStringLiteral("/1.skin"), SkinDePrueba().Guardar());
+    fondo.save(t + QStringLiteral("/2.png"), "PNG", 100); // little compressed: zip deflates it
+    fondo.save(t + QStringLiteral("/3.png"), "PNG", 100);
+    prueba::EscribirFichero(t + QStringLiteral("/4.dat"), registro);
+    QProcess zip;
+    zip.setWorkingDirectory(t);
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-q"), QStringLiteral("-X"), carpeta + QStringLiteral("Prueba.skn"),
+               QStringLiteral("0.jpg"), QStringLiteral("1.skin"), QStringLiteral("2.png"),
+               QStringLiteral("3.png"), QStringLiteral("4.dat")});
+    zip.waitForFinished(30000);
+    EXPECT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
+    return carpeta + QStringLiteral("Prueba.skn");
+}
+
+// The main window's skeleton: the elements by name, as the main form will carry them.
+struct TVentanaPrueba {
+    QWidget ventana;
+    QLabel* fondo;
+    TVDRClock* reloj;
+    QWidget* mensual;
+    QWidget* panelNotas;
+    TVentanaPrueba() {
+        auto* nb = new QStackedWidget(&ventana);
+        nb->setObjectName(QStringLiteral("NotebookPrincipal"));
+        auto* pagina = new QWidget;
+        auto* herramientas = new QWidget;
+        nb->addWidget(pagina);
+        nb->addWidget(herramientas);
+        auto Crear = [](QWidget* w, QWidget* padre, const char* nombre) {
+            w->setParent(padre);
+            w->setObjectName(QLatin1String(nombre));
+            return w;
+        };
+        fondo = static_cast<QLabel*>(Crear(new QLabel, pagina, "ImagenFondo"));
+        reloj = static_cast<TVDRClock*>(Crear(new TVDRClock, pagina, "Reloj"));
+        mensual = Crear(new QWidget, pagina, "Mensual");
+        panelNotas = Crear(new QWidget, pagina, "PanelNotas");
+        for (const char* n :
+             {"BotonZentilo", "BotonAgenda", "BotonContrasenas", "BotonNotas", "BotonCitas",
+              "BotonTareas", "BotonConta", "BotonMinimo", "BotonSalir", "BotonMinimizar",
+              "BotonMenu", "BotonVolverANota", "BtnVolverHerramientas"})
+            Crear(new QPushButton, pagina, n);
+        for (const char* n : {"HoyDia", "HoyDia2", "HoyDiaSemana", "HoyHoroscopo", "ImagenDia",
+                              "Luna", "DiasQueFaltan", "Semana", "EtiTemperatura", "SantoDia",
+                              "IMGAutoguardar", "USBIndicador"})
+            Crear(new QLabel, pagina, n);
+        for (const char* n : {"BotonConfiguracion", "BotonBaseDatos", "BotonUSB", "BotonAcerca",
+                              "BotonBackups", "BotonFondo", "BotonSoporte", "BotonAyuda"})
+            Crear(new QPushButton, herramientas, n)->setGeometry(0, 0, 60, 40);
+    }
+    QWidget* H(const char* n) { return ventana.findChild<QWidget*>(QLatin1String(n)); }
+};
+
+} // namespace
+
+TEST(AplicarConfiguracion, SknDeZipParaCadaAncho) {
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    SknConZip(skins, RegistroDePrueba());
+    {
+        TZipFile z;
+        z.LoadFromFile(skins + QStringLiteral("Prueba.skn"));
+        ASSERT_EQ(z.GetCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(z.Local(i).Method, 8) << i; // deflated, or the archive proves nothing
+    }
+    for (int ancho = 0; ancho <= 4; ++ancho) {
+        SCOPED_TRACE(ancho);
+        TVentanaPrueba v;
+        TConfigSkin c;
+        c.Nombre = QStringLiteral("Prueba");
+        c.Ancho = ancho;
+        bool eventos = false, diaMostrado = false;
+        TEntornoConfiguracion e;
+        e.DirSkins = skins;
+        e.Pantalla = QSize(1920, 1080);
+        e.EventosNotaActivos = &eventos;
+        e.MostrarDia = [&] { diaMostrado = true; };
+        const TResultadoConfiguracion r = AplicarConfiguracion(&v.ventana, c, e);
+        const int W = 800 + 50 * ancho, p = ancho + 1;
+        EXPECT_TRUE(r.SkinDelArchivo);
+        EXPECT_EQ(r.Ancho, W);
+        EXPECT_EQ(v.ventana.size(), QSize(W, AltoDeAncho(W)));
+        EXPECT_EQ(v.ventana.pos(), QPoint((1920 - W) / 2, (1080 - AltoDeAncho(W)) / 2));
+        EXPECT_EQ(v.H("NotebookPrincipal")->geometry(), QRect(0, 0, W, AltoDeAncho(W)));
+        EXPECT_EQ(v.fondo->pixmap().size(), QSize(W, AltoDeAncho(W)));
+        EXPECT_EQ(DisposicionVentana.Bloques[0][dvAncho], 750 + 50 * p);
+        EXPECT_EQ(v.reloj->geometry(), QRect(100 * p, 31, 148, 31));
+        EXPECT_EQ(v.reloj->SegmentWidth(), W <= 900 ? 2 : 3);
+        EXPECT_EQ(v.reloj->Color(), 0x00ABCDEF);
+        EXPECT_EQ(v.reloj->FontColor(), 1118481);
+        EXPECT_EQ(v.H("BotonZentilo")->pos(), QPoint(222, 10 * p));
+        EXPECT_EQ(v.H("BotonAgenda")->pos(), QPoint(278, 30));
+        EXPECT_EQ(v.H("HoyDia")->pos(), QPoint(40 + p, 100));
+        EXPECT_EQ(v.H("HoyDia2")->pos(), QPoint(43 + p, 103));
+        EXPECT_EQ(v.H("HoyDia2")->font().pointSize(), 72);
+        EXPECT_EQ(v.mensual->geometry(), QRect(42, 272, 300 + p, 217));
+        EXPECT_EQ(v.H("BotonVolverANota")->pos(), QPoint(400 + p - 18, 96));
+        EXPECT_EQ(v.H("BtnVolverHerramientas")->pos(), QPoint(400 + p - 18, 121));
+        EXPECT_EQ(v.H("IMGAutoguardar")->pos(), QPoint(W - 16, 96));
+        EXPECT_EQ(v.H("USBIndicador")->pos(), QPoint(W - 20, AltoDeAncho(W) - 22));
+        EXPECT_EQ(v.mensual->property("ColorDiaActual").toInt(), 0x00123456);
+        EXPECT_EQ(v.mensual->property("ColorInicial").toInt(), 9737364);
+        EXPECT_EQ(v.mensual->property("BackZent").value<QImage>().size(), QSize(300 + p, 217));
+        // Tools page: q = (330 - 2 * 60) / 3 = 70.
+        EXPECT_EQ(v.H("BotonUSB")->x(), 70);
+        EXPECT_EQ(v.H("BotonAyuda")->x(), 2 * 70 + 60);
+        EXPECT_EQ(v.ventana.styleSheet(), SkinDePrueba().HojaEstilo);
+        EXPECT_TRUE(eventos);
+        EXPECT_TRUE(diaMostrado);
+    }
+}
+
+TEST(AplicarConfiguracion, PantallaPequenaYColoresDelUsuario) {
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    SknConZip(skins, RegistroDePrueba());
+    TVentanaPrueba v;
+    TConfigSkin c;
+    c.Nombre = QStringLiteral("Prueba");
+    c.Ancho = 4;
+    c.ColorUsuario = true;
+    c.ColorInicial = clGreen;
+    TEntornoConfiguracion e;
+    e.DirSkins = skins;
+    e.Pantalla = QSize(800, 600);
+    const TResultadoConfiguracion r = AplicarConfiguracion(&v.ventana, c, e);
+    EXPECT_EQ(r.Ancho, 800);
+    EXPECT_EQ(r.Alto, 600);
+    EXPECT_EQ(v.ventana.size(), QSize(800, 600));
+    EXPECT_EQ(v.reloj->x(), 100); // preset 800
+    EXPECT_EQ(v.mensual->property("ColorInicial").toInt(), clGreen);
+    EXPECT_EQ(v.mensual->property("ColorDiaActual").toInt(), 0x00123456);
+}
+
+TEST(AplicarConfiguracion, SinArchivoOConRegistroCorto) {
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    TErrorLog log;
+    TVentanaPrueba v;
+    TConfigSkin c;
+    c.Nombre = QStringLiteral("NoExiste");
+    c.Ancho = 2;
+    TEntornoConfiguracion e;
+    e.DirSkins = skins;
+    e.DirPrograma = prueba::CarpetaNueva(QStringLiteral("sinrecursos"));
+    e.Pantalla = QSize(1920, 1080);
+    e.Log = &log;
+    TResultadoConfiguracion r = AplicarConfiguracion(&v.ventana, c, e);
+    EXPECT_FALSE(r.ArchivoLeido);
+    EXPECT_EQ(v.reloj->pos(), QPoint(32, 31)); // the defaults
+    EXPECT_EQ(v.ventana.size(), QSize(900, 675));
+    EXPECT_TRUE(log.Lineas().join(QLatin1Char('\n')).contains(QStringLiteral("Zentilo.rcc")));
+
+    // Entry 4 with 300 bytes: block 1 is cut after word 17, the rest stays at its default.
+    QByteArray corto = RegistroDePrueba().left(300);
+    SknConZip(skins, corto);
+    c.Nombre = QStringLiteral("Prueba");
+    c.Ancho = 0;
+    TVentanaPrueba w;
+    r = AplicarConfiguracion(&w.ventana, c, e);
+    EXPECT_TRUE(r.ArchivoLeido);
+    EXPECT_EQ(w.reloj->x(), 100);       // word 2 of block 1: read
+    EXPECT_EQ(w.mensual->width(), 320); // word 45 of block 1: default
+    EXPECT_EQ(w.mensual->property("ColorDiaActual").toInt(), 65535);
+}

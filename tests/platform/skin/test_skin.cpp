@@ -1,0 +1,101 @@
+#include "cajamensaje.h"
+#include "skin.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+TSkinData Ejemplo() {
+    TSkinData s;
+    s.Nombre = QStringLiteral("Océano");
+    s.HojaEstilo = QStringLiteral("QPushButton { color: #123456; }\n[x] { }\n");
+    s.ColorBoton = 0x00112233;
+    s.ColorTitulo = clNavy;
+    return s;
+}
+
+// Answers the modal box that opens next by clicking the button with that objectName.
+void PulsarAlAbrir(const QString& boton) {
+    QTimer::singleShot(0, [boton] {
+        QWidget* m = QApplication::activeModalWidget();
+        ASSERT_NE(m, nullptr);
+        auto* b = m->findChild<QPushButton*>(boton);
+        ASSERT_NE(b, nullptr) << boton.toStdString();
+        b->click();
+    });
+}
+} // namespace
+
+TEST(Skin, GuardarYCargar) {
+    const TSkinData s = Ejemplo();
+    TSkinData l;
+    l.BordesSkinables = false;
+    ASSERT_TRUE(TSkinData::Cargar(s.Guardar(), l));
+    EXPECT_EQ(l.Nombre, s.Nombre);
+    EXPECT_EQ(l.HojaEstilo, s.HojaEstilo); // a "[...]" inside the style sheet stays
+    EXPECT_EQ(l.ColorBoton, 0x00112233);
+    EXPECT_EQ(l.ColorTitulo, clNavy);
+    EXPECT_EQ(l.ColorTexto, TSkinData().ColorTexto);
+    EXPECT_FALSE(l.BordesSkinables); // the user's setting, not the skin's
+
+    // Colour names and unknown keys; a bad colour keeps its default.
+    ASSERT_TRUE(
+        TSkinData::Cargar("[Skin Zentilo]\nColor Texto=clRed\nOtra=1\nColor Boton=verde\n", l));
+    EXPECT_EQ(l.ColorTexto, clRed);
+    EXPECT_EQ(l.ColorBoton, TSkinData().ColorBoton);
+    EXPECT_TRUE(l.HojaEstilo.isEmpty());
+}
+
+TEST(Skin, DatosQueNoSonUnSkin) {
+    TSkinData l = Ejemplo();
+    QString error;
+    for (const QByteArray& d : {QByteArray(), QByteArray("\x89PNG\r\n"), QByteArray("Nombre=x\n"),
+                                QByteArray(2 * 1024 * 1024, 'a')}) {
+        EXPECT_FALSE(TSkinData::Cargar(d, l, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(l.Nombre, Ejemplo().Nombre); // untouched
+    }
+}
+
+TEST(CajaMensaje, BotonesYSkin) {
+    EstablecerSkin(Ejemplo());
+    TCajaMensaje m(QStringLiteral("¿Guardar los cambios?"), TTipoMensaje::Pregunta,
+                   TBotones::SiNoCancelar, TRespuesta::No);
+    EXPECT_EQ(m.objectName(), QStringLiteral("M"));
+    EXPECT_EQ(m.findChild<QLabel*>(QStringLiteral("Texto"))->text(),
+              QStringLiteral("¿Guardar los cambios?"));
+    ASSERT_NE(m.Boton(TRespuesta::Si), nullptr);
+    EXPECT_EQ(m.Boton(TRespuesta::Si)->text(), QStringLiteral("Sí"));
+    EXPECT_EQ(m.Boton(TRespuesta::Cancelar)->objectName(), QStringLiteral("BotonCancelar"));
+    EXPECT_EQ(m.Boton(TRespuesta::Aceptar), nullptr);
+    EXPECT_TRUE(m.Boton(TRespuesta::No)->isDefault());
+    EXPECT_TRUE(m.styleSheet().contains(QStringLiteral("#123456")));
+    // Skinned borders: no system frame, our own title bar.
+    EXPECT_TRUE(m.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_NE(m.findChild<QLabel*>(QStringLiteral("Titulo")), nullptr);
+
+    TSkinData sinBordes = Ejemplo();
+    sinBordes.BordesSkinables = false;
+    EstablecerSkin(sinBordes);
+    TCajaMensaje n(QStringLiteral("x"), TTipoMensaje::Aviso, TBotones::Aceptar,
+                   TRespuesta::Aceptar);
+    EXPECT_FALSE(n.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(n.findChild<QLabel*>(QStringLiteral("Titulo")), nullptr);
+}
+
+TEST(CajaMensaje, ElPrompterDeDialogosLaMuestra) {
+    EstablecerSkin(Ejemplo());
+    TPrompterDialogos d;
+    PulsarAlAbrir(QStringLiteral("BotonSi"));
+    EXPECT_EQ(d.Mensaje(QStringLiteral("¿Borrar?"), TTipoMensaje::Pregunta, TBotones::SiNo,
+                        TRespuesta::No, nullptr),
+              TRespuesta::Si);
+    // Closed without a button: the default answer.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(d.Mensaje(QStringLiteral("¿Salir?"), TTipoMensaje::Pregunta, TBotones::SiNoCancelar,
+                        TRespuesta::Cancelar, nullptr),
+              TRespuesta::Cancelar);
+}
