@@ -2,6 +2,7 @@
 
 #include "UDisposicion.h"
 #include "recursos.h"
+#include "vdrbsf.h"
 #include "vdrdigit.h"
 #include "vdrlog.h"
 #include "vdrzip.h"
@@ -99,7 +100,7 @@ bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& s
     return false;
 }
 
-TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TConfigSkin& config,
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
                                              const TEntornoConfiguracion& entorno) {
     TResultadoConfiguracion r;
     auto Hijo = [ventana](const char* nombre) {
@@ -235,15 +236,24 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TConfigSkin
         w->move(cliente.width() - 20, cliente.height() - 22);
 
     // 9-10. The month control's colours and the piece of background under it.
-    if (QWidget* m = Hijo("Mensual")) {
+    const TColor inicial = config.ColorUsuario ? config.ColorInicial : colores[dcInicial];
+    const TColor final_ = config.ColorUsuario ? config.ColorFinal : colores[dcFinal];
+    const TColor eventos = config.ColorUsuario ? config.ColorEventos : colores[dcEventos];
+    const TColor festivos = config.ColorUsuario ? config.ColorFestivos : colores[dcFestivos];
+    if (auto* mes = dynamic_cast<TVDRMes*>(Hijo("Mensual"))) {
+        mes->ColorDiaActual = colores[dcDiaActual];
+        mes->ColorInicial = inicial;
+        mes->ColorFinal = final_;
+        mes->Eventos.ColorEventos = eventos;
+        mes->Festivos.ColorFestivos = festivos;
+        mes->SetBackZent(r.Fondo.copy(mes->geometry()));
+    } else if (QWidget* m = Hijo("Mensual")) {
+        // Any other month widget gets the same values as properties.
         m->setProperty("ColorDiaActual", colores[dcDiaActual]);
-        m->setProperty("ColorInicial",
-                       config.ColorUsuario ? config.ColorInicial : colores[dcInicial]);
-        m->setProperty("ColorFinal", config.ColorUsuario ? config.ColorFinal : colores[dcFinal]);
-        m->setProperty("ColorEventos",
-                       config.ColorUsuario ? config.ColorEventos : colores[dcEventos]);
-        m->setProperty("ColorFestivos",
-                       config.ColorUsuario ? config.ColorFestivos : colores[dcFestivos]);
+        m->setProperty("ColorInicial", inicial);
+        m->setProperty("ColorFinal", final_);
+        m->setProperty("ColorEventos", eventos);
+        m->setProperty("ColorFestivos", festivos);
         m->setProperty("BackZent", r.Fondo.copy(m->geometry()));
     }
 
@@ -264,12 +274,10 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TConfigSkin
     // 12. The day, the month control, the formatting bar, and the note events back on.
     if (entorno.MostrarDia)
         entorno.MostrarDia();
-    if (QWidget* m = Hijo("Mensual")) {
-        if (m->metaObject()->indexOfMethod("Refrescar()") >= 0)
-            QMetaObject::invokeMethod(m, "Refrescar");
-        else
-            m->update();
-    }
+    if (auto* mes = dynamic_cast<TVDRMes*>(Hijo("Mensual")))
+        mes->Refrescar();
+    else if (QWidget* m = Hijo("Mensual"))
+        m->update();
     if (QWidget* barra = Hijo("BarraNota")) {
         int alto = 0;
         for (QToolBar* t : barra->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
@@ -280,4 +288,19 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TConfigSkin
     if (entorno.EventosNotaActivos)
         *entorno.EventosNotaActivos = true;
     return r;
+}
+
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
+                                             std::function<void()> mostrarDia) {
+    TEntornoConfiguracion e;
+    e.DirSkins = DirSkins;
+    e.DirPrograma = DirPrograma;
+    if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        e.Pantalla = pantalla->size();
+        e.PuntosPorPulgada = pantalla->logicalDotsPerInch();
+    }
+    e.EventosNotaActivos = &eventosNotaActivos;
+    e.Log = LogErrores.get();
+    e.MostrarDia = std::move(mostrarDia);
+    return AplicarConfiguracion(ventana, ConfigUsuario.TXSkin, e);
 }

@@ -3,6 +3,7 @@
 // window carry the element names (Reloj, BotonZentilo, HoyDia, Mensual, PanelNotas...).
 #pragma once
 
+#include "Constantes.h"
 #include "skin.h"
 #include "vdrcolor.h"
 
@@ -13,18 +14,6 @@
 
 class QWidget;
 class TErrorLog;
-
-// The [Skin] settings the layout reads.
-struct TConfigSkin {
-    QString Nombre = QStringLiteral("Estandar");
-    int Ancho = 0;
-    bool ColorUsuario = false;
-    TColor ColorInicial = 0x00949694;
-    TColor ColorFinal = 0x00E7E3E7;
-    TColor ColorEventos = clSilver;
-    TColor ColorFestivos = clRed;
-    bool BordesSkinables = true;
-};
 
 struct TEntornoConfiguracion {
     QString DirSkins;    // ends with "/"
@@ -50,5 +39,9 @@ QString ArchivoSkin(const QString& dirSkins, const QString& nombre);
 bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
                 TErrorLog* log = nullptr);
 
-TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TConfigSkin& config,
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
                                              const TEntornoConfiguracion& entorno);
+// The main window's call: [Skin] of ConfigUsuario, DirSkins, DirPrograma, LogErrores and the
+// primary screen.
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
+                                             std::function<void()> mostrarDia);

@@ -1,6 +1,7 @@
 #include "UAplicarConfiguracion.h"
 #include "UDisposicion.h"
 #include "entorno.h"
+#include "vdrbsf.h"
 #include "vdrdigit.h"
 #include "vdrlog.h"
 #include "vdrzip.h"
@@ -110,6 +111,7 @@ struct TVentanaPrueba {
     QLabel* fondo;
     TVDRClock* reloj;
     QWidget* mensual;
+    TVDRMes* Mes() { return static_cast<TVDRMes*>(mensual); }
     QWidget* panelNotas;
     TVentanaPrueba() {
         auto* nb = new QStackedWidget(&ventana);
@@ -125,7 +127,7 @@ struct TVentanaPrueba {
         };
         fondo = static_cast<QLabel*>(Crear(new QLabel, pagina, "ImagenFondo"));
         reloj = static_cast<TVDRClock*>(Crear(new TVDRClock, pagina, "Reloj"));
-        mensual = Crear(new QWidget, pagina, "Mensual");
+        mensual = Crear(new TVDRMes, pagina, "Mensual");
         panelNotas = Crear(new QWidget, pagina, "PanelNotas");
         for (const char* n :
              {"BotonZentilo", "BotonAgenda", "BotonContrasenas", "BotonNotas", "BotonCitas",
@@ -158,7 +160,7 @@ TEST(AplicarConfiguracion, SknDeZipParaCadaAncho) {
     for (int ancho = 0; ancho <= 4; ++ancho) {
         SCOPED_TRACE(ancho);
         TVentanaPrueba v;
-        TConfigSkin c;
+        TXSkin c;
         c.Nombre = QStringLiteral("Prueba");
         c.Ancho = ancho;
         bool eventos = false, diaMostrado = false;
@@ -190,9 +192,10 @@ TEST(AplicarConfiguracion, SknDeZipParaCadaAncho) {
         EXPECT_EQ(v.H("BtnVolverHerramientas")->pos(), QPoint(400 + p - 18, 121));
         EXPECT_EQ(v.H("IMGAutoguardar")->pos(), QPoint(W - 16, 96));
         EXPECT_EQ(v.H("USBIndicador")->pos(), QPoint(W - 20, AltoDeAncho(W) - 22));
-        EXPECT_EQ(v.mensual->property("ColorDiaActual").toInt(), 0x00123456);
-        EXPECT_EQ(v.mensual->property("ColorInicial").toInt(), 9737364);
-        EXPECT_EQ(v.mensual->property("BackZent").value<QImage>().size(), QSize(300 + p, 217));
+        EXPECT_EQ(v.Mes()->ColorDiaActual, 0x00123456);
+        EXPECT_EQ(v.Mes()->ColorInicial, 9737364);
+        EXPECT_EQ(v.Mes()->Festivos.ColorFestivos, 255);
+        EXPECT_EQ(v.Mes()->BackZent().size(), QSize(300 + p, 217));
         // Tools page: q = (330 - 2 * 60) / 3 = 70.
         EXPECT_EQ(v.H("BotonUSB")->x(), 70);
         EXPECT_EQ(v.H("BotonAyuda")->x(), 2 * 70 + 60);
@@ -206,7 +209,7 @@ TEST(AplicarConfiguracion, PantallaPequenaYColoresDelUsuario) {
     const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
     SknConZip(skins, RegistroDePrueba());
     TVentanaPrueba v;
-    TConfigSkin c;
+    TXSkin c;
     c.Nombre = QStringLiteral("Prueba");
     c.Ancho = 4;
     c.ColorUsuario = true;
@@ -219,15 +222,16 @@ TEST(AplicarConfiguracion, PantallaPequenaYColoresDelUsuario) {
     EXPECT_EQ(r.Alto, 600);
     EXPECT_EQ(v.ventana.size(), QSize(800, 600));
     EXPECT_EQ(v.reloj->x(), 100); // preset 800
-    EXPECT_EQ(v.mensual->property("ColorInicial").toInt(), clGreen);
-    EXPECT_EQ(v.mensual->property("ColorDiaActual").toInt(), 0x00123456);
+    EXPECT_EQ(v.Mes()->ColorInicial, clGreen);
+    EXPECT_EQ(v.Mes()->ColorFinal, 0x00E7E3E7); // the user's colours, all four
+    EXPECT_EQ(v.Mes()->ColorDiaActual, 0x00123456);
 }
 
 TEST(AplicarConfiguracion, SinArchivoOConRegistroCorto) {
     const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
     TErrorLog log;
     TVentanaPrueba v;
-    TConfigSkin c;
+    TXSkin c;
     c.Nombre = QStringLiteral("NoExiste");
     c.Ancho = 2;
     TEntornoConfiguracion e;
@@ -251,5 +255,5 @@ TEST(AplicarConfiguracion, SinArchivoOConRegistroCorto) {
     EXPECT_TRUE(r.ArchivoLeido);
     EXPECT_EQ(w.reloj->x(), 100);       // word 2 of block 1: read
     EXPECT_EQ(w.mensual->width(), 320); // word 45 of block 1: default
-    EXPECT_EQ(w.mensual->property("ColorDiaActual").toInt(), 65535);
+    EXPECT_EQ(w.Mes()->ColorDiaActual, 65535);
 }
