@@ -1,0 +1,266 @@
+#include "jetimportador.h"
+
+#include "vdbmotor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <memory>
+
+extern "C" {
+#include <mdbtools.h>
+// Exported by libmdb but missing from its header: the fields of the row just read.
+int mdb_crack_row(MdbTableDef* table, int row_start, size_t row_size, MdbField* fields);
+}
+
+namespace {
+
+// Memos are read whole; a memo that fills this buffer would be cut, so it is refused.
+constexpr size_t kTamanoMemo = 16u * 1024u * 1024u;
+constexpr int kMascaraDesplazamiento = 0x1fff;
+
+struct CierreMdb {
+    void operator()(MdbHandle* m) const {
+        if (m)
+            mdb_close(m);
+    }
+};
+struct CierreTabla {
+    void operator()(MdbTableDef* t) const {
+        if (t)
+            mdb_free_tabledef(t);
+    }
+};
+using PtrMdb = std::unique_ptr<MdbHandle, CierreMdb>;
+using PtrTabla = std::unique_ptr<MdbTableDef, CierreTabla>;
+
+PtrMdb AbrirJet(const QString& fichero) {
+    if (!QFileInfo(fichero).isFile())
+        throw EJetError(QStringLiteral("No existe el fichero %1.").arg(fichero));
+    PtrMdb mdb(mdb_open(QFile::encodeName(fichero).constData(), MDB_NOFLAGS));
+    if (!mdb)
+        throw EJetError(QStringLiteral("El fichero %1 no es una base de datos Jet legible.").arg(fichero));
+    mdb_set_bind_size(mdb.get(), kTamanoMemo);
+    if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
+        throw EJetError(QStringLiteral("No se puede leer el catálogo de %1.").arg(fichero));
+    return mdb;
+}
+
+QList<MdbCatalogEntry*> EntradasTabla(MdbHandle* mdb) {
+    QList<MdbCatalogEntry*> r;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (e->object_type == MDB_TABLE && !mdb_is_system_table(e))
+            r << e;
+    }
+    return r;
+}
+
+QString Texto(char* g) {
+    const QString r = QString::fromUtf8(g);
+    g_free(g);
+    return r;
+}
+
+TTipoCampo TipoCampo(int tipoJet) {
+    switch (tipoJet) {
+    case MDB_BOOL: return TTipoCampo::Boolean;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT: return TTipoCampo::Int32;
+    case MDB_MONEY: return TTipoCampo::Currency;
+    case MDB_FLOAT:
+    case MDB_DOUBLE: return TTipoCampo::Double;
+    case MDB_DATETIME: return TTipoCampo::DateTime;
+    case MDB_BINARY:
+    case MDB_OLE: return TTipoCampo::Picture;
+    case MDB_TEXT: return TTipoCampo::VarChar;
+    default: return TTipoCampo::Memo; // memo, replication id, numeric: exact text
+    }
+}
+
+template <typename T> T Leer(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The value of one field as the working copy stores it.
+// OLE objects and numerics come through libmdb's binding (enlazado); the rest from the row.
+QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString& tabla,
+              const char* enlazado) {
+    if (col->col_type == MDB_BOOL)
+        return QVariant(!f.is_null); // Jet keeps yes/no in the null mask
+    if (f.is_null)
+        return QVariant();
+    const unsigned char* p = mdb->pg_buf + f.start;
+    const auto corto = [&](int n) {
+        if (f.siz < n || f.start + n > static_cast<int>(sizeof mdb->pg_buf))
+            throw EJetError(QStringLiteral("Valor dañado en %1.%2.").arg(tabla, QString::fromUtf8(col->name)));
+    };
+    switch (col->col_type) {
+    case MDB_BYTE: corto(1); return QVariant(static_cast<int>(p[0]));
+    case MDB_INT: corto(2); return QVariant(static_cast<int>(Leer<int16_t>(p)));
+    case MDB_LONGINT: corto(4); return QVariant(static_cast<int>(Leer<int32_t>(p)));
+    case MDB_MONEY: corto(8); return QVariant::fromValue(Money::DesdeDiezmilesimas(Leer<int64_t>(p)));
+    case MDB_FLOAT: corto(4); return QVariant(static_cast<double>(Leer<float>(p)));
+    case MDB_DOUBLE:
+    case MDB_DATETIME: corto(8); return QVariant(Leer<double>(p));
+    case MDB_NUMERIC:
+        return QString::fromUtf8(enlazado);
+    case MDB_BINARY:
+    case MDB_OLE: {
+        size_t tam = 0;
+        void* datos = mdb_ole_read_full(mdb, col, &tam);
+        if (!datos && f.siz > 0)
+            throw EJetError(QStringLiteral("No se puede leer el objeto de %1.%2.").arg(tabla, QString::fromUtf8(col->name)));
+        QByteArray r(static_cast<const char*>(datos), static_cast<qsizetype>(tam));
+        g_free(datos);
+        return r;
+    }
+    default: {
+        const QString t = Texto(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, f.siz));
+        if (col->col_type == MDB_MEMO && static_cast<size_t>(t.toUtf8().size()) >= kTamanoMemo - 1)
+            throw EJetError(QStringLiteral("El memo de %1.%2 es demasiado largo.").arg(tabla, QString::fromUtf8(col->name)));
+        return t;
+    }
+    }
+}
+
+TTablaDef DefinicionJetTablas() {
+    TTablaDef t;
+    t.nombre = QString::fromLatin1(TablaJetTablas);
+    t.columnas = {{QStringLiteral("Posicion"), TTipoCampo::Int32}, {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64}};
+    return t;
+}
+
+TTablaDef DefinicionJetColumnas() {
+    TTablaDef t;
+    t.nombre = QString::fromLatin1(TablaJetColumnas);
+    t.columnas = {{QStringLiteral("Tabla"), TTipoCampo::VarChar, 64},
+                  {QStringLiteral("Posicion"), TTipoCampo::Int32},
+                  {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64},
+                  {QStringLiteral("TipoJet"), TTipoCampo::Int32},
+                  {QStringLiteral("Longitud"), TTipoCampo::Int32},
+                  {QStringLiteral("Contador"), TTipoCampo::Boolean}};
+    return t;
+}
+
+void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int posicion) {
+    const QString nombre = QString::fromUtf8(entrada->object_name);
+    if (!NombreSqlValido(nombre))
+        throw EJetError(QStringLiteral("La tabla \"%1\" tiene un nombre que no se puede importar.").arg(nombre));
+    PtrTabla tabla(mdb_read_table(entrada));
+    if (!tabla || !mdb_read_columns(tabla.get()))
+        throw EJetError(QStringLiteral("No se pueden leer las columnas de la tabla %1.").arg(nombre));
+    TTablaDef def;
+    def.nombre = nombre;
+    QList<MdbColumn*> columnas;
+    for (unsigned i = 0; i < tabla->num_cols; ++i) {
+        auto* c = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i));
+        const QString nc = QString::fromUtf8(c->name);
+        if (!NombreSqlValido(nc))
+            throw EJetError(QStringLiteral("La columna \"%1\" de %2 tiene un nombre que no se puede importar.").arg(nc, nombre));
+        TColumnaDef cd;
+        cd.nombre = nc;
+        cd.tipo = TipoCampo(c->col_type);
+        if (c->col_type == MDB_TEXT)
+            cd.longitud = std::max(1, c->col_size / 2);
+        def.columnas << cd;
+        columnas << c;
+        bd.ExecSQL(QStringLiteral("INSERT INTO JetColumnas (Tabla, Posicion, Nombre, TipoJet, Longitud, Contador) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {nombre, static_cast<int>(i), nc, c->col_type, c->col_size, c->is_long_auto != 0});
+    }
+    bd.CrearTabla(def);
+    bd.ExecSQL(QStringLiteral("INSERT INTO JetTablas (Posicion, Nombre) VALUES (?, ?)"), {posicion, nombre});
+
+    QStringList nombres, marcas;
+    for (const TColumnaDef& c : def.columnas) {
+        nombres << IdentificadorSql(c.nombre);
+        marcas << QStringLiteral("?");
+    }
+    const QString insertar = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(IdentificadorSql(nombre), nombres.join(QStringLiteral(", ")),
+                                      marcas.join(QStringLiteral(", ")));
+    // Buffers for the bound columns, as large as libmdb may fill.
+    std::vector<std::vector<char>> enlaces(tabla->num_cols);
+    std::vector<int> longitudes(tabla->num_cols, 0);
+    for (unsigned i = 0; i < tabla->num_cols; ++i) {
+        const int tipo = columnas[static_cast<int>(i)]->col_type;
+        if (tipo == MDB_OLE || tipo == MDB_BINARY || tipo == MDB_NUMERIC) {
+            enlaces[i].assign(kTamanoMemo, '\0');
+            mdb_bind_column(tabla.get(), static_cast<int>(i) + 1, enlaces[i].data(), &longitudes[i]);
+        }
+    }
+    mdb_rewind_table(tabla.get());
+    std::vector<MdbField> campos(std::max<unsigned>(256, tabla->num_cols + 1));
+    while (mdb_fetch_row(tabla.get())) {
+        int inicio = 0;
+        size_t tam = 0;
+        if (mdb_find_row(mdb, static_cast<int>(tabla->cur_row) - 1, &inicio, &tam))
+            throw EJetError(QStringLiteral("Fila ilegible en la tabla %1.").arg(nombre));
+        const int n = mdb_crack_row(tabla.get(), inicio & kMascaraDesplazamiento, tam, campos.data());
+        // n counts the columns the row was written with; later columns read as null.
+        if (n < 0)
+            throw EJetError(QStringLiteral("Fila dañada en la tabla %1.").arg(nombre));
+        QVariantList valores;
+        valores.resize(tabla->num_cols);
+        for (unsigned i = 0; i < tabla->num_cols; ++i) {
+            const MdbField& f = campos[i];
+            if (f.colnum < 0 || f.colnum >= static_cast<int>(tabla->num_cols))
+                throw EJetError(QStringLiteral("Fila dañada en la tabla %1.").arg(nombre));
+            valores[f.colnum] = Valor(mdb, columnas[f.colnum], f, nombre,
+                                      enlaces[f.colnum].empty() ? "" : enlaces[f.colnum].data());
+        }
+        bd.ExecSQL(insertar, valores);
+    }
+}
+
+} // namespace
+
+QString RutaCopiaTrabajo(const QString& ficheroJet) { return ficheroJet + QStringLiteral(".zdb"); }
+
+QStringList TablasJet(const QString& ficheroJet) {
+    PtrMdb mdb = AbrirJet(ficheroJet);
+    QStringList r;
+    for (MdbCatalogEntry* e : EntradasTabla(mdb.get()))
+        r << QString::fromUtf8(e->object_name);
+    return r;
+}
+
+void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteArray& clave) {
+    PtrMdb mdb = AbrirJet(ficheroJet);
+    const QFileInfo fi(destino);
+    const QString temporal = fi.fileName() + QStringLiteral(".importando");
+    QFile::remove(fi.absolutePath() + QLatin1Char('/') + temporal);
+    TVDBDatabase bd;
+    bd.Directorio = fi.absolutePath();
+    bd.NombreBD = temporal;
+    bd.Clave = clave;
+    try {
+        bd.Create();
+        bd.StartTransaction();
+        bd.CrearTabla(DefinicionJetTablas());
+        bd.CrearTabla(DefinicionJetColumnas());
+        int posicion = 0;
+        for (MdbCatalogEntry* e : EntradasTabla(mdb.get()))
+            CopiarTabla(mdb.get(), e, bd, posicion++);
+        bd.Commit();
+        bd.Close();
+    } catch (const EVDBError& e) {
+        bd.Close();
+        QFile::remove(bd.Ruta());
+        throw EJetError(QStringLiteral("Importando %1: %2").arg(QFileInfo(ficheroJet).fileName(), e.Mensaje()));
+    } catch (...) {
+        bd.Close();
+        QFile::remove(bd.Ruta());
+        throw;
+    }
+    QFile::remove(destino);
+    if (!QFile::rename(bd.Ruta(), destino)) {
+        QFile::remove(bd.Ruta());
+        throw EJetError(QStringLiteral("No se puede crear la copia de trabajo %1.").arg(destino));
+    }
+}

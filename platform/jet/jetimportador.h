@@ -1,0 +1,37 @@
+// Import of a legacy Jet 4 file (BUS.MDB, BUA.DB, BCO*.MDB) into a working copy: an
+// SQLCipher file beside it holding every user table with its values exactly as stored.
+// The Jet file itself is only read.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class EJetError : public std::runtime_error {
+public:
+    explicit EJetError(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+    QString Mensaje() const { return QString::fromStdString(what()); }
+};
+
+// Jet column types as the file stores them.
+enum class TTipoJet : int {
+    Bool = 0x01, Byte = 0x02, Int = 0x03, LongInt = 0x04, Money = 0x05, Float = 0x06,
+    Double = 0x07, DateTime = 0x08, Binary = 0x09, Text = 0x0a, Ole = 0x0b, Memo = 0x0c,
+    RepId = 0x0f, Numeric = 0x10
+};
+
+// Tables of the working copy that describe what was imported.
+inline constexpr const char* TablaJetTablas = "JetTablas";
+inline constexpr const char* TablaJetColumnas = "JetColumnas";
+
+// The working copy of a Jet file: its name with ".zdb" added.
+QString RutaCopiaTrabajo(const QString& ficheroJet);
+
+// Table names of a Jet file in file order (system tables left out). Raises EJetError.
+QStringList TablasJet(const QString& ficheroJet);
+
+// Copies every user table of ficheroJet into a new working copy at destino, enciphered with
+// clave. The copy is written under a temporary name and renamed only when complete; any
+// table that cannot be read stops the import with EJetError and leaves no copy behind.
+void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteArray& clave);
