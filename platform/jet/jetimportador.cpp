@@ -40,7 +40,8 @@ PtrMdb AbrirJet(const QString& fichero) {
         throw EJetError(QStringLiteral("No existe el fichero %1.").arg(fichero));
     PtrMdb mdb(mdb_open(QFile::encodeName(fichero).constData(), MDB_NOFLAGS));
     if (!mdb)
-        throw EJetError(QStringLiteral("El fichero %1 no es una base de datos Jet legible.").arg(fichero));
+        throw EJetError(
+            QStringLiteral("El fichero %1 no es una base de datos Jet legible.").arg(fichero));
     mdb_set_bind_size(mdb.get(), kTamanoMemo);
     if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
         throw EJetError(QStringLiteral("No se puede leer el catálogo de %1.").arg(fichero));
@@ -65,18 +66,26 @@ QString Texto(char* g) {
 
 TTipoCampo TipoCampo(int tipoJet) {
     switch (tipoJet) {
-    case MDB_BOOL: return TTipoCampo::Boolean;
+    case MDB_BOOL:
+        return TTipoCampo::Boolean;
     case MDB_BYTE:
     case MDB_INT:
-    case MDB_LONGINT: return TTipoCampo::Int32;
-    case MDB_MONEY: return TTipoCampo::Currency;
+    case MDB_LONGINT:
+        return TTipoCampo::Int32;
+    case MDB_MONEY:
+        return TTipoCampo::Currency;
     case MDB_FLOAT:
-    case MDB_DOUBLE: return TTipoCampo::Double;
-    case MDB_DATETIME: return TTipoCampo::DateTime;
+    case MDB_DOUBLE:
+        return TTipoCampo::Double;
+    case MDB_DATETIME:
+        return TTipoCampo::DateTime;
     case MDB_BINARY:
-    case MDB_OLE: return TTipoCampo::Picture;
-    case MDB_TEXT: return TTipoCampo::VarChar;
-    default: return TTipoCampo::Memo; // memo, replication id, numeric: exact text
+    case MDB_OLE:
+        return TTipoCampo::Picture;
+    case MDB_TEXT:
+        return TTipoCampo::VarChar;
+    default:
+        return TTipoCampo::Memo; // memo, replication id, numeric: exact text
     }
 }
 
@@ -89,7 +98,7 @@ template <typename T> T Leer(const unsigned char* p) {
 // The value of one field as the working copy stores it.
 // OLE objects and numerics come through libmdb's binding (enlazado); the rest from the row.
 QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString& tabla,
-              const char* enlazado) {
+               const char* enlazado) {
     if (col->col_type == MDB_BOOL)
         return QVariant(!f.is_null); // Jet keeps yes/no in the null mask
     if (f.is_null)
@@ -97,16 +106,29 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
     const unsigned char* p = mdb->pg_buf + f.start;
     const auto corto = [&](int n) {
         if (f.siz < n || f.start + n > static_cast<int>(sizeof mdb->pg_buf))
-            throw EJetError(QStringLiteral("Valor dañado en %1.%2.").arg(tabla, QString::fromUtf8(col->name)));
+            throw EJetError(
+                QStringLiteral("Valor dañado en %1.%2.").arg(tabla, QString::fromUtf8(col->name)));
     };
     switch (col->col_type) {
-    case MDB_BYTE: corto(1); return QVariant(static_cast<int>(p[0]));
-    case MDB_INT: corto(2); return QVariant(static_cast<int>(Leer<int16_t>(p)));
-    case MDB_LONGINT: corto(4); return QVariant(static_cast<int>(Leer<int32_t>(p)));
-    case MDB_MONEY: corto(8); return QVariant::fromValue(Money::DesdeDiezmilesimas(Leer<int64_t>(p)));
-    case MDB_FLOAT: corto(4); return QVariant(static_cast<double>(Leer<float>(p)));
+    case MDB_BYTE:
+        corto(1);
+        return QVariant(static_cast<int>(p[0]));
+    case MDB_INT:
+        corto(2);
+        return QVariant(static_cast<int>(Leer<int16_t>(p)));
+    case MDB_LONGINT:
+        corto(4);
+        return QVariant(static_cast<int>(Leer<int32_t>(p)));
+    case MDB_MONEY:
+        corto(8);
+        return QVariant::fromValue(Money::DesdeDiezmilesimas(Leer<int64_t>(p)));
+    case MDB_FLOAT:
+        corto(4);
+        return QVariant(static_cast<double>(Leer<float>(p)));
     case MDB_DOUBLE:
-    case MDB_DATETIME: corto(8); return QVariant(Leer<double>(p));
+    case MDB_DATETIME:
+        corto(8);
+        return QVariant(Leer<double>(p));
     case MDB_NUMERIC:
         return QString::fromUtf8(enlazado);
     case MDB_BINARY:
@@ -114,7 +136,8 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
         size_t tam = 0;
         void* datos = mdb_ole_read_full(mdb, col, &tam);
         if (!datos && f.siz > 0)
-            throw EJetError(QStringLiteral("No se puede leer el objeto de %1.%2.").arg(tabla, QString::fromUtf8(col->name)));
+            throw EJetError(QStringLiteral("No se puede leer el objeto de %1.%2.")
+                                .arg(tabla, QString::fromUtf8(col->name)));
         QByteArray r(static_cast<const char*>(datos), static_cast<qsizetype>(tam));
         g_free(datos);
         return r;
@@ -122,7 +145,8 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
     default: {
         const QString t = Texto(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, f.siz));
         if (col->col_type == MDB_MEMO && static_cast<size_t>(t.toUtf8().size()) >= kTamanoMemo - 1)
-            throw EJetError(QStringLiteral("El memo de %1.%2 es demasiado largo.").arg(tabla, QString::fromUtf8(col->name)));
+            throw EJetError(QStringLiteral("El memo de %1.%2 es demasiado largo.")
+                                .arg(tabla, QString::fromUtf8(col->name)));
         return t;
     }
     }
@@ -131,7 +155,8 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
 TTablaDef DefinicionJetTablas() {
     TTablaDef t;
     t.nombre = QString::fromLatin1(TablaJetTablas);
-    t.columnas = {{QStringLiteral("Posicion"), TTipoCampo::Int32}, {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64}};
+    t.columnas = {{QStringLiteral("Posicion"), TTipoCampo::Int32},
+                  {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64}};
     return t;
 }
 
@@ -150,10 +175,12 @@ TTablaDef DefinicionJetColumnas() {
 void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int posicion) {
     const QString nombre = QString::fromUtf8(entrada->object_name);
     if (!NombreSqlValido(nombre))
-        throw EJetError(QStringLiteral("La tabla \"%1\" tiene un nombre que no se puede importar.").arg(nombre));
+        throw EJetError(QStringLiteral("La tabla \"%1\" tiene un nombre que no se puede importar.")
+                            .arg(nombre));
     PtrTabla tabla(mdb_read_table(entrada));
     if (!tabla || !mdb_read_columns(tabla.get()))
-        throw EJetError(QStringLiteral("No se pueden leer las columnas de la tabla %1.").arg(nombre));
+        throw EJetError(
+            QStringLiteral("No se pueden leer las columnas de la tabla %1.").arg(nombre));
     TTablaDef def;
     def.nombre = nombre;
     QList<MdbColumn*> columnas;
@@ -161,20 +188,26 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
         auto* c = static_cast<MdbColumn*>(g_ptr_array_index(tabla->columns, i));
         const QString nc = QString::fromUtf8(c->name);
         if (!NombreSqlValido(nc))
-            throw EJetError(QStringLiteral("La columna \"%1\" de %2 tiene un nombre que no se puede importar.").arg(nc, nombre));
+            throw EJetError(
+                QStringLiteral("La columna \"%1\" de %2 tiene un nombre que no se puede importar.")
+                    .arg(nc, nombre));
         TColumnaDef cd;
         cd.nombre = nc;
         cd.tipo = TipoCampo(c->col_type);
+        cd.identidad = c->is_long_auto != 0; // COUNTER: new rows continue after the highest
         if (c->col_type == MDB_TEXT)
             cd.longitud = std::max(1, c->col_size / 2);
         def.columnas << cd;
         columnas << c;
-        bd.ExecSQL(QStringLiteral("INSERT INTO JetColumnas (Tabla, Posicion, Nombre, TipoJet, Longitud, Contador) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {nombre, static_cast<int>(i), nc, c->col_type, c->col_size, c->is_long_auto != 0});
+        bd.ExecSQL(
+            QStringLiteral(
+                "INSERT INTO JetColumnas (Tabla, Posicion, Nombre, TipoJet, Longitud, Contador) "
+                "VALUES (?, ?, ?, ?, ?, ?)"),
+            {nombre, static_cast<int>(i), nc, c->col_type, c->col_size, c->is_long_auto != 0});
     }
     bd.CrearTabla(def);
-    bd.ExecSQL(QStringLiteral("INSERT INTO JetTablas (Posicion, Nombre) VALUES (?, ?)"), {posicion, nombre});
+    bd.ExecSQL(QStringLiteral("INSERT INTO JetTablas (Posicion, Nombre) VALUES (?, ?)"),
+               {posicion, nombre});
 
     QStringList nombres, marcas;
     for (const TColumnaDef& c : def.columnas) {
@@ -185,13 +218,15 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
                                  .arg(IdentificadorSql(nombre), nombres.join(QStringLiteral(", ")),
                                       marcas.join(QStringLiteral(", ")));
     // Buffers for the bound columns, as large as libmdb may fill.
-    std::vector<std::vector<char>> enlaces(tabla->num_cols);
+    // Left untouched until libmdb writes them: large buffers cost nothing until used.
+    std::vector<std::unique_ptr<char[]>> enlaces(tabla->num_cols);
     std::vector<int> longitudes(tabla->num_cols, 0);
     for (unsigned i = 0; i < tabla->num_cols; ++i) {
         const int tipo = columnas[static_cast<int>(i)]->col_type;
         if (tipo == MDB_OLE || tipo == MDB_BINARY || tipo == MDB_NUMERIC) {
-            enlaces[i].assign(kTamanoMemo, '\0');
-            mdb_bind_column(tabla.get(), static_cast<int>(i) + 1, enlaces[i].data(), &longitudes[i]);
+            enlaces[i] = std::make_unique_for_overwrite<char[]>(kTamanoMemo);
+            enlaces[i][0] = '\0';
+            mdb_bind_column(tabla.get(), static_cast<int>(i) + 1, enlaces[i].get(), &longitudes[i]);
         }
     }
     mdb_rewind_table(tabla.get());
@@ -201,7 +236,8 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
         size_t tam = 0;
         if (mdb_find_row(mdb, static_cast<int>(tabla->cur_row) - 1, &inicio, &tam))
             throw EJetError(QStringLiteral("Fila ilegible en la tabla %1.").arg(nombre));
-        const int n = mdb_crack_row(tabla.get(), inicio & kMascaraDesplazamiento, tam, campos.data());
+        const int n =
+            mdb_crack_row(tabla.get(), inicio & kMascaraDesplazamiento, tam, campos.data());
         // n counts the columns the row was written with; later columns read as null.
         if (n < 0)
             throw EJetError(QStringLiteral("Fila dañada en la tabla %1.").arg(nombre));
@@ -212,7 +248,7 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
             if (f.colnum < 0 || f.colnum >= static_cast<int>(tabla->num_cols))
                 throw EJetError(QStringLiteral("Fila dañada en la tabla %1.").arg(nombre));
             valores[f.colnum] = Valor(mdb, columnas[f.colnum], f, nombre,
-                                      enlaces[f.colnum].empty() ? "" : enlaces[f.colnum].data());
+                                      enlaces[f.colnum] ? enlaces[f.colnum].get() : "");
         }
         bd.ExecSQL(insertar, valores);
     }
@@ -220,7 +256,9 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
 
 } // namespace
 
-QString RutaCopiaTrabajo(const QString& ficheroJet) { return ficheroJet + QStringLiteral(".zdb"); }
+QString RutaCopiaTrabajo(const QString& ficheroJet) {
+    return ficheroJet + QStringLiteral(".zdb");
+}
 
 QStringList TablasJet(const QString& ficheroJet) {
     PtrMdb mdb = AbrirJet(ficheroJet);
@@ -252,7 +290,8 @@ void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteA
     } catch (const EVDBError& e) {
         bd.Close();
         QFile::remove(bd.Ruta());
-        throw EJetError(QStringLiteral("Importando %1: %2").arg(QFileInfo(ficheroJet).fileName(), e.Mensaje()));
+        throw EJetError(
+            QStringLiteral("Importando %1: %2").arg(QFileInfo(ficheroJet).fileName(), e.Mensaje()));
     } catch (...) {
         bd.Close();
         QFile::remove(bd.Ruta());

@@ -16,9 +16,20 @@ public:
 
 // Jet column types as the file stores them.
 enum class TTipoJet : int {
-    Bool = 0x01, Byte = 0x02, Int = 0x03, LongInt = 0x04, Money = 0x05, Float = 0x06,
-    Double = 0x07, DateTime = 0x08, Binary = 0x09, Text = 0x0a, Ole = 0x0b, Memo = 0x0c,
-    RepId = 0x0f, Numeric = 0x10
+    Bool = 0x01,
+    Byte = 0x02,
+    Int = 0x03,
+    LongInt = 0x04,
+    Money = 0x05,
+    Float = 0x06,
+    Double = 0x07,
+    DateTime = 0x08,
+    Binary = 0x09,
+    Text = 0x0a,
+    Ole = 0x0b,
+    Memo = 0x0c,
+    RepId = 0x0f,
+    Numeric = 0x10
 };
 
 // Tables of the working copy that describe what was imported.

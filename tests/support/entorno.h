@@ -12,6 +12,8 @@ QString Home();
 QString CarpetaNueva(const QString& nombre);
 // Root of the source tree (for fixtures under tests/fixtures and ../shared/fixtures).
 QString RaizFuentes();
+// The shared/ folder beside the checkout (fixtures); also found from a git worktree.
+QString CarpetaCompartida();
 // The program folder of the build (build/bin).
 QString CarpetaProgramas();
 QByteArray LeerFichero(const QString& ruta);

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -16,14 +15,21 @@ extern "C" {
 
 namespace {
 
-void Escribir(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout); }
-void Escribir(const QString& texto) { Escribir(texto.toUtf8()); }
+void Escribir(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+void Escribir(const QString& texto) {
+    Escribir(texto.toUtf8());
+}
 
 // libmdb formats currency from its page buffer only: the same "%.4f" form, exactly.
 QString TextoMoneda(const Money& m) {
     const int64_t v = m.Diezmilesimas();
     const uint64_t a = v < 0 ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v);
-    return QStringLiteral("%1%2.%3").arg(v < 0 ? QStringLiteral("-") : QString()).arg(a / 10000).arg(a % 10000, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2.%3")
+        .arg(v < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 10000)
+        .arg(a % 10000, 4, 10, QLatin1Char('0'));
 }
 
 // Numbers and dates through libmdb's own formatter, from the values the copy holds.
@@ -31,14 +37,39 @@ QString Formatear(MdbHandle* mdb, int tipo, const QVariant& v) {
     unsigned char buf[8] = {};
     int tam = 0;
     switch (tipo) {
-    case MDB_BYTE: buf[0] = static_cast<unsigned char>(v.toInt()); tam = 1; break;
-    case MDB_INT: { const int16_t x = static_cast<int16_t>(v.toInt()); std::memcpy(buf, &x, 2); tam = 2; break; }
-    case MDB_LONGINT: { const int32_t x = v.toInt(); std::memcpy(buf, &x, 4); tam = 4; break; }
-    case MDB_MONEY: return TextoMoneda(v.value<Money>());
-    case MDB_FLOAT: { const float x = static_cast<float>(v.toDouble()); std::memcpy(buf, &x, 4); tam = 4; break; }
+    case MDB_BYTE:
+        buf[0] = static_cast<unsigned char>(v.toInt());
+        tam = 1;
+        break;
+    case MDB_INT: {
+        const int16_t x = static_cast<int16_t>(v.toInt());
+        std::memcpy(buf, &x, 2);
+        tam = 2;
+        break;
+    }
+    case MDB_LONGINT: {
+        const int32_t x = v.toInt();
+        std::memcpy(buf, &x, 4);
+        tam = 4;
+        break;
+    }
+    case MDB_MONEY:
+        return TextoMoneda(v.value<Money>());
+    case MDB_FLOAT: {
+        const float x = static_cast<float>(v.toDouble());
+        std::memcpy(buf, &x, 4);
+        tam = 4;
+        break;
+    }
     case MDB_DOUBLE:
-    case MDB_DATETIME: { const double x = v.toDouble(); std::memcpy(buf, &x, 8); tam = 8; break; }
-    default: return v.toString();
+    case MDB_DATETIME: {
+        const double x = v.toDouble();
+        std::memcpy(buf, &x, 8);
+        tam = 8;
+        break;
+    }
+    default:
+        return v.toString();
     }
     char* g = mdb_col_to_string(mdb, buf, 0, tipo, tam);
     const QString r = QString::fromUtf8(g);
@@ -64,9 +95,8 @@ int main(int argc, char** argv) {
     try {
         QTemporaryDir dir;
         const QString copia = dir.path() + QStringLiteral("/copia.zdb");
-        QByteArray clave(32, '\0');
-        for (char& c : clave)
-            c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        // A throwaway copy in a private folder: no cipher needed, which keeps each call quick.
+        const QByteArray clave;
         ImportarJet(args[0], copia, clave);
         TVDBDatabase bd;
         bd.Directorio = dir.path();
@@ -83,7 +113,9 @@ int main(int argc, char** argv) {
         const QString tabla = args[1];
         QList<int> tipos;
         QStringList columnas;
-        TVDBQuery c(&bd, QStringLiteral("SELECT Nombre, TipoJet FROM JetColumnas WHERE Tabla = ? ORDER BY Posicion"));
+        TVDBQuery c(
+            &bd, QStringLiteral(
+                     "SELECT Nombre, TipoJet FROM JetColumnas WHERE Tabla = ? ORDER BY Posicion"));
         c.Params = {tabla};
         for (c.Open(); !c.Eof(); c.Next()) {
             columnas << c.FieldByName(QStringLiteral("Nombre")).AsString();
@@ -103,7 +135,8 @@ int main(int argc, char** argv) {
                 const int tipo = tipos[i];
                 if (tipo == MDB_BOOL) {
                     linea << (v.toBool() ? "1" : "0");
-                } else if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+                } else if (v.isNull() ||
+                           (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
                     linea << QByteArray();
                 } else if (tipo == MDB_TEXT || tipo == MDB_MEMO || tipo == MDB_DATETIME) {
                     linea << Comillas(Formatear(mdb, tipo, v)).toUtf8();

@@ -1,0 +1,82 @@
+// TBUS and TBUA: the legacy databases BUS.MDB and BUA.DB as the program works on them. The
+// Jet file is imported once into its working copy (jetimportador.h); every read and every
+// change of the upgrade happens in that copy, and the Jet file is never written.
+#pragma once
+
+#include "jetimportador.h"
+#include "vdbmotor.h"
+
+#include <QString>
+#include <memory>
+
+// A column in the legacy files' own type words: COUNTER, INTEGER, TEXT(n), LOGICAL, BIT,
+// DATE, DATETIME, CURRENCY, FLOAT, MEMO, IMAGE, LONGBINARY. Raises EJetError otherwise.
+struct TColumnaJet {
+    QString Nombre;
+    QString Tipo;
+};
+// "ID COUNTER; Version INTEGER" -> the columns.
+QList<TColumnaJet> ColumnasJet(const QString& lista);
+
+class TAlmacenLegado {
+public:
+    TAlmacenLegado(QString carpeta, QString fichero, QByteArray clave);
+    virtual ~TAlmacenLegado();
+
+    // The Jet file (any letter case) or its working copy is in the folder.
+    bool ExisteBaseDatos() const;
+    QString RutaJet() const;
+    QString RutaCopia() const;
+    // Opens the working copy, importing the Jet file first when the copy is missing.
+    void AbrirBaseDatos();
+    void CerrarBaseDatos();
+    bool Abierta() const { return bd_ && bd_->Connected(); }
+    TVDBDatabase& BD();
+
+    virtual int LeerVersion() = 0;
+    // A new store of data version 18 with its tables and seed rows; refuses an existing one.
+    virtual void CrearBaseDatos() = 0;
+
+    // The shapes of change the upgrade makes, each one whole or not at all.
+    void CrearTabla(const QString& tabla, const QString& columnas);
+    void BorrarTabla(const QString& tabla);
+    void AgregarColumna(const QString& tabla, const TColumnaJet& columna);
+    void BorrarColumna(const QString& tabla, const QString& columna);
+    void CambiarColumna(const QString& tabla, const TColumnaJet& columna);
+    void CrearIndiceUnico(const QString& indice, const QString& tabla, const QStringList& columnas);
+    bool ExisteTabla(const QString& tabla);
+    bool ExisteColumna(const QString& tabla, const QString& columna);
+
+protected:
+    void CrearVacia();
+    // Writes the rows of a new table: each list is one row of column=value pairs.
+    void Insertar(const QString& tabla, const QVariantHash& fila);
+    bool Vacia(const QString& tabla);
+
+private:
+    // Runs cambio inside a savepoint: an error leaves every table as it was.
+    void EnPuntoSeguro(const std::function<void()>& cambio);
+    void Reconstruir(const QString& tabla, const QList<TColumnaJet>& nuevas,
+                     const QStringList& origen, const QStringList& destino, bool numerar);
+    QList<TColumnaJet> ColumnasActuales(const QString& tabla);
+    void AnotarColumnas(const QString& tabla, const QList<TColumnaJet>& columnas);
+
+    QString carpeta_;
+    QString fichero_;
+    QByteArray clave_;
+    std::unique_ptr<TVDBDatabase> bd_;
+};
+
+class TBUS : public TAlmacenLegado {
+public:
+    TBUS(const QString& carpeta, const QByteArray& clave);
+    int LeerVersion() override;
+    void CrearBaseDatos() override;
+};
+
+class TBUA : public TAlmacenLegado {
+public:
+    TBUA(const QString& carpeta, const QByteArray& clave);
+    int LeerVersion() override;
+    void CrearBaseDatos() override;
+};
