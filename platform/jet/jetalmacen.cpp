@@ -412,20 +412,8 @@ void TAlmacenLegado::CrearVacia() {
     bd_->NombreBD = temporal;
     bd_->Clave = clave_;
     bd_->Create();
-    TTablaDef tablas;
-    tablas.nombre = QString::fromLatin1(TablaJetTablas);
-    tablas.columnas = {{QStringLiteral("Posicion"), TTipoCampo::Int32},
-                       {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64}};
-    TTablaDef columnas;
-    columnas.nombre = QString::fromLatin1(TablaJetColumnas);
-    columnas.columnas = {{QStringLiteral("Tabla"), TTipoCampo::VarChar, 64},
-                         {QStringLiteral("Posicion"), TTipoCampo::Int32},
-                         {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64},
-                         {QStringLiteral("TipoJet"), TTipoCampo::Int32},
-                         {QStringLiteral("Longitud"), TTipoCampo::Int32},
-                         {QStringLiteral("Contador"), TTipoCampo::Boolean}};
-    bd_->CrearTabla(tablas);
-    bd_->CrearTabla(columnas);
+    bd_->CrearTabla(DefinicionJetTablas());
+    bd_->CrearTabla(DefinicionJetColumnas());
 }
 
 namespace {

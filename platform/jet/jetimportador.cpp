@@ -152,26 +152,6 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
     }
 }
 
-TTablaDef DefinicionJetTablas() {
-    TTablaDef t;
-    t.nombre = QString::fromLatin1(TablaJetTablas);
-    t.columnas = {{QStringLiteral("Posicion"), TTipoCampo::Int32},
-                  {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64}};
-    return t;
-}
-
-TTablaDef DefinicionJetColumnas() {
-    TTablaDef t;
-    t.nombre = QString::fromLatin1(TablaJetColumnas);
-    t.columnas = {{QStringLiteral("Tabla"), TTipoCampo::VarChar, 64},
-                  {QStringLiteral("Posicion"), TTipoCampo::Int32},
-                  {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64},
-                  {QStringLiteral("TipoJet"), TTipoCampo::Int32},
-                  {QStringLiteral("Longitud"), TTipoCampo::Int32},
-                  {QStringLiteral("Contador"), TTipoCampo::Boolean}};
-    return t;
-}
-
 void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int posicion) {
     const QString nombre = QString::fromUtf8(entrada->object_name);
     if (!NombreSqlValido(nombre))
@@ -255,6 +235,26 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
 }
 
 } // namespace
+
+TTablaDef DefinicionJetTablas() {
+    TTablaDef t;
+    t.nombre = QString::fromLatin1(TablaJetTablas);
+    t.columnas = {{QStringLiteral("Posicion"), TTipoCampo::Int32},
+                  {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64}};
+    return t;
+}
+
+TTablaDef DefinicionJetColumnas() {
+    TTablaDef t;
+    t.nombre = QString::fromLatin1(TablaJetColumnas);
+    t.columnas = {{QStringLiteral("Tabla"), TTipoCampo::VarChar, 64},
+                  {QStringLiteral("Posicion"), TTipoCampo::Int32},
+                  {QStringLiteral("Nombre"), TTipoCampo::VarChar, 64},
+                  {QStringLiteral("TipoJet"), TTipoCampo::Int32},
+                  {QStringLiteral("Longitud"), TTipoCampo::Int32},
+                  {QStringLiteral("Contador"), TTipoCampo::Boolean}};
+    return t;
+}
 
 QString RutaCopiaTrabajo(const QString& ficheroJet) {
     return ficheroJet + QStringLiteral(".zdb");

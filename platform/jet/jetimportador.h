@@ -36,6 +36,11 @@ enum class TTipoJet : int {
 inline constexpr const char* TablaJetTablas = "JetTablas";
 inline constexpr const char* TablaJetColumnas = "JetColumnas";
 
+// Layouts of the two tables above.
+struct TTablaDef;
+TTablaDef DefinicionJetTablas();
+TTablaDef DefinicionJetColumnas();
+
 // The working copy of a Jet file: its name with ".zdb" added.
 QString RutaCopiaTrabajo(const QString& ficheroJet);
 
