@@ -1,7 +1,71 @@
 // Zentilo: the main program.
 #include "Constantes.h"
+#include "UArranque.h"
+#include "UInicio.h"
+#include "UZentilo.h"
+#include "autosalida.h"
+#include "prompter.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QThread>
+
+namespace {
+
+// Refusals before the main window exists end the program with this code.
+constexpr int kArranqueRechazado = 1;
+
+int BloquePrincipal(QApplication& app) {
+    const QStringList argumentos = app.arguments().mid(1);
+    const bool reinicio = argumentos.value(0) == ArgumentoReinicio;
+
+    bool otraInstancia = false;
+    try {
+        otraInstancia = !TomarInstanciaUnica(reinicio);
+    } catch (...) {
+        // A failing check must not keep the program from starting.
+    }
+    if (otraInstancia) {
+        Prompter().Avisar(MsgYaEjecutando);
+        return kArranqueRechazado;
+    }
+
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    if (pantalla && !PantallaSuficiente(pantalla->size())) {
+        Prompter().Avisar(MsgResolucionPantalla);
+        return kArranqueRechazado;
+    }
+
+    MostrarInicio();
+    if (!ModoPortable) {
+        const QString datos = CarpetaDatosUtilizable(DirDatos);
+        if (datos != DirDatos) {
+            DirDatos = datos;
+            DirBackups = DirDatos + QStringLiteral("Backups/");
+            DirAnterior = DirDatos + QStringLiteral("Anterior/");
+        }
+    }
+    PrepararCarpetaDatos();
+
+    const QString ausente = FicheroEsencialAusente(DirPrograma);
+    if (!ausente.isEmpty()) {
+        CerrarInicio();
+        Prompter().Avisar(MsgFicherosEsenciales + QStringLiteral("\r\n\n") + DirPrograma + ausente);
+        return kArranqueRechazado;
+    }
+
+    Terminando = false;
+    TFZentilo ventana(argumentos);
+    if (reinicio)
+        QThread::msleep(PausaReinicioMs);
+    if (ventana.CierrePedido())
+        return 0;
+    ventana.MostrarInicial();
+    AplicarAutoSalida(&ventana);
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -9,11 +73,12 @@ int main(int argc, char** argv) {
     InicializarConstantes();
     int resultado = 0;
     try {
-        GrabarConfiguracion();
+        resultado = BloquePrincipal(app);
     } catch (const std::exception& e) {
-        LogErrores->X(e, QStringLiteral("Grabando la configuración."));
+        LogErrores->X(e, QStringLiteral("Iniciando Zentilo."));
         resultado = 1;
     }
+    CerrarInicio();
     FinalizarConstantes();
     return resultado;
 }

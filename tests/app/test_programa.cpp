@@ -1,27 +1,184 @@
 #include "entorno.h"
+#include "vdrcarpetas.h"
+#include "vdrprocesos.h"
+#include "vdrregistro.h"
+#include "vdrsistema.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
-// The program run as a user would, non-interactively: settings and log land in the user folder.
-TEST(Programa, ArrancaYTerminaGuardandoConfiguracionYRegistro) {
+namespace {
+
+struct Resultado {
+    int codigo = -1;
+    QString errores;
+};
+
+// Runs a program non-interactively and waits for its end.
+Resultado Ejecutar(const QString& carpeta, const QStringList& argumentos = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
-    p.start(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo"), {});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    p.start(carpeta + QStringLiteral("/Zentilo"), argumentos);
+    Resultado r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString usuario = prueba::Home() + QStringLiteral("/.config/Zentilo/");
+    r.codigo = p.exitCode();
+    r.errores = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A program folder of its own: the program and its libraries, Zentilo.cdb only when asked.
+QString CopiaPrograma(const QString& nombre, bool conCdb) {
+    const QString destino = prueba::CarpetaNueva(nombre);
+    const QDir origen(prueba::CarpetaProgramas());
+    QStringList ficheros = origen.entryList({QStringLiteral("lib*.so*")}, QDir::Files);
+    ficheros << QStringLiteral("Zentilo") << QStringLiteral("Zentilo.keys");
+    if (conCdb)
+        ficheros << QStringLiteral("Zentilo.cdb");
+    for (const QString& f : ficheros) {
+        if (origen.exists(f)) {
+            EXPECT_TRUE(QFile::copy(origen.filePath(f), destino + QLatin1Char('/') + f))
+                << f.toStdString();
+        }
+    }
+    return destino;
+}
+
+QString CarpetaUsuario() {
+    return prueba::Home() + QStringLiteral("/.config/Zentilo/");
+}
+
+QString CarpetaDatos() {
+    return GetPathDocuments() + QStringLiteral("Zentilo 7/");
+}
+
+} // namespace
+
+// The program run as a user would: settings, log and the data folder land in their places.
+TEST(Programa, PrimerArranqueCreaLaCarpetaDeDatos) {
+    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
     const QString ini =
-        QString::fromUtf8(prueba::LeerFichero(usuario + QStringLiteral("Zentilo7.ini")));
+        QString::fromUtf8(prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo7.ini")));
     EXPECT_TRUE(ini.startsWith(QStringLiteral("[Inicio]\r\nDirec=")));
     EXPECT_TRUE(ini.contains(QStringLiteral("[Clases de citas]\r\nNumero=16\r\n")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Base Datos=") + CarpetaDatos()));
     const QString log =
-        QString::fromUtf8(prueba::LeerFichero(usuario + QStringLiteral("Zentilo.log")));
+        QString::fromUtf8(prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo.log")));
     EXPECT_TRUE(log.contains(QStringLiteral(">>>> Zentilo 7.3.5.3224")));
     EXPECT_TRUE(log.contains(QStringLiteral("<<<< Zentilo ")));
+    EXPECT_TRUE(QFileInfo(CarpetaDatos() + QStringLiteral("Backups")).isDir());
+    EXPECT_TRUE(QFileInfo(CarpetaDatos() + QStringLiteral("Anterior")).isDir());
+}
+
+TEST(Programa, SegundaInstanciaRechazada) {
+    // This test process holds the marker as a running Zentilo would.
+    ASSERT_FALSE(ProcessExists(QStringLiteral("Zentilo")));
+    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_NE(r.codigo, 0);
+    EXPECT_TRUE(
+        r.errores.contains(QStringLiteral("Ya se está ejecutando Zentilo en su ordenador.")))
+        << r.errores.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(CarpetaDatos()));
+}
+
+TEST(Programa, ReinicioEsperaAQueTermineLaInstanciaAnterior) {
+    // The previous instance lets the marker go a second later.
+    const QString marca = RutaMarcaProceso(QStringLiteral("Zentilo"));
+    ASSERT_FALSE(marca.isEmpty());
+    QProcess anterior;
+    anterior.start(QStringLiteral("flock"),
+                   {QStringLiteral("-x"), marca, QStringLiteral("sleep"), QStringLiteral("1")});
+    const QDeadlineTimer limite(10000);
+    while (!ProcesoEnEjecucion(QStringLiteral("Zentilo")) && !limite.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(ProcesoEnEjecucion(QStringLiteral("Zentilo")));
+    const Resultado r = Ejecutar(prueba::CarpetaProgramas(), {QStringLiteral("reinicio")});
+    anterior.waitForFinished();
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_FALSE(r.errores.contains(QStringLiteral("Ya se está ejecutando")));
+}
+
+TEST(Programa, SinZentiloCdbSeDetiene) {
+    const QString prog = CopiaPrograma(QStringLiteral("sincdb"), false);
+    const Resultado r = Ejecutar(prog);
+    EXPECT_NE(r.codigo, 0);
+    EXPECT_TRUE(r.errores.contains(
+        QStringLiteral("No se han encontrado ficheros esenciales para Zentilo.")))
+        << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(prog + QStringLiteral("/Zentilo.cdb")));
+    // The log still gets its footer.
+    const QString log =
+        QString::fromUtf8(prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<<<< Zentilo ")));
+}
+
+TEST(Programa, CopiaPortableLoGuardaTodoJuntoAlPrograma) {
+    const QString prog = CopiaPrograma(QStringLiteral("portable"), true);
+    prueba::EscribirFichero(prog + QStringLiteral("/Zentilo7.ini"), "");
+    // A backup program that must not be started in a portable copy.
+    prueba::EscribirFichero(prog + QStringLiteral("/Backup"),
+                            "#!/bin/sh\ntouch \"$(dirname \"$0\")/backup-iniciado\"\n");
+    QFile::setPermissions(prog + QStringLiteral("/Backup"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const Resultado r = Ejecutar(prog);
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QString ini =
+        QString::fromUtf8(prueba::LeerFichero(prog + QStringLiteral("/Zentilo7.ini")));
+    EXPECT_TRUE(ini.startsWith(QStringLiteral("[Inicio]\r\n")));
+    EXPECT_TRUE(QString::fromUtf8(prueba::LeerFichero(prog + QStringLiteral("/Zentilo.log")))
+                    .contains(QStringLiteral("<<<< Zentilo ")));
+    EXPECT_FALSE(QFileInfo::exists(CarpetaUsuario() + QStringLiteral("Zentilo7.ini")));
+    EXPECT_FALSE(QFileInfo::exists(CarpetaDatos()));
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("/backup-iniciado")));
+}
+
+TEST(Programa, BackupDeSalidaConSusArgumentos) {
+    const QString prog = CopiaPrograma(QStringLiteral("conbackup"), true);
+    const QString registro = prog + QStringLiteral("/argumentos.txt");
+    // Stand-in for the backup program: writes each argument on a line of its own.
+    prueba::EscribirFichero(
+        prog + QStringLiteral("/Backup"),
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/a.tmp\"\n"
+        "mv \"$(dirname \"$0\")/a.tmp\" \"$(dirname \"$0\")/argumentos.txt\"\n");
+    QFile::setPermissions(prog + QStringLiteral("/Backup"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const Resultado r = Ejecutar(prog);
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QDeadlineTimer limite(20000);
+    while (!QFileInfo::exists(registro) && !limite.hasExpired())
+        QThread::msleep(50);
+    const QString archivo = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                            QStringLiteral("(7.3.5.3224)_") + GetCurrentUserName().trimmed() +
+                            QStringLiteral(".ZIP");
+    EXPECT_EQ(QString::fromUtf8(prueba::LeerFichero(registro)),
+              QStringLiteral("Zent7\nBackup\n") + CarpetaDatos() + QStringLiteral("Backups/\n") +
+                  archivo + QLatin1Char('\n'));
+}
+
+TEST(Programa, PrimerArranqueOfreceLosDatosDeLaVersionAnterior) {
+    const QString anterior = prueba::CarpetaNueva(QStringLiteral("vieja")) + QLatin1Char('/');
+    prueba::EscribirFichero(anterior + QStringLiteral("BUS.MDB"), "jet");
+    RegSetString(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VELDROM\\Zentilo\\Inicio"),
+                 QStringLiteral("BaseDatos"), anterior);
+    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(
+        QStringLiteral("Existe una Base de Datos de una versión anterior de Zentilo.")));
+    EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("BUS.MDB")), "jet");
+    EXPECT_TRUE(QFileInfo(CarpetaDatos() + QStringLiteral("Notas")).isDir());
 }

@@ -1,0 +1,185 @@
+#include "UZentilo.h"
+
+#include "UInicio.h"
+#include "ui_UZentilo.h"
+
+#include "vdrcarpetas.h"
+#include "vdrprocesos.h"
+#include "vdrsistema.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <stdexcept>
+
+TFZentilo* FZentilo = nullptr;
+
+namespace {
+
+void Registrar(const std::exception& e, const QString& contexto) {
+    if (LogErrores)
+        LogErrores->X(e, contexto);
+}
+
+QSize TamanoPantalla() {
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->size() : QSize(800, 600);
+}
+
+} // namespace
+
+TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFZentilo>()), argumentos_(argumentos) {
+    ui->setupUi(this);
+    FZentilo = this;
+    connect(ui->BotonSalir, &QPushButton::clicked, this, &TFZentilo::BotonSalirClick);
+    FormCreate();
+}
+
+TFZentilo::~TFZentilo() {
+    if (HiloInicio) {
+        HiloInicio->wait();
+        delete HiloInicio;
+    }
+    if (FZentilo == this)
+        FZentilo = nullptr;
+}
+
+void TFZentilo::FormCreate() {
+    // Parked off-screen until creation is over.
+    const QSize pantalla = TamanoPantalla();
+    move(pantalla.width(), pantalla.height());
+
+    if (ModoPortable) {
+        ui->BotonBackups->hide();
+        ui->BotonUSB->hide();
+        ui->BotonFondo->hide();
+        ui->BotonSoporte->hide();
+        ui->BotonBaseDatos->hide();
+    }
+
+    const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
+    modo_ = DecidirModoInicio(inicioSistema, ConfigUsuario.TXInicio, ExisteNota);
+    if (modo_.Terminar) {
+        CerrarInicio();
+        Terminar(true);
+        return;
+    }
+    if (modo_.CentrarBandeja)
+        PosicionAntesBandeja =
+            QPoint((pantalla.width() - width()) / 2, (pantalla.height() - height()) / 2);
+    // modo_.Reducido: the reduced window has no unit yet, so the full window shows instead.
+    if (modo_.PedirPassword && !Terminando)
+        PedirPassword();
+    if (Terminando) {
+        CerrarInicio();
+        CerrarAplicacion();
+        return;
+    }
+    move((pantalla.width() - width()) / 2, (pantalla.height() - height()) / 2);
+    IniciarHiloInicio();
+    CerrarInicio();
+}
+
+void TFZentilo::IniciarHiloInicio() {
+    const TXBackup backup = ConfigUsuario.TXBackup;
+    const QString datos = DirDatos;
+    const TDateTime hoy = Date();
+    HiloInicio = QThread::create([this, backup, datos, hoy] {
+        TFallos fallos = BorrarBackupsAntiguos(backup, hoy);
+        fallos += BorrarTablasTemporales(datos);
+        if (fallos.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [fallos] {
+                for (const TFallo& f : fallos)
+                    if (LogErrores)
+                        LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
+            },
+            Qt::QueuedConnection);
+    });
+    HiloInicio->start();
+}
+
+bool TFZentilo::PedirPassword() {
+    // No start-up password can be set yet: nothing to ask.
+    return true;
+}
+
+bool TFZentilo::BandejaDisponible() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TFZentilo::EnviarABandeja() {
+    PosicionAntesBandeja = pos();
+    enBandeja_ = true;
+    hide();
+}
+
+void TFZentilo::MostrarInicial() {
+    if (modo_.Bandeja && BandejaDisponible()) {
+        move(PosicionAntesBandeja);
+        EnviarABandeja();
+    } else if (modo_.Bandeja) {
+        // Without a tray the window waits minimised instead.
+        showMinimized();
+    } else {
+        show();
+    }
+}
+
+void TFZentilo::Terminar(bool cerrar) {
+    if (Terminando)
+        return;
+    Terminando = true;
+    try {
+        GrabarConfiguracion();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Escribiendo Configuración"));
+    }
+    if (!ModoPortable) {
+        try {
+            const std::optional<QStringList> argumentos = ArgumentosBackupSalida(
+                ConfigUsuario.TXBackup, DirDatos, Date(), GetCurrentUserName());
+            const QString programa = DirPrograma + QStringLiteral("Backup");
+            if (argumentos && QFileInfo(programa).isFile())
+                EjecutarPrograma(programa, *argumentos, false);
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Realizando Backup salida"));
+        }
+    }
+    if (cerrar)
+        CerrarAplicacion();
+}
+
+void TFZentilo::CerrarAplicacion() {
+    cierrePedido_ = true;
+    hide();
+    // Queued: also ends a loop that has not started yet when asked during creation.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TFZentilo::BotonSalirClick() {
+    if (ConfigUsuario.TXInicio.MinimizarAlCerrar && BandejaDisponible()) {
+        EnviarABandeja();
+        return;
+    }
+    ui->PanelNotas->hide();
+    Terminar(true);
+}
+
+void TFZentilo::closeEvent(QCloseEvent* evento) {
+    if (cierrePedido_) {
+        evento->accept();
+        return;
+    }
+    BotonSalirClick();
+    if (enBandeja_)
+        evento->ignore();
+    else
+        evento->accept();
+}

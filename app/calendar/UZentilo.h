@@ -1,0 +1,61 @@
+// The main window: its creation at start-up and the one orderly shutdown of the program.
+#pragma once
+
+#include "UArranque.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QThread;
+
+namespace Ui {
+class TFZentilo;
+}
+
+class TFZentilo : public QWidget {
+    Q_OBJECT
+public:
+    // argumentos: the command line without the program. Creating the window runs FormCreate.
+    explicit TFZentilo(const QStringList& argumentos, QWidget* parent = nullptr);
+    ~TFZentilo() override;
+
+    // Runs the shutdown once: settings written, backup at exit started; cerrar ends the program.
+    void Terminar(bool cerrar);
+    // Makes the program end without other work; also from inside the window's creation.
+    void CerrarAplicacion();
+    // The exit button: to the tray when so set, else the shutdown.
+    void BotonSalirClick();
+
+    // True once the end was asked for (the main block then skips the message loop).
+    bool CierrePedido() const { return cierrePedido_; }
+    // How the window shows itself once created (the main block calls it).
+    void MostrarInicial();
+    const TModoInicio& ModoInicio() const { return modo_; }
+    QPoint PosicionAntesBandeja;
+    bool ExisteNota = false;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void FormCreate();
+    // The start-up password; false (and Terminando set) when wrong or cancelled.
+    bool PedirPassword();
+    // Whether the window can go to the tray on this desktop.
+    bool BandejaDisponible() const;
+    void EnviarABandeja();
+    // Start-up house-keeping on a worker: only file work there, the log written here.
+    void IniciarHiloInicio();
+
+    std::unique_ptr<Ui::TFZentilo> ui;
+    QThread* HiloInicio = nullptr;
+    QStringList argumentos_;
+    TModoInicio modo_;
+    bool cierrePedido_ = false;
+    bool enBandeja_ = false;
+};
+
+// The main window while it exists.
+extern TFZentilo* FZentilo;

@@ -1,0 +1,260 @@
+#include "UArranque.h"
+
+#include "prompter.h"
+#include "vdrcarpetas.h"
+#include "vdrfichero.h"
+#include "vdrprocesos.h"
+#include "vdrregistro.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <stdexcept>
+
+namespace {
+
+const QString kEol = QStringLiteral("\r\n");
+const QString kEol2 = QStringLiteral("\r\n\n");
+
+void Registrar(const std::exception& e, const QString& contexto) {
+    if (LogErrores)
+        LogErrores->X(e, contexto);
+}
+
+void CrearCarpeta(const QString& carpeta) {
+    try {
+        if (!QDir().mkpath(carpeta))
+            throw std::runtime_error("No se puede crear la carpeta " + carpeta.toStdString());
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Creando la carpeta ") + carpeta);
+    }
+}
+
+// Overwrites destino with a whole copy of origen, never leaving half a file behind.
+void CopiarSobrescribiendo(const QString& origen, const QString& destino) {
+    QFile f(origen);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("No se puede leer " + origen.toStdString());
+    const QByteArray datos = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error("No se puede leer " + origen.toStdString());
+    QString error;
+    if (!GuardarFicheroAtomico(destino, datos, &error))
+        throw std::runtime_error(error.toStdString());
+}
+
+void CopiarFicheroAnterior(const QString& carpetaAnterior, const QString& nombre) {
+    try {
+        const QString origen = BuscarSinMayusculas(carpetaAnterior, nombre);
+        if (!origen.isEmpty() && QFileInfo(origen).isFile())
+            CopiarSobrescribiendo(origen, DirDatos + nombre);
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Copiando ") + nombre +
+                         QStringLiteral(" de la versión anterior."));
+    }
+}
+
+void CopiarNotasAnteriores(const QString& carpetaAnterior) {
+    try {
+        const QString destino = DirDatos + NombreRaizNotas + QLatin1Char('/');
+        if (!QDir().mkpath(destino))
+            throw std::runtime_error("No se puede crear la carpeta " + destino.toStdString());
+        const QString origen = BuscarSinMayusculas(carpetaAnterior, NombreRaizNotas);
+        if (origen.isEmpty())
+            return;
+        const QFileInfoList ficheros = QDir(origen).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& fichero : ficheros) {
+            try {
+                CopiarSobrescribiendo(fichero.filePath(), destino + fichero.fileName());
+            } catch (const std::exception& e) {
+                Registrar(e, QStringLiteral("Copiando la nota ") + fichero.fileName() +
+                                 QStringLiteral(" de la versión anterior."));
+            }
+        }
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Copiando las notas de la versión anterior."));
+    }
+}
+
+QString SinBarraFinal(QString carpeta) {
+    while (carpeta.size() > 1 && (carpeta.endsWith(QLatin1Char('/'))))
+        carpeta.chop(1);
+    return carpeta;
+}
+
+} // namespace
+
+bool TomarInstanciaUnica(bool reinicio, int esperaMs) {
+    if (!ProcessExists(NombreInstancia))
+        return true;
+    if (!reinicio)
+        return false;
+    const QDeadlineTimer limite(esperaMs);
+    while (!limite.hasExpired()) {
+        QThread::msleep(100);
+        if (!ProcessExists(NombreInstancia))
+            return true;
+    }
+    return false;
+}
+
+bool PantallaSuficiente(const QSize& pantalla) {
+    return pantalla.width() >= 800 && pantalla.height() >= 600;
+}
+
+QString CarpetaDatosUtilizable(const QString& dirDatos) {
+    const bool unidadWindows =
+        dirDatos.size() >= 2 && dirDatos.at(1) == QLatin1Char(':') && dirDatos.at(0).isLetter();
+    const bool red =
+        dirDatos.startsWith(QStringLiteral("\\\\")) || dirDatos.startsWith(QStringLiteral("//"));
+    if (unidadWindows || red || !QDir::isAbsolutePath(dirDatos))
+        return GetPathDocuments() + QStringLiteral("Zentilo 7/");
+    return dirDatos;
+}
+
+QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre) {
+    const QDir dir(carpeta);
+    if (dir.exists(nombre))
+        return dir.filePath(nombre);
+    const QStringList entradas =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& entrada : entradas)
+        if (entrada.compare(nombre, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entrada);
+    return QString();
+}
+
+QString CarpetaDatosAnterior() {
+    const QString registrada =
+        RegGetString(HKEY_CURRENT_USER, ClaveRegistroAnterior, ValorRegistroAnterior, QString());
+    if (!registrada.isEmpty())
+        return DirToPath(registrada);
+    const QString documentos = GetPathDocuments() + NombrePrograma + QLatin1Char('/');
+    if (!QFileInfo(documentos).isDir() || BuscarSinMayusculas(documentos, FicheroBUS).isEmpty())
+        return QString();
+    return documentos;
+}
+
+QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& dirDatos) {
+    return QStringLiteral("Existe una Base de Datos de una versión anterior de Zentilo.") + kEol2 +
+           QStringLiteral("Al importarla copiará los ficheros de la anterior ubicación:") + kEol2 +
+           QStringLiteral("   ") + carpetaAnterior + kEol2 +
+           QStringLiteral("a la nueva ubicación:") + kEol2 + QStringLiteral("   ") + dirDatos +
+           kEol2 +
+           QStringLiteral("sin borrar los existentes en su ubicación original. Si no desea") +
+           kEol + QStringLiteral("importarla se creará una Base de Datos nueva.") + kEol2 +
+           QStringLiteral("¿ Desea importarla para su uso con Zentilo-7 ?");
+}
+
+void PrepararCarpetaDatos() {
+    if (ModoPortable)
+        return;
+    if (!QFileInfo::exists(DirDatos)) {
+        CrearCarpeta(DirBackups);
+        CrearCarpeta(DirAnterior);
+        QString anterior;
+        try {
+            anterior = CarpetaDatosAnterior();
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Buscando la Base de Datos de una versión anterior."));
+        }
+        if (!anterior.isEmpty() &&
+            !Prompter().Preguntar(PreguntaImportarAnterior(anterior, DirDatos), true))
+            anterior.clear();
+        if (!anterior.isEmpty()) {
+            CopiarFicheroAnterior(anterior, FicheroBUS);
+            CopiarFicheroAnterior(anterior, FicheroBUA);
+            CopiarNotasAnteriores(anterior);
+        }
+    }
+    CrearCarpeta(DirDatos);
+    CrearCarpeta(DirBackups);
+    CrearCarpeta(DirAnterior);
+}
+
+QString FicheroEsencialAusente(const QString& dirPrograma) {
+    if (!QFileInfo::exists(dirPrograma + FicheroBCA))
+        return FicheroBCA;
+    return QString();
+}
+
+TModoInicio DecidirModoInicio(bool inicioSistema, const TXInicio& inicio, bool existeNota) {
+    TModoInicio modo;
+    if (inicioSistema && inicio.SiNota && !existeNota) {
+        modo.Terminar = true;
+        return modo;
+    }
+    if (inicioSistema && inicio.Minimizado) {
+        modo.CentrarBandeja = true;
+        if (inicio.MostrarSiNota && existeNota)
+            modo.PedirPassword = true;
+        else
+            modo.Bandeja = true;
+        return modo;
+    }
+    modo.Reducido = inicio.Reducido;
+    modo.PedirPassword = true;
+    return modo;
+}
+
+QString NombreArchivoBackup(TDateTime fecha, const QString& usuario) {
+    return FormatDateTime(QStringLiteral("yyyymmdd"), fecha) + QLatin1Char('(') + VersionPrograma +
+           QStringLiteral(")_") + usuario.trimmed() + QStringLiteral(".ZIP");
+}
+
+std::optional<QStringList> ArgumentosBackupSalida(const TXBackup& backup, const QString& dirDatos,
+                                                  TDateTime fecha, const QString& usuario) {
+    const QString archivo = NombreArchivoBackup(fecha, usuario);
+    const QString propia = dirDatos + QStringLiteral("Backups");
+    const QString carpeta = backup.Directorio.isEmpty() ? propia : backup.Directorio;
+    const bool iniciar =
+        (backup.Diarios && !QFileInfo::exists(DirToPath(carpeta) + archivo)) || backup.Siempre;
+    if (!iniciar)
+        return std::nullopt;
+    QStringList argumentos{QStringLiteral("Zent7"), QStringLiteral("Backup"), DirToPath(carpeta),
+                           archivo};
+    if (backup.Redundante && SinBarraFinal(carpeta) != SinBarraFinal(propia))
+        argumentos << QStringLiteral("Redundante");
+    return argumentos;
+}
+
+bool EsArchivoBackup(const QString& nombre) {
+    static const QRegularExpression patron(QStringLiteral("^[0-9]{8}\\(.*\\)_.*\\.(ZIP|CAB)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return patron.match(nombre).hasMatch();
+}
+
+bool EsTablaTemporal(const QString& nombre) {
+    static const QRegularExpression patron(QStringLiteral("^[0-9]{17}\\.data$"));
+    return patron.match(nombre).hasMatch();
+}
+
+TFallos BorrarBackupsAntiguos(const TXBackup& backup, TDateTime hoy) {
+    TFallos fallos;
+    if (!backup.Eliminar || backup.Directorio.isEmpty())
+        return fallos;
+    const TDateTime limite = DateOf(hoy) - backup.Dias;
+    const QFileInfoList ficheros = QDir(backup.Directorio).entryInfoList(QDir::Files);
+    for (const QFileInfo& f : ficheros) {
+        if (!EsArchivoBackup(f.fileName()) || DeQDate(f.lastModified().date()) >= limite)
+            continue;
+        if (!QFile::remove(f.filePath()))
+            fallos.append({QStringLiteral("No se puede borrar ") + f.filePath(),
+                           QStringLiteral("Borrando fichero backup en TimerInicio")});
+    }
+    return fallos;
+}
+
+TFallos BorrarTablasTemporales(const QString& dirDatos) {
+    TFallos fallos;
+    const QFileInfoList ficheros = QDir(dirDatos).entryInfoList(QDir::Files);
+    for (const QFileInfo& f : ficheros)
+        if (EsTablaTemporal(f.fileName()) && !QFile::remove(f.filePath()))
+            fallos.append({QStringLiteral("No se puede borrar ") + f.filePath(),
+                           QStringLiteral("Borrando fichero ") + f.fileName() +
+                               QStringLiteral(" en HiloInicio.")});
+    return fallos;
+}

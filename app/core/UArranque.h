@@ -1,0 +1,94 @@
+// The program's start-up rules without widgets: single instance, screen size, the data folder
+// of a first start (with the offer to take over an older release's data), the required files,
+// the start mode and the backup at exit. The main block and the main window only wire them.
+#pragma once
+
+#include "Constantes.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Marker name of the single instance.
+inline const QString NombreInstancia = QStringLiteral("Zentilo");
+// First arguments with a meaning at start-up.
+inline const QString ArgumentoReinicio = QStringLiteral("reinicio");
+inline const QString ArgumentoInicioSistema = QStringLiteral("LinCom31");
+// Registry key and value where an older release left its data folder.
+inline const QString ClaveRegistroAnterior = QStringLiteral("SOFTWARE\\VELDROM\\Zentilo\\Inicio");
+inline const QString ValorRegistroAnterior = QStringLiteral("BaseDatos");
+// Longest wait, on a restart, for the previous instance to let the marker go.
+inline constexpr int EsperaReinicioMs = 15000;
+// Pause before the message loop on a restart.
+inline constexpr int PausaReinicioMs = 3000;
+
+// Takes the single-instance marker. False when another instance holds it; on a restart
+// (reinicio) the previous instance is given up to esperaMs to end first.
+bool TomarInstanciaUnica(bool reinicio, int esperaMs = EsperaReinicioMs);
+
+// The smallest screen the windows are drawn for: 800 x 600.
+bool PantallaSuficiente(const QSize& pantalla);
+
+// A data folder that cannot be on this machine (a relative path, a Windows drive or a
+// network path from an older settings file) is replaced, for this run, by Documents +
+// "Zentilo 7/". Returns the folder to use.
+QString CarpetaDatosUtilizable(const QString& dirDatos);
+
+// File or folder nombre inside carpeta, matched without regard to case (names of older
+// releases come in any case). Empty when there is none.
+QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre);
+
+// The folder of an older release's data: the registry value when set (taken as it is), else
+// Documents + "Zentilo/" when it holds BUS.MDB. Empty when none.
+QString CarpetaDatosAnterior();
+
+// The question that offers the older data.
+QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& dirDatos);
+
+// First start on a data folder (only outside portable mode, when DirDatos does not exist yet):
+// creates the backup and older-data folders, offers the older release's data through the
+// prompter and copies BUS.MDB, BUA.DB and Notas/ when accepted, each step on its own.
+// Then creates the data folders. Failures are logged and start-up goes on.
+void PrepararCarpetaDatos();
+
+// The required file missing beside the program, empty when all are there.
+QString FicheroEsencialAusente(const QString& dirPrograma);
+
+// What the main window does at the end of its creation.
+struct TModoInicio {
+    bool Terminar = false;       // ends at once, nothing shown
+    bool Reducido = false;       // the reduced window first
+    bool PedirPassword = false;  // the start-up password
+    bool Bandeja = false;        // straight to the tray
+    bool CentrarBandeja = false; // the window's place after the tray is the screen's centre
+    bool operator==(const TModoInicio&) const = default;
+};
+// inicioSistema: started with the system ("LinCom31"); existeNota: today has a day note.
+TModoInicio DecidirModoInicio(bool inicioSistema, const TXInicio& inicio, bool existeNota);
+
+// Name of the exit backup archive: "yyyymmdd(version)_user.ZIP".
+QString NombreArchivoBackup(TDateTime fecha, const QString& usuario);
+
+// Arguments of the Backup program for the backup at exit, or nothing when none is due:
+// Diarios and today's archive missing from the folder, or Siempre. "Redundante" is added when
+// asked for and the folder is not the data folder's own Backups folder.
+std::optional<QStringList> ArgumentosBackupSalida(const TXBackup& backup, const QString& dirDatos,
+                                                  TDateTime fecha, const QString& usuario);
+
+// A failure of a start-up step done away from the main thread, logged later by it.
+struct TFallo {
+    QString Mensaje;
+    QString Contexto;
+};
+using TFallos = QList<TFallo>;
+
+// Exit backup archives by name: "yyyymmdd(…)_….ZIP" or ".CAB".
+bool EsArchivoBackup(const QString& nombre);
+// Left-over temporary tables by name: 17 digits and ".data".
+bool EsTablaTemporal(const QString& nombre);
+// Deletes, when [Backup] Eliminar is set, the backup archives of [Backup] Directorio last
+// changed before hoy − [Backup] Dias. Nothing else in the folder is touched.
+TFallos BorrarBackupsAntiguos(const TXBackup& backup, TDateTime hoy);
+// Deletes the temporary tables a previous run left in the data folder.
+TFallos BorrarTablasTemporales(const QString& dirDatos);

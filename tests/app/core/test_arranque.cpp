@@ -1,0 +1,259 @@
+#include "UArranque.h"
+#include "entorno.h"
+#include "prompter.h"
+#include "vdrcarpetas.h"
+#include "vdrregistro.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Data folders of a normal (not portable) copy below a fresh folder.
+struct CarpetasDePrueba {
+    explicit CarpetasDePrueba(const QString& nombre) {
+        ModoPortable = false;
+        DirDatos = prueba::CarpetaNueva(nombre) + QStringLiteral("/Datos/");
+        DirBackups = DirDatos + QStringLiteral("Backups/");
+        DirAnterior = DirDatos + QStringLiteral("Anterior/");
+        UsarAlmacenRegistro(std::make_shared<TAlmacenRegistroMemoria>());
+    }
+    ~CarpetasDePrueba() { UsarAlmacenRegistro(nullptr); }
+};
+
+// An older release's data: BUS.MDB, BUA.DB and two notes, names in another case.
+QString DatosAnteriores(const QString& carpeta) {
+    QDir().mkpath(carpeta + QStringLiteral("/notas"));
+    prueba::EscribirFichero(carpeta + QStringLiteral("/bus.mdb"), "jet antiguo");
+    prueba::EscribirFichero(carpeta + QStringLiteral("/BUA.DB"), "bua");
+    prueba::EscribirFichero(carpeta + QStringLiteral("/notas/Uno.rtf"), "uno");
+    prueba::EscribirFichero(carpeta + QStringLiteral("/notas/Dos.txt"), "dos");
+    return carpeta + QLatin1Char('/');
+}
+
+} // namespace
+
+TEST(Arranque, ModoDeInicio) {
+    struct Caso {
+        bool sistema, siNota, minimizado, mostrarSiNota, reducido, nota;
+        TModoInicio esperado;
+    };
+    const TModoInicio terminar{.Terminar = true};
+    const TModoInicio password{.PedirPassword = true};
+    const TModoInicio reducido{.Reducido = true, .PedirPassword = true};
+    const TModoInicio bandeja{.Bandeja = true, .CentrarBandeja = true};
+    const TModoInicio bandejaPassword{.PedirPassword = true, .CentrarBandeja = true};
+    const Caso casos[] = {
+        // sistema siNota minim. mostrar reducido nota
+        {false, false, false, false, false, false, password},
+        {false, true, true, true, false, false, password}, // only a start with the system counts
+        {false, false, false, false, true, false, reducido},
+        {true, true, false, false, false, false, terminar},
+        {true, true, true, true, true, false, terminar},
+        {true, true, false, false, false, true, password},
+        {true, true, false, false, true, true, reducido},
+        {true, false, true, false, false, false, bandeja},
+        {true, false, true, true, false, false, bandeja},
+        {true, false, true, false, false, true, bandeja},
+        {true, false, true, true, false, true, bandejaPassword},
+        {true, true, true, true, true, true, bandejaPassword}, // minimised wins over reduced
+        {true, false, false, false, true, false, reducido},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        TXInicio inicio;
+        inicio.SiNota = c.siNota;
+        inicio.Minimizado = c.minimizado;
+        inicio.MostrarSiNota = c.mostrarSiNota;
+        inicio.Reducido = c.reducido;
+        EXPECT_EQ(DecidirModoInicio(c.sistema, inicio, c.nota), c.esperado) << "caso " << n;
+        ++n;
+    }
+}
+
+TEST(Arranque, ArgumentosDelBackupDeSalida) {
+    const QString datos = prueba::CarpetaNueva(QStringLiteral("d")) + QLatin1Char('/');
+    const QString otra = prueba::CarpetaNueva(QStringLiteral("otra"));
+    const TDateTime hoy = EncodeDate(2026, 3, 7);
+    const QString archivo = QStringLiteral("20260307(7.3.5.3224)_ana.ZIP");
+    EXPECT_EQ(NombreArchivoBackup(hoy, QStringLiteral("  ana ")), archivo);
+
+    TXBackup b;
+    b.Directorio = datos + QStringLiteral("Backups/");
+    EXPECT_EQ(ArgumentosBackupSalida(b, datos, hoy, QStringLiteral("ana")),
+              (QStringList{QStringLiteral("Zent7"), QStringLiteral("Backup"),
+                           datos + QStringLiteral("Backups/"), archivo}));
+
+    // Today's archive already made: only Siempre starts another.
+    QDir().mkpath(datos + QStringLiteral("Backups"));
+    prueba::EscribirFichero(datos + QStringLiteral("Backups/") + archivo, "zip");
+    EXPECT_FALSE(ArgumentosBackupSalida(b, datos, hoy, QStringLiteral("ana")));
+    b.Siempre = true;
+    EXPECT_TRUE(ArgumentosBackupSalida(b, datos, hoy, QStringLiteral("ana")));
+    b.Siempre = false;
+    b.Diarios = false;
+    EXPECT_FALSE(ArgumentosBackupSalida(b, datos, hoy, QStringLiteral("ana")));
+
+    // Redundant copy: not into the data folder's own Backups, however it is written.
+    b.Siempre = true;
+    b.Redundante = true;
+    for (const QString& propia :
+         {datos + QStringLiteral("Backups"), datos + QStringLiteral("Backups/")}) {
+        b.Directorio = propia;
+        const auto a = ArgumentosBackupSalida(b, datos, hoy, QStringLiteral("ana"));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->size(), 4) << propia.toStdString();
+        EXPECT_EQ(a->at(2), datos + QStringLiteral("Backups/"));
+    }
+    b.Directorio = otra;
+    EXPECT_EQ(ArgumentosBackupSalida(b, datos, hoy, QStringLiteral("ana")),
+              (QStringList{QStringLiteral("Zent7"), QStringLiteral("Backup"),
+                           otra + QLatin1Char('/'), archivo, QStringLiteral("Redundante")}));
+}
+
+TEST(Arranque, PantallaYCarpetaDeDatosUtilizable) {
+    EXPECT_TRUE(PantallaSuficiente(QSize(800, 600)));
+    EXPECT_FALSE(PantallaSuficiente(QSize(799, 1200)));
+    EXPECT_FALSE(PantallaSuficiente(QSize(1920, 599)));
+    const QString defecto = GetPathDocuments() + QStringLiteral("Zentilo 7/");
+    EXPECT_EQ(CarpetaDatosUtilizable(QStringLiteral("/srv/datos/")), QStringLiteral("/srv/datos/"));
+    for (const QString& ajena :
+         {QStringLiteral("C:\\Datos\\Zentilo\\"), QStringLiteral("\\\\servidor\\datos\\"),
+          QStringLiteral("//servidor/datos/"), QStringLiteral("datos/")})
+        EXPECT_EQ(CarpetaDatosUtilizable(ajena), defecto) << ajena.toStdString();
+}
+
+TEST(Arranque, CarpetaAnteriorDelRegistroODeDocumentos) {
+    CarpetasDePrueba c(QStringLiteral("reg"));
+    const QString documentos = GetPathDocuments() + QStringLiteral("Zentilo/");
+    EXPECT_EQ(CarpetaDatosAnterior(), QString());
+    QDir().mkpath(documentos);
+    EXPECT_EQ(CarpetaDatosAnterior(), QString()) << "sin BUS.MDB no se ofrece";
+    prueba::EscribirFichero(documentos + QStringLiteral("BUS.MDB"), "jet");
+    EXPECT_EQ(CarpetaDatosAnterior(), documentos);
+    // The registry value is taken as it is, also without BUS.MDB.
+    const QString registrada = prueba::CarpetaNueva(QStringLiteral("vacia"));
+    RegSetString(HKEY_CURRENT_USER, ClaveRegistroAnterior, ValorRegistroAnterior, registrada);
+    EXPECT_EQ(CarpetaDatosAnterior(), registrada + QLatin1Char('/'));
+}
+
+namespace {
+// A first start with an older release's data on record, the offer answered with respuesta.
+QString PrimerArranque(TPrompterDePrueba& p, TRespuesta respuesta) {
+    const QString anterior = DatosAnteriores(prueba::CarpetaNueva(QStringLiteral("vieja")));
+    RegSetString(HKEY_CURRENT_USER, ClaveRegistroAnterior, ValorRegistroAnterior, anterior);
+    p->Respuestas = {respuesta};
+    PrepararCarpetaDatos();
+    return anterior;
+}
+} // namespace
+
+TEST(Arranque, PrimerArranqueImportaLosDatosAnteriores) {
+    CarpetasDePrueba c(QStringLiteral("importa"));
+    TPrompterDePrueba p;
+    const QString anterior = PrimerArranque(p, TRespuesta::Si);
+    ASSERT_EQ(p->Mostrados, QStringList{PreguntaImportarAnterior(anterior, DirDatos)});
+    EXPECT_TRUE(p->Mostrados[0].contains(QStringLiteral("\r\n\n   ") + anterior + "\r\n\n"));
+    EXPECT_TRUE(QFileInfo(DirBackups).isDir());
+    EXPECT_TRUE(QFileInfo(DirAnterior).isDir());
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + QStringLiteral("BUS.MDB")), "jet antiguo");
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + QStringLiteral("BUA.DB")), "bua");
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + QStringLiteral("Notas/Uno.rtf")), "uno");
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + QStringLiteral("Notas/Dos.txt")), "dos");
+    // Nothing is taken from the source.
+    EXPECT_TRUE(QFileInfo::exists(anterior + QStringLiteral("bus.mdb")));
+
+    // The folder exists now: a second start asks nothing.
+    PrepararCarpetaDatos();
+    EXPECT_EQ(p->Mostrados.size(), 1);
+}
+
+TEST(Arranque, ImportacionRechazadaDejaLaCarpetaVacia) {
+    CarpetasDePrueba c(QStringLiteral("rechaza"));
+    TPrompterDePrueba p;
+    PrimerArranque(p, TRespuesta::No);
+    EXPECT_EQ(p->Mostrados.size(), 1);
+    EXPECT_EQ(QDir(DirDatos).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("Anterior"), QStringLiteral("Backups")}));
+}
+
+TEST(Arranque, CopiaPortableNoPreparaCarpetas) {
+    CarpetasDePrueba c(QStringLiteral("portable"));
+    ModoPortable = true;
+    TPrompterDePrueba p;
+    PrepararCarpetaDatos();
+    ModoPortable = false;
+    EXPECT_FALSE(QFileInfo::exists(DirDatos));
+    EXPECT_TRUE(p->Mostrados.isEmpty());
+}
+
+TEST(Arranque, FicherosEsenciales) {
+    const QString prog = prueba::CarpetaNueva(QStringLiteral("prog")) + QLatin1Char('/');
+    EXPECT_EQ(FicheroEsencialAusente(prog), QStringLiteral("Zentilo.cdb"));
+    prueba::EscribirFichero(prog + QStringLiteral("Zentilo.cdb"), "cdb");
+    EXPECT_EQ(FicheroEsencialAusente(prog), QString());
+}
+
+namespace {
+void Fichero(const QString& ruta, int diasAtras) {
+    prueba::EscribirFichero(ruta, "x");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-diasAtras),
+                              QFileDevice::FileModificationTime));
+}
+QStringList Ordenada(QStringList l) {
+    l.sort();
+    return l;
+}
+QStringList Quedan(const QString& carpeta) {
+    return Ordenada(QDir(carpeta).entryList(QDir::Files));
+}
+} // namespace
+
+TEST(Arranque, LimpiezaDeBackupsAntiguosSoloBorraArchivosDeBackup) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("copias")) + QLatin1Char('/');
+    Fichero(carpeta + QStringLiteral("20250101(7.3.5.3224)_ana.ZIP"), 30);
+    Fichero(carpeta + QStringLiteral("20250102(7.3.5.3224)_ana Redundante.cab"), 30);
+    Fichero(carpeta + QStringLiteral("20250103(7.3.5.3224)_ana.ZIP"), 15);
+    Fichero(carpeta + QStringLiteral("20250104(7.3.5.3224)_ana.ZIP"), 14);
+    // Old files that merely contain ".ZIP" or ".CAB" stay.
+    for (const QString& ajeno :
+         {QStringLiteral("fotos.zip"), QStringLiteral("informe.ZIP.txt"),
+          QStringLiteral("2025(7)_x.ZIP"), QStringLiteral("20250101_ana.ZIP"),
+          QStringLiteral("CABECERA.doc")})
+        Fichero(carpeta + ajeno, 40);
+    QDir().mkpath(carpeta + QStringLiteral("20250101(7)_sub.ZIP"));
+
+    TXBackup b;
+    b.Directorio = carpeta;
+    b.Dias = 15;
+    b.Eliminar = false;
+    EXPECT_TRUE(BorrarBackupsAntiguos(b, Date()).isEmpty());
+    EXPECT_EQ(Quedan(carpeta).size(), 9);
+    b.Eliminar = true;
+    EXPECT_TRUE(BorrarBackupsAntiguos(b, Date()).isEmpty());
+    EXPECT_EQ(
+        Quedan(carpeta),
+        Ordenada({QStringLiteral("2025(7)_x.ZIP"), QStringLiteral("20250101_ana.ZIP"),
+                  QStringLiteral("20250103(7.3.5.3224)_ana.ZIP"),
+                  QStringLiteral("20250104(7.3.5.3224)_ana.ZIP"), QStringLiteral("CABECERA.doc"),
+                  QStringLiteral("fotos.zip"), QStringLiteral("informe.ZIP.txt")}));
+    EXPECT_TRUE(QFileInfo(carpeta + QStringLiteral("20250101(7)_sub.ZIP")).isDir());
+}
+
+TEST(Arranque, LimpiezaDeTablasTemporales) {
+    const QString datos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
+    for (const QString& n :
+         {QStringLiteral("12345678901234567.data"), QStringLiteral("1234567890123456.data"),
+          QStringLiteral("mis.data.txt"), QStringLiteral("Data.db"),
+          QStringLiteral("12345678901234567.DATA"), QStringLiteral("a2345678901234567.data")})
+        prueba::EscribirFichero(datos + n, "x");
+    EXPECT_TRUE(BorrarTablasTemporales(datos).isEmpty());
+    EXPECT_EQ(Quedan(datos),
+              Ordenada({QStringLiteral("12345678901234567.DATA"),
+                        QStringLiteral("1234567890123456.data"), QStringLiteral("Data.db"),
+                        QStringLiteral("a2345678901234567.data"), QStringLiteral("mis.data.txt")}));
+}
