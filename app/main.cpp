@@ -50,7 +50,7 @@ int BloquePrincipal(QApplication& app) {
     const QString ausente = FicheroEsencialAusente(DirPrograma);
     if (!ausente.isEmpty()) {
         CerrarInicio();
-        Prompter().Avisar(MsgFicherosEsenciales + QStringLiteral("\r\n\n") + DirPrograma + ausente);
+        Prompter().Avisar(MsgFicheroEsencialAusente(DirPrograma, ausente));
         return kArranqueRechazado;
     }
 

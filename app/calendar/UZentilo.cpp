@@ -1,8 +1,10 @@
 #include "UZentilo.h"
 
+#include "UBaseDatos.h"
 #include "UInicio.h"
 #include "ui_UZentilo.h"
 
+#include "prompter.h"
 #include "vdrcarpetas.h"
 #include "vdrprocesos.h"
 #include "vdrsistema.h"
@@ -44,6 +46,12 @@ TFZentilo::~TFZentilo() {
         HiloInicio->wait();
         delete HiloInicio;
     }
+    if (BD) {
+        try {
+            BD->CerrarBDUS();
+        } catch (...) {
+        }
+    }
     if (FZentilo == this)
         FZentilo = nullptr;
 }
@@ -60,6 +68,9 @@ void TFZentilo::FormCreate() {
         ui->BotonSoporte->hide();
         ui->BotonBaseDatos->hide();
     }
+
+    if (!AbrirDatos())
+        return;
 
     const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
     modo_ = DecidirModoInicio(inicioSistema, ConfigUsuario.TXInicio, ExisteNota);
@@ -80,8 +91,68 @@ void TFZentilo::FormCreate() {
         return;
     }
     move((pantalla.width() - width()) / 2, (pantalla.height() - height()) / 2);
+    try {
+        BD->NotasRapidas.BorrarNotasHasta(Date());
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Borrando notas rápidas caducadas."));
+    }
     IniciarHiloInicio();
     CerrarInicio();
+}
+
+bool TFZentilo::AbrirDatos() {
+    BD = std::make_unique<TBasesDatos>();
+    const TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma);
+    if (datos.Estado == TEstadoDatos::Ilegible) {
+        if (LogErrores)
+            LogErrores->X(std::runtime_error(datos.Error.toStdString()),
+                          QStringLiteral("Abriendo Data.db."));
+        CerrarInicio();
+        Prompter().MostrarError(MsgDataDBIlegible(DirDatos + FicheroBDUS));
+        Terminar(true);
+        return false;
+    }
+    if (datos.Estado == TEstadoDatos::Anterior) {
+        // The upgrade has no unit yet: the older data is left exactly as it is.
+        if (datos.Version > 0)
+            VersionDatosAnterior = QString::number(datos.Version);
+        CerrarInicio();
+        Prompter().Avisar(MsgDatosVersionAnterior);
+        CerrarAplicacion();
+        return false;
+    }
+    if (datos.Estado == TEstadoDatos::Nueva) {
+        try {
+            BD->CrearBaseDatos();
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Creando Base de datos Data.db."));
+        }
+    }
+    try {
+        BD->AbrirBDUS();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Abriendo Data.db."));
+        CerrarInicio();
+        Prompter().MostrarError(MsgDataDBIlegible(DirDatos + FicheroBDUS));
+        Terminar(true);
+        return false;
+    }
+    try {
+        BD->AbrirBCA();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Abriendo Zentilo.cdb."));
+    }
+    try {
+        BD->CargarCorreo(ConfigUsuario.TXCorreo);
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Leyendo la cuenta de correo."));
+    }
+    try {
+        ExisteNota = BD->Notas.ExisteNotaFecha(Date());
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Buscando la nota de hoy."));
+    }
+    return true;
 }
 
 void TFZentilo::IniciarHiloInicio() {
@@ -136,6 +207,18 @@ void TFZentilo::Terminar(bool cerrar) {
     if (Terminando)
         return;
     Terminando = true;
+    if (BD) {
+        try {
+            BD->CerrarBCA();
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Cerrando BCA al terminar"));
+        }
+        try {
+            BD->CerrarBDUS();
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Cerrando BUS al terminar"));
+        }
+    }
     try {
         GrabarConfiguracion();
     } catch (const std::exception& e) {

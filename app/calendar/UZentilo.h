@@ -9,6 +9,7 @@
 #include <memory>
 
 class QThread;
+class TBasesDatos;
 
 namespace Ui {
 class TFZentilo;
@@ -33,6 +34,8 @@ public:
     // How the window shows itself once created (the main block calls it).
     void MostrarInicial();
     const TModoInicio& ModoInicio() const { return modo_; }
+    // Data.db and Zentilo.cdb, open from creation to the shutdown (null before).
+    TBasesDatos* BasesDatos() const { return BD.get(); }
     QPoint PosicionAntesBandeja;
     bool ExisteNota = false;
 
@@ -41,6 +44,8 @@ protected:
 
 private:
     void FormCreate();
+    // Creates or opens Data.db and opens Zentilo.cdb; false when the program must end.
+    bool AbrirDatos();
     // The start-up password; false (and Terminando set) when wrong or cancelled.
     bool PedirPassword();
     // Whether the window can go to the tray on this desktop.
@@ -50,6 +55,7 @@ private:
     void IniciarHiloInicio();
 
     std::unique_ptr<Ui::TFZentilo> ui;
+    std::unique_ptr<TBasesDatos> BD;
     QThread* HiloInicio = nullptr;
     QStringList argumentos_;
     TModoInicio modo_;

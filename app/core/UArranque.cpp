@@ -1,6 +1,8 @@
 #include "UArranque.h"
 
 #include "prompter.h"
+#include "vdbclaves.h"
+#include "vdbdatabase.h"
 #include "vdrcarpetas.h"
 #include "vdrfichero.h"
 #include "vdrprocesos.h"
@@ -178,7 +180,15 @@ void PrepararCarpetaDatos() {
 QString FicheroEsencialAusente(const QString& dirPrograma) {
     if (!QFileInfo::exists(dirPrograma + FicheroBCA))
         return FicheroBCA;
+    if (!QFileInfo::exists(dirPrograma + FicheroRecursos))
+        return FicheroRecursos;
     return QString();
+}
+
+QString MsgFicheroEsencialAusente(const QString& dirPrograma, const QString& fichero) {
+    if (fichero == FicheroBCA)
+        return MsgFicherosEsenciales + kEol2 + dirPrograma + fichero;
+    return MsgFicherosEsenciales;
 }
 
 TModoInicio DecidirModoInicio(bool inicioSistema, const TXInicio& inicio, bool existeNota) {
@@ -257,4 +267,50 @@ TFallos BorrarTablasTemporales(const QString& dirDatos) {
                            QStringLiteral("Borrando fichero ") + f.fileName() +
                                QStringLiteral(" en HiloInicio.")});
     return fallos;
+}
+
+const QString MsgDatosVersionAnterior =
+    QStringLiteral("La Base de Datos existente es de una versión anterior de Zentilo.") + kEol2 +
+    QStringLiteral("Esta versión de Zentilo todavía no puede convertirla; no se ha modificado "
+                   "ningún fichero.");
+
+QString MsgDataDBIlegible(const QString& ruta) {
+    return QStringLiteral("No se puede abrir la Base de Datos:") + kEol2 + QStringLiteral("   ") +
+           ruta + kEol2 +
+           QStringLiteral("No es una Base de Datos de Zentilo o está dañada. No se ha modificado.");
+}
+
+TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma) {
+    TDatosExistentes datos;
+    if (!QFileInfo::exists(dirDatos + FicheroBDUS)) {
+        // The legacy files wait for the upgrade; a new Data.db would hide them for good.
+        if (!BuscarSinMayusculas(dirDatos, FicheroBUS).isEmpty() ||
+            !BuscarSinMayusculas(dirDatos, FicheroBUA).isEmpty())
+            datos.Estado = TEstadoDatos::Anterior;
+        return datos;
+    }
+    TVDBDatabase bd;
+    bd.Directorio = dirDatos;
+    bd.NombreBD = FicheroBDUS;
+    bd.SoloLectura = true;
+    try {
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
+        bd.Open();
+    } catch (const std::exception& e) {
+        datos.Estado = TEstadoDatos::Ilegible;
+        datos.Error = QString::fromUtf8(e.what());
+        return datos;
+    }
+    datos.Estado = TEstadoDatos::Actual;
+    try {
+        const QVariant version = bd.ValorSQL(QStringLiteral("SELECT Version FROM Version"));
+        if (!version.isNull()) {
+            datos.Version = version.toInt();
+            if (datos.Version < VersionBDUS)
+                datos.Estado = TEstadoDatos::Anterior;
+        }
+    } catch (const std::exception&) {
+        // An unreadable version is never taken for an old one; opening completes the file.
+    }
+    return datos;
 }

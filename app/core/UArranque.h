@@ -52,8 +52,12 @@ QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& 
 // Then creates the data folders. Failures are logged and start-up goes on.
 void PrepararCarpetaDatos();
 
+// Bundle of the program's own resources, beside the program.
+inline const QString FicheroRecursos = QStringLiteral("Zentilo.rcc");
 // The required file missing beside the program, empty when all are there.
 QString FicheroEsencialAusente(const QString& dirPrograma);
+// The message for a missing required file: Zentilo.cdb is named with its folder.
+QString MsgFicheroEsencialAusente(const QString& dirPrograma, const QString& fichero);
 
 // What the main window does at the end of its creation.
 struct TModoInicio {
@@ -92,3 +96,22 @@ bool EsTablaTemporal(const QString& nombre);
 TFallos BorrarBackupsAntiguos(const TXBackup& backup, TDateTime hoy);
 // Deletes the temporary tables a previous run left in the data folder.
 TFallos BorrarTablasTemporales(const QString& dirDatos);
+
+// What the data folder holds, looked at without changing anything in it.
+enum class TEstadoDatos {
+    Nueva,    // nothing yet: Data.db is to be created
+    Actual,   // Data.db of this version
+    Anterior, // data of an older release (Data.db below this version, or the legacy files)
+    Ilegible  // a Data.db that cannot be opened: damaged, another key, or not ours
+};
+struct TDatosExistentes {
+    TEstadoDatos Estado = TEstadoDatos::Nueva;
+    int Version = 0; // the version read; 0 when not known
+    QString Error;   // why Data.db could not be opened
+};
+TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma);
+
+// Data that only the upgrade may change: the program ends and leaves it as it is.
+extern const QString MsgDatosVersionAnterior;
+// A Data.db that cannot be opened; ruta is the file.
+QString MsgDataDBIlegible(const QString& ruta);

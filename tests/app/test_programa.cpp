@@ -1,4 +1,6 @@
 #include "entorno.h"
+#include "vdbclaves.h"
+#include "vdbdatabase.h"
 #include "vdrcarpetas.h"
 #include "vdrprocesos.h"
 #include "vdrregistro.h"
@@ -9,8 +11,10 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 
@@ -44,7 +48,8 @@ Resultado Ejecutar(const QString& carpeta, const QStringList& argumentos = {}) {
 QString CopiaPrograma(const QString& nombre, bool conCdb) {
     const QString destino = prueba::CarpetaNueva(nombre);
     const QDir origen(prueba::CarpetaProgramas());
-    QStringList ficheros = origen.entryList({QStringLiteral("lib*.so*")}, QDir::Files);
+    QStringList ficheros =
+        origen.entryList({QStringLiteral("lib*.so*"), QStringLiteral("*.rcc")}, QDir::Files);
     ficheros << QStringLiteral("Zentilo") << QStringLiteral("Zentilo.keys");
     if (conCdb)
         ficheros << QStringLiteral("Zentilo.cdb");
@@ -65,6 +70,39 @@ QString CarpetaDatos() {
     return GetPathDocuments() + QStringLiteral("Zentilo 7/");
 }
 
+// Every file below carpeta with its bytes, by relative path.
+QMap<QString, QByteArray> Contenido(const QString& carpeta) {
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        r.insert(QDir(carpeta).relativeFilePath(f), prueba::LeerFichero(f));
+    }
+    return r;
+}
+
+void CopiarCarpeta(const QString& origen, const QString& destino) {
+    QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString d = destino + QLatin1Char('/') + QDir(origen).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(d).path());
+        ASSERT_TRUE(QFile::copy(f, d));
+    }
+}
+
+// Data a run must recognise as older and leave as it is; the message it gave.
+void ComprobarDatosIntactos(const QString& carpeta) {
+    const QMap<QString, QByteArray> antes = Contenido(carpeta);
+    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(
+        QStringLiteral("La Base de Datos existente es de una versión anterior de Zentilo.")))
+        << r.errores.toStdString();
+    EXPECT_EQ(Contenido(carpeta), antes);
+    EXPECT_FALSE(QFileInfo::exists(carpeta + QStringLiteral("Data.db")));
+}
+
 } // namespace
 
 // The program run as a user would: settings, log and the data folder land in their places.
@@ -82,6 +120,47 @@ TEST(Programa, PrimerArranqueCreaLaCarpetaDeDatos) {
     EXPECT_TRUE(log.contains(QStringLiteral("<<<< Zentilo ")));
     EXPECT_TRUE(QFileInfo(CarpetaDatos() + QStringLiteral("Backups")).isDir());
     EXPECT_TRUE(QFileInfo(CarpetaDatos() + QStringLiteral("Anterior")).isDir());
+    TVDBDatabase bd;
+    bd.Directorio = CarpetaDatos();
+    bd.NombreBD = QStringLiteral("Data.db");
+    bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas());
+    bd.SoloLectura = true;
+    bd.Open();
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
+}
+
+TEST(Programa, DataDBQueNoEsNuestraSeInformaYNoSeToca) {
+    QDir().mkpath(CarpetaDatos());
+    const QByteArray ajena = QByteArray("SQLite format 3") + QByteArray(4096, '\x5a');
+    prueba::EscribirFichero(CarpetaDatos() + QStringLiteral("Data.db"), ajena);
+    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos:")))
+        << r.errores.toStdString();
+    EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("Data.db")), ajena);
+}
+
+TEST(Programa, DatosDeUnaVersionAnteriorSeRespetan) {
+    QDir().mkpath(CarpetaDatos());
+    prueba::EscribirFichero(CarpetaDatos() + QStringLiteral("bus.mdb"), "Standard Jet DB");
+    ComprobarDatosIntactos(CarpetaDatos());
+}
+
+TEST(Programa, CarpetasDeVersionesAnterioresSeRespetan) {
+    // The shared legacy data folders, where this checkout has them beside it.
+    QString raiz;
+    for (const QString& c : {QStringLiteral("/../shared/fixtures/legacy"),
+                             QStringLiteral("/../../shared/fixtures/legacy")})
+        if (QFileInfo(prueba::RaizFuentes() + c).isDir())
+            raiz = prueba::RaizFuentes() + c;
+    if (raiz.isEmpty())
+        GTEST_SKIP() << "no legacy fixtures";
+    for (const QString& version : {QStringLiteral("v5"), QStringLiteral("v17")}) {
+        QDir(CarpetaDatos()).removeRecursively();
+        CopiarCarpeta(raiz + QLatin1Char('/') + version, CarpetaDatos());
+        SCOPED_TRACE(version.toStdString());
+        ComprobarDatosIntactos(CarpetaDatos());
+    }
 }
 
 TEST(Programa, SegundaInstanciaRechazada) {

@@ -1,10 +1,13 @@
+#include "UBaseDatos.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "prompter.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -15,9 +18,13 @@ namespace {
 // Settings of a normal copy whose program folder is a fresh folder; undone at the end.
 struct Programa {
     Programa() {
+        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
         InicializarConstantes(prueba::CarpetaNueva(QStringLiteral("prog")));
+        QDir().mkpath(DirDatos);
         Terminando = false;
     }
+    // No dialog may wait for an answer.
+    TPrompterDePrueba prompter;
     ~Programa() {
         FinalizarConstantes();
         Terminando = false;
@@ -36,10 +43,13 @@ TEST(VentanaPrincipal, TerminarSoloUnaVez) {
     Programa p;
     TFZentilo v({});
     EXPECT_EQ(v.objectName(), QStringLiteral("FZentilo"));
+    ASSERT_NE(v.BasesDatos(), nullptr);
+    EXPECT_TRUE(v.BasesDatos()->BDUS.Connected());
     EXPECT_FALSE(v.CierrePedido());
     const QString ini = DirUsuario + FicheroIni;
     v.Terminar(false);
     EXPECT_TRUE(Terminando);
+    EXPECT_FALSE(v.BasesDatos()->BDUS.Connected());
     ASSERT_TRUE(QFile::exists(ini));
     EXPECT_FALSE(v.CierrePedido());
     QFile::remove(ini);

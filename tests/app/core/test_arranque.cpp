@@ -1,4 +1,5 @@
 #include "UArranque.h"
+#include "UBaseDatos.h"
 #include "entorno.h"
 #include "prompter.h"
 #include "vdrcarpetas.h"
@@ -192,7 +193,13 @@ TEST(Arranque, CopiaPortableNoPreparaCarpetas) {
 TEST(Arranque, FicherosEsenciales) {
     const QString prog = prueba::CarpetaNueva(QStringLiteral("prog")) + QLatin1Char('/');
     EXPECT_EQ(FicheroEsencialAusente(prog), QStringLiteral("Zentilo.cdb"));
+    EXPECT_EQ(MsgFicheroEsencialAusente(prog, QStringLiteral("Zentilo.cdb")),
+              MsgFicherosEsenciales + QStringLiteral("\r\n\n") + prog + "Zentilo.cdb");
     prueba::EscribirFichero(prog + QStringLiteral("Zentilo.cdb"), "cdb");
+    EXPECT_EQ(FicheroEsencialAusente(prog), QStringLiteral("Zentilo.rcc"));
+    EXPECT_EQ(MsgFicheroEsencialAusente(prog, QStringLiteral("Zentilo.rcc")),
+              MsgFicherosEsenciales);
+    prueba::EscribirFichero(prog + QStringLiteral("Zentilo.rcc"), "rcc");
     EXPECT_EQ(FicheroEsencialAusente(prog), QString());
 }
 
@@ -256,4 +263,46 @@ TEST(Arranque, LimpiezaDeTablasTemporales) {
               Ordenada({QStringLiteral("12345678901234567.DATA"),
                         QStringLiteral("1234567890123456.data"), QStringLiteral("Data.db"),
                         QStringLiteral("a2345678901234567.data"), QStringLiteral("mis.data.txt")}));
+}
+
+TEST(Arranque, ExaminarLosDatosNoCambiaNada) {
+    DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
+    DirPrograma = prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
+    qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
+    LogErrores = std::make_unique<TErrorLog>();
+    EXPECT_EQ(ExaminarDatos(DirDatos, DirPrograma).Estado, TEstadoDatos::Nueva);
+    {
+        TBasesDatos bases;
+        ASSERT_TRUE(bases.CrearBaseDatos());
+    }
+    const TDatosExistentes actual = ExaminarDatos(DirDatos, DirPrograma);
+    EXPECT_EQ(actual.Estado, TEstadoDatos::Actual);
+    EXPECT_EQ(actual.Version, 21);
+    {
+        TBasesDatos bases;
+        bases.AbrirBDUS();
+        bases.PonerVersion(17);
+        bases.CerrarBDUS();
+    }
+    const QByteArray antes = prueba::LeerFichero(DirDatos + FicheroBDUS);
+    const TDatosExistentes anterior = ExaminarDatos(DirDatos, DirPrograma);
+    EXPECT_EQ(anterior.Estado, TEstadoDatos::Anterior);
+    EXPECT_EQ(anterior.Version, 17);
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), antes);
+
+    // Another key: not ours to open.
+    qputenv("ZENTILO_DB_KEY", "00000000000000000000000000000000");
+    const TDatosExistentes ilegible = ExaminarDatos(DirDatos, DirPrograma);
+    EXPECT_EQ(ilegible.Estado, TEstadoDatos::Ilegible);
+    EXPECT_FALSE(ilegible.Error.isEmpty());
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), antes);
+    LogErrores.reset();
+}
+
+TEST(Arranque, FicherosAntiguosSinDataDBSonDatosAnteriores) {
+    const QString datos = prueba::CarpetaNueva(QStringLiteral("antiguos")) + QLatin1Char('/');
+    prueba::EscribirFichero(datos + QStringLiteral("Bua.db"), "bua");
+    const TDatosExistentes d = ExaminarDatos(datos, datos);
+    EXPECT_EQ(d.Estado, TEstadoDatos::Anterior);
+    EXPECT_EQ(d.Version, 0);
 }
