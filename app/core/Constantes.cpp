@@ -1,13 +1,12 @@
 #include "Constantes.h"
 
+#include "vdrayuda.h"
 #include "vdrcarpetas.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -570,10 +569,7 @@ void FinalizarConstantes() {
 }
 
 void MostrarAyuda(const QString& tema) {
-    const QString pagina = DirPrograma + QStringLiteral("Ayuda/") + tema;
-    if (QFile::exists(pagina))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(pagina));
-    else if (LogErrores)
+    if (!MostrarPaginaAyuda(DirPrograma + QStringLiteral("Ayuda/"), tema) && LogErrores)
         LogErrores->X(QStringLiteral("No existe la página de ayuda ") + tema);
 }
 
