@@ -14,7 +14,7 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev googletest
   unzip zip qpdf poppler-utils unrtf python3-aiosmtpd dovecot-pop3d desktop-file-utils
-  fonts-dejavu-core xdg-utils adwaita-icon-theme openssl
+  fonts-dejavu-core xdg-utils adwaita-icon-theme openssl imagemagick
   python3-ephem
 )
 

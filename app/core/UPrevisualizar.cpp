@@ -1,0 +1,181 @@
+#include "UPrevisualizar.h"
+
+#include "Constantes.h"
+#include "informe.h"
+#include "prompter.h"
+#include "ui_UPrevisualizar.h"
+#include "vdrlog.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSetupDialog>
+#include <QResource>
+#include <QScreen>
+#include <QTimer>
+
+TPrevisualizar::TPrevisualizar(QWidget* padre)
+    : QDialog(padre), ui(std::make_unique<Ui::TPrevisualizar>()) {
+    ui->setupUi(this);
+    EXQR.Visor = ui->Visor;
+    EXQR.LabelCaption = ui->PDFEtiqueta;
+    EXQR.GaugeInd = ui->PDFIndicador;
+    connect(ui->BotonPrimeraPagina, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonPrimeraPaginaClick);
+    connect(ui->BotonPaginaAnterior, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonPaginaAnteriorClick);
+    connect(ui->BotonPaginaSiguiente, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonPaginaSiguienteClick);
+    connect(ui->BotonUltimaPagina, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonUltimaPaginaClick);
+    connect(ui->BotonZoomMas, &QAbstractButton::clicked, this, &TPrevisualizar::BotonZoomMasClick);
+    connect(ui->BotonZoomMenos, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonZoomMenosClick);
+    connect(ui->BotonPaginaCompleta, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonPaginaCompletaClick);
+    connect(ui->BotonAnchuraPagina, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonAnchuraPaginaClick);
+    connect(ui->BotonImprimir, &QAbstractButton::clicked, this,
+            &TPrevisualizar::BotonImprimirClick);
+    connect(ui->ConfigurarImpresora, &QAbstractButton::clicked, this,
+            &TPrevisualizar::ConfigurarImpresoraClick);
+    connect(ui->BotonPDF, &QAbstractButton::clicked, this, &TPrevisualizar::BotonPDFClick);
+    connect(ui->Visor, &TVisorInforme::Redimensionado, this, &TPrevisualizar::VisorResize);
+}
+
+TPrevisualizar::~TPrevisualizar() = default;
+
+int TPrevisualizar::ZoomMas(int zoom) {
+    if (zoom >= 300)
+        return zoom;
+    zoom += 10;
+    return zoom > 90 && zoom < 110 ? 100 : zoom;
+}
+
+int TPrevisualizar::ZoomMenos(int zoom) {
+    if (zoom <= 30)
+        return zoom;
+    zoom -= 10;
+    return zoom > 90 && zoom < 110 ? 100 : zoom;
+}
+
+QString TPrevisualizar::BasePDF(const QString& elegido) {
+    const QFileInfo info(elegido);
+    const QString nombre = info.fileName();
+    const qsizetype punto = nombre.indexOf(u'.');
+    const QString carpeta = info.path() + u'/';
+    const QString base = carpeta + (punto < 0 ? nombre : nombre.left(punto));
+    // Cutting at the first dot must not silently replace another file the user never chose.
+    const QString destino = base + QStringLiteral(".pdf");
+    if (QFileInfo(destino).absoluteFilePath() != info.absoluteFilePath() &&
+        QFileInfo::exists(destino))
+        return elegido.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? elegido.chopped(4)
+                                                                             : elegido;
+    return base;
+}
+
+void TPrevisualizar::CargarIconos() {
+    const QString paquete = DirPrograma + QStringLiteral("vdrg.rcc");
+    const bool cargado = QResource::registerResource(paquete);
+    const QIcon mas(QStringLiteral(":/3016.png")), menos(QStringLiteral(":/3116.png"));
+    if (cargado && !mas.isNull() && !menos.isNull()) {
+        ui->BotonZoomMas->setIcon(mas);
+        ui->BotonZoomMenos->setIcon(menos);
+    } else if (LogErrores) {
+        LogErrores->X(QStringLiteral("Cargando imágenes en Preview."));
+    }
+    if (cargado)
+        QResource::unregisterResource(paquete);
+}
+
+void TPrevisualizar::CargarInforme(const TInformePreparado& informe) {
+    CargarIconos();
+    ui->Visor->SetInforme(&informe);
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        const int alto = pantalla->geometry().height();
+        resize(int(alto / 1.0980036), alto);
+    }
+    ui->Visor->ZoomToFit();
+    Etiquetas();
+}
+
+void TPrevisualizar::Etiquetas() {
+    ui->EtiZoomNum->setText(QStringLiteral("%1%").arg(ui->Visor->Zoom()));
+    ui->EtiPaginaNum->setText(
+        QStringLiteral("%1 / %2").arg(ui->Visor->PageNumber()).arg(ui->Visor->PageCount()));
+}
+
+void TPrevisualizar::BotonPrimeraPaginaClick() {
+    ui->Visor->SetPageNumber(1);
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonPaginaAnteriorClick() {
+    ui->Visor->SetPageNumber(ui->Visor->PageNumber() - 1);
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonPaginaSiguienteClick() {
+    ui->Visor->SetPageNumber(ui->Visor->PageNumber() + 1);
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonUltimaPaginaClick() {
+    ui->Visor->SetPageNumber(ui->Visor->PageCount());
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonZoomMasClick() {
+    ui->Visor->SetZoom(ZoomMas(ui->Visor->Zoom()));
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonZoomMenosClick() {
+    ui->Visor->SetZoom(ZoomMenos(ui->Visor->Zoom()));
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonPaginaCompletaClick() {
+    ui->Visor->ZoomToFit();
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonAnchuraPaginaClick() {
+    ui->Visor->ZoomToWidth();
+    Etiquetas();
+}
+
+void TPrevisualizar::VisorResize() {
+    Etiquetas();
+}
+
+void TPrevisualizar::BotonImprimirClick() {
+    if (const TInformePreparado* informe = ui->Visor->Informe())
+        informe->Imprimir(impresora_);
+}
+
+void TPrevisualizar::ConfigurarImpresoraClick() {
+    QPageSetupDialog SP(&impresora_, this);
+    SP.setWindowTitle(QStringLiteral("Configurar Impresora"));
+    SP.exec();
+}
+
+void TPrevisualizar::BotonPDFClick() {
+    const QString elegido =
+        Prompter().FicheroGuardar(QStringLiteral("Guardar informe ..."), DirDatos,
+                                  QStringLiteral("Archivo PDF (*.pdf)"), this);
+    if (elegido.isEmpty())
+        return;
+    repaint();
+    QEventLoop espera;
+    QTimer::singleShot(250, &espera, &QEventLoop::quit);
+    espera.exec();
+    EXQR.Visor = ui->Visor;
+    EXQR.ExportToPDF(BasePDF(elegido), true, true);
+}
+
+void PrevisualizarInforme(const TInformePreparado& informe, QWidget* padre) {
+    TPrevisualizar Previsualizar(padre);
+    Previsualizar.CargarInforme(informe);
+    Previsualizar.exec();
+}

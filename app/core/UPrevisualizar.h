@@ -1,0 +1,55 @@
+// Preview window of every printed report: paging, zoom, printer set-up, printing and PDF.
+#pragma once
+
+#include "UPrintPDF.h"
+
+#include <QDialog>
+#include <QPrinter>
+#include <memory>
+
+struct TInformePreparado;
+namespace Ui {
+class TPrevisualizar;
+}
+
+class TPrevisualizar : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrevisualizar(QWidget* padre = nullptr);
+    ~TPrevisualizar() override;
+
+    // The report stays owned by the caller while the window is shown.
+    void CargarInforme(const TInformePreparado& informe);
+
+    // Zoom steps: 10 points between 30 and 300, snapping to 100 between 90 and 110.
+    static int ZoomMas(int zoom);
+    static int ZoomMenos(int zoom);
+    // The PDF written for the name the user chose (without the ".pdf" the exporter adds).
+    static QString BasePDF(const QString& elegido);
+
+    QPrinter& Impresora() { return impresora_; }
+
+    void BotonPrimeraPaginaClick();
+    void BotonPaginaAnteriorClick();
+    void BotonPaginaSiguienteClick();
+    void BotonUltimaPaginaClick();
+    void BotonZoomMasClick();
+    void BotonZoomMenosClick();
+    void BotonPaginaCompletaClick();
+    void BotonAnchuraPaginaClick();
+    void BotonImprimirClick();
+    void ConfigurarImpresoraClick();
+    void BotonPDFClick();
+    void VisorResize();
+
+private:
+    void Etiquetas();
+    void CargarIconos();
+
+    std::unique_ptr<Ui::TPrevisualizar> ui;
+    QPrinter impresora_;
+    TExportQR EXQR;
+};
+
+// Shows a prepared report in a modal preview window.
+void PrevisualizarInforme(const TInformePreparado& informe, QWidget* padre = nullptr);

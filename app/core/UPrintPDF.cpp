@@ -1,0 +1,353 @@
+#include "UPrintPDF.h"
+
+#include "informe.h"
+#include "prompter.h"
+#include "vdrfichero.h"
+#include "visorinforme.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace {
+
+const char* const Fuentes[14] = {
+    "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+    "Symbol",      "ZapfDingbats"};
+
+QByteArray N(qint64 n) {
+    return QByteArray::number(n);
+}
+
+// Literal strings of the information dictionary: a "\", "(" or ")" of a title would end or
+// break the string and leave the file unreadable.
+QByteArray Literal(const QString& texto) {
+    QByteArray r;
+    for (char c : texto.toLatin1()) {
+        if (c == '\\' || c == '(' || c == ')')
+            r += '\\';
+        r += c;
+    }
+    return r;
+}
+
+} // namespace
+
+void TPrintPDF::Linea(QByteArray& destino, const QByteArray& texto) {
+    destino += texto;
+    destino += "\r\n";
+}
+
+void TPrintPDF::AnadirObjeto(const QByteArray& objeto) {
+    desplazamientos_.append(salida_.size());
+    salida_ += objeto;
+}
+
+QByteArray TPrintPDF::Comprimir(const QByteArray& datos) const {
+    uLongf largo = compressBound(uLong(datos.size()));
+    QByteArray r(qsizetype(largo), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(r.data()), &largo,
+                  reinterpret_cast<const Bytef*>(datos.constData()), uLong(datos.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflate");
+    r.resize(qsizetype(largo));
+    return r;
+}
+
+QString TPrintPDF::RutaImagen(int k) const {
+    return temporal_->filePath(QStringLiteral("~tmpim%1").arg(k));
+}
+
+void TPrintPDF::BeginDoc() {
+    pagina_ = 1;
+    objetos_ = 0;
+    imagenes_ = 0;
+    salida_.clear();
+    objeto_.clear();
+    contenido_.clear();
+    desplazamientos_.clear();
+    temporal_ = std::make_unique<QTemporaryDir>();
+    if (!temporal_->isValid())
+        throw std::runtime_error("temporary folder");
+    Linea(salida_, "%PDF-1.4");
+    QByteArray info;
+    Linea(info, N(++objetos_) + " 0 obj");
+    Linea(info, "<<");
+    Linea(info, "/Producer (" + Literal(Producer) + ")");
+    Linea(info, "/Author (" + Literal(Author) + ")");
+    Linea(info,
+          "/CreationDate (D:" +
+              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+              ")");
+    Linea(info, "/Creator (" + Literal(Creator) + ")");
+    Linea(info, "/Keywords (" + Literal(Keywords) + ")");
+    Linea(info, "/Subject (" + Literal(Subject) + ")");
+    Linea(info, "/Title (" + Literal(TITLE) + ")");
+    Linea(info, "/ModDate ()");
+    Linea(info, ">>");
+    Linea(info, "endobj");
+    AnadirObjeto(info);
+    AbrirContenido(++objetos_);
+}
+
+void TPrintPDF::AbrirContenido(int n) {
+    objeto_.clear();
+    Linea(objeto_, N(n) + " 0 obj");
+    Linea(objeto_, "<< /Length " + N(n + 1) + " 0 R");
+    if (Compress)
+        Linea(objeto_, "/Filter [/FlateDecode]");
+    Linea(objeto_, " >>");
+    longitudDiccionario_ = int(objeto_.size());
+    Linea(objeto_, "stream");
+    contenido_.clear();
+}
+
+void TPrintPDF::CerrarContenido() {
+    objeto_ += Compress ? Comprimir(contenido_) : contenido_;
+    objeto_ += "endstream\r\n";
+    Linea(objeto_, "endobj");
+    AnadirObjeto(objeto_);
+    const qint64 largo = objeto_.size() - longitudDiccionario_ - 27;
+    QByteArray longitud;
+    Linea(longitud, N(++objetos_) + " 0 obj");
+    Linea(longitud, N(largo));
+    Linea(longitud, "endobj");
+    AnadirObjeto(longitud);
+}
+
+void TPrintPDF::NewPage() {
+    ++pagina_;
+    CerrarContenido();
+    AbrirContenido(++objetos_);
+}
+
+void TPrintPDF::DrawBitmap(int x, int y, const QImage& imagen) {
+    Dibujar(x, y, imagen, true);
+}
+void TPrintPDF::DrawJPEG(int x, int y, const QImage& imagen) {
+    Dibujar(x, y, imagen, false);
+}
+
+void TPrintPDF::Dibujar(int x, int y, const QImage& imagen, bool indexada) {
+    double h, v;
+    if (PageWidth < PageHeight) {
+        h = PageWidth / (PixelesPorPulgadaX * 10);
+        v = PageHeight / (PixelesPorPulgadaY * 11.9);
+    } else {
+        h = PageWidth / (PixelesPorPulgadaX * 13);
+        v = PageHeight / (PixelesPorPulgadaY * 8);
+    }
+    const int W = int(imagen.width() * h);
+    const int H = int(imagen.height() * v);
+    const int k = ++imagenes_;
+    Linea(contenido_, "q");
+    Linea(contenido_, N(W) + " 0 0 " + N(H) + " " + N(x) + " " + N(PageHeight - y - H) + " cm");
+    Linea(contenido_, "/Im" + N(k) + " Do");
+    Linea(contenido_, "Q");
+
+    QByteArray o;
+    QByteArray datos;
+    Linea(o, "<< /Type /XObject");
+    Linea(o, "/Subtype /Image");
+    Linea(o, "/Width " + N(imagen.width()));
+    Linea(o, "/Height " + N(imagen.height()));
+    if (indexada) {
+        const QImage ind =
+            imagen.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+        QByteArray paleta;
+        const QList<QRgb> colores = ind.colorTable();
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = i < colores.size() ? colores[i] : 0;
+            paleta += QStringLiteral("%1%2%3 ")
+                          .arg(qRed(c), 2, 16, QLatin1Char('0'))
+                          .arg(qGreen(c), 2, 16, QLatin1Char('0'))
+                          .arg(qBlue(c), 2, 16, QLatin1Char('0'))
+                          .toUpper()
+                          .toLatin1();
+        }
+        // One byte a pixel, without the padding Qt keeps at the end of each row.
+        QByteArray filas;
+        filas.reserve(qsizetype(ind.width()) * ind.height());
+        for (int fila = 0; fila < ind.height(); ++fila)
+            filas.append(reinterpret_cast<const char*>(ind.constScanLine(fila)), ind.width());
+        datos = Compress ? Comprimir(filas) : filas;
+        Linea(o, "/ColorSpace [/Indexed /DeviceRGB 255 <" + paleta + ">]");
+        Linea(o, "/BitsPerComponent 8");
+        Linea(o, "/Length " + N(datos.size()));
+        Linea(o, "/Name /Im" + N(k));
+        if (Compress)
+            Linea(o, "/Filter [/FlateDecode]");
+    } else {
+        QBuffer buffer(&datos);
+        buffer.open(QIODevice::WriteOnly);
+        if (!imagen.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG"))
+            throw std::runtime_error("jpeg");
+        Linea(o, "/ColorSpace /DeviceRGB");
+        Linea(o, "/BitsPerComponent 8");
+        Linea(o, "/Length " + N(datos.size()));
+        Linea(o, "/Name /Im" + N(k));
+        Linea(o, "/Filter [/DCTDecode]");
+    }
+    Linea(o, ">>");
+    Linea(o, "stream");
+    o += datos;
+    QFile f(RutaImagen(k));
+    if (!f.open(QIODevice::WriteOnly) || f.write(o) != o.size())
+        throw std::runtime_error("temporary image");
+}
+
+void TPrintPDF::EndDoc() {
+    const int P = pagina_;
+    const int NI = imagenes_;
+    CerrarContenido();
+    QByteArray o;
+    const auto objeto = [&](int numero) {
+        ++objetos_;
+        o.clear();
+        Linea(o, N(numero) + " 0 obj");
+    };
+    const auto cerrar = [&] {
+        Linea(o, "endobj");
+        AnadirObjeto(o);
+    };
+    const int esquema = 2 * P + 2, arbol = 2 * P + 17, recursos = 2 * P + 18;
+    const int primeraPagina = 2 * P + 19 + NI, catalogo = 2 * P + 19 + NI + P;
+    objeto(esquema);
+    Linea(o, "<< /Type /Outlines");
+    Linea(o, "/Count 0");
+    Linea(o, ">>");
+    cerrar();
+    for (int j = 1; j <= 14; ++j) {
+        objeto(esquema + j);
+        Linea(o, "<< /Type /Font");
+        Linea(o, "/Subtype /Type1");
+        Linea(o, "/Name /F" + N(j));
+        Linea(o, QByteArray("/BaseFont /") + Fuentes[j - 1]);
+        Linea(o, "/Encoding /WinAnsiEncoding");
+        Linea(o, ">>");
+        cerrar();
+    }
+    objeto(arbol);
+    Linea(o, "<< /Type /Pages");
+    Linea(o, "/Kids [");
+    for (int m = primeraPagina; m < primeraPagina + P; ++m)
+        Linea(o, N(m) + " 0 R");
+    Linea(o, "]");
+    Linea(o, "/Count " + N(P));
+    Linea(o, ">>");
+    cerrar();
+    objeto(recursos);
+    Linea(o, "<< /ProcSet [ /PDF /Text /ImageC]");
+    Linea(o, "/XObject << ");
+    for (int k = 1; k <= NI; ++k)
+        Linea(o, "/Im" + N(k) + " " + N(recursos + k) + " 0 R");
+    Linea(o, ">>");
+    Linea(o, "/Font << ");
+    for (int j = 1; j <= 14; ++j)
+        Linea(o, "/F" + N(j) + " " + N(esquema + j) + " 0 R ");
+    Linea(o, ">>");
+    Linea(o, ">>");
+    cerrar();
+    for (int k = 1; k <= NI; ++k) {
+        objeto(recursos + k);
+        QFile f(RutaImagen(k));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("temporary image");
+        o += f.readAll();
+        o += "\r\n";
+        Linea(o, "endstream");
+        cerrar();
+    }
+    for (int p = 1; p <= P; ++p) {
+        objeto(primeraPagina + p - 1);
+        Linea(o, "<< /Type /Page");
+        Linea(o, "/Parent " + N(arbol) + " 0 R");
+        Linea(o, "/MediaBox [ 0 0 " + N(PageWidth) + " " + N(PageHeight) + "]");
+        Linea(o, "/Contents " + N(2 * p) + " 0 R");
+        Linea(o, "/Resources " + N(recursos) + " 0 R");
+        Linea(o, ">>");
+        cerrar();
+    }
+    objeto(catalogo);
+    Linea(o, "<< /Type /Catalog");
+    Linea(o, "/Pages " + N(arbol) + " 0 R");
+    Linea(o, "/Outlines " + N(esquema) + " 0 R");
+    Linea(o, ">>");
+    cerrar();
+
+    const qint64 xref = salida_.size();
+    const int S = objetos_ + 1;
+    Linea(salida_, "xref");
+    Linea(salida_, "0 " + N(S));
+    Linea(salida_, "0000000000 65535 f");
+    for (int i = 0; i < S - 1; ++i)
+        Linea(salida_,
+              QByteArray::number(desplazamientos_[i]).rightJustified(10, '0') + " 00000 n");
+    Linea(salida_, "trailer");
+    Linea(salida_, "<< /Size " + N(S));
+    Linea(salida_, "/Root " + N(catalogo) + " 0 R");
+    Linea(salida_, "/Info 1 0 R");
+    Linea(salida_, ">>");
+    Linea(salida_, "startxref");
+    Linea(salida_, N(xref));
+    Linea(salida_, "%%EOF");
+    QString error;
+    const bool escrito = GuardarFicheroAtomico(FileName, salida_, &error);
+    temporal_.reset();
+    salida_.clear();
+    if (!escrito)
+        throw std::runtime_error(error.toStdString());
+}
+
+bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor) {
+    const TInformePreparado* informe = desdeVisor && Visor ? Visor->Informe() : Informe;
+    const int paginas = informe ? informe->NumeroPaginas() : 0;
+    try {
+        if (paginas == 0)
+            throw std::runtime_error("no pages");
+        if (GaugeInd) {
+            GaugeInd->show();
+            GaugeInd->setMaximum(paginas - 1);
+            GaugeInd->setValue(0);
+        }
+        if (LabelCaption) {
+            LabelCaption->show();
+            LabelCaption->setText(QStringLiteral("Pág. 1 de %1").arg(paginas));
+        }
+        TPrintPDF pdf;
+        pdf.FileName = base + QStringLiteral(".pdf");
+        pdf.BeginDoc();
+        for (int i = 1; i <= paginas; ++i) {
+            if (LabelCaption) {
+                LabelCaption->setText(QStringLiteral("Pág. %1 de %2").arg(i).arg(paginas));
+                LabelCaption->repaint();
+            }
+            if (GaugeInd) {
+                GaugeInd->setValue(GaugeInd->value() + 1);
+                GaugeInd->repaint();
+            }
+            const QImage pagina = informe->Renderizar(i);
+            if (indexada)
+                pdf.DrawBitmap(52, 0, pagina);
+            else
+                pdf.DrawJPEG(52, 0, pagina);
+            if (i < paginas)
+                pdf.NewPage();
+        }
+        pdf.EndDoc();
+    } catch (const std::exception&) {
+        Prompter().MostrarError(QStringLiteral("Error creando informe."));
+        return false;
+    }
+    if (GaugeInd)
+        GaugeInd->hide();
+    if (LabelCaption)
+        LabelCaption->hide();
+    return true;
+}

@@ -1,0 +1,83 @@
+// PDF export of a long report against zlib alone compressing the same page pixels: the size
+// our writer can approach, since every page is one deflated 8-bit image.
+#include "UPrintPDF.h"
+#include "informe.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <zlib.h>
+
+namespace {
+
+class TFilas : public IFuenteInforme {
+public:
+    explicit TFilas(int n) : n_(n) {}
+    void First() override { i_ = 0; }
+    void Next() override { ++i_; }
+    bool Eof() const override { return i_ >= n_; }
+    int RecordCount() const override { return n_; }
+    QVariant ValorCampo(const QString& nombre) const override {
+        if (nombre == QLatin1String("NOMBRE"))
+            return QStringLiteral("Apunte número %1 de la cuenta corriente").arg(i_ + 1);
+        return (i_ * 37 % 100000) / 100.0;
+    }
+
+private:
+    int n_;
+    int i_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int paginas = argc > 1 ? std::atoi(argv[1]) : 200;
+    TFilas filas(paginas * 50 - 48);
+    TInforme inf;
+    inf.Fuente = &filas;
+    inf.AnadirBanda(TTipoBanda::CabeceraColumnas, 20)
+        .Anadir(TTipoElemento::Etiqueta, {0, 0, 400, 20}, QStringLiteral("Concepto"));
+    TBandaInforme& det = inf.AnadirBanda(TTipoBanda::Detalle, 20);
+    det.Anadir(TTipoElemento::Campo, {0, 0, 450, 20}, QStringLiteral("NOMBRE"));
+    det.Anadir(TTipoElemento::Campo, {500, 0, 200, 20}, QStringLiteral("IMPORTE")).Mascara =
+        QStringLiteral("#,##0.00");
+    inf.AnadirBanda(TTipoBanda::PiePagina, 20)
+        .Anadir(TTipoElemento::DatoSistema, {600, 0, 100, 20});
+
+    QElapsedTimer reloj;
+    reloj.start();
+    inf.Preparar();
+    const qint64 msPreparar = reloj.restart();
+
+    QTemporaryDir carpeta;
+    TExportQR exportar;
+    exportar.Informe = &inf.Preparado();
+    if (!exportar.ExportToPDF(carpeta.filePath(QStringLiteral("bench")), true, false))
+        return 1;
+    const qint64 msPdf = reloj.restart();
+    const qint64 tamanoPdf = QFileInfo(carpeta.filePath(QStringLiteral("bench.pdf"))).size();
+
+    qint64 tamanoZlib = 0;
+    for (int i = 1; i <= inf.Preparado().NumeroPaginas(); ++i) {
+        const QImage ind = inf.Preparado().Renderizar(i).convertToFormat(QImage::Format_Indexed8);
+        QByteArray filasPixel;
+        for (int y = 0; y < ind.height(); ++y)
+            filasPixel.append(reinterpret_cast<const char*>(ind.constScanLine(y)), ind.width());
+        uLongf largo = compressBound(uLong(filasPixel.size()));
+        QByteArray salida(qsizetype(largo), '\0');
+        compress2(reinterpret_cast<Bytef*>(salida.data()), &largo,
+                  reinterpret_cast<const Bytef*>(filasPixel.constData()), uLong(filasPixel.size()),
+                  Z_BEST_COMPRESSION);
+        tamanoZlib += qint64(largo);
+    }
+    const qint64 msZlib = reloj.elapsed();
+    std::printf(
+        "páginas %d: preparar %lld ms, PDF %lld ms (%lld bytes), zlib solo %lld ms (%lld bytes), "
+        "relación %.3f\n",
+        inf.Preparado().NumeroPaginas(), msPreparar, msPdf, tamanoPdf, msZlib, tamanoZlib,
+        double(tamanoPdf) / double(tamanoZlib));
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Band report engine: a report is a list of bands (title, column header, group, detail,
+// summary, page footer) holding elements; Preparar walks the data source and lays the bands
+// out into A4 pages at 96 dpi, each page kept as a QPicture that the preview shows, the
+// printer replays and the PDF export renders.
+#pragma once
+
+#include "fuenteinforme.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPicture>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+enum class TTipoBanda { Titulo, CabeceraColumnas, Grupo, Detalle, Resumen, PiePagina };
+
+enum class TTipoElemento {
+    Etiqueta,    // fixed text (Texto)
+    Campo,       // the value of field Texto, numbers through Mascara
+    DatoSistema, // page number, date or time
+    Memo,        // text (fixed, or field Campo when set) that grows the band to fit
+    TextoRico,   // an HTML document (Texto) or field Campo, grows the band to fit
+    Imagen,      // picture from the blob of field Texto, scaled to fit
+    Pintura,     // drawn by a callback (charts, month pictures)
+};
+
+enum class TDatoSistema { NumeroPagina, Fecha, Hora, FechaHora };
+
+struct TElementoInforme {
+    QString Nombre;
+    TTipoElemento Tipo = TTipoElemento::Etiqueta;
+    QRectF Rect; // pixels at 96 dpi, relative to the band
+    QString Texto;
+    QString Campo;
+    QString Mascara;
+    TDatoSistema Dato = TDatoSistema::NumeroPagina;
+    QFont Fuente;
+    Qt::Alignment Alineacion = Qt::AlignLeft | Qt::AlignVCenter;
+    std::function<void(QPainter&, const QRectF&)> Pintar;
+};
+
+struct TBandaInforme {
+    TTipoBanda Tipo = TTipoBanda::Detalle;
+    qreal Alto = 20;
+    QString CampoGrupo; // group band: printed before the first row and whenever this changes
+    QList<TElementoInforme> Elementos;
+
+    TElementoInforme& Anadir(TTipoElemento tipo, const QRectF& rect,
+                             const QString& texto = QString());
+};
+
+// The prepared report: its pages and, per page, the texts drawn on it (for tests and search).
+struct TInformePreparado {
+    QSize TamanoPagina{794, 1123};
+    QList<QPicture> Paginas;
+    QList<QStringList> Textos;
+
+    int NumeroPaginas() const { return int(Paginas.size()); }
+    // "--- Página n" before each page's texts, one text a line.
+    QString Volcado() const;
+    // Replays every page on the printer, scaled to its page.
+    void Imprimir(QPrinter& impresora) const;
+    // Page n (1-based) as a picture of TamanoPagina on white.
+    QImage Renderizar(int pagina) const;
+};
+
+class TInforme {
+public:
+    IFuenteInforme* Fuente = nullptr;
+    QList<TBandaInforme> Bandas;
+    bool Apaisado = false;
+    qreal Margen = 38; // pixels on every side (1 cm)
+
+    TBandaInforme& AnadirBanda(TTipoBanda tipo, qreal alto);
+    // The first element with this name in any band (the footer's "EtiPie"), or nullptr.
+    TElementoInforme* Elemento(const QString& nombre);
+    QSize TamanoPagina() const { return Apaisado ? QSize(1123, 794) : QSize(794, 1123); }
+
+    // Lays the report out from the first row of the source (none: title and summary only).
+    void Preparar();
+    const TInformePreparado& Preparado() const { return preparado_; }
+
+private:
+    TInformePreparado preparado_;
+};

@@ -1,0 +1,162 @@
+#include "fuentememoria.h"
+#include "informe.h"
+#include "mascara.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Title 40, column header 20, detail 20, summary 20, footer 20 with EtiPie and the page number.
+void Montar(TInforme& inf, TFuenteMemoria& fuente) {
+    inf.Fuente = &fuente;
+    inf.AnadirBanda(TTipoBanda::Titulo, 40)
+        .Anadir(TTipoElemento::Etiqueta, {0, 0, 700, 40}, QStringLiteral("Listado"));
+    inf.AnadirBanda(TTipoBanda::CabeceraColumnas, 20)
+        .Anadir(TTipoElemento::Etiqueta, {0, 0, 300, 20}, QStringLiteral("Nombre"));
+    TBandaInforme& det = inf.AnadirBanda(TTipoBanda::Detalle, 20);
+    det.Anadir(TTipoElemento::Campo, {0, 0, 300, 20}, QStringLiteral("NOMBRE"));
+    det.Anadir(TTipoElemento::Campo, {300, 0, 200, 20}, QStringLiteral("IMPORTE")).Mascara =
+        QStringLiteral("#,##0.00");
+    inf.AnadirBanda(TTipoBanda::Resumen, 20)
+        .Anadir(TTipoElemento::Etiqueta, {0, 0, 300, 20}, QStringLiteral("Fin"));
+    TBandaInforme& pie = inf.AnadirBanda(TTipoBanda::PiePagina, 20);
+    pie.Anadir(TTipoElemento::Etiqueta, {0, 0, 500, 20}).Nombre = QStringLiteral("EtiPie");
+    pie.Anadir(TTipoElemento::DatoSistema, {600, 0, 100, 20}).Dato = TDatoSistema::NumeroPagina;
+}
+
+} // namespace
+
+TEST(Informe, CienFilasLlenanTresPaginasYElVolcadoLasTieneTodas) {
+    TFuenteMemoria fuente;
+    for (int i = 1; i <= 100; ++i)
+        fuente.Filas.append({{QStringLiteral("NOMBRE"), QStringLiteral("Fila %1").arg(i)},
+                             {QStringLiteral("IMPORTE"), i * 1000.5}});
+    TInforme inf;
+    Montar(inf, fuente);
+    inf.Elemento(QStringLiteral("EtiPie"))->Texto = QStringLiteral("Informe creado con Zentilo");
+    inf.Preparar();
+    const TInformePreparado& p = inf.Preparado();
+    // Usable height 1123 - 38 - 20 = 1065: page 1 holds (1065 - 98) / 20 = 48 rows after
+    // the title and header, later pages (1065 - 58) / 20 = 50.
+    ASSERT_EQ(p.NumeroPaginas(), 3);
+    EXPECT_EQ(p.TamanoPagina, QSize(794, 1123));
+    const QString volcado = p.Volcado();
+    for (int i = 1; i <= 100; ++i)
+        EXPECT_TRUE(volcado.contains(QStringLiteral("\nFila %1\n").arg(i))) << i;
+    EXPECT_TRUE(p.Textos[0].contains(QStringLiteral("Fila 48")));
+    EXPECT_FALSE(p.Textos[0].contains(QStringLiteral("Fila 49")));
+    EXPECT_TRUE(p.Textos[2].contains(QStringLiteral("Fila 99")));
+    EXPECT_TRUE(p.Textos[2].contains(QStringLiteral("100.050,00"))) << "row 100 is on page 3";
+    for (int pagina = 0; pagina < 3; ++pagina) {
+        EXPECT_EQ(p.Textos[pagina].count(QStringLiteral("Nombre")), 1)
+            << "column header on every page";
+        EXPECT_TRUE(p.Textos[pagina].contains(QStringLiteral("Informe creado con Zentilo")));
+        EXPECT_EQ(p.Textos[pagina].last(), QString::number(pagina + 1));
+    }
+    EXPECT_EQ(p.Textos[0].first(), QStringLiteral("Nombre")) << "header, then title";
+    EXPECT_TRUE(p.Textos[2].contains(QStringLiteral("Fin")));
+    // The pages really hold the drawing: page 1 is not blank.
+    const QImage imagen = p.Renderizar(1);
+    EXPECT_EQ(imagen.size(), QSize(794, 1123));
+    int tinta = 0;
+    for (int y = 38; y < 120; ++y)
+        for (int x = 38; x < 300; ++x)
+            tinta += imagen.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(tinta, 50) << "header and title drawn near the top";
+}
+
+TEST(Informe, BandaDeGrupoAlCambiarElCampo) {
+    TFuenteMemoria fuente;
+    for (const char* g : {"A", "A", "B", "B", "B", "C"})
+        fuente.Filas.append({{QStringLiteral("GRUPO"), QString::fromLatin1(g)},
+                             {QStringLiteral("NOMBRE"), QStringLiteral("n")}});
+    TInforme inf;
+    inf.Fuente = &fuente;
+    TBandaInforme& grupo = inf.AnadirBanda(TTipoBanda::Grupo, 20);
+    grupo.CampoGrupo = QStringLiteral("GRUPO");
+    grupo.Anadir(TTipoElemento::Campo, {0, 0, 200, 20}, QStringLiteral("GRUPO"));
+    inf.AnadirBanda(TTipoBanda::Detalle, 20)
+        .Anadir(TTipoElemento::Campo, {0, 0, 200, 20}, QStringLiteral("NOMBRE"));
+    inf.Preparar();
+    EXPECT_EQ(inf.Preparado().Textos.value(0).join(u' '), QStringLiteral("A n n B n n n C n"));
+}
+
+TEST(Informe, MemoYTextoRicoEstiranLaBandaEImagenYPinturaSeDibujan) {
+    TFuenteMemoria fuente;
+    QImage roja(10, 20, QImage::Format_RGB32);
+    roja.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    roja.save(&buffer, "PNG");
+    QStringList lineas;
+    for (int i = 0; i < 30; ++i)
+        lineas << QStringLiteral("línea %1").arg(i);
+    fuente.Filas.append(
+        {{QStringLiteral("NOTA"), lineas.join(u'\n')}, {QStringLiteral("FOTO"), png}});
+    fuente.Filas.append({{QStringLiteral("NOTA"), QStringLiteral("corta")},
+                         {QStringLiteral("FOTO"), QByteArray()}});
+    TInforme inf;
+    inf.Fuente = &fuente;
+    TBandaInforme& det = inf.AnadirBanda(TTipoBanda::Detalle, 20);
+    TElementoInforme& memo = det.Anadir(TTipoElemento::Memo, {0, 0, 300, 20});
+    memo.Campo = QStringLiteral("NOTA");
+    det.Anadir(TTipoElemento::Imagen, {400, 0, 100, 100}, QStringLiteral("FOTO"));
+    QList<QRectF> pintados;
+    det.Anadir(TTipoElemento::Pintura, {550, 0, 50, 50}).Pintar = [&](QPainter& p,
+                                                                      const QRectF& r) {
+        pintados << r;
+        p.fillRect(r, Qt::blue);
+    };
+    inf.AnadirBanda(TTipoBanda::Resumen, 20)
+        .Anadir(TTipoElemento::TextoRico, {0, 0, 400, 20},
+                QStringLiteral("<p><b>Total</b></p><p>dos</p>"));
+    inf.Preparar();
+    const TInformePreparado& p = inf.Preparado();
+    ASSERT_EQ(p.NumeroPaginas(), 1);
+    ASSERT_EQ(pintados.size(), 2);
+    EXPECT_GT(pintados[1].top() - pintados[0].top(), 30 * 12.0) << "the 30-line memo grew its band";
+    EXPECT_TRUE(p.Textos[0].contains(lineas.join(u'\n')));
+    EXPECT_TRUE(p.Textos[0].contains(QStringLiteral("Total\ndos")));
+    const QImage imagen = p.Renderizar(1);
+    // The 10x20 picture scaled to fit 100x100 keeps its shape: 50 wide, centred.
+    EXPECT_EQ(QColor(imagen.pixel(38 + 450, 38 + 50)), QColor(Qt::red));
+    EXPECT_EQ(QColor(imagen.pixel(38 + 410, 38 + 50)), QColor(Qt::white));
+    EXPECT_EQ(QColor(imagen.pixel(38 + 575, 38 + 25)), QColor(Qt::blue));
+}
+
+TEST(Informe, SinFuenteHayUnaPagina) {
+    TInforme inf;
+    inf.AnadirBanda(TTipoBanda::Titulo, 40)
+        .Anadir(TTipoElemento::Etiqueta, {0, 0, 200, 20}, QStringLiteral("Vacío"));
+    inf.Apaisado = true;
+    inf.Preparar();
+    EXPECT_EQ(inf.Preparado().NumeroPaginas(), 1);
+    EXPECT_EQ(inf.Preparado().TamanoPagina, QSize(1123, 794));
+    EXPECT_EQ(inf.Preparado().Volcado(), QStringLiteral("--- Página 1\nVacío\n"));
+}
+
+TEST(Mascara, FormatosDeNumero) {
+    struct {
+        const char* mascara;
+        double valor;
+        const char* esperado;
+    } casos[] = {
+        {"#,##0.00", 1234567.891, "1.234.567,89"},
+        {"#,##0.00", 0, "0,00"},
+        {"#,##0.00", -1234.5, "-1.234,50"},
+        {"0", 12.6, "13"},
+        {"#,##0.## €", 1000.1, "1.000,1 €"},
+        {"0.000", 0.5, "0,500"},
+        {"#,##0.00;(#,##0.00)", -5, "(5,00)"},
+        {"#,##0.00;;cero", 0, "cero"},
+        {"#.##", 0.25, ",25"},
+        {"#,##0", -0.2, "0"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FormatearMascara(QString::fromUtf8(c.mascara), c.valor),
+                  QString::fromUtf8(c.esperado))
+            << c.mascara << " " << c.valor;
+}
