@@ -1,5 +1,6 @@
 // PDF export of a long report against zlib alone compressing the same page pixels: the size
 // our writer can approach, since every page is one deflated 8-bit image.
+#include "UBinaryDataSet.h"
 #include "UPrintPDF.h"
 #include "informe.h"
 
@@ -10,32 +11,23 @@
 #include <cstdio>
 #include <zlib.h>
 
-namespace {
-
-class TFilas : public IFuenteInforme {
-public:
-    explicit TFilas(int n) : n_(n) {}
-    void First() override { i_ = 0; }
-    void Next() override { ++i_; }
-    bool Eof() const override { return i_ >= n_; }
-    int RecordCount() const override { return n_; }
-    QVariant ValorCampo(const QString& nombre) const override {
-        if (nombre == QLatin1String("NOMBRE"))
-            return QStringLiteral("Apunte número %1 de la cuenta corriente").arg(i_ + 1);
-        return (i_ * 37 % 100000) / 100.0;
-    }
-
-private:
-    int n_;
-    int i_ = 0;
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int paginas = argc > 1 ? std::atoi(argv[1]) : 200;
-    TFilas filas(paginas * 50 - 48);
+    QTemporaryDir carpeta;
+    TBinaryDataSet filas;
+    filas.TableName = NombreTablaTemporal(carpeta.path() + u'/');
+    filas.AddFieldDef(QStringLiteral("NOMBRE"), TFieldType::ftString, 60);
+    filas.AddFieldDef(QStringLiteral("IMPORTE"), TFieldType::ftCurrency);
+    filas.CreateTable();
+    filas.Open();
+    for (int i = 0; i < paginas * 50 - 48; ++i) {
+        filas.Append();
+        filas.SetFieldValue(QStringLiteral("NOMBRE"),
+                            QStringLiteral("Apunte número %1 de la cuenta corriente").arg(i + 1));
+        filas.SetFieldValue(QStringLiteral("IMPORTE"), (i * 37 % 100000) / 100.0);
+        filas.Post();
+    }
     TInforme inf;
     inf.Fuente = &filas;
     inf.AnadirBanda(TTipoBanda::CabeceraColumnas, 20)
@@ -52,7 +44,6 @@ int main(int argc, char** argv) {
     inf.Preparar();
     const qint64 msPreparar = reloj.restart();
 
-    QTemporaryDir carpeta;
     TExportQR exportar;
     exportar.Informe = &inf.Preparado();
     if (!exportar.ExportToPDF(carpeta.filePath(QStringLiteral("bench")), true, false))

@@ -69,6 +69,11 @@ double DeSello(qint64 dia, qint64 ms) {
     return d < 0 ? d - ms / MsPorDia : d + ms / MsPorDia;
 }
 
+double NumeroDeVariant(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().AsDouble()
+                                                        : v.toDouble();
+}
+
 double FechaDeVariant(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate)
         return DeQDate(v.toDate());
@@ -168,7 +173,7 @@ void TBinaryDataSet::Open() {
     }
     posicion_ = -1;
     eof_ = bof_ = true;
-    estado_ = TDataSetState::dsBrowse;
+    estado_ = TEstadoDataSet::dsBrowse;
     buffer_ = QByteArray(tamanoRegistro_, '\0');
 }
 
@@ -247,7 +252,7 @@ void TBinaryDataSet::EscribirCabecera() {
 void TBinaryDataSet::Close() {
     if (!Active())
         return;
-    estado_ = TDataSetState::dsInactive;
+    estado_ = TEstadoDataSet::dsInactive;
     if (!ReadOnly && (LeerI32(cabecera_, 20) != vivos_ || LeerI32(cabecera_, 16) == 0)) {
         PonerI32(cabecera_, 20, vivos_);
         PonerI32(cabecera_, 16, tamanoRegistro_);
@@ -302,7 +307,7 @@ bool TBinaryDataSet::Buscar(qint64 desde, int paso) {
 
 void TBinaryDataSet::ComprobarNavegable() {
     ComprobarAbierta();
-    if (estado_ != TDataSetState::dsBrowse)
+    if (estado_ != TEstadoDataSet::dsBrowse)
         Post();
 }
 
@@ -369,7 +374,7 @@ void TBinaryDataSet::Append() {
     if (ReadOnly)
         throw vdrdbError(Texto("La tabla debe ser abierta en modo lectura/escritura."));
     buffer_ = QByteArray(tamanoRegistro_, '\0');
-    estado_ = TDataSetState::dsInsert;
+    estado_ = TEstadoDataSet::dsInsert;
 }
 
 void TBinaryDataSet::Edit() {
@@ -378,28 +383,28 @@ void TBinaryDataSet::Edit() {
         throw vdrdbError(Texto("La tabla debe ser abierta en modo lectura/escritura."));
     if (posicion_ < 0 || (eof_ && bof_))
         throw vdrdbError(Texto("GetRecord: Invalid record"));
-    estado_ = TDataSetState::dsEdit;
+    estado_ = TEstadoDataSet::dsEdit;
 }
 
 void TBinaryDataSet::Post() {
     ComprobarAbierta();
-    if (estado_ == TDataSetState::dsEdit) {
+    if (estado_ == TEstadoDataSet::dsEdit) {
         EscribirRegistro(posicion_, buffer_);
-    } else if (estado_ == TDataSetState::dsInsert) {
+    } else if (estado_ == TEstadoDataSet::dsInsert) {
         PonerI32(buffer_, 0, 0);
         EscribirRegistro(Fisicos(), buffer_);
         posicion_ = Fisicos();
         ++vivos_;
         eof_ = bof_ = false;
     }
-    estado_ = TDataSetState::dsBrowse;
+    estado_ = TEstadoDataSet::dsBrowse;
 }
 
 void TBinaryDataSet::Cancel() {
     ComprobarAbierta();
-    if (estado_ == TDataSetState::dsBrowse)
+    if (estado_ == TEstadoDataSet::dsBrowse)
         return;
-    estado_ = TDataSetState::dsBrowse;
+    estado_ = TEstadoDataSet::dsBrowse;
     if (posicion_ >= 0 && RegistroVivo(posicion_))
         buffer_ = LeerRegistro(posicion_);
     else
@@ -408,11 +413,11 @@ void TBinaryDataSet::Cancel() {
 
 void TBinaryDataSet::Delete() {
     ComprobarAbierta();
-    if (estado_ == TDataSetState::dsInsert) {
+    if (estado_ == TEstadoDataSet::dsInsert) {
         Cancel();
         return;
     }
-    estado_ = TDataSetState::dsBrowse;
+    estado_ = TEstadoDataSet::dsBrowse;
     if (ReadOnly)
         throw vdrdbError(Texto("La tabla debe ser abierta en modo lectura/escritura."));
     if (posicion_ < 0 || !RegistroVivo(posicion_))
@@ -517,7 +522,7 @@ void TBinaryDataSet::EscribirCampo(QByteArray& r, int indice, const QVariant& va
         break;
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
-        qToLittleEndian<double>(valor.toDouble(), p);
+        qToLittleEndian<double>(NumeroDeVariant(valor), p);
         break;
     case TFieldType::ftDate:
         qToLittleEndian<qint32>(ASello(FechaDeVariant(valor)).Dia, p);
@@ -535,15 +540,39 @@ void TBinaryDataSet::EscribirCampo(QByteArray& r, int indice, const QVariant& va
 
 QVariant TBinaryDataSet::FieldValue(const QString& nombre) const {
     const int i = CampoObligatorio(nombre);
-    if (vivos_ == 0 && estado_ == TDataSetState::dsBrowse)
-        return LeerCampo(QByteArray(tamanoRegistro_, '\0'), i);
-    return LeerCampo(buffer_, i);
+    const QVariant v = vivos_ == 0 && estado_ == TEstadoDataSet::dsBrowse
+                           ? LeerCampo(QByteArray(tamanoRegistro_, '\0'), i)
+                           : LeerCampo(buffer_, i);
+    if (campos_[i].Def.Tipo == TFieldType::ftCurrency)
+        return QVariant::fromValue(Money::DesdeDouble(v.toDouble()));
+    return v;
 }
 
-QVariant TBinaryDataSet::ValorCampo(const QString& nombre) const {
-    if (!Active() || FieldIndex(nombre) < 0)
-        return {};
-    return FieldValue(nombre);
+QStringList TBinaryDataSet::FieldNames() const {
+    QStringList r;
+    for (const TCampo& c : campos_)
+        r << c.Def.Nombre;
+    return r;
+}
+
+TTipoCampo TBinaryDataSet::FieldType(const QString& nombre) const {
+    switch (campos_[CampoObligatorio(nombre)].Def.Tipo) {
+    case TFieldType::ftString:
+        return TTipoCampo::VarChar;
+    case TFieldType::ftBoolean:
+        return TTipoCampo::Boolean;
+    case TFieldType::ftFloat:
+        return TTipoCampo::Double;
+    case TFieldType::ftCurrency:
+        return TTipoCampo::Currency;
+    case TFieldType::ftDate:
+        return TTipoCampo::Date;
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        return TTipoCampo::DateTime;
+    default:
+        return TTipoCampo::Int32;
+    }
 }
 
 QString TBinaryDataSet::AsString(const QString& nombre) const {
@@ -552,12 +581,14 @@ QString TBinaryDataSet::AsString(const QString& nombre) const {
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (v.typeId() == QMetaType::Double)
         return FormatoFloat(v.toDouble());
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return FormatoFloat(v.value<Money>().AsDouble());
     return v.toString();
 }
 
 void TBinaryDataSet::SetFieldValue(const QString& nombre, const QVariant& valor) {
     const int i = CampoObligatorio(nombre);
-    if (estado_ == TDataSetState::dsBrowse)
+    if (estado_ == TEstadoDataSet::dsBrowse)
         Edit();
     EscribirCampo(buffer_, i, valor);
 }

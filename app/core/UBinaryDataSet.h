@@ -2,7 +2,8 @@
 // The file layout is shared with older releases, so every byte below is fixed.
 #pragma once
 
-#include "fuenteinforme.h"
+#include "vdbdataset.h"
+#include "vdberror.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,15 +13,10 @@
 #include <QVariant>
 #include <stdexcept>
 
-// Errors of the table; message text only.
-class vdrdbError : public std::runtime_error {
+// Errors of the table; message text only. Callers of any dataset catch them as EVDBError.
+class vdrdbError : public EVDBError {
 public:
-    explicit vdrdbError(const QString& mensaje)
-        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
-    const QString& Mensaje() const { return mensaje_; }
-
-private:
-    QString mensaje_;
+    using EVDBError::EVDBError;
 };
 
 // Field type codes as stored in the descriptors.
@@ -45,13 +41,12 @@ struct TFieldDef {
 };
 
 enum class TStoreType { stFile, stMemory };
-enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 // A name for a new temporary table in carpeta: the clock id plus ".data", never one already
 // handed out by this process or present on disk (two tables in one millisecond stay apart).
 QString NombreTablaTemporal(const QString& carpeta);
 
-class TBinaryDataSet : public IFuenteInforme {
+class TBinaryDataSet : public TDataSetVdr {
 public:
     static constexpr int TamanoCabecera = 44;
     static constexpr int TamanoDescriptor = 64;
@@ -70,38 +65,46 @@ public:
     void AddFieldDef(const QString& nombre, TFieldType tipo, int tamano = 0);
 
     void CreateTable();
-    void Open();
-    void Close();
-    bool Active() const { return estado_ != TDataSetState::dsInactive; }
-    TDataSetState State() const { return estado_; }
+    void Open() override;
+    void Close() override;
+    bool Active() const override { return estado_ != TEstadoDataSet::dsInactive; }
+    TEstadoDataSet State() const override { return estado_; }
 
     // Navigation over live records; deleted ones are skipped.
     void First() override;
     void Next() override;
-    void Prior();
-    void Last();
+    void Prior() override;
+    void Last() override;
     bool Eof() const override { return eof_; }
-    bool Bof() const { return bof_; }
+    bool Bof() const override { return bof_; }
     int RecordCount() const override { return vivos_; }
-    int RecNo() const;
+    // Physical position + 1 (1 before the first record), as the file counts records.
+    int RecNo() const override;
     void SetRecNo(int n);
     int Bookmark() const { return posicion_; }
     void GotoBookmark(int marca);
 
-    void Append();
-    void Insert() { Append(); }
-    void Edit();
-    void Post();
-    void Cancel();
-    void Delete();
+    void Append() override;
+    void Edit() override;
+    void Post() override;
+    void Cancel() override;
+    void Delete() override;
 
-    // Field values: text as QString, integers and words as int, Boolean as bool, float and
-    // currency as double, dates and times as TDateTime (double). A null QVariant clears.
+    // Field values: text as QString, integers and words as int, Boolean as bool, float as
+    // double, currency as Money (stored as a double in the file), dates and times as
+    // TDateTime (double). A null QVariant clears; Money, numbers and QDate are accepted.
     QVariant FieldValue(const QString& nombre) const;
     void SetFieldValue(const QString& nombre, const QVariant& valor);
-    QVariant ValorCampo(const QString& nombre) const override;
     QString AsString(const QString& nombre) const;
     int FieldIndex(const QString& nombre) const; // -1 when missing
+
+    QStringList FieldNames() const override;
+    bool HasField(const QString& nombre) const override { return FieldIndex(nombre) >= 0; }
+    TTipoCampo FieldType(const QString& nombre) const override;
+    QVariant GetValue(const QString& nombre) const override { return FieldValue(nombre); }
+    void SetValue(const QString& nombre, const QVariant& valor) override {
+        SetFieldValue(nombre, valor);
+    }
 
     void Sort(const QStringList& campos);
 
@@ -139,5 +142,5 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     QByteArray buffer_;
-    TDataSetState estado_ = TDataSetState::dsInactive;
+    TEstadoDataSet estado_ = TEstadoDataSet::dsInactive;
 };

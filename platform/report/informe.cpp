@@ -84,6 +84,15 @@ QFont FuenteFija(QFont f) {
     return f;
 }
 
+// The value of a field of the current row; nothing for a field the source lacks.
+QVariant Valor(const TDataSetVdr* fuente, const QString& campo) {
+    if (!fuente || fuente->Eof() || !fuente->HasField(campo))
+        return {};
+    const QVariant v = fuente->GetValue(campo);
+    // Money is shown like any other amount.
+    return v.metaType() == QMetaType::fromType<Money>() ? QVariant(v.value<Money>().AsDouble()) : v;
+}
+
 bool Crece(const TElementoInforme& e) {
     return e.Tipo == TTipoElemento::Memo || e.Tipo == TTipoElemento::TextoRico;
 }
@@ -100,7 +109,7 @@ public:
         NuevaPagina();
         if (const TBandaInforme* t = Banda(TTipoBanda::Titulo))
             Imprimir(*t);
-        if (IFuenteInforme* f = inf_.Fuente) {
+        if (TDataSetVdr* f = inf_.Fuente) {
             QList<QVariant> gruposPrevios;
             bool primera = true;
             for (f->First(); !f->Eof(); f->Next()) {
@@ -108,7 +117,7 @@ public:
                 for (const TBandaInforme& b : inf_.Bandas) {
                     if (b.Tipo != TTipoBanda::Grupo)
                         continue;
-                    const QVariant v = f->ValorCampo(b.CampoGrupo);
+                    const QVariant v = Valor(f, b.CampoGrupo);
                     if (primera || g >= gruposPrevios.size() || gruposPrevios[g] != v) {
                         if (g < gruposPrevios.size())
                             gruposPrevios[g] = v;
@@ -179,12 +188,9 @@ private:
             return e.Texto;
         case TTipoElemento::Memo:
         case TTipoElemento::TextoRico:
-            return e.Campo.isEmpty() || !inf_.Fuente ? e.Texto
-                                                     : inf_.Fuente->ValorCampo(e.Campo).toString();
+            return e.Campo.isEmpty() ? e.Texto : Valor(inf_.Fuente, e.Campo).toString();
         case TTipoElemento::Campo: {
-            if (!inf_.Fuente)
-                return QString();
-            const QVariant v = inf_.Fuente->ValorCampo(e.Texto);
+            const QVariant v = Valor(inf_.Fuente, e.Texto);
             if (!e.Mascara.isEmpty() &&
                 (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int))
                 return FormatearMascara(e.Mascara, v.toDouble());
@@ -243,8 +249,7 @@ private:
             switch (e.Tipo) {
             case TTipoElemento::Imagen: {
                 QImage imagen;
-                if (inf_.Fuente)
-                    imagen.loadFromData(inf_.Fuente->ValorCampo(e.Texto).toByteArray());
+                imagen.loadFromData(Valor(inf_.Fuente, e.Texto).toByteArray());
                 if (!imagen.isNull()) {
                     const QSizeF s = QSizeF(imagen.size()).scaled(r.size(), Qt::KeepAspectRatio);
                     const QRectF destino(r.center() - QPointF(s.width() / 2, s.height() / 2), s);

@@ -1,10 +1,11 @@
 // Band report engine: a report is a list of bands (title, column header, group, detail,
-// summary, page footer) holding elements; Preparar walks the data source and lays the bands
+// summary, page footer) holding elements; Preparar walks the data source (any dataset: a
+// temporary table, a table cursor, a query) and lays the bands
 // out into A4 pages at 96 dpi, each page kept as a QPicture that the preview shows, the
 // printer replays and the PDF export renders.
 #pragma once
 
-#include "fuenteinforme.h"
+#include "vdbdataset.h"
 
 #include <QFont>
 #include <QImage>
@@ -73,7 +74,7 @@ struct TInformePreparado {
 
 class TInforme {
 public:
-    IFuenteInforme* Fuente = nullptr;
+    TDataSetVdr* Fuente = nullptr;
     QList<TBandaInforme> Bandas;
     bool Apaisado = false;
     qreal Margen = 38; // pixels on every side (1 cm)

@@ -1,6 +1,7 @@
 #include "UBinaryDataSet.h"
 
 #include "entorno.h"
+#include "informe.h"
 #include "vdrfecha.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ TEST(BinaryDataSet, ValoresDeCadaTipoVuelvenIgualesYElTextoSeCorta) {
     t.SetFieldValue(QStringLiteral("W"), 65000);
     t.SetFieldValue(QStringLiteral("B"), true);
     t.SetFieldValue(QStringLiteral("F"), 3.25);
-    t.SetFieldValue(QStringLiteral("C"), 1234.5678);
+    t.SetFieldValue(QStringLiteral("C"), QVariant::fromValue(Money::DesdeDiezmilesimas(12345678)));
     t.SetFieldValue(QStringLiteral("D"), momento);
     t.SetFieldValue(QStringLiteral("H"), momento);
     t.SetFieldValue(QStringLiteral("DH"), momento);
@@ -95,7 +96,10 @@ TEST(BinaryDataSet, ValoresDeCadaTipoVuelvenIgualesYElTextoSeCorta) {
     EXPECT_EQ(t.FieldValue(QStringLiteral("W")).toInt(), 65000);
     EXPECT_TRUE(t.FieldValue(QStringLiteral("B")).toBool());
     EXPECT_DOUBLE_EQ(t.FieldValue(QStringLiteral("F")).toDouble(), 3.25);
-    EXPECT_DOUBLE_EQ(t.FieldValue(QStringLiteral("C")).toDouble(), 1234.5678);
+    EXPECT_EQ(t.FieldValue(QStringLiteral("C")).value<Money>(),
+              Money::DesdeDiezmilesimas(12345678));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("C")).AsMoney(), Money::DesdeDiezmilesimas(12345678));
+    EXPECT_EQ(t.FieldType(QStringLiteral("C")), TTipoCampo::Currency);
     EXPECT_DOUBLE_EQ(t.FieldValue(QStringLiteral("D")).toDouble(), EncodeDate(2007, 3, 15));
     EXPECT_NEAR(t.FieldValue(QStringLiteral("H")).toDouble(), EncodeTime(13, 45, 30, 250), 1e-9);
     EXPECT_NEAR(t.FieldValue(QStringLiteral("DH")).toDouble(), momento, 1e-9);
@@ -312,4 +316,30 @@ TEST(BinaryDataSet, TablaSinNombreEsDefaultTbl) {
     EXPECT_EQ(Mensaje([&] { t.CreateTable(); }),
               QStringLiteral("InitFieldsDefs: Tipo de campo no soportado."));
     QDir::setCurrent(anterior);
+}
+
+TEST(BinaryDataSet, UnInformeLeeLaTablaComoCualquierDataset) {
+    TBinaryDataSet t;
+    t.TableName = NuevaRuta(QStringLiteral("informe"));
+    t.AddFieldDef(QStringLiteral("NOMBRE"), TFieldType::ftString, 20);
+    t.AddFieldDef(QStringLiteral("SALDO"), TFieldType::ftCurrency);
+    t.CreateTable();
+    t.Open();
+    for (int i = 0; i < 3; ++i) {
+        t.Append();
+        t.FieldByName(QStringLiteral("NOMBRE")).Set(QStringLiteral("Cuenta %1").arg(3 - i));
+        t.FieldByName(QStringLiteral("SALDO")).Set(Money::DesdeDiezmilesimas(12345678 * (i + 1)));
+        t.Post();
+    }
+    t.Sort({QStringLiteral("NOMBRE")});
+    TInforme inf;
+    inf.Fuente = &t;
+    TBandaInforme& det = inf.AnadirBanda(TTipoBanda::Detalle, 20);
+    det.Anadir(TTipoElemento::Campo, {0, 0, 200, 20}, QStringLiteral("NOMBRE"));
+    det.Anadir(TTipoElemento::Campo, {200, 0, 200, 20}, QStringLiteral("SALDO")).Mascara =
+        QStringLiteral("#,##0.00");
+    inf.Preparar();
+    EXPECT_EQ(inf.Preparado().Volcado(),
+              QStringLiteral("--- Página 1\nCuenta 1\n3.703,70\nCuenta 2\n2.469,14\n"
+                             "Cuenta 3\n1.234,57\n"));
 }
