@@ -2,6 +2,8 @@
 
 #include "UBaseDatos.h"
 #include "UInicio.h"
+#include "UPaginaMenu.h"
+#include "ui_UPaginaMenu.h"
 #include "ui_UZentilo.h"
 
 #include "prompter.h"
@@ -37,7 +39,7 @@ TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TFZentilo>()), argumentos_(argumentos) {
     ui->setupUi(this);
     FZentilo = this;
-    connect(ui->BotonSalir, &QPushButton::clicked, this, &TFZentilo::BotonSalirClick);
+    connect(ui->BotonSalir, &QAbstractButton::clicked, this, &TFZentilo::BotonSalirClick);
     FormCreate();
 }
 
@@ -62,11 +64,12 @@ void TFZentilo::FormCreate() {
     move(pantalla.width(), pantalla.height());
 
     if (ModoPortable) {
-        ui->BotonBackups->hide();
-        ui->BotonUSB->hide();
-        ui->BotonFondo->hide();
-        ui->BotonSoporte->hide();
-        ui->BotonBaseDatos->hide();
+        const auto& menu = *ui->PMenu->ui;
+        menu.BotonBackups->hide();
+        menu.BotonUSB->hide();
+        menu.BotonFondo->hide();
+        menu.BotonSoporte->hide();
+        menu.BotonBaseDatos->hide();
     }
 
     if (!AbrirDatos())

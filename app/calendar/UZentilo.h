@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UArranque.h"
+#include "vdrfecha.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -39,6 +40,16 @@ public:
     QPoint PosicionAntesBandeja;
     bool ExisteNota = false;
 
+    // ---- Day view and day note (UZentiloDia.cpp) ----
+    // Shows a date in today's panel and its note in the editor.
+    void MostrarDia(TDateTime fecha);
+
+    // ---- Dispatcher, pages, tray (UZentiloMenu.cpp) ----
+    // The shared click handler of the buttons, pictures and month control, by the sender's tag.
+    void MenuPrincipalBotones(QObject* sender);
+
+    std::unique_ptr<Ui::TFZentilo> ui;
+
 protected:
     void closeEvent(QCloseEvent* evento) override;
 
@@ -54,7 +65,6 @@ private:
     // Start-up house-keeping on a worker: only file work there, the log written here.
     void IniciarHiloInicio();
 
-    std::unique_ptr<Ui::TFZentilo> ui;
     std::unique_ptr<TBasesDatos> BD;
     QThread* HiloInicio = nullptr;
     QStringList argumentos_;

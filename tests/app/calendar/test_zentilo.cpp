@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTimer>
 
 namespace {
@@ -32,7 +32,7 @@ struct Programa {
 };
 
 bool Oculto(TFZentilo& v, const char* nombre) {
-    auto* b = v.findChild<QPushButton*>(QLatin1String(nombre));
+    auto* b = v.findChild<QAbstractButton*>(QLatin1String(nombre));
     EXPECT_NE(b, nullptr) << nombre;
     return b && b->isHidden();
 }

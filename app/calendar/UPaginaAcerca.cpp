@@ -1,0 +1,10 @@
+#include "UPaginaAcerca.h"
+
+#include "ui_UPaginaAcerca.h"
+
+TPaginaAcerca::TPaginaAcerca(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TPaginaAcerca>()) {
+    ui->setupUi(this);
+}
+
+TPaginaAcerca::~TPaginaAcerca() = default;

@@ -1,0 +1,10 @@
+#include "UPaginaDias.h"
+
+#include "ui_UPaginaDias.h"
+
+TPaginaDias::TPaginaDias(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TPaginaDias>()) {
+    ui->setupUi(this);
+}
+
+TPaginaDias::~TPaginaDias() = default;

@@ -1,0 +1,18 @@
+// Page PMenu of the main window's notebook: the tools buttons.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TPaginaMenu;
+}
+
+class TPaginaMenu : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaginaMenu(QWidget* parent = nullptr);
+    ~TPaginaMenu() override;
+
+    std::unique_ptr<Ui::TPaginaMenu> ui;
+};
