@@ -80,7 +80,7 @@ QVector<TTablaEsquema> Construir() {
         Tabla("Version", "ID INT32", "Codigo VARCHAR(30) ENCRYPTED; Version INT32", {},
               {Fila({{"Version", VersionBDUS}})}, TPasoCreacion::Version),
         Tabla("Usuario", "ID INT32",
-              "PrimeraVez BOOLEAN; PASS VARCHAR(20) ENCRYPTED; PASSCONTRAS VARCHAR(20) ENCRYPTED",
+              "PrimeraVez BOOLEAN; PASS VARCHAR(120) ENCRYPTED; PASSCONTRAS VARCHAR(120) ENCRYPTED",
               {}, {Fila({{"PrimeraVez", true}, {"PASS", vacio}, {"PASSCONTRAS", vacio}})},
               TPasoCreacion::Usuario),
         Tabla("EmailServidorSMTP", "ID INT32",
