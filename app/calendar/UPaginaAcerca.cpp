@@ -8,3 +8,8 @@ TPaginaAcerca::TPaginaAcerca(QWidget* parent)
 }
 
 TPaginaAcerca::~TPaginaAcerca() = default;
+
+void TPaginaAcerca::Mostrar(const QString& nombre, const QString& version) {
+    Q_UNUSED(nombre);
+    Q_UNUSED(version);
+}

@@ -1,6 +1,7 @@
 // Page PAcerca of the main window's notebook: name, version and the maker's links.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -13,6 +14,9 @@ class TPaginaAcerca : public QWidget {
 public:
     explicit TPaginaAcerca(QWidget* parent = nullptr);
     ~TPaginaAcerca() override;
+
+    // The program's name and version.
+    void Mostrar(const QString& nombre, const QString& version);
 
     std::unique_ptr<Ui::TPaginaAcerca> ui;
 };

@@ -8,3 +8,8 @@ TPaginaDias::TPaginaDias(QWidget* parent)
 }
 
 TPaginaDias::~TPaginaDias() = default;
+
+void TPaginaDias::Mostrar(TBasesDatos& bd, TDateTime fecha) {
+    Q_UNUSED(bd);
+    Q_UNUSED(fecha);
+}

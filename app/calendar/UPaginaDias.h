@@ -1,6 +1,10 @@
 // Page PDias of the main window's notebook: international days, years and decades of a date.
 #pragma once
 
+#include "vdrfecha.h"
+
+class TBasesDatos;
+
 #include <QWidget>
 #include <memory>
 
@@ -13,6 +17,9 @@ class TPaginaDias : public QWidget {
 public:
     explicit TPaginaDias(QWidget* parent = nullptr);
     ~TPaginaDias() override;
+
+    // Fills the international days, years and decades of a date from the reference tables.
+    void Mostrar(TBasesDatos& bd, TDateTime fecha);
 
     std::unique_ptr<Ui::TPaginaDias> ui;
 };

@@ -8,3 +8,7 @@ TPaginaLuna::TPaginaLuna(QWidget* parent)
 }
 
 TPaginaLuna::~TPaginaLuna() = default;
+
+void TPaginaLuna::Mostrar(TDateTime fecha) {
+    Q_UNUSED(fecha);
+}
