@@ -40,6 +40,7 @@ TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     ui->setupUi(this);
     FZentilo = this;
     connect(ui->BotonSalir, &QAbstractButton::clicked, this, &TFZentilo::BotonSalirClick);
+    ConectarMenuPrincipal();
     FormCreate();
 }
 
@@ -192,6 +193,7 @@ void TFZentilo::EnviarABandeja() {
     PosicionAntesBandeja = pos();
     enBandeja_ = true;
     hide();
+    MostrarEnBandeja();
 }
 
 void TFZentilo::MostrarInicial() {

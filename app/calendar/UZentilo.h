@@ -2,13 +2,17 @@
 #pragma once
 
 #include "UArranque.h"
+#include "UMenuPrincipal.h"
 #include "vdrfecha.h"
 
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+class QMenu;
+class QSystemTrayIcon;
 class QThread;
 class TBasesDatos;
 
@@ -47,7 +51,49 @@ public:
     // ---- Dispatcher, pages, tray (UZentiloMenu.cpp) ----
     // The shared click handler of the buttons, pictures and month control, by the sender's tag.
     void MenuPrincipalBotones(QObject* sender);
+    void BotonVolverANotaClick();
+    void BtnVolverHerramientasClick();
+    // To the tray (or minimised where the desktop has none), remembering the position.
+    void BotonMinimizarClick();
+    // Back from the tray: the start-up password, then the old position; else the shutdown.
+    void FRestoreFromTray();
+    // Shows a web address in the web window; only http, https and mailto addresses open.
+    void AbrirWeb(const QString& direccion);
+    // The module windows, copied from the program's openers.
+    TAbridorModulos Abridores = AbridoresModulos();
+    // Desktop queries; empty: the system's own (tests put theirs).
+    std::function<bool()> ComprobarConexion;
+    std::function<QString()> FondoEscritorio;
+    QSystemTrayIcon* Tray = nullptr;
+    QMenu* MenuAccionesRapidas = nullptr;
+    QMenu* MenuSantoral = nullptr;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    // Wires every sender of the dispatcher, the menus, the tray and the moving (creation).
+    void ConectarMenuPrincipal();
+    // Parks the window off the screen with the tray icon shown.
+    void MostrarEnBandeja();
+    void MostrarPagina(QWidget* pagina);
+    // False, with the not-available message, when the module is not part of this build.
+    bool ModuloDisponible(TModulo modulo);
+    void AbrirModulo(TModulo modulo);
+    // The year calendar; its chosen date, when it gives one back, goes to the month control.
+    void AbrirAnual(const TPeticionAnual& peticion);
+    void AccionRapida(const TAccionRapida& accion);
+    void VentanaReducida();
+    void AbrirBackup();
+    void AbrirSoporte();
+    void AbrirFondo();
+    void AjustarBarrasNota();
+    void ArrastrarFondo(QEvent* evento);
+    QPoint puntoArrastre_{-1, -1};
+
+public:
     std::unique_ptr<Ui::TFZentilo> ui;
 
 protected:
