@@ -1,7 +1,5 @@
 #include "UMenuPrincipal.h"
 
-#include "vdrenlace.h"
-
 #include <QProcess>
 #include <QUrl>
 
@@ -221,14 +219,7 @@ bool TAbridorModulos::Disponible(TModulo modulo) const {
 }
 
 TAbridorModulos& AbridoresModulos() {
-    static TAbridorModulos abridores = [] {
-        TAbridorModulos a;
-        // Our web window is the desktop's browser.
-        a.Web = [](QWidget*, const QString& direccion) {
-            AbrirUrlExterna(QUrl(direccion, QUrl::TolerantMode));
-        };
-        return a;
-    }();
+    static TAbridorModulos abridores;
     return abridores;
 }
 
@@ -245,19 +236,6 @@ QString MsgUtilidadAusente(const QString& programa, const QString& webSoporte) {
     else
         texto += QLatin1Char('.');
     return texto;
-}
-
-QString DireccionWebPermitida(const QString& direccion) {
-    const QUrl u(direccion.trimmed(), QUrl::StrictMode);
-    if (!u.isValid())
-        return QString();
-    const QString esquema = u.scheme().toLower();
-    if ((esquema == QLatin1String("http") || esquema == QLatin1String("https")) &&
-        !u.host().isEmpty())
-        return u.toString(QUrl::FullyEncoded);
-    if (esquema == QLatin1String("mailto") && !u.path().isEmpty())
-        return u.toString(QUrl::FullyEncoded);
-    return QString();
 }
 
 QString FondoParaCalendario(const QString& fondoEscritorio, const QString& ubicacionPropia) {

@@ -109,7 +109,7 @@ struct TAbridorModulos {
         Backup, BaseDatos, FondoPantalla, PenDrive, Contabilidad, EnvioNotaCorreo, BusquedaSantoral;
     // True when the reduced window was closed with its close-program button.
     std::function<bool(QWidget* padre, TColor colorDia, TDateTime fecha)> Minimo;
-    // Shows a web address (already checked to be http, https or mailto).
+    // The web window on an address the caller has checked (http or https).
     std::function<void(QWidget* padre, const QString& direccion)> Web;
 
     bool Disponible(TModulo modulo) const;
@@ -124,9 +124,6 @@ TAbridorModulos& AbridoresModulos();
 extern const QString MsgModuloNoDisponible;
 // The warning of a missing companion program ("Backup" or "Soporte").
 QString MsgUtilidadAusente(const QString& programa, const QString& webSoporte);
-
-// Web addresses open only as http, https or mailto; empty for anything else.
-QString DireccionWebPermitida(const QString& direccion);
 
 // The wallpaper the wallpaper dialog starts from: the desktop's picture, or the user's own
 // picture when the desktop shows the calendar's.

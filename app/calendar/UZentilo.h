@@ -57,8 +57,6 @@ public:
     void BotonMinimizarClick();
     // Back from the tray: the start-up password, then the old position; else the shutdown.
     void FRestoreFromTray();
-    // Shows a web address in the web window; only http, https and mailto addresses open.
-    void AbrirWeb(const QString& direccion);
     // The module windows, copied from the program's openers.
     TAbridorModulos Abridores = AbridoresModulos();
     // Desktop queries; empty: the system's own (tests put theirs).

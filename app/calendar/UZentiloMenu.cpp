@@ -338,13 +338,6 @@ void TFZentilo::AbrirFondo() {
         Prompter().Informar(MsgSinFondo, this);
 }
 
-void TFZentilo::AbrirWeb(const QString& direccion) {
-    const QString permitida = DireccionWebPermitida(direccion);
-    if (permitida.isEmpty() || !ModuloDisponible(TModulo::Web))
-        return;
-    Abridores.Web(this, permitida);
-}
-
 void TFZentilo::BotonMinimizarClick() {
     if (!BandejaDisponible()) {
         // Without a tray the window would have no way back: an ordinary minimise.

@@ -47,7 +47,6 @@ struct Registro {
     TDateTime FechaDevuelta = 0;
     bool CerrarDesdeReducida = false;
     QPoint PosicionDuranteReducida;
-    QString Web;
 
     void Instalar(TFZentilo& v) {
         TAbridorModulos& a = v.Abridores;
@@ -77,7 +76,6 @@ struct Registro {
             PosicionDuranteReducida = v.pos();
             return CerrarDesdeReducida;
         };
-        a.Web = [this](QWidget*, const QString& d) { Web = d; };
     }
 };
 
@@ -161,27 +159,6 @@ TEST(TablaMenuPrincipal, ReglasDeEscritorioYArrastre) {
     EXPECT_EQ(MesesPorRueda(120), -1);
     EXPECT_EQ(MesesPorRueda(-120), 1);
     EXPECT_EQ(MesesPorRueda(0), 0);
-}
-
-TEST(TablaMenuPrincipal, SoloDireccionesWebPermitidas) {
-    const struct {
-        const char* direccion;
-        bool permitida;
-    } casos[] = {
-        {"http://zentilo.example/dias", true},
-        {"https://zentilo.example", true},
-        {"mailto:info@zentilo.example", true},
-        {"HTTPS://zentilo.example", true},
-        {"ftp://zentilo.example", false},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"/usr/bin/xterm", false},
-        {"http://", false},
-        {"", false},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(!DireccionWebPermitida(QLatin1String(c.direccion)).isEmpty(), c.permitida)
-            << c.direccion;
 }
 
 TEST(DespachadorPrincipal, CadaTagLlegaASuDestino) {
@@ -538,15 +515,4 @@ TEST(Bandeja, VolverPideElPassword) {
             EXPECT_TRUE(p.prompter->Mostrados.contains(MsgPasswordIncorrecto));
         }
     }
-}
-
-TEST(DespachadorPrincipal, WebSoloConEsquemasPermitidos) {
-    Programa p;
-    TFZentilo v({});
-    Registro r;
-    r.Instalar(v);
-    v.AbrirWeb(QStringLiteral("file:///etc/passwd"));
-    EXPECT_TRUE(r.Web.isEmpty());
-    v.AbrirWeb(QStringLiteral("https://zentilo.example/dia"));
-    EXPECT_EQ(r.Web, QStringLiteral("https://zentilo.example/dia"));
 }
