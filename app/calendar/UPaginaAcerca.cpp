@@ -1,15 +1,33 @@
 #include "UPaginaAcerca.h"
 
+#include "Constantes.h"
+#include "UMenuPrincipal.h"
+#include "vdrenlace.h"
+
 #include "ui_UPaginaAcerca.h"
 
 TPaginaAcerca::TPaginaAcerca(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TPaginaAcerca>()) {
     ui->setupUi(this);
+    ui->AcercaCreditos->setText(LineaCreditos);
+    ui->BtnAcercaWeb->setToolTip(WebSoporteDefecto);
+    ui->BtnAcercaEmail->setToolTip(CorreoContacto);
+    connect(ui->BtnAcercaWeb, &QPushButton::clicked, this, &TPaginaAcerca::BtnAcercaWebClick);
+    connect(ui->BtnAcercaEmail, &QPushButton::clicked, this, &TPaginaAcerca::BtnAcercaEmailClick);
 }
 
 TPaginaAcerca::~TPaginaAcerca() = default;
 
 void TPaginaAcerca::Mostrar(const QString& nombre, const QString& version) {
-    Q_UNUSED(nombre);
-    Q_UNUSED(version);
+    ui->AcercaNombre->setText(nombre);
+    ui->AcercaVersion->setText(version);
+}
+
+bool TPaginaAcerca::BtnAcercaWebClick() {
+    const QString web = DireccionWebPermitida(WebSoporteDefecto);
+    return !web.isEmpty() && AbrirUrlExterna(QUrl(web));
+}
+
+bool TPaginaAcerca::BtnAcercaEmailClick() {
+    return AbrirUrlExterna(QUrl(QStringLiteral("mailto:") + CorreoContacto));
 }

@@ -9,6 +9,9 @@ namespace Ui {
 class TPaginaAcerca;
 }
 
+// The maker's contact address the about page writes to.
+inline const QString CorreoContacto = QStringLiteral("soporte@zentilo.example");
+
 class TPaginaAcerca : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +20,11 @@ public:
 
     // The program's name and version.
     void Mostrar(const QString& nombre, const QString& version);
+
+    // The maker's web site in the default browser; a new message to the maker in the
+    // default mail program. False when the desktop could not open it.
+    bool BtnAcercaWebClick();
+    bool BtnAcercaEmailClick();
 
     std::unique_ptr<Ui::TPaginaAcerca> ui;
 };

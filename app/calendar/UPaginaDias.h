@@ -4,13 +4,47 @@
 #include "vdrfecha.h"
 
 class TBasesDatos;
+class TVDBTable;
+class QLabel;
 
+#include <QString>
+#include <QVector>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 namespace Ui {
 class TPaginaDias;
 }
+
+// One international day, year or decade as a label shows it: its text and its web address.
+struct TEntradaInternacional {
+    QString Texto;
+    QString Direccion;
+    bool operator==(const TEntradaInternacional&) const = default;
+};
+
+// Labels of each group on the page; further matches are not shown.
+inline constexpr int MaxDiasInternacionales = 5;
+inline constexpr int MaxAnosInternacionales = 4;
+inline constexpr int MaxDeceniosInternacionales = 8;
+
+struct TInternacionales {
+    QVector<TEntradaInternacional> Dias;
+    QVector<TEntradaInternacional> Anos;
+    QVector<TEntradaInternacional> Decenios;
+};
+
+// What falls on a date in the open tables TDI (fixed days), TSI (weekday rules), TAI (years)
+// and TCI (decades, text "DESDE-HASTA  TEXTO"), each group cut at its number of labels.
+// The tables are left without filter.
+TInternacionales BuscarInternacionales(TVDBTable& tdi, TVDBTable& tsi, TVDBTable& tai,
+                                       TVDBTable& tci, TDateTime fecha);
+
+// Opens a web page (http or https) from inside the program through the web window's opener
+// (AbridoresModulos().Web); the one place the pages open addresses. False, and nothing
+// opened, for any other address (file:, javascript:, mailto:, blank...).
+bool AbrirDireccionWeb(const QString& direccion, QWidget* padre = nullptr);
 
 class TPaginaDias : public QWidget {
     Q_OBJECT
@@ -20,6 +54,31 @@ public:
 
     // Fills the international days, years and decades of a date from the reference tables.
     void Mostrar(TBasesDatos& bd, TDateTime fecha);
+    // Fills the labels: D1-D5, A1-A4, C1-C8 in order, the rest hidden and empty.
+    void Mostrar(const TInternacionales& datos);
+
+    static constexpr int NumEtiquetas =
+        MaxDiasInternacionales + MaxAnosInternacionales + MaxDeceniosInternacionales;
+    // The address kept for label i (0 = D1 ... 16 = C8).
+    const QString& Direccion(int i) const { return FDirecciones.at(i); }
+    // Days filled by the last Mostrar.
+    int DiasMostrados() const { return FDiasMostrados; }
+
+    // A click on label i opens its own address.
+    void BotonClick(int i);
+    // The page's help button.
+    void Image1Click();
 
     std::unique_ptr<Ui::TPaginaDias> ui;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void Vaciar();
+    void Rellenar(int primera, int cuantas, const QVector<TEntradaInternacional>& filas);
+
+    std::array<QLabel*, NumEtiquetas> FEtiquetas{};
+    std::array<QString, NumEtiquetas> FDirecciones;
+    int FDiasMostrados = 0;
 };
