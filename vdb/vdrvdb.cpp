@@ -1,5 +1,7 @@
 #include "vdrvdb.h"
 
+#include "vdbquery.h"
+
 void TvdrDBNotas::CrearNotaFecha(TDateTime fecha) {
     try {
         Append();
@@ -36,6 +38,36 @@ bool TvdrDBNotasBreves::OpenTable() {
         Open();
         SetIndexName(QStringLiteral("IDXNotasRapidas"));
         First();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QList<TNotaBreve> TvdrDBNotasBreves::NotasDelDia(TDateTime fecha) {
+    const TDateTime dia = DateOf(fecha);
+    TVDBQuery q(Database(),
+                QStringLiteral("SELECT ID, FechaDesde, FechaHasta, Imagen, Texto FROM ") +
+                    TableName() +
+                    QStringLiteral(" WHERE FechaDesde < ? AND FechaHasta >= ? ORDER BY "
+                                   "FechaDesde, FechaHasta, ID"));
+    q.Params << dia + 1 << dia;
+    q.Open();
+    QList<TNotaBreve> notas;
+    for (; !q.Eof(); q.Next())
+        notas << TNotaBreve{q.FieldByName(QStringLiteral("ID")).AsInt64(),
+                            q.FieldByName(QStringLiteral("FechaDesde")).AsDateTime(),
+                            q.FieldByName(QStringLiteral("FechaHasta")).AsDateTime(),
+                            q.FieldByName(QStringLiteral("Imagen")).AsInteger(),
+                            q.FieldByName(QStringLiteral("Texto")).AsString()};
+    return notas;
+}
+
+bool TvdrDBNotasBreves::BorrarNotaBreve(qint64 id) {
+    try {
+        if (!Locate(QStringLiteral("ID"), id))
+            return false;
+        Delete();
         return true;
     } catch (const std::exception&) {
         return false;

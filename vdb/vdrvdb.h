@@ -5,6 +5,8 @@
 
 #include "vdbtable.h"
 
+#include <QList>
+
 // Table Notas. Colour "none" of a note without colour.
 inline constexpr int ColorNotaNinguno = 0x1FFFFFFF;
 
@@ -21,11 +23,25 @@ public:
     bool NotaSetColor(TDateTime fecha, int color);
 };
 
+// One row of table NotasRapidas.
+struct TNotaBreve {
+    qint64 ID = 0;
+    TDateTime Desde = 0;
+    TDateTime Hasta = 0;
+    int Imagen = 0;
+    QString Texto;
+};
+
 // Table NotasRapidas.
 class TvdrDBNotasBreves : public TVDBTable {
 public:
     using TVDBTable::TVDBTable;
     bool OpenTable();
+    // The quick notes valid on fecha's day (from FechaDesde's day to FechaHasta's day, any
+    // time of day), in the order of IDXNotasRapidas. Dates are bound values. Raises on failure.
+    QList<TNotaBreve> NotasDelDia(TDateTime fecha);
+    // Deletes the quick note with that ID; false when there is none or on failure.
+    bool BorrarNotaBreve(qint64 id);
     bool NuevoRegistro(TDateTime desde, TDateTime hasta, int imagen, const QString& texto);
     // Deletes the quick notes that ended on a day before fecha's, all or none; the filter is
     // removed in every case.

@@ -3,13 +3,18 @@
 
 #include "UArranque.h"
 #include "UMenuPrincipal.h"
+#include "vdrcolor.h"
+#include "vdrdia.h"
 #include "vdrfecha.h"
+#include "vdrtimer.h"
 
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -45,9 +50,81 @@ public:
     bool ExisteNota = false;
 
     // ---- Day view and day note (UZentiloDia.cpp) ----
-    // Shows a date in today's panel and its note in the editor.
+    // Shows a date in today's panel and its note in the editor. An edit of the editor not yet
+    // saved is written to its own note date first.
     void MostrarDia(TDateTime fecha);
+    // The stored note of a date into the editor; false when it has none or cannot be read.
+    bool LeerNota(TDateTime fecha);
+    // The editor into the date's row; false when the date has no row.
+    bool GrabarNota(TDateTime fecha);
+    // Empties the editor in the [Notas] font and size.
+    void LimpiarNota();
+    // The note commands that need a note are enabled exactly when ExisteNota.
+    void ActivarOpcionesNota();
+    // The month control's holidays, note markers and all-day appointments.
+    bool CargarFestivos();
+    bool CargarFechasNotas();
+    bool CargarCitasDiaCompleto();
+    // Writes an edit not yet saved to the note date now. Whatever switches the note date or
+    // turns EventosNotaActivos off (other day, midnight, reduced window, printing, shutdown)
+    // calls this first, so nothing typed is lost.
+    void GuardarNotaPendiente();
+    // The month control's tooltip asks for a day's note text.
+    void MensualHintEvent(QObject* sender, TDateTime fecha, QString& texto);
+    // The formatting toolbar and menu, by the sender's "tag" property.
+    void BotonBarraMenuClick(QObject* sender);
+    // The formatting controls show the editor's format at the caret.
+    void NotaSelectionChange();
+    // The commands of the note's context menu MenuNota.
+    void BorrarNotaClick();
+    void NuevaNotaBreveClick();
+    void BarraFormatoClick();
+    void SeleccionarTodoClick();
+    void CambiarColorNotaClick();
+    void ReestablecerColorNotaClick();
+    void BuscarEnNotaClick();
+    void BuscarEnTodasLasNotasClick();
+    void CopiarNotaAOtraFechaClick();
+    void MoverNotaAOtraFechaClick();
+    void ImprimirNotaClick();
+    void EnviarNotaPorCorreoClick();
+    void GuardarNotaRtfClick();
+    void GuardarNotaHtmlClick();
+    // A click on quick-note label NRLabel1..NRLabel5 deletes that quick note.
+    void NRLabelClick(int numero);
 
+    // The date whose note is in the editor (the note date), separate from Mensual's date.
+    TDateTime FechaNota() const;
+    uint16_t FechaNotaAno() const;
+    uint16_t FechaNotaMes() const;
+    uint16_t FechaNotaDia() const;
+    // The editor was edited since it was loaded or saved.
+    bool NotaModificada() const;
+    // Facts of the date shown in today's panel.
+    TDayInfo DiaMostrado;
+    // False while code fills the editor or its font boxes: edits and formatting act only
+    // while it is true.
+    bool EventosNotaActivos = false;
+    // Saves the edited note every 700 ms.
+    TvdrThreadTimer AutoGuardar;
+    // The colour dialog of "Cambiar Color": nullopt when cancelled. Tests replace it.
+    std::function<std::optional<TColor>(TColor actual)> ElegirColorNota;
+
+private:
+    struct TVistaDia;
+    struct TBorrarVistaDia {
+        void operator()(TVistaDia* v) const;
+    };
+    // Wires the editor, its menu, toolbars and timer on first use.
+    TVistaDia& VistaDia();
+    void AutoGuardarTimer();
+    void NotaChange();
+    void VaciarNota();
+    void DespuesDeGuardar(int guardado);
+    void AplicarColorNota(int color);
+    std::unique_ptr<TVistaDia, TBorrarVistaDia> vistaDia_;
+
+public:
     // ---- Dispatcher, pages, tray (UZentiloMenu.cpp) ----
     // The shared click handler of the buttons, pictures and month control, by the sender's tag.
     void MenuPrincipalBotones(QObject* sender);

@@ -63,6 +63,42 @@ TEST_F(Tablas, NotasRapidasBorradasHastaHoy) {
     EXPECT_EQ(quedan, QStringList({"hoy", "luego"}));
 }
 
+TEST_F(Tablas, NotasRapidasDeUnDiaEntreSusFechas) {
+    TvdrDBNotasBreves rapidas(&bd, QStringLiteral("NotasRapidas"));
+    ASSERT_TRUE(rapidas.OpenTable());
+    const TDateTime d10 = EncodeDate(2026, 5, 10), d12 = EncodeDate(2026, 5, 12);
+    rapidas.NuevoRegistro(d10, d12, 1, QStringLiteral("mayo"));
+    // Times of day do not shorten the range.
+    rapidas.NuevoRegistro(d10 + 0.75, d12 + 0.25, 2, QStringLiteral("con horas"));
+    rapidas.NuevoRegistro(d10 - 3, d10 - 1, 3, QStringLiteral("antes"));
+    // Texts that look like SQL are plain values.
+    rapidas.NuevoRegistro(d12, d12, 4, QStringLiteral("x' OR '1'='1"));
+    const struct {
+        TDateTime dia;
+        QStringList textos;
+    } casos[] = {
+        {d10 - 1, {"antes"}},
+        {d10, {"mayo", "con horas"}},
+        {d10 + 1.5, {"mayo", "con horas"}},
+        {d12, {"mayo", "con horas", "x' OR '1'='1"}},
+        {d12 + 1, {}},
+    };
+    for (const auto& c : casos) {
+        QStringList textos;
+        for (const TNotaBreve& n : rapidas.NotasDelDia(c.dia))
+            textos << n.Texto;
+        EXPECT_EQ(textos, c.textos) << FormatoFecha(c.dia).toStdString();
+    }
+    const QList<TNotaBreve> hoy = rapidas.NotasDelDia(d10);
+    ASSERT_EQ(hoy.size(), 2);
+    EXPECT_EQ(hoy[1].Imagen, 2);
+    EXPECT_DOUBLE_EQ(hoy[1].Hasta, d12 + 0.25);
+    EXPECT_TRUE(rapidas.BorrarNotaBreve(hoy[0].ID));
+    EXPECT_FALSE(rapidas.BorrarNotaBreve(hoy[0].ID));
+    EXPECT_EQ(rapidas.NotasDelDia(d10).size(), 1);
+    EXPECT_EQ(rapidas.RecordCount(), 3);
+}
+
 TEST_F(Tablas, BorrarNotasHastaQuitaElFiltroTambienSiFalla) {
     TvdrDBNotasBreves rapidas(&bd, QStringLiteral("NotasRapidas"));
     ASSERT_TRUE(rapidas.OpenTable());

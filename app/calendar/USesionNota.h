@@ -1,0 +1,109 @@
+// The day note in the main window's editor: which date it belongs to, whether it was edited,
+// and the auto-save that writes it to that date's row. Plain class over a repository of notes,
+// so the rules are tested without a window or a database.
+#pragma once
+
+#include "vdrfecha.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class TBasesDatos;
+
+// Where the day notes live. Errors are raised; the session logs them.
+class TRepositorioNotas {
+public:
+    virtual ~TRepositorioNotas() = default;
+    virtual bool Existe(TDateTime fecha) = 0;
+    // The note's rich text; nullopt when the day has no row.
+    virtual std::optional<QByteArray> Leer(TDateTime fecha) = 0;
+    // Adds the day's row without text and without colour.
+    virtual void Crear(TDateTime fecha) = 0;
+    // false when the day has no row.
+    virtual bool Grabar(TDateTime fecha, const QByteArray& rtf) = 0;
+    virtual bool Borrar(TDateTime fecha) = 0;
+    virtual bool PonerColor(TDateTime fecha, int color) = 0;
+};
+
+// Table Notas of Data.db.
+class TRepositorioNotasBD : public TRepositorioNotas {
+public:
+    explicit TRepositorioNotasBD(TBasesDatos& bd) : bd_(bd) {}
+    bool Existe(TDateTime fecha) override;
+    std::optional<QByteArray> Leer(TDateTime fecha) override;
+    void Crear(TDateTime fecha) override;
+    bool Grabar(TDateTime fecha, const QByteArray& rtf) override;
+    bool Borrar(TDateTime fecha) override;
+    bool PonerColor(TDateTime fecha, int color) override;
+
+private:
+    TBasesDatos& bd_;
+};
+
+class TSesionNota {
+public:
+    // eventosNotaActivos: the window's flag, false while code fills the editor.
+    // existeNota: the window's flag, the note date has a row.
+    TSesionNota(TRepositorioNotas& repositorio, bool& eventosNotaActivos, bool& existeNota);
+
+    // The editor, as the form wires it.
+    std::function<QByteArray()> TextoEditor;
+    std::function<void(const QByteArray&)> CargarEditor;
+    std::function<void()> VaciarEditor;
+    // Errors with the context to log ("Leyendo Nota.", "Grabando Nota.").
+    std::function<void(const std::exception&, const QString&)> Registrar;
+
+    TDateTime FechaNota() const { return fechaNota_; }
+    uint16_t FechaNotaAno() const { return anyo_; }
+    uint16_t FechaNotaMes() const { return mes_; }
+    uint16_t FechaNotaDia() const { return dia_; }
+    bool NotaModificada() const { return modificada_; }
+    bool EventosNotaActivos() const { return eventos_; }
+    bool ExisteNota() const { return existe_; }
+
+    // The editor's change event. Code filling the editor (events off) never counts as an edit.
+    void Editado(bool soloLectura = false);
+    // Forgets a pending edit without writing it (after a delete).
+    void Descartar() { modificada_ = false; }
+
+    // Writes a pending edit to the note date, creating its row when the date had none.
+    // Anything that is about to switch the note date calls this first.
+    enum class TGuardado { Nada, Grabada, Creada, Fallo };
+    TGuardado GuardarPendiente();
+    // The auto-save tick: GuardarPendiente only while events are on.
+    TGuardado AutoGuardar();
+
+    // Makes fecha the note date and loads its note, or empties the editor; a pending edit of
+    // the previous date is written first. Events stay off until Activar.
+    void Mostrar(TDateTime fecha);
+    // Events back on; nothing is pending since the editor holds what is stored.
+    void Activar();
+
+    // The stored note of a date into the editor; false when there is none or it cannot be read.
+    bool LeerNota(TDateTime fecha);
+    // The editor into the date's row; false when the date has no row.
+    bool GrabarNota(TDateTime fecha);
+    // Deletes the note date's row; false when it had none. The editor is emptied.
+    bool BorrarNota();
+    bool PonerColor(int color);
+
+private:
+    void Log(const std::exception& e, const QString& contexto);
+    void FijarFecha(TDateTime fecha);
+    // Filling the editor from code, with events off meanwhile.
+    void Llenar(const std::function<void()>& f);
+
+    TRepositorioNotas& repo_;
+    bool& eventos_;
+    bool& existe_;
+    TDateTime fechaNota_ = 0;
+    uint16_t anyo_ = 0, mes_ = 0, dia_ = 0;
+    bool modificada_ = false;
+    bool guardando_ = false;
+    // Only the first failure of a run of failed saves is logged.
+    bool falloAnterior_ = false;
+};

@@ -1,0 +1,129 @@
+#include "UVistaDia.h"
+
+#include "UBaseDatos.h"
+#include "UDiasInternacionales.h"
+
+namespace {
+
+void Registrar(const std::exception& e, const QString& contexto) {
+    if (LogErrores)
+        LogErrores->X(e, contexto);
+}
+
+// Month x 100 + day: the key of Santoral and TDI.
+int ClaveDia(TDateTime fecha) {
+    int a, m, d;
+    DecodeDate(fecha, a, m, d);
+    return m * 100 + d;
+}
+
+// One part of the panel read on its own; a failure leaves that part empty.
+template <typename F> void Leer(const QString& contexto, F f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Registrar(e, contexto);
+    }
+}
+
+} // namespace
+
+THechosDia CalcularHechosDia(TDateTime fecha, bool comenzarDomingo, const TDatosDia& datos) {
+    THechosDia h;
+    h.Dia = GetDayInfo(fecha, comenzarDomingo);
+    h.NumeroDia = QString::number(h.Dia.Dia);
+    h.DiaSemana = h.Dia.NombreDia;
+    h.Horoscopo = h.Dia.Zodiaco;
+    h.Semana = QStringLiteral("Sem. ") + QString::number(h.Dia.Semana);
+    h.DiasQueFaltan = QString::number(h.Dia.DiasPasados) + QLatin1Char('/') +
+                      QString::number(h.Dia.DiasQueFaltan);
+    h.Santo = datos.Santo;
+    for (const TReglaDiaInternacional& r : datos.ReglasMes)
+        if (AplicaReglaTSI(r.Ord, r.Ds, fecha)) {
+            h.ImagenDia = true;
+            h.HintImagenDia = r.Texto;
+        }
+    // A day on a fixed date wins over one given by a rule.
+    if (datos.DiaFijo) {
+        h.ImagenDia = true;
+        h.HintImagenDia = *datos.DiaFijo;
+    }
+    h.NotasBreves = datos.NotasBreves.mid(0, MaxNotasBreves);
+    h.AltoPanelNotas = h.NotasBreves.isEmpty() ? 0 : h.NotasBreves.size() * 20 + 10;
+    return h;
+}
+
+TDatosDia LeerDatosDia(TBasesDatos& bd, TDateTime fecha) {
+    TDatosDia d;
+    const int clave = ClaveDia(fecha);
+    // Without Zentilo.cdb (its opening failure was logged at start-up) the panel shows no
+    // saint and no picture.
+    if (bd.BCA.Connected()) {
+        Leer(QStringLiteral("Leyendo Santoral."), [&] {
+            d.Santo =
+                bd.BCA.ValorSQL(QStringLiteral("SELECT SANTO FROM Santoral WHERE DIA = ?"), {clave})
+                    .toString();
+        });
+        Leer(QStringLiteral("Leyendo Días Internacionales."), [&] {
+            TVDBQuery q(&bd.BCA, QStringLiteral("SELECT ORD, DS, TEXTO FROM TSI WHERE MES = ?"));
+            q.Params << clave / 100;
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                d.ReglasMes << TReglaDiaInternacional{
+                    q.FieldByName(QStringLiteral("ORD")).AsInteger(),
+                    q.FieldByName(QStringLiteral("DS")).AsInteger(),
+                    q.FieldByName(QStringLiteral("TEXTO")).AsString()};
+            const QVariant fijo =
+                bd.BCA.ValorSQL(QStringLiteral("SELECT TEXTO FROM TDI WHERE DIA = ?"), {clave});
+            if (!fijo.isNull())
+                d.DiaFijo = fijo.toString();
+        });
+    }
+    if (bd.BDUS.Connected())
+        Leer(QStringLiteral("Leyendo notas rápidas."),
+             [&] { d.NotasBreves = bd.NotasRapidas.NotasDelDia(fecha); });
+    return d;
+}
+
+TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
+    TMarcasNotas m;
+    TVDBQuery q(&bd, QStringLiteral("SELECT Fecha, Color FROM Notas ORDER BY ID"));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        m.Lista << FormatoFecha(q.FieldByName(QStringLiteral("Fecha")).AsDateTime());
+        m.ListaColor << QString::number(q.FieldByName(QStringLiteral("Color")).AsInteger());
+    }
+    return m;
+}
+
+void LeerFestivos(TVDBDatabase& bd, QStringList& variables, QStringList& fijos) {
+    variables.clear();
+    fijos.clear();
+    TVDBQuery q(&bd, QStringLiteral("SELECT FECHA, DESCRI FROM FESVariables ORDER BY ID"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        variables << FormatoFecha(q.FieldByName(QStringLiteral("FECHA")).AsDateTime()) +
+                         QStringLiteral("  ") + q.FieldByName(QStringLiteral("DESCRI")).AsString();
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT FECHA, DESCRI FROM FESFijos ORDER BY ID"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        fijos << q.FieldByName(QStringLiteral("FECHA")).AsString() + QLatin1Char(',') +
+                     q.FieldByName(QStringLiteral("DESCRI")).AsString();
+}
+
+QStringList LeerCitasDiaCompleto(TVDBDatabase& bd) {
+    QStringList lista;
+    TVDBQuery q(&bd, QStringLiteral("SELECT COMIENZO, NOTAS FROM Citas WHERE DIACOMPLETO = ? "
+                                    "ORDER BY ID"));
+    q.Params << true;
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        // An appointment without a start cannot be placed: it is left out.
+        if (q.FieldByName(QStringLiteral("COMIENZO")).IsNull())
+            continue;
+        lista << FormatoFecha(q.FieldByName(QStringLiteral("COMIENZO")).AsDateTime()) +
+                     q.FieldByName(QStringLiteral("NOTAS")).AsString().left(100);
+    }
+    return lista;
+}

@@ -1,0 +1,141 @@
+// The day view of the real main window on a Data.db filled by GenerarDatos: how long
+// MostrarDia takes, and how long a keystroke in the note takes to be on disk (read back by a
+// second connection), through the auto-save and through an immediate save. It works on a
+// copy of the Data.db.
+//   QT_QPA_PLATFORM=offscreen build/bench/MedirDia <carpeta> [repeticiones]
+#include "UBaseDatos.h"
+#include "UZentilo.h"
+#include "vdrbsf.h"
+
+#include "EditorRico.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Informe(const char* que, const std::vector<double>& ms) {
+    std::printf("%-44s mediana %8.2f ms  (mín %.2f, máx %.2f, %zu veces)\n", que, Mediana(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+                ms.size());
+}
+
+// Whether a second connection sees the token in the day's note.
+bool EnDisco(TVDBDatabase& otra, TDateTime dia, const QByteArray& marca) {
+    return otra.ValorSQL(QStringLiteral("SELECT Nota FROM Notas WHERE Fecha = ?"), {dia})
+        .toByteArray()
+        .contains(marca);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings and log of the run go to a folder of their own, never the user's.
+    QTemporaryDir casa;
+    qputenv("XDG_CONFIG_HOME", casa.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", casa.filePath(QStringLiteral("docs")).toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "Uso: MedirDia <carpeta con Data.db> [repeticiones]\n");
+        return 2;
+    }
+    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 30;
+    InicializarConstantes(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"));
+    const QString origen =
+        QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/') + FicheroBDUS;
+    // The run writes notes: it works on a copy.
+    DirDatos = casa.filePath(QStringLiteral("datos")) + QLatin1Char('/');
+    QDir().mkpath(DirDatos);
+    if (!QFile::copy(origen, DirDatos + FicheroBDUS)) {
+        std::fprintf(stderr, "No se puede copiar %s (créela con GenerarDatos)\n",
+                     qPrintable(origen));
+        return 1;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    auto v = std::make_unique<TFZentilo>(QStringList());
+    v->show();
+    v->CargarFestivos();
+    v->CargarFechasNotas();
+    v->CargarCitasDiaCompleto();
+    std::printf("Ventana creada y listas del mes cargadas: %.0f ms (%lld notas)\n",
+                reloj.nsecsElapsed() / 1e6,
+                static_cast<long long>(
+                    v->findChild<TVDRMes*>(QStringLiteral("Mensual"))->Eventos.Lista.size()));
+
+    // Days with a note (the generated 30 years) and days after them without one.
+    const TDateTime ultimoConNota = EncodeDate(2026, 12, 13);
+    std::vector<double> conNota, sinNota;
+    for (int i = 0; i < veces; ++i) {
+        reloj.restart();
+        v->MostrarDia(ultimoConNota - 37 * i);
+        conNota.push_back(reloj.nsecsElapsed() / 1e6);
+        reloj.restart();
+        v->MostrarDia(ultimoConNota + 1 + i);
+        sinNota.push_back(reloj.nsecsElapsed() / 1e6);
+    }
+    Informe("MostrarDia de un día con nota", conNota);
+    Informe("MostrarDia de un día sin nota", sinNota);
+
+    TVDBDatabase otra;
+    otra.Directorio = DirDatos;
+    otra.NombreBD = FicheroBDUS;
+    otra.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+    otra.Open();
+    TEditorRico& nota = *v->findChild<TEditorRico*>(QStringLiteral("Nota"));
+    std::vector<double> auto_, inmediato;
+    for (int i = 0; i < veces; ++i) {
+        const TDateTime dia = ultimoConNota - 11 * i - 3;
+        v->MostrarDia(dia);
+        const QByteArray marca = QStringLiteral("marca%1x").arg(i).toUtf8();
+        QTextCursor c = nota.textCursor();
+        c.movePosition(QTextCursor::End);
+        nota.setTextCursor(c);
+        reloj.restart();
+        nota.insertPlainText(QString::fromUtf8(marca));
+        while (!EnDisco(otra, dia, marca) && reloj.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 2);
+        auto_.push_back(reloj.nsecsElapsed() / 1e6);
+
+        const QByteArray otraMarca = marca + "y";
+        nota.insertPlainText(QStringLiteral("y"));
+        reloj.restart();
+        v->GuardarNotaPendiente();
+        const bool ok = EnDisco(otra, dia, otraMarca);
+        inmediato.push_back(reloj.nsecsElapsed() / 1e6);
+        if (!ok)
+            std::fprintf(stderr, "La nota del día %s no llegó al disco.\n",
+                         qPrintable(FormatoFecha(dia)));
+    }
+    Informe("Tecla -> fila en disco (auto-guardado 700 ms)", auto_);
+    Informe("Tecla -> fila en disco (guardado inmediato)", inmediato);
+
+    // A new day's row: created, marked and written.
+    std::vector<double> nueva;
+    for (int i = 0; i < std::min(veces, 10); ++i) {
+        const TDateTime dia = ultimoConNota + 100 + i;
+        v->MostrarDia(dia);
+        nota.insertPlainText(QStringLiteral("nueva"));
+        reloj.restart();
+        v->GuardarNotaPendiente();
+        nueva.push_back(reloj.nsecsElapsed() / 1e6);
+    }
+    Informe("Tecla -> fila nueva en disco (guardado inmediato)", nueva);
+    otra.Close();
+    v.reset();
+    FinalizarConstantes();
+    return 0;
+}

@@ -1,0 +1,392 @@
+// The day view and the day note of the real main window, driven by its control names.
+#include "EditorRico.h"
+#include "EscritorRtf.h"
+#include "LectorRtf.h"
+#include "UBaseDatos.h"
+#include "UZentilo.h"
+#include "entorno.h"
+#include "prompter.h"
+#include "vdbclaves.h"
+#include "vdrbsf.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace {
+
+// Lets the event loop run for ms milliseconds.
+void Esperar(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Keystrokes as the keyboard sends them ("\t" is the Tab key).
+void Teclear(QWidget* w, const QString& texto) {
+    for (const QChar c : texto) {
+        const int tecla = c == QLatin1Char('\t') ? int(Qt::Key_Tab) : int(c.toUpper().unicode());
+        QKeyEvent pulsar(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+        QKeyEvent soltar(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &pulsar);
+        QApplication::sendEvent(w, &soltar);
+    }
+}
+
+void Clic(QWidget* w) {
+    const QPointF centro(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent pulsar(QEvent::MouseButtonPress, centro, w->mapToGlobal(centro), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent soltar(QEvent::MouseButtonRelease, centro, w->mapToGlobal(centro), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &pulsar);
+    QApplication::sendEvent(w, &soltar);
+}
+
+// Settings of a normal copy whose program folder is a fresh folder holding the reference
+// database of the build; undone at the end.
+struct Programa {
+    Programa() {
+        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
+        const QString carpeta = prueba::CarpetaNueva(QStringLiteral("prog"));
+        for (const char* f : {"Zentilo.cdb", "Zentilo.keys"})
+            QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(f)),
+                        QDir(carpeta).filePath(QLatin1String(f)));
+        InicializarConstantes(carpeta);
+        // A data folder of each test's own, also when several run in one process.
+        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
+        Terminando = false;
+    }
+    TPrompterDePrueba prompter;
+    ~Programa() {
+        FinalizarConstantes();
+        Terminando = false;
+    }
+};
+
+// The main window on a fresh Data.db, shown offscreen.
+struct Dia : ::testing::Test {
+    Programa programa;
+    TFZentilo v{QStringList()};
+    // The controls, found by their names.
+    struct Controles {
+        TFZentilo& v;
+        template <typename T> T* C(const char* nombre) {
+            T* c = v.findChild<T*>(QLatin1String(nombre));
+            EXPECT_NE(c, nullptr) << nombre;
+            return c;
+        }
+        TEditorRico* Nota = C<TEditorRico>("Nota");
+        QWidget* NRPanel = C<QWidget>("NRPanel");
+        QWidget* BarraNota = C<QWidget>("BarraNota");
+        QLabel* NRLabel1 = C<QLabel>("NRLabel1");
+        QLabel* NRLabel2 = C<QLabel>("NRLabel2");
+        QLabel* NRLabel3 = C<QLabel>("NRLabel3");
+        QLabel* NRLabel4 = C<QLabel>("NRLabel4");
+        QLabel* NRLabel5 = C<QLabel>("NRLabel5");
+        QToolButton* BotonNegrita = C<QToolButton>("BotonNegrita");
+        QToolButton* BotonCursiva = C<QToolButton>("BotonCursiva");
+        QAction* AccionBorrarNota = C<QAction>("AccionBorrarNota");
+        QAction* AccionSeleccionarTodo = C<QAction>("AccionSeleccionarTodo");
+        QAction* AccionGuardarRtf = C<QAction>("AccionGuardarRtf");
+        QAction* AccionCambiarColor = C<QAction>("AccionCambiarColor");
+        QAction* AccionReestablecerColor = C<QAction>("AccionReestablecerColor");
+        QAction* AccionEnEstaNota = C<QAction>("AccionEnEstaNota");
+        QAction* AccionBarraFormato = C<QAction>("AccionBarraFormato");
+        QAction* AccionNegrita = C<QAction>("AccionNegrita");
+        TVDRMes* Mensual = C<TVDRMes>("Mensual");
+        QLabel* IMGAutoguardar = C<QLabel>("IMGAutoguardar");
+        QLabel* HoyDia = C<QLabel>("HoyDia");
+        QLabel* HoyDia2 = C<QLabel>("HoyDia2");
+        QLabel* HoyDiaSemana = C<QLabel>("HoyDiaSemana");
+        QLabel* Semana = C<QLabel>("Semana");
+        QLabel* DiasQueFaltan = C<QLabel>("DiasQueFaltan");
+        QLabel* SantoDia = C<QLabel>("SantoDia");
+        QLabel* Luna = C<QLabel>("Luna");
+        QLabel* ImagenDia = C<QLabel>("ImagenDia");
+    } p{v};
+    TBasesDatos& bd = *v.BasesDatos();
+    const TDateTime lunes = EncodeDate(2026, 12, 14);
+    const TDateTime martes = EncodeDate(2026, 12, 15);
+
+    void SetUp() override {
+        v.show();
+        v.CargarFechasNotas();
+    }
+
+    // The day's note as another connection reads it from the file: durable, not cached.
+    std::optional<QString> NotaEnDisco(TDateTime fecha) {
+        TVDBDatabase otra;
+        otra.Directorio = DirDatos;
+        otra.NombreBD = FicheroBDUS;
+        otra.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+        otra.Open();
+        const QVariant rtf =
+            otra.ValorSQL(QStringLiteral("SELECT Nota FROM Notas WHERE Fecha = ?"), {fecha});
+        if (!rtf.isValid())
+            return std::nullopt;
+        return TextoPlanoRtf(rtf.toByteArray()).trimmed();
+    }
+    int Filas(TDateTime fecha) {
+        return bd.BDUS
+            .ValorSQL(QStringLiteral("SELECT COUNT(*) FROM Notas WHERE Fecha = ?"), {fecha})
+            .toInt();
+    }
+    int Cambios() { return bd.BDUS.ValorSQL(QStringLiteral("SELECT total_changes()")).toInt(); }
+    void GuardarNota(TDateTime fecha, const QString& texto) {
+        bd.Notas.CrearNotaFecha(fecha);
+        ASSERT_TRUE(bd.Notas.ExisteNotaFecha(fecha));
+        bd.Notas.Edit();
+        bd.Notas.FieldByName(QStringLiteral("Nota")).Set(TextoARtf(texto));
+        bd.Notas.Post();
+        v.CargarFechasNotas();
+    }
+    bool Marcado(TDateTime fecha) { return p.Mensual->Eventos.Lista.contains(FormatoFecha(fecha)); }
+    // Lets the window run for up to ms until cond holds.
+    template <typename F> bool EsperarHasta(F cond, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!cond() && t.elapsed() < ms)
+            Esperar(10);
+        return cond();
+    }
+};
+
+TEST_F(Dia, TecleoCreaLaFilaDelDiaEnMenosDeUnSegundo) {
+    v.MostrarDia(lunes);
+    EXPECT_FALSE(v.ExisteNota);
+    EXPECT_FALSE(p.AccionBorrarNota->isEnabled());
+    Teclear(p.Nota, QStringLiteral("Hola\tmundo"));
+    EXPECT_TRUE(v.NotaModificada());
+    // Selecting everything is no edit, and does not cancel the pending one.
+    p.AccionSeleccionarTodo->trigger();
+    EXPECT_TRUE(v.NotaModificada());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(EsperarHasta([&] { return Filas(lunes) == 1; }, 1000));
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(EsperarHasta([&] { return !v.NotaModificada(); }, 200));
+    EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("Hola\tmundo"));
+    EXPECT_TRUE(v.ExisteNota);
+    EXPECT_TRUE(Marcado(lunes));
+    EXPECT_TRUE(p.AccionBorrarNota->isEnabled());
+    EXPECT_TRUE(p.AccionGuardarRtf->isEnabled());
+    EXPECT_FALSE(p.IMGAutoguardar->isVisible());
+}
+
+TEST_F(Dia, TecleoYClicEnOtroDiaAlMomentoGuardaEnLaFechaAnterior) {
+    GuardarNota(martes, QStringLiteral("la del martes"));
+    v.MostrarDia(lunes);
+    Teclear(p.Nota, QStringLiteral("escrito justo antes"));
+    // No timer tick in between: the click comes at once.
+    v.MostrarDia(martes);
+    EXPECT_EQ(v.FechaNota(), martes);
+    EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("escrito justo antes"));
+    EXPECT_EQ(p.Nota->TextoPlano(), QStringLiteral("la del martes"));
+    EXPECT_TRUE(Marcado(lunes));
+    v.MostrarDia(lunes);
+    EXPECT_EQ(p.Nota->TextoPlano(), QStringLiteral("escrito justo antes"));
+    EXPECT_EQ(Filas(lunes), 1);
+    EXPECT_EQ(NotaEnDisco(martes), QStringLiteral("la del martes"));
+}
+
+TEST_F(Dia, MostrarNotasNoEscribeNada) {
+    GuardarNota(lunes, QStringLiteral("guardada"));
+    const int antes = Cambios();
+    for (int i = 0; i < 3; ++i) {
+        v.MostrarDia(lunes);
+        v.MostrarDia(martes);
+    }
+    v.MostrarDia(lunes);
+    Esperar(900);
+    EXPECT_FALSE(v.NotaModificada());
+    EXPECT_EQ(Cambios(), antes);
+    EXPECT_EQ(Filas(martes), 0);
+    EXPECT_EQ(p.Nota->TextoPlano(), QStringLiteral("guardada"));
+}
+
+TEST_F(Dia, BorrarNotaQuitaSuFilaYSuMarca) {
+    GuardarNota(lunes, QStringLiteral("para borrar"));
+    v.MostrarDia(lunes);
+    EXPECT_TRUE(Marcado(lunes));
+    ConfigUsuario.TXNotas.ConfirmarBorrado = true;
+    programa.prompter->Respuestas << TRespuesta::No << TRespuesta::Si;
+    p.AccionBorrarNota->trigger();
+    EXPECT_EQ(Filas(lunes), 1);
+    p.AccionBorrarNota->trigger();
+    EXPECT_EQ(programa.prompter->Mostrados,
+              QStringList(2, QStringLiteral("¿Desea borrar la nota actual?")));
+    EXPECT_EQ(Filas(lunes), 0);
+    EXPECT_FALSE(Marcado(lunes));
+    EXPECT_FALSE(v.ExisteNota);
+    EXPECT_TRUE(p.Nota->TextoPlano().isEmpty());
+    EXPECT_FALSE(p.AccionBorrarNota->isEnabled());
+    // Nothing comes back afterwards.
+    Esperar(800);
+    EXPECT_EQ(Filas(lunes), 0);
+}
+
+TEST_F(Dia, ComandosActuanSobreLaFechaDeLaNotaAunqueElMesSeMueva) {
+    GuardarNota(lunes, QStringLiteral("lunes"));
+    v.MostrarDia(lunes);
+    p.Mensual->SetFecha(EncodeDate(2027, 3, 1));
+    v.ElegirColorNota = [](TColor) -> std::optional<TColor> { return 0x00FF00; };
+    p.AccionCambiarColor->trigger();
+    const int i = p.Mensual->Eventos.Lista.indexOf(FormatoFecha(lunes));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(p.Mensual->Eventos.ListaColor.value(i), QStringLiteral("65280"));
+    p.AccionReestablecerColor->trigger();
+    EXPECT_EQ(p.Mensual->Eventos.ListaColor.value(i), QString::number(ColorNotaNinguno));
+    // Typing after the month moved still goes to the note's date.
+    p.Nota->moveCursor(QTextCursor::End);
+    Teclear(p.Nota, QStringLiteral(" y más"));
+    v.GuardarNotaPendiente();
+    EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("lunes y más"));
+    EXPECT_EQ(Filas(EncodeDate(2027, 3, 1)), 0);
+}
+
+// Records where the save dialog was proposed to start.
+class PrompterGuardar : public TPrompterGuion {
+public:
+    QString ruta, filtro, respuesta;
+    QString FicheroGuardar(const QString&, const QString& r, const QString& f, QWidget*) override {
+        ruta = r;
+        filtro = f;
+        return respuesta;
+    }
+};
+
+TEST_F(Dia, GuardarComoRtfProponeLaFechaDeLaNota) {
+    GuardarNota(lunes, QStringLiteral("en un fichero"));
+    v.MostrarDia(lunes);
+    auto propio = std::make_unique<PrompterGuardar>();
+    PrompterGuardar* g = propio.get();
+    g->respuesta = prueba::CarpetaNueva(QStringLiteral("rtf")) + QStringLiteral("/nota.rtf");
+    auto anterior = EstablecerPrompter(std::move(propio));
+    p.AccionGuardarRtf->trigger();
+    EstablecerPrompter(std::move(anterior));
+    EXPECT_EQ(g->ruta, QStringLiteral("14 de diciembre de 2026"));
+    EXPECT_EQ(g->filtro, QStringLiteral("Archivos (*.rtf)"));
+    EXPECT_EQ(TextoPlanoRtf(prueba::LeerFichero(g->respuesta)).trimmed(),
+              QStringLiteral("en un fichero"));
+}
+
+TEST_F(Dia, BuscarEnEstaNotaSeleccionaCadaAparicion) {
+    GuardarNota(lunes, QStringLiteral("uno dos uno"));
+    v.MostrarDia(lunes);
+    programa.prompter->Textos << QStringLiteral("uno") << QStringLiteral("uno");
+    p.AccionEnEstaNota->trigger();
+    EXPECT_EQ(p.Nota->textCursor().selectionStart(), 0);
+    p.AccionEnEstaNota->trigger();
+    EXPECT_EQ(p.Nota->textCursor().selectionStart(), 8);
+    EXPECT_EQ(p.Nota->textCursor().selectedText(), QStringLiteral("uno"));
+    EXPECT_FALSE(v.NotaModificada());
+}
+
+TEST_F(Dia, FormatoDeLaBarraMarcaLaNotaModificada) {
+    GuardarNota(lunes, QStringLiteral("negrita"));
+    v.MostrarDia(lunes);
+    p.AccionBarraFormato->trigger();
+    EXPECT_FALSE(p.BarraNota->isHidden());
+    p.Nota->selectAll();
+    p.BotonNegrita->click();
+    EXPECT_TRUE(p.Nota->Estado().negrita);
+    EXPECT_TRUE(p.AccionNegrita->isChecked());
+    EXPECT_TRUE(v.NotaModificada());
+    // With events off (code filling the editor) the bar does nothing.
+    v.EventosNotaActivos = false;
+    p.BotonCursiva->click();
+    EXPECT_FALSE(p.Nota->Estado().cursiva);
+}
+
+TEST_F(Dia, NotasBrevesValidasEnLaFecha) {
+    for (int i = 1; i <= 6; ++i)
+        bd.NotasRapidas.NuevoRegistro(lunes - i, lunes + 1, i, QStringLiteral("breve %1").arg(i));
+    bd.NotasRapidas.NuevoRegistro(lunes - 5, lunes - 1, 0, QStringLiteral("acabada"));
+    bd.NotasRapidas.NuevoRegistro(martes, martes + 3, 0, QStringLiteral("futura"));
+    v.MostrarDia(lunes);
+    EXPECT_FALSE(p.NRPanel->isHidden());
+    EXPECT_EQ(p.NRPanel->height(), 110);
+    QStringList textos;
+    for (QLabel* l : {p.NRLabel1, p.NRLabel2, p.NRLabel3, p.NRLabel4, p.NRLabel5})
+        textos << l->text();
+    EXPECT_EQ(textos, QStringList({"breve 6", "breve 5", "breve 4", "breve 3", "breve 2"}));
+
+    // In the order of their dates: from, then to.
+    v.MostrarDia(lunes - 5);
+    textos.clear();
+    for (QLabel* l : {p.NRLabel1, p.NRLabel2, p.NRLabel3})
+        textos << l->text();
+    EXPECT_EQ(textos, QStringList({"breve 6", "acabada", "breve 5"}));
+    EXPECT_EQ(p.NRPanel->height(), 70);
+    EXPECT_TRUE(p.NRLabel4->isHidden());
+
+    v.MostrarDia(martes + 4);
+    EXPECT_TRUE(p.NRPanel->isHidden());
+
+    // A click on a label deletes its quick note after the question.
+    ConfigUsuario.TXNotas.ConfirmarBorrado = true;
+    p.Mensual->SetFecha(lunes);
+    v.MostrarDia(lunes);
+    programa.prompter->Respuestas << TRespuesta::Si;
+    Clic(p.NRLabel1);
+    EXPECT_EQ(programa.prompter->Mostrados,
+              QStringList{QStringLiteral("¿Desea borrar la nota corta\nbreve 6 ?")});
+    EXPECT_EQ(p.NRLabel1->text(), QStringLiteral("breve 5"));
+    EXPECT_EQ(bd.BDUS.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM NotasRapidas")).toInt(), 7);
+}
+
+TEST_F(Dia, SugerenciaDelMesMuestraElTextoDeLaNota) {
+    GuardarNota(lunes, QStringLiteral("Cena con Ana"));
+    TVDRMes& mes = *p.Mensual;
+    mes.SetFecha(lunes);
+    mes.Refrescar();
+    const TRectDia r = mes.RectanguloDia(14);
+    const QPoint centro((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    EXPECT_TRUE(mes.SugerenciaEn(centro).contains(QStringLiteral("Cena con Ana")));
+    const TRectDia otro = mes.RectanguloDia(15);
+    EXPECT_FALSE(
+        mes.SugerenciaEn(QPoint((otro.Left + otro.Right) / 2, (otro.Top + otro.Bottom) / 2))
+            .contains(QStringLiteral("Cena")));
+}
+
+TEST_F(Dia, PanelDeHoyConSantoYDiaInternacional) {
+    ASSERT_TRUE(bd.BCA.Connected());
+    v.MostrarDia(lunes);
+    EXPECT_EQ(p.HoyDia->text(), QStringLiteral("14"));
+    EXPECT_EQ(p.HoyDia2->text(), QStringLiteral("14"));
+    EXPECT_EQ(p.HoyDiaSemana->text(), QStringLiteral("lunes"));
+    EXPECT_EQ(p.Semana->text(), QStringLiteral("Sem. 51"));
+    EXPECT_EQ(p.DiasQueFaltan->text(), QStringLiteral("348/17"));
+    EXPECT_TRUE(p.SantoDia->text().startsWith(QStringLiteral("San Juan de la Cruz")));
+    EXPECT_EQ(v.DiaMostrado.Dia, 14);
+    EXPECT_FALSE(p.Luna->pixmap().isNull());
+    // A rule of the last Thursday of September and a fixed day.
+    const struct {
+        TDateTime fecha;
+        QString hint;
+    } casos[] = {
+        {EncodeDate(2026, 9, 24), QStringLiteral("Día Marítimo Mundial")},
+        {EncodeDate(2026, 9, 17), QString()},
+        {EncodeDate(2027, 1, 4), QStringLiteral("Día Mundial del Braille")},
+    };
+    for (const auto& c : casos) {
+        v.MostrarDia(c.fecha);
+        EXPECT_EQ(p.ImagenDia->isVisible(), !c.hint.isEmpty())
+            << FormatoFecha(c.fecha).toStdString();
+        if (!c.hint.isEmpty()) {
+            EXPECT_EQ(p.ImagenDia->toolTip(), c.hint);
+        }
+    }
+}
+
+} // namespace
