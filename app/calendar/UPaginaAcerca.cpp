@@ -1,7 +1,7 @@
 #include "UPaginaAcerca.h"
 
 #include "Constantes.h"
-#include "UMenuPrincipal.h"
+#include "UPaginaDias.h"
 #include "vdrenlace.h"
 
 #include "ui_UPaginaAcerca.h"
@@ -24,8 +24,8 @@ void TPaginaAcerca::Mostrar(const QString& nombre, const QString& version) {
 }
 
 bool TPaginaAcerca::BtnAcercaWebClick() {
-    const QString web = DireccionWebPermitida(WebSoporteDefecto);
-    return !web.isEmpty() && AbrirUrlExterna(QUrl(web));
+    const QUrl web = DireccionWebPermitida(WebSoporteDefecto);
+    return !web.isEmpty() && AbrirUrlExterna(web);
 }
 
 bool TPaginaAcerca::BtnAcercaEmailClick() {

@@ -5,6 +5,7 @@
 #include "UDiasInternacionales.h"
 #include "UMenuPrincipal.h"
 #include "prompter.h"
+#include "vdrenlace.h"
 
 #include "ui_UPaginaDias.h"
 
@@ -83,15 +84,23 @@ TInternacionales BuscarInternacionales(TVDBTable& tdi, TVDBTable& tsi, TVDBTable
     return r;
 }
 
+QUrl DireccionWebPermitida(const QString& direccion) {
+    const QUrl u(direccion.trimmed(), QUrl::StrictMode);
+    const QString esquema = u.scheme().toLower();
+    if (!u.isValid() || u.host().isEmpty() ||
+        (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
+        return QUrl();
+    return u;
+}
+
 bool AbrirDireccionWeb(const QString& direccion, QWidget* padre) {
-    const QString permitida = DireccionWebPermitida(direccion);
-    const QString esquema = QUrl(permitida).scheme();
-    if (esquema != QLatin1String("http") && esquema != QLatin1String("https"))
+    const QUrl u = DireccionWebPermitida(direccion);
+    if (u.isEmpty())
         return false;
-    const auto& web = AbridoresModulos().Web;
-    if (!web)
-        return false;
-    web(padre, permitida);
+    if (const auto& web = AbridoresModulos().Web)
+        web(padre, u.toString(QUrl::FullyEncoded));
+    else
+        AbrirUrlExterna(u);
     return true;
 }
 

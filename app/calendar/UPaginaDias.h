@@ -8,6 +8,7 @@ class TVDBTable;
 class QLabel;
 
 #include <QString>
+#include <QUrl>
 #include <QVector>
 #include <QWidget>
 #include <array>
@@ -41,9 +42,12 @@ struct TInternacionales {
 TInternacionales BuscarInternacionales(TVDBTable& tdi, TVDBTable& tsi, TVDBTable& tai,
                                        TVDBTable& tci, TDateTime fecha);
 
-// Opens a web page (http or https) from inside the program through the web window's opener
-// (AbridoresModulos().Web); the one place the pages open addresses. False, and nothing
-// opened, for any other address (file:, javascript:, mailto:, blank...).
+// The address a page may open: http or https with a host; empty for anything else
+// (file:, javascript:, mailto:, blank...).
+QUrl DireccionWebPermitida(const QString& direccion);
+// Opens a web page from inside the program: the web window's opener (AbridoresModulos().Web)
+// once it is plugged in, the desktop's browser until then; the one place the pages open
+// addresses. False, and nothing opened, for an address that is not allowed.
 bool AbrirDireccionWeb(const QString& direccion, QWidget* padre = nullptr);
 
 class TPaginaDias : public QWidget {
