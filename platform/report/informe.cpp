@@ -1,5 +1,7 @@
 #include "informe.h"
 
+#include "DocumentoNotas.h"
+#include "LectorRtf.h"
 #include "mascara.h"
 #include "vdrfecha.h"
 
@@ -8,8 +10,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 TElementoInforme& TBandaInforme::Anadir(TTipoElemento tipo, const QRectF& rect,
                                         const QString& texto) {
@@ -94,7 +101,69 @@ QVariant Valor(const TDataSetVdr* fuente, const QString& campo) {
 }
 
 bool Crece(const TElementoInforme& e) {
-    return e.Tipo == TTipoElemento::Memo || e.Tipo == TTipoElemento::TextoRico;
+    return e.Tipo == TTipoElemento::Memo || e.Tipo == TTipoElemento::TextoRico ||
+           e.Tipo == TTipoElemento::TextoRtf;
+}
+
+// Rich text carries point sizes, which would be laid out at the screen's resolution; pages are
+// 96 dpi whatever the screen, so every size becomes pixels.
+void PuntosAPixeles(QTextDocument& d) {
+    struct TTramo {
+        int desde, hasta;
+        QTextCharFormat formato;
+    };
+    std::vector<TTramo> tramos;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QTextCharFormat formato = f.charFormat();
+            const qreal puntos = formato.fontPointSize();
+            if (puntos <= 0)
+                continue;
+            formato.clearProperty(QTextFormat::FontPointSize);
+            formato.setProperty(QTextFormat::FontPixelSize, qRound(puntos * 96.0 / 72.0));
+            tramos.push_back({f.position(), f.position() + f.length(), formato});
+        }
+    QTextCursor c(&d);
+    for (const TTramo& t : tramos) {
+        c.setPosition(t.desde);
+        c.setPosition(t.hasta, QTextCursor::KeepAnchor);
+        c.setCharFormat(t.formato);
+    }
+}
+
+// A stored rich-text blob: the notes manager's container, RTF, or plain text.
+void CargarRtf(const QByteArray& datos, QTextDocument& d) {
+    if (!CargarDocumentoNotas(datos, &d))
+        CargarTextoORtf(datos, &d);
+    PuntosAPixeles(d);
+}
+
+// The text lines of a laid-out document, top and bottom in its own coordinates, in order.
+struct TLineaTexto {
+    qreal arriba, abajo;
+    QString texto;
+    bool nuevoParrafo; // the first line of its paragraph
+};
+
+std::vector<TLineaTexto> LineasDe(const QTextDocument& d) {
+    std::vector<TLineaTexto> lineas;
+    QAbstractTextDocumentLayout* maquetacion = d.documentLayout();
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        if (!l || !b.isVisible())
+            continue;
+        const qreal origen = maquetacion->blockBoundingRect(b).top() - l->boundingRect().top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine linea = l->lineAt(i);
+            lineas.push_back({origen + linea.y(), origen + linea.y() + linea.height(),
+                              b.text().mid(linea.textStart(), linea.textLength()), i == 0});
+        }
+    }
+    std::stable_sort(lineas.begin(), lineas.end(), [](const TLineaTexto& a, const TLineaTexto& b) {
+        return a.arriba < b.arriba;
+    });
+    return lineas;
 }
 
 class TMaquetador {
@@ -110,30 +179,12 @@ public:
         if (const TBandaInforme* t = Banda(TTipoBanda::Titulo))
             Imprimir(*t);
         if (TDataSetVdr* f = inf_.Fuente) {
-            QList<QVariant> gruposPrevios;
-            bool primera = true;
-            for (f->First(); !f->Eof(); f->Next()) {
-                int g = 0;
-                for (const TBandaInforme& b : inf_.Bandas) {
-                    if (b.Tipo != TTipoBanda::Grupo)
-                        continue;
-                    const QVariant v = Valor(f, b.CampoGrupo);
-                    if (primera || g >= gruposPrevios.size() || gruposPrevios[g] != v) {
-                        if (g < gruposPrevios.size())
-                            gruposPrevios[g] = v;
-                        else
-                            gruposPrevios.append(v);
-                        // Inner groups restart when an outer one changes.
-                        while (gruposPrevios.size() > g + 1)
-                            gruposPrevios.removeLast();
-                        Imprimir(b);
-                    }
-                    ++g;
-                }
-                primera = false;
-                for (const TBandaInforme& b : inf_.Bandas)
-                    if (b.Tipo == TTipoBanda::Detalle)
-                        Imprimir(b);
+            if (inf_.SoloFilaActual) {
+                if (!f->Eof())
+                    Fila(f);
+            } else {
+                for (f->First(); !f->Eof(); f->Next())
+                    Fila(f);
             }
         }
         if (const TBandaInforme* r = Banda(TTipoBanda::Resumen))
@@ -142,6 +193,31 @@ public:
     }
 
 private:
+    // The group bands whose field changed, then the detail bands, for the current row.
+    void Fila(TDataSetVdr* f) {
+        int g = 0;
+        for (const TBandaInforme& b : inf_.Bandas) {
+            if (b.Tipo != TTipoBanda::Grupo)
+                continue;
+            const QVariant v = Valor(f, b.CampoGrupo);
+            if (primera_ || g >= gruposPrevios_.size() || gruposPrevios_[g] != v) {
+                if (g < gruposPrevios_.size())
+                    gruposPrevios_[g] = v;
+                else
+                    gruposPrevios_.append(v);
+                // Inner groups restart when an outer one changes.
+                while (gruposPrevios_.size() > g + 1)
+                    gruposPrevios_.removeLast();
+                Imprimir(b);
+            }
+            ++g;
+        }
+        primera_ = false;
+        for (const TBandaInforme& b : inf_.Bandas)
+            if (b.Tipo == TTipoBanda::Detalle)
+                Imprimir(b);
+    }
+
     const TBandaInforme* Banda(TTipoBanda tipo) const {
         for (const TBandaInforme& b : inf_.Bandas)
             if (b.Tipo == tipo)
@@ -169,6 +245,10 @@ private:
     }
 
     void Imprimir(const TBandaInforme& b) {
+        if (b.Partible) {
+            ImprimirPartible(b);
+            return;
+        }
         const qreal alto = Alto(b);
         if (y_ + alto > limite_ && y_ > inf_.Margen + CabeceraAlto()) {
             CerrarPagina();
@@ -188,6 +268,7 @@ private:
             return e.Texto;
         case TTipoElemento::Memo:
         case TTipoElemento::TextoRico:
+        case TTipoElemento::TextoRtf:
             return e.Campo.isEmpty() ? e.Texto : Valor(inf_.Fuente, e.Campo).toString();
         case TTipoElemento::Campo: {
             const QVariant v = Valor(inf_.Fuente, e.Texto);
@@ -220,6 +301,13 @@ private:
         auto d = std::make_unique<QTextDocument>();
         d->setDefaultFont(FuenteFija(e.Fuente));
         d->setDocumentMargin(0);
+        if (e.Tipo == TTipoElemento::TextoRtf) {
+            CargarRtf(e.Campo.isEmpty() ? e.Texto.toUtf8()
+                                        : Valor(inf_.Fuente, e.Campo).toByteArray(),
+                      *d);
+            d->setTextWidth(e.Rect.width());
+            return d;
+        }
         const QString texto = TextoDe(e);
         if (e.Tipo == TTipoElemento::TextoRico)
             d->setHtml(texto);
@@ -239,10 +327,125 @@ private:
         return std::min(alto, limite_ - inf_.Margen - CabeceraAlto());
     }
 
+    struct TDocumentoBanda {
+        const TElementoInforme* e;
+        std::unique_ptr<QTextDocument> d;
+        std::vector<TLineaTexto> lineas;
+    };
+
+    // The highest cut in (desde, hasta], band coordinates, that splits no line of a document
+    // placed at `origen`; desde when every place would split one.
+    static qreal Corte(const std::vector<TLineaTexto>& lineas, qreal origen, qreal desde,
+                       qreal hasta) {
+        const bool parte = std::any_of(lineas.begin(), lineas.end(), [&](const TLineaTexto& l) {
+            return l.arriba + origen < hasta && l.abajo + origen > hasta;
+        });
+        if (!parte)
+            return hasta;
+        qreal mejor = desde;
+        qreal fondo = -1e9;
+        for (const TLineaTexto& l : lineas) {
+            const qreal arriba = l.arriba + origen;
+            if (arriba > hasta)
+                break;
+            // A line whose every predecessor ends above it starts a clean cut.
+            if (arriba > desde && fondo <= arriba + 0.01)
+                mejor = arriba;
+            fondo = std::max(fondo, l.abajo + origen);
+        }
+        return mejor;
+    }
+
+    // A band that flows over pages: each page takes the lines that fit whole; the fixed
+    // elements go with the first part.
+    void ImprimirPartible(const TBandaInforme& b) {
+        std::vector<TDocumentoBanda> docs;
+        qreal total = b.Alto;
+        for (const TElementoInforme& e : b.Elementos) {
+            if (!Crece(e))
+                continue;
+            auto d = Documento(e);
+            total = std::max(total, e.Rect.top() + d->size().height());
+            auto lineas = LineasDe(*d);
+            docs.push_back({&e, std::move(d), std::move(lineas)});
+        }
+        const qreal inicio = inf_.Margen + CabeceraAlto();
+        qreal desde = 0;
+        for (;;) {
+            const qreal sitio = limite_ - y_;
+            if (total - desde <= sitio) {
+                PintarParte(b, docs, desde, total);
+                return;
+            }
+            qreal hasta = desde + sitio;
+            for (const TDocumentoBanda& d : docs)
+                hasta = std::min(hasta, Corte(d.lineas, d.e->Rect.top(), desde, hasta));
+            if (desde == 0 && sitio < b.Alto)
+                hasta = desde;
+            if (hasta <= desde) {
+                if (y_ > inicio) {
+                    CerrarPagina();
+                    NuevaPagina();
+                    continue;
+                }
+                // Taller than a whole page: cut through it.
+                hasta = desde + std::max<qreal>(sitio, 1);
+            }
+            PintarParte(b, docs, desde, hasta);
+            CerrarPagina();
+            NuevaPagina();
+            desde = hasta;
+        }
+    }
+
+    void PintarParte(const TBandaInforme& b, const std::vector<TDocumentoBanda>& docs, qreal desde,
+                     qreal hasta) {
+        if (desde == 0)
+            PintarElementos(b, b.Alto, true);
+        QPainter& p = *pintor_;
+        QStringList& textos = sal_.Textos.last();
+        for (const TDocumentoBanda& d : docs) {
+            const QRectF& r = d.e->Rect;
+            const qreal arriba = std::max(desde, r.top());
+            if (hasta <= arriba)
+                continue;
+            p.save();
+            p.setClipRect(
+                QRectF(inf_.Margen + r.left(), y_ + arriba - desde, r.width(), hasta - arriba),
+                Qt::IntersectClip);
+            p.translate(inf_.Margen + r.left(), y_ - desde + r.top());
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = QRectF(0, arriba - r.top(), r.width(), hasta - arriba);
+            d.d->documentLayout()->draw(&p, ctx);
+            p.restore();
+            QString texto;
+            bool primera = true;
+            for (const TLineaTexto& l : d.lineas) {
+                const qreal y = l.arriba + r.top();
+                if (y < desde || y >= hasta)
+                    continue;
+                if (l.nuevoParrafo && !primera)
+                    texto += u'\n';
+                texto += l.texto;
+                primera = false;
+            }
+            if (!texto.isEmpty())
+                textos.append(texto);
+        }
+        y_ += hasta - desde;
+    }
+
     void Pintar(const TBandaInforme& b, qreal alto) {
+        PintarElementos(b, alto, false);
+        y_ += alto;
+    }
+
+    void PintarElementos(const TBandaInforme& b, qreal alto, bool soloFijos) {
         QPainter& p = *pintor_;
         QStringList& textos = sal_.Textos.last();
         for (const TElementoInforme& e : b.Elementos) {
+            if (soloFijos && Crece(e))
+                continue;
             QRectF r = e.Rect.translated(inf_.Margen, y_);
             if (Crece(e))
                 r.setBottom(y_ + alto);
@@ -265,7 +468,8 @@ private:
                 }
                 break;
             case TTipoElemento::Memo:
-            case TTipoElemento::TextoRico: {
+            case TTipoElemento::TextoRico:
+            case TTipoElemento::TextoRtf: {
                 auto d = Documento(e);
                 p.save();
                 p.translate(r.topLeft());
@@ -288,7 +492,6 @@ private:
             }
             }
         }
-        y_ += alto;
     }
 
     const TInforme& inf_;
@@ -296,6 +499,8 @@ private:
     std::unique_ptr<QPainter> pintor_;
     qreal y_ = 0;
     qreal limite_ = 0;
+    QList<QVariant> gruposPrevios_;
+    bool primera_ = true;
 };
 
 } // namespace

@@ -28,6 +28,7 @@ enum class TTipoElemento {
     DatoSistema, // page number, date or time
     Memo,        // text (fixed, or field Campo when set) that grows the band to fit
     TextoRico,   // an HTML document (Texto) or field Campo, grows the band to fit
+    TextoRtf,    // an RTF document (Texto) or the rich-text blob of field Campo, grows to fit
     Imagen,      // picture from the blob of field Texto, scaled to fit
     Pintura,     // drawn by a callback (charts, month pictures)
 };
@@ -51,6 +52,9 @@ struct TBandaInforme {
     TTipoBanda Tipo = TTipoBanda::Detalle;
     qreal Alto = 20;
     QString CampoGrupo; // group band: printed before the first row and whenever this changes
+    // A band taller than the room left flows on over the next pages, cut between text lines;
+    // otherwise it moves whole to the next page and never grows beyond one.
+    bool Partible = false;
     QList<TElementoInforme> Elementos;
 
     TElementoInforme& Anadir(TTipoElemento tipo, const QRectF& rect,
@@ -78,6 +82,9 @@ public:
     QList<TBandaInforme> Bandas;
     bool Apaisado = false;
     qreal Margen = 38; // pixels on every side (1 cm)
+    // The detail prints once, for the row the source stands on (a form bound to a table that
+    // the caller positioned), instead of walking every row.
+    bool SoloFilaActual = false;
 
     TBandaInforme& AnadirBanda(TTipoBanda tipo, qreal alto);
     // The first element with this name in any band (the footer's "EtiPie"), or nullptr.
