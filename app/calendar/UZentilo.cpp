@@ -3,10 +3,12 @@
 #include "UBaseDatos.h"
 #include "UInicio.h"
 #include "UPaginaMenu.h"
+#include "UPasswordUsuario.h"
 #include "ui_UPaginaMenu.h"
 #include "ui_UZentilo.h"
 
 #include "prompter.h"
+#include "recursos.h"
 #include "vdrcarpetas.h"
 #include "vdrprocesos.h"
 #include "vdrsistema.h"
@@ -64,6 +66,9 @@ void TFZentilo::FormCreate() {
     const QSize pantalla = TamanoPantalla();
     move(pantalla.width(), pantalla.height());
 
+    if (!AbrirDatos())
+        return;
+
     if (ModoPortable) {
         const auto& menu = *ui->PMenu->ui;
         menu.BotonBackups->hide();
@@ -73,8 +78,8 @@ void TFZentilo::FormCreate() {
         menu.BotonBaseDatos->hide();
     }
 
-    if (!AbrirDatos())
-        return;
+    // The reminder lists (anniversaries, expiries, birthdays) and the wallpaper refresh plug in
+    // here, both skipped on a restart, once their modules exist.
 
     const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
     modo_ = DecidirModoInicio(inicioSistema, ConfigUsuario.TXInicio, ExisteNota);
@@ -90,6 +95,7 @@ void TFZentilo::FormCreate() {
     if (modo_.PedirPassword && !Terminando)
         PedirPassword();
     if (Terminando) {
+        // A wrong or cancelled password: no settings written, no backup.
         CerrarInicio();
         CerrarAplicacion();
         return;
@@ -117,11 +123,12 @@ bool TFZentilo::AbrirDatos() {
         return false;
     }
     if (datos.Estado == TEstadoDatos::Anterior) {
-        // The upgrade has no unit yet: the older data is left exactly as it is.
+        // The upgrade window plugs in here. Until it exists the older data is left exactly
+        // as it is: no Data.db is made over it and nothing is written.
         if (datos.Version > 0)
             VersionDatosAnterior = QString::number(datos.Version);
         CerrarInicio();
-        Prompter().Avisar(MsgDatosVersionAnterior);
+        Prompter().Avisar(MsgDatosAnteriores(datos.Version));
         CerrarAplicacion();
         return false;
     }
@@ -146,6 +153,7 @@ bool TFZentilo::AbrirDatos() {
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo Zentilo.cdb."));
     }
+    NotasBienvenida();
     try {
         BD->CargarCorreo(ConfigUsuario.TXCorreo);
     } catch (const std::exception& e) {
@@ -157,6 +165,42 @@ bool TFZentilo::AbrirDatos() {
         Registrar(e, QStringLiteral("Buscando la nota de hoy."));
     }
     return true;
+}
+
+void TFZentilo::NotasBienvenida() {
+    if (ModoPortable)
+        return;
+    try {
+        TVDBTable& usuario = BD->BUSUsuario;
+        usuario.Open();
+        if (!usuario.Eof() && usuario.GetValue(QStringLiteral("PrimeraVez")).toBool()) {
+            try {
+                const TBibliotecaRecursos recursos(FicheroRecursos, DirPrograma);
+                const TDateTime hoy = Date();
+                const std::pair<TDateTime, int> notas[] = {{hoy, RecursoNotaHoy},
+                                                           {hoy + 1, RecursoNotaManana}};
+                for (const auto& [fecha, recurso] : notas) {
+                    const QByteArray texto = recursos.Datos(recurso);
+                    if (!BD->Notas.ExisteNotaFecha(fecha))
+                        BD->Notas.CrearNotaFecha(fecha);
+                    if (!BD->Notas.ExisteNotaFecha(fecha))
+                        continue;
+                    BD->Notas.Edit();
+                    BD->Notas.SetValue(QStringLiteral("Nota"), texto);
+                    BD->Notas.Post();
+                }
+            } catch (const std::exception&) {
+                // Without the notes the program starts all the same.
+            }
+            usuario.Edit();
+            usuario.SetValue(QStringLiteral("PrimeraVez"), false);
+            usuario.Post();
+        }
+        usuario.Close();
+    } catch (const std::exception& e) {
+        BD->BUSUsuario.Close();
+        Registrar(e, QStringLiteral("Creando las notas de bienvenida."));
+    }
 }
 
 void TFZentilo::IniciarHiloInicio() {
@@ -181,8 +225,10 @@ void TFZentilo::IniciarHiloInicio() {
 }
 
 bool TFZentilo::PedirPassword() {
-    // No start-up password can be set yet: nothing to ask.
-    return true;
+    const TPasswordUsuario r = PedirPasswordUsuario(
+        *BD, QStringLiteral("Zentilo"), QStringLiteral("Password incorrecto entrando a Zentilo."));
+    Terminando = r != TPasswordUsuario::Satisfecho;
+    return !Terminando;
 }
 
 bool TFZentilo::BandejaDisponible() const {

@@ -180,6 +180,8 @@ private:
     bool AbrirDatos();
     // The start-up password; false (and Terminando set) when wrong or cancelled.
     bool PedirPassword();
+    // First run: the welcome notes of today and tomorrow, then PrimeraVez cleared.
+    void NotasBienvenida();
     // Whether the window can go to the tray on this desktop.
     bool BandejaDisponible() const;
     void EnviarABandeja();

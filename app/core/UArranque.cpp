@@ -1,5 +1,6 @@
 #include "UArranque.h"
 
+#include "jetalmacen.h"
 #include "prompter.h"
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <stdexcept>
 
@@ -274,19 +276,87 @@ const QString MsgDatosVersionAnterior =
     QStringLiteral("Esta versión de Zentilo todavía no puede convertirla; no se ha modificado "
                    "ningún fichero.");
 
+QString MsgDatosAnteriores(int version) {
+    if (version <= 0)
+        return MsgDatosVersionAnterior;
+    return MsgDatosVersionAnterior + kEol2 + QStringLiteral("Versión de los datos: ") +
+           QString::number(version) + QLatin1Char('.');
+}
+
 QString MsgDataDBIlegible(const QString& ruta) {
     return QStringLiteral("No se puede abrir la Base de Datos:") + kEol2 + QStringLiteral("   ") +
            ruta + kEol2 +
            QStringLiteral("No es una Base de Datos de Zentilo o está dañada. No se ha modificado.");
 }
 
+namespace {
+
+// Copies the legacy file nombre of dirDatos (and its working copy, when there is one) into
+// destino under the name the store looks for. False when the folder has neither.
+bool CopiarLegado(const QString& dirDatos, const QString& nombre, const QString& destino) {
+    const QString jet = BuscarSinMayusculas(dirDatos, nombre);
+    const QString copia = BuscarSinMayusculas(dirDatos, nombre + QStringLiteral(".zdb"));
+    if (jet.isEmpty() && copia.isEmpty())
+        return false;
+    if (!jet.isEmpty())
+        CopiarSobrescribiendo(jet, destino + nombre);
+    if (!copia.isEmpty())
+        CopiarSobrescribiendo(copia, RutaCopiaTrabajo(destino + nombre));
+    return true;
+}
+
+} // namespace
+
+std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& dirPrograma) {
+    const bool hayBUA = !BuscarSinMayusculas(dirDatos, FicheroBUA).isEmpty();
+    const bool hayBUS = !BuscarSinMayusculas(dirDatos, FicheroBUS).isEmpty();
+    if (!hayBUA && !hayBUS)
+        return std::nullopt;
+    // Opening a store writes its working copy beside the file: never in the data folder.
+    const QTemporaryDir privada;
+    const QString carpeta = privada.path() + QLatin1Char('/');
+    if (hayBUA) {
+        try {
+            if (!privada.isValid())
+                throw std::runtime_error("No se puede crear una carpeta temporal.");
+            CopiarLegado(dirDatos, FicheroBUA, carpeta);
+            TBUA bua(carpeta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma));
+            bua.AbrirBaseDatos();
+            return bua.LeerVersion();
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Abriendo BUA.DB comprobando base de datos."));
+            return 0;
+        }
+    }
+    const QString contexto = QStringLiteral("Abriendo BUS.MDB comprobando base de datos.");
+    std::unique_ptr<TBUS> bus;
+    try {
+        if (!privada.isValid())
+            throw std::runtime_error("No se puede crear una carpeta temporal.");
+        CopiarLegado(dirDatos, FicheroBUS, carpeta);
+        bus = std::make_unique<TBUS>(carpeta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma));
+        bus->AbrirBaseDatos();
+    } catch (const std::exception& e) {
+        Registrar(e, contexto);
+        return 0;
+    }
+    try {
+        return bus->LeerVersion();
+    } catch (const std::exception& e) {
+        // Releases before the version table was kept.
+        Registrar(e, contexto);
+        return 12;
+    }
+}
+
 TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma) {
     TDatosExistentes datos;
     if (!QFileInfo::exists(dirDatos + FicheroBDUS)) {
         // The legacy files wait for the upgrade; a new Data.db would hide them for good.
-        if (!BuscarSinMayusculas(dirDatos, FicheroBUS).isEmpty() ||
-            !BuscarSinMayusculas(dirDatos, FicheroBUA).isEmpty())
+        if (const std::optional<int> version = VersionDatosLegados(dirDatos, dirPrograma)) {
             datos.Estado = TEstadoDatos::Anterior;
+            datos.Version = *version;
+        }
         return datos;
     }
     TVDBDatabase bd;

@@ -54,6 +54,9 @@ void PrepararCarpetaDatos();
 
 // Bundle of the program's own resources, beside the program.
 inline const QString FicheroRecursos = QStringLiteral("Zentilo.rcc");
+// Welcome notes of the first run in that bundle (rich text): today's and tomorrow's.
+inline constexpr int RecursoNotaHoy = 300;
+inline constexpr int RecursoNotaManana = 301;
 // The required file missing beside the program, empty when all are there.
 QString FicheroEsencialAusente(const QString& dirPrograma);
 // The message for a missing required file: Zentilo.cdb is named with its folder.
@@ -111,7 +114,15 @@ struct TDatosExistentes {
 };
 TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma);
 
+// The data version of an older release's files in dirDatos, read through the legacy stores:
+// BUA.DB's when it is there (0 when it cannot be read, logged), else BUS.MDB's (12 when it
+// cannot be read, logged); nullopt when neither is there. The stores work on a private copy,
+// so the data folder is left exactly as it is.
+std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& dirPrograma);
+
 // Data that only the upgrade may change: the program ends and leaves it as it is.
 extern const QString MsgDatosVersionAnterior;
+// The same with the data version read, when known.
+QString MsgDatosAnteriores(int version);
 // A Data.db that cannot be opened; ruta is the file.
 QString MsgDataDBIlegible(const QString& ruta);

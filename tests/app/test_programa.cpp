@@ -91,14 +91,19 @@ void CopiarCarpeta(const QString& origen, const QString& destino) {
     }
 }
 
-// Data a run must recognise as older and leave as it is; the message it gave.
-void ComprobarDatosIntactos(const QString& carpeta) {
+// Data a run must recognise as older and leave as it is; the message it gave, with the
+// version read when it is known.
+void ComprobarDatosIntactos(const QString& carpeta, int version = 0) {
     const QMap<QString, QByteArray> antes = Contenido(carpeta);
     const Resultado r = Ejecutar(prueba::CarpetaProgramas());
     EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
     EXPECT_TRUE(r.errores.contains(
         QStringLiteral("La Base de Datos existente es de una versión anterior de Zentilo.")))
         << r.errores.toStdString();
+    if (version > 0) {
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("Versión de los datos: %1.").arg(version)))
+            << r.errores.toStdString();
+    }
     EXPECT_EQ(Contenido(carpeta), antes);
     EXPECT_FALSE(QFileInfo::exists(carpeta + QStringLiteral("Data.db")));
 }
@@ -155,11 +160,12 @@ TEST(Programa, CarpetasDeVersionesAnterioresSeRespetan) {
             raiz = prueba::RaizFuentes() + c;
     if (raiz.isEmpty())
         GTEST_SKIP() << "no legacy fixtures";
-    for (const QString& version : {QStringLiteral("v5"), QStringLiteral("v17")}) {
+    for (const int version : {5, 17}) {
+        const QString nombre = QStringLiteral("v%1").arg(version);
         QDir(CarpetaDatos()).removeRecursively();
-        CopiarCarpeta(raiz + QLatin1Char('/') + version, CarpetaDatos());
-        SCOPED_TRACE(version.toStdString());
-        ComprobarDatosIntactos(CarpetaDatos());
+        CopiarCarpeta(raiz + QLatin1Char('/') + nombre, CarpetaDatos());
+        SCOPED_TRACE(nombre.toStdString());
+        ComprobarDatosIntactos(CarpetaDatos(), version);
     }
 }
 

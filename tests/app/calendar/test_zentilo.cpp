@@ -1,17 +1,20 @@
 #include "UBaseDatos.h"
+#include "UPasswordUsuario.h"
 #include "UZentilo.h"
 #include "entorno.h"
 #include "prompter.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QAbstractButton>
+#include <QThread>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -30,6 +33,15 @@ struct Programa {
         Terminando = false;
     }
 };
+
+// Data.db of the program, created before the window, with a start-up password.
+void CrearDatosConPassword(const QString& password) {
+    TBasesDatos bd;
+    ASSERT_TRUE(bd.CrearBaseDatos());
+    bd.AbrirBDUS();
+    GrabarPasswordUsuario(bd, password);
+    bd.CerrarBDUS();
+}
 
 bool Oculto(TFZentilo& v, const char* nombre) {
     auto* b = v.findChild<QAbstractButton*>(QLatin1String(nombre));
@@ -100,4 +112,67 @@ TEST(VentanaPrincipal, CerrarLaVentanaTerminaSinBandeja) {
     EXPECT_TRUE(v.close());
     EXPECT_TRUE(Terminando);
     EXPECT_TRUE(v.CierrePedido());
+}
+
+TEST(VentanaPrincipal, PasswordDeInicio) {
+    // typed: the answer, or none for a cancelled dialog.
+    const struct {
+        const char* nombre;
+        std::optional<QString> escrito;
+        bool sigue;
+    } casos[] = {{"correcto", QStringLiteral("Señal#7"), true},
+                 {"incorrecto", QStringLiteral("señal#7"), false},
+                 {"cancelado", std::nullopt, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Programa p;
+        QFile::remove(DirDatos + FicheroBDUS);
+        CrearDatosConPassword(QStringLiteral("Señal#7"));
+        // A backup at every exit, so that a shutdown would start it.
+        ConfigUsuario.TXBackup.Siempre = true;
+        prueba::EscribirFichero(DirPrograma + QStringLiteral("Backup"),
+                                "#!/bin/sh\ntouch \"$(dirname \"$0\")/backup-iniciado\"\n");
+        QFile::setPermissions(DirPrograma + QStringLiteral("Backup"),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString ini = DirUsuario + FicheroIni;
+        QFile::remove(ini);
+        if (c.escrito)
+            p.prompter->Textos << *c.escrito;
+        TFZentilo v({});
+        EXPECT_EQ(p.prompter->Mostrados.contains(MsgPasswordIncorrecto), c.escrito && !c.sigue);
+        EXPECT_EQ(Terminando, !c.sigue);
+        EXPECT_EQ(v.CierrePedido(), !c.sigue);
+        if (c.sigue)
+            continue;
+        // Ended without the shutdown: no settings written, no backup.
+        EXPECT_FALSE(QFile::exists(ini));
+        QThread::msleep(200);
+        EXPECT_FALSE(QFile::exists(DirPrograma + QStringLiteral("backup-iniciado")));
+    }
+}
+
+TEST(VentanaPrincipal, NotasDeBienvenidaSoloLaPrimeraVez) {
+    Programa p;
+    ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo.rcc"),
+                            DirPrograma + QStringLiteral("Zentilo.rcc")));
+    const TDateTime hoy = Date();
+    {
+        TFZentilo v({});
+        TvdrDBNotas& notas = v.BasesDatos()->Notas;
+        for (const TDateTime fecha : {hoy, hoy + 1}) {
+            ASSERT_TRUE(notas.ExisteNotaFecha(fecha));
+            const QByteArray rtf = notas.GetValue(QStringLiteral("Nota")).toByteArray();
+            EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(40).constData();
+        }
+        EXPECT_TRUE(v.ExisteNota);
+        EXPECT_FALSE(v.BasesDatos()
+                         ->BDUS.ValorSQL(QStringLiteral("SELECT PrimeraVez FROM Usuario"))
+                         .toBool());
+        // The user deletes tomorrow's note; a later start does not bring it back.
+        ASSERT_TRUE(notas.ExisteNotaFecha(hoy + 1));
+        notas.Delete();
+    }
+    Terminando = false;
+    TFZentilo v({});
+    EXPECT_FALSE(v.BasesDatos()->Notas.ExisteNotaFecha(hoy + 1));
 }

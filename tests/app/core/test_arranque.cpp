@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace {
 
@@ -305,4 +308,52 @@ TEST(Arranque, FicherosAntiguosSinDataDBSonDatosAnteriores) {
     const TDatosExistentes d = ExaminarDatos(datos, datos);
     EXPECT_EQ(d.Estado, TEstadoDatos::Anterior);
     EXPECT_EQ(d.Version, 0);
+}
+
+namespace {
+
+// Every file below carpeta with its bytes.
+QMap<QString, QByteArray> Contenido(const QString& carpeta) {
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        r.insert(QDir(carpeta).relativeFilePath(f), prueba::LeerFichero(f));
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(Arranque, VersionDeLosDatosLegadosSinTocarLaCarpeta) {
+    const QString raiz = prueba::CarpetaCompartida() + QStringLiteral("/fixtures/legacy/");
+    if (!QFileInfo(raiz).isDir())
+        GTEST_SKIP() << "no legacy fixtures";
+    qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
+    const QString vacia = prueba::CarpetaNueva(QStringLiteral("vacia")) + QLatin1Char('/');
+    EXPECT_EQ(VersionDatosLegados(vacia, vacia), std::nullopt);
+    // v17 has both files: BUA.DB's version counts.
+    const struct {
+        const char* carpeta;
+        int version;
+    } casos[] = {{"v5", 5}, {"v17", 17}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.carpeta);
+        const QString datos = prueba::CarpetaNueva(QLatin1String(c.carpeta)) + QLatin1Char('/');
+        QDirIterator it(raiz + QLatin1String(c.carpeta), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString d = datos + QDir(raiz + QLatin1String(c.carpeta)).relativeFilePath(f);
+            QDir().mkpath(QFileInfo(d).path());
+            ASSERT_TRUE(QFile::copy(f, d));
+        }
+        const QMap<QString, QByteArray> antes = Contenido(datos);
+        EXPECT_EQ(VersionDatosLegados(datos, datos), c.version);
+        const TDatosExistentes d = ExaminarDatos(datos, datos);
+        EXPECT_EQ(d.Estado, TEstadoDatos::Anterior);
+        EXPECT_EQ(d.Version, c.version);
+        EXPECT_EQ(Contenido(datos), antes);
+    }
+    EXPECT_TRUE(MsgDatosAnteriores(5).endsWith(QStringLiteral("Versión de los datos: 5.")));
+    EXPECT_EQ(MsgDatosAnteriores(0), MsgDatosVersionAnterior);
 }
