@@ -9,7 +9,16 @@
 TPaginaAcerca::TPaginaAcerca(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TPaginaAcerca>()) {
     ui->setupUi(this);
+    Mostrar(NombrePrograma, VersionPrograma);
     ui->AcercaCreditos->setText(LineaCreditos);
+    for (QPushButton* b : {ui->BtnAcercaWeb, ui->BtnAcercaEmail}) {
+        QPalette paleta = b->palette();
+        paleta.setColor(QPalette::ButtonText, Qt::blue);
+        b->setPalette(paleta);
+        QFont letra = b->font();
+        letra.setUnderline(true);
+        b->setFont(letra);
+    }
     ui->BtnAcercaWeb->setToolTip(WebSoporteDefecto);
     ui->BtnAcercaEmail->setToolTip(CorreoContacto);
     connect(ui->BtnAcercaWeb, &QPushButton::clicked, this, &TPaginaAcerca::BtnAcercaWebClick);

@@ -109,8 +109,14 @@ TPaginaDias::TPaginaDias(QWidget* parent)
     ui->setupUi(this);
     FEtiquetas = {ui->D1, ui->D2, ui->D3, ui->D4, ui->D5, ui->A1, ui->A2, ui->A3, ui->A4,
                   ui->C1, ui->C2, ui->C3, ui->C4, ui->C5, ui->C6, ui->C7, ui->C8};
-    for (QLabel* e : FEtiquetas)
+    for (QLabel* e : FEtiquetas) {
+        // Links look like links; a disabled one keeps the grey text of a disabled label.
+        QPalette paleta = e->palette();
+        paleta.setColor(QPalette::Active, QPalette::WindowText, Qt::blue);
+        paleta.setColor(QPalette::Inactive, QPalette::WindowText, Qt::blue);
+        e->setPalette(paleta);
         e->installEventFilter(this);
+    }
     connect(ui->Image1, &QToolButton::clicked, this, &TPaginaDias::Image1Click);
 }
 
@@ -151,7 +157,11 @@ void TPaginaDias::Rellenar(int primera, int cuantas, const QVector<TEntradaInter
         e->setText(filas[i].Texto);
         e->setToolTip(filas[i].Texto);
         FDirecciones[primera + i] = filas[i].Direccion;
-        e->setEnabled(!filas[i].Direccion.trimmed().isEmpty());
+        const bool enlace = !filas[i].Direccion.trimmed().isEmpty();
+        e->setEnabled(enlace);
+        QFont letra = e->font();
+        letra.setUnderline(enlace);
+        e->setFont(letra);
         e->show();
     }
 }
