@@ -44,8 +44,8 @@ QList<TEntradaMenu> CrearTabla() {
         Pagina(18, TPagina::Acerca, L{QStringLiteral("BotonAcerca")}),
         Accion(19, TDestino::Ayuda, L{QStringLiteral("BotonAyuda")}),
         Modulo(20, TModulo::Contabilidad, L{QStringLiteral("BotonConta")}),
-        // The note menu's item, found by its caption.
-        Modulo(21, TModulo::EnvioNotaCorreo, L{}, TDestino::CorreoNota),
+        Modulo(21, TModulo::EnvioNotaCorreo, L{QStringLiteral("AccionEnviarCorreo")},
+               TDestino::CorreoNota),
         Accion(22, TDestino::Mes, L{QStringLiteral("Mensual")}),
     };
 }

@@ -145,8 +145,6 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void resizeEvent(QResizeEvent* evento) override;
-    void showEvent(QShowEvent* evento) override;
 
 private:
     // Wires every sender of the dispatcher, the menus, the tray and the moving (creation).
@@ -156,7 +154,8 @@ private:
     void MostrarPagina(QWidget* pagina);
     // False, with the not-available message, when the module is not part of this build.
     bool ModuloDisponible(TModulo modulo);
-    void AbrirModulo(TModulo modulo);
+    // False when the module is not available.
+    bool AbrirModulo(TModulo modulo);
     // The year calendar; its chosen date, when it gives one back, goes to the month control.
     void AbrirAnual(const TPeticionAnual& peticion);
     void AccionRapida(const TAccionRapida& accion);
@@ -164,7 +163,6 @@ private:
     void AbrirBackup();
     void AbrirSoporte();
     void AbrirFondo();
-    void AjustarBarrasNota();
     void ArrastrarFondo(QEvent* evento);
     QPoint puntoArrastre_{-1, -1};
 

@@ -22,13 +22,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QToolBar>
 #include <QWheelEvent>
 
 namespace {
 
 const char* const kTag = "Tag";
-const QString kEnviarPorCorreo = QStringLiteral("Enviar por Correo Electrónico");
 
 QSize Pantalla() {
     const QScreen* pantalla = QGuiApplication::primaryScreen();
@@ -100,16 +98,6 @@ void TFZentilo::ConectarMenuPrincipal() {
                 remitente->installEventFilter(this);
         }
     }
-    // The note menu's e-mail item, unless its owner wired it already.
-    for (QAction* accion : findChildren<QAction*>()) {
-        if (accion->property(kTag).isValid() ||
-            accion->text().remove(QLatin1Char('&')) != kEnviarPorCorreo)
-            continue;
-        accion->setProperty(kTag, 21);
-        connect(accion, &QAction::triggered, this,
-                [this, accion] { MenuPrincipalBotones(accion); });
-    }
-
     connect(ui->BotonVolverANota, &QAbstractButton::clicked, this,
             &TFZentilo::BotonVolverANotaClick);
     connect(ui->BtnVolverHerramientas, &QAbstractButton::clicked, this,
@@ -181,7 +169,8 @@ void TFZentilo::MenuPrincipalBotones(QObject* sender) {
         break;
     }
     case TDestino::Citas:
-        AbrirModulo(TModulo::Citas);
+        if (AbrirModulo(TModulo::Citas))
+            CargarCitasDiaCompleto();
         break;
     case TDestino::Reducida:
         VentanaReducida();
@@ -239,15 +228,16 @@ bool TFZentilo::ModuloDisponible(TModulo modulo) {
     return false;
 }
 
-void TFZentilo::AbrirModulo(TModulo modulo) {
+bool TFZentilo::AbrirModulo(TModulo modulo) {
     const std::function<void(QWidget*)>* abridor = Abridores.Simple(modulo);
     if (!abridor || !ModuloDisponible(modulo))
-        return;
+        return false;
     try {
         (*abridor)(this);
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo ") + NombreModulo(modulo) + QLatin1Char('.'));
     }
+    return true;
 }
 
 void TFZentilo::AbrirAnual(const TPeticionAnual& peticion) {
@@ -274,14 +264,19 @@ void TFZentilo::AccionRapida(const TAccionRapida& accion) {
         return;
     }
     AbrirAnual(accion.Peticion);
-    if (accion.Peticion.DevuelveFecha)
+    if (accion.Peticion.DevuelveFecha) {
+        // The special dates may have changed in the year calendar.
+        CargarFestivos();
         ui->Mensual->Refrescar();
+    }
 }
 
 void TFZentilo::VentanaReducida() {
     if (!ModuloDisponible(TModulo::Minimo))
         return;
     const TColor color = QColorAColor(ui->HoyDia->palette().color(QPalette::WindowText));
+    GuardarNotaPendiente();
+    EventosNotaActivos = false;
     Aparcar(*this);
     bool cerrarPrograma = false;
     try {
@@ -294,6 +289,7 @@ void TFZentilo::VentanaReducida() {
         return;
     }
     Centrar(*this);
+    EventosNotaActivos = true;
 }
 
 void TFZentilo::AbrirBackup() {
@@ -438,22 +434,4 @@ bool TFZentilo::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QWidget::eventFilter(objeto, evento);
-}
-
-void TFZentilo::AjustarBarrasNota() {
-    QWidget* barra = findChild<QWidget*>(QStringLiteral("BarraNota"));
-    if (!barra)
-        return;
-    for (QToolBar* t : barra->findChildren<QToolBar*>())
-        t->resize(width(), t->height());
-}
-
-void TFZentilo::resizeEvent(QResizeEvent* evento) {
-    QWidget::resizeEvent(evento);
-    AjustarBarrasNota();
-}
-
-void TFZentilo::showEvent(QShowEvent* evento) {
-    QWidget::showEvent(evento);
-    AjustarBarrasNota();
 }

@@ -40,6 +40,8 @@ struct Programa {
     }
 };
 
+const QString kMarca = QStringLiteral("31/12,Marca de prueba");
+
 // Openers that only write down which module was asked for, and how.
 struct Registro {
     QStringList Abiertos;
@@ -47,6 +49,7 @@ struct Registro {
     TDateTime FechaDevuelta = 0;
     bool CerrarDesdeReducida = false;
     QPoint PosicionDuranteReducida;
+    bool EventosDuranteReducida = true;
 
     void Instalar(TFZentilo& v) {
         TAbridorModulos& a = v.Abridores;
@@ -66,14 +69,23 @@ struct Registro {
         a.Contabilidad = simple("Contabilidad");
         a.EnvioNotaCorreo = simple("EnvioNotaCorreo");
         a.BusquedaSantoral = simple("BusquedaSantoral");
-        a.ZentiloAnual = [this](QWidget*, const TPeticionAnual& p) {
+        // What the year calendar and the appointments change is read again afterwards: a
+        // line left in the month control's lists by them must go.
+        auto* mes = v.findChild<TVDRMes*>(QStringLiteral("Mensual"));
+        a.ZentiloAnual = [this, mes](QWidget*, const TPeticionAnual& p) {
             Abiertos << QStringLiteral("ZentiloAnual");
             UltimaPeticion = p;
+            mes->Festivos.Fijos << kMarca;
             return FechaDevuelta;
+        };
+        a.Citas = [this, mes](QWidget*) {
+            Abiertos << QStringLiteral("Citas");
+            mes->EventosEspeciales.Lista << kMarca;
         };
         a.Minimo = [this, &v](QWidget*, TColor, TDateTime) {
             Abiertos << QStringLiteral("Minimo");
             PosicionDuranteReducida = v.pos();
+            EventosDuranteReducida = v.EventosNotaActivos;
             return CerrarDesdeReducida;
         };
     }
@@ -108,9 +120,12 @@ void Activar(TFZentilo& v, const QString& nombre) {
     ASSERT_NE(o, nullptr) << nombre.toStdString();
     if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->click();
-    else if (auto* a = qobject_cast<QAction*>(o))
+    else if (auto* a = qobject_cast<QAction*>(o)) {
+        // The note menu offers its e-mail item when the day has a note.
+        if (nombre == QLatin1String("AccionEnviarCorreo"))
+            a->setEnabled(true);
         a->trigger();
-    else
+    } else
         Clic(qobject_cast<QWidget*>(o));
 }
 
@@ -167,11 +182,6 @@ TEST(DespachadorPrincipal, CadaTagLlegaASuDestino) {
     Registro r;
     r.Instalar(v);
     PrepararEscritorio(v);
-    // The note menu's item is built by the note page; one carrying its tag stands in.
-    QAction correo(QStringLiteral("Enviar por Correo Electrónico"), &v);
-    correo.setObjectName(QStringLiteral("EnviarCorreo"));
-    correo.setProperty("Tag", 21);
-    QObject::connect(&correo, &QAction::triggered, &v, [&] { v.MenuPrincipalBotones(&correo); });
 
     const struct {
         const char* remitente;
@@ -199,7 +209,7 @@ TEST(DespachadorPrincipal, CadaTagLlegaASuDestino) {
         {"BotonUSB", 16, "PNota", "PenDrive"},
         {"BotonAcerca", 18, "PAcerca", nullptr},
         {"BotonConta", 20, "PNota", "Contabilidad"},
-        {"EnviarCorreo", 21, "PNota", "EnvioNotaCorreo"},
+        {"AccionEnviarCorreo", 21, "PNota", "EnvioNotaCorreo"},
         {"Mensual", 22, "PNota", nullptr},
     };
     for (const auto& c : casos) {
@@ -212,6 +222,8 @@ TEST(DespachadorPrincipal, CadaTagLlegaASuDestino) {
         Activar(v, QLatin1String(c.remitente));
         EXPECT_EQ(PaginaActual(v), QLatin1String(c.pagina));
         EXPECT_EQ(r.Abiertos, c.modulo ? QStringList{QLatin1String(c.modulo)} : QStringList{});
+        EXPECT_FALSE(v.findChild<TVDRMes*>(QStringLiteral("Mensual"))
+                         ->EventosEspeciales.Lista.contains(kMarca));
         // A page other than the note offers the way back.
         EXPECT_EQ(Visible(v, "BotonVolverANota"), QLatin1String(c.pagina) != "PNota");
     }
@@ -235,8 +247,6 @@ TEST(DespachadorPrincipal, ModuloSinAbridorDiceQueNoEstaDisponible) {
     TFZentilo v({});
     v.Abridores = TAbridorModulos();
     PrepararEscritorio(v);
-    QAction correo(&v);
-    correo.setProperty("Tag", 21);
     int avisos = 0;
     for (const TEntradaMenu& e : TablaMenuPrincipal()) {
         if (e.Destino == TDestino::Pagina || e.Destino == TDestino::Soporte ||
@@ -244,10 +254,7 @@ TEST(DespachadorPrincipal, ModuloSinAbridorDiceQueNoEstaDisponible) {
             continue;
         SCOPED_TRACE(e.Tag);
         p.prompter->Mostrados.clear();
-        if (e.Nombres.isEmpty())
-            v.MenuPrincipalBotones(&correo);
-        else
-            Activar(v, e.Nombres.first());
+        Activar(v, e.Nombres.first());
         EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgModuloNoDisponible});
         ++avisos;
     }
@@ -271,9 +278,7 @@ TEST(DespachadorPrincipal, UtilidadesAusentesYSinConexion) {
     Activar(v, QStringLiteral("BotonBackups"));
     Activar(v, QStringLiteral("BotonSoporte"));
     Activar(v, QStringLiteral("BotonFondo"));
-    QAction correo(&v);
-    correo.setProperty("Tag", 21);
-    v.MenuPrincipalBotones(&correo);
+    Activar(v, QStringLiteral("AccionEnviarCorreo"));
     const QStringList& m = p.prompter->Mostrados;
     ASSERT_EQ(m.size(), 4) << m.join('|').toStdString();
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se encuentra la utilidad Backup.exe")));
@@ -349,20 +354,22 @@ TEST(DespachadorPrincipal, AccionesRapidasAbrenElCalendarioAnual) {
         int subPagina;
         const char* titulo;
         bool mueveMes;
+        bool recargaFestivos;
     } casos[] = {
-        {"AccionZentiloAnual", 1, TPaginaAnual::Anual, 0, "", true},
-        {"AccionFestivos", 2, TPaginaAnual::Fechas, 0, "Fechas Señaladas", true},
-        {"AccionAniversarios", 3, TPaginaAnual::Fechas, 1, "Fechas Señaladas", true},
-        {"AccionCumpleanos", 4, TPaginaAnual::Fechas, 2, "Fechas Señaladas", true},
-        {"AccionCaducidad", 5, TPaginaAnual::Fechas, 3, "Fechas Señaladas", true},
-        {"AccionSumarFecha", 6, TPaginaAnual::Calculo, 1, "Calculo de fechas", true},
-        {"AccionDiferenciaFechas", 7, TPaginaAnual::Calculo, 2, "Calculo de fechas", false},
-        {"AccionPlazos", 8, TPaginaAnual::Calculo, 0, "Calculo de fechas", true},
+        {"AccionZentiloAnual", 1, TPaginaAnual::Anual, 0, "", true, false},
+        {"AccionFestivos", 2, TPaginaAnual::Fechas, 0, "Fechas Señaladas", true, true},
+        {"AccionAniversarios", 3, TPaginaAnual::Fechas, 1, "Fechas Señaladas", true, true},
+        {"AccionCumpleanos", 4, TPaginaAnual::Fechas, 2, "Fechas Señaladas", true, true},
+        {"AccionCaducidad", 5, TPaginaAnual::Fechas, 3, "Fechas Señaladas", true, true},
+        {"AccionSumarFecha", 6, TPaginaAnual::Calculo, 1, "Calculo de fechas", true, true},
+        {"AccionDiferenciaFechas", 7, TPaginaAnual::Calculo, 2, "Calculo de fechas", false, false},
+        {"AccionPlazos", 8, TPaginaAnual::Calculo, 0, "Calculo de fechas", true, true},
     };
     TDateTime fecha = EncodeDate(2024, 1, 10);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.accion);
         mes->SetFecha(EncodeDate(2023, 6, 1));
+        mes->Festivos.Fijos.removeAll(kMarca);
         fecha += 1;
         r.FechaDevuelta = fecha;
         auto* a = v.findChild<QAction*>(QLatin1String(c.accion));
@@ -376,6 +383,7 @@ TEST(DespachadorPrincipal, AccionesRapidasAbrenElCalendarioAnual) {
         EXPECT_EQ(r.UltimaPeticion.BotonesAnyoActivos, c.pagina == TPaginaAnual::Anual);
         EXPECT_EQ(r.UltimaPeticion.Fecha, EncodeDate(2023, 6, 1));
         EXPECT_EQ(mes->Fecha(), c.mueveMes ? fecha : EncodeDate(2023, 6, 1));
+        EXPECT_NE(mes->Festivos.Fijos.contains(kMarca), c.recargaFestivos);
     }
     // No date chosen (year 100 or before): the month stays.
     mes->SetFecha(EncodeDate(2023, 6, 1));
@@ -406,6 +414,8 @@ TEST(DespachadorPrincipal, VentanaReducida) {
     // Parked off the screen while the reduced window shows, then centred.
     EXPECT_EQ(r.PosicionDuranteReducida, QPoint(pantalla.width(), pantalla.height()));
     EXPECT_EQ(v.pos(), Centro(v));
+    EXPECT_FALSE(r.EventosDuranteReducida);
+    EXPECT_TRUE(v.EventosNotaActivos);
     EXPECT_FALSE(Terminando);
     r.CerrarDesdeReducida = true;
     Activar(v, QStringLiteral("BotonMinimo"));
