@@ -10,6 +10,7 @@
 #include "EditorRico.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QToolButton>
@@ -60,10 +61,12 @@ int main(int argc, char** argv) {
     TEditorRico& nota = *v->findChild<TEditorRico*>(QStringLiteral("Nota"));
     nota.insertPlainText(QStringLiteral("Reunión con el equipo a las 10:00.\n"));
     nota.selectAll();
-    v->findChild<QToolButton*>(QStringLiteral("BotonNegrita"))->click();
+    QToolButton* negrita = v->findChild<QToolButton*>(QStringLiteral("BotonNegrita"));
+    negrita->click();
     QTextCursor c = nota.textCursor();
     c.movePosition(QTextCursor::End);
     nota.setTextCursor(c);
+    negrita->click();
     nota.insertPlainText(QStringLiteral("Comprar pan, fruta y leche.\nRevisar el presupuesto del "
                                         "año próximo."));
     QElapsedTimer t;

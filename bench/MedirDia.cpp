@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <algorithm>
@@ -29,6 +30,18 @@ void Informe(const char* que, const std::vector<double>& ms) {
     std::printf("%-44s mediana %8.2f ms  (mín %.2f, máx %.2f, %zu veces)\n", que, Mediana(ms),
                 *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                 ms.size());
+}
+
+// Milliseconds of each of n runs of f(i).
+template <typename F> std::vector<double> Medir(int n, F f) {
+    std::vector<double> ms;
+    QElapsedTimer reloj;
+    for (int i = 0; i < n; ++i) {
+        reloj.restart();
+        f(i);
+        ms.push_back(reloj.nsecsElapsed() / 1e6);
+    }
+    return ms;
 }
 
 // Whether a second connection sees the token in the day's note.
@@ -104,6 +117,11 @@ int main(int argc, char** argv) {
         QTextCursor c = nota.textCursor();
         c.movePosition(QTextCursor::End);
         nota.setTextCursor(c);
+        // The keystroke comes at any moment of the timer's period.
+        reloj.restart();
+        const int espera = static_cast<int>(QRandomGenerator::global()->bounded(700));
+        while (reloj.elapsed() < espera)
+            QApplication::processEvents(QEventLoop::AllEvents, 2);
         reloj.restart();
         nota.insertPlainText(QString::fromUtf8(marca));
         while (!EnDisco(otra, dia, marca) && reloj.elapsed() < 5000)
@@ -134,6 +152,17 @@ int main(int argc, char** argv) {
         nueva.push_back(reloj.nsecsElapsed() / 1e6);
     }
     Informe("Tecla -> fila nueva en disco (guardado inmediato)", nueva);
+
+    // The parts of a new row: the markers read again, the row added, the month painted.
+    const int partes = std::min(veces, 10);
+    Informe("CargarFechasNotas", Medir(partes, [&](int) { v->CargarFechasNotas(); }));
+    Informe("CrearNotaFecha y búsqueda de la fila", Medir(partes, [&](int i) {
+                v->BasesDatos()->Notas.CrearNotaFecha(ultimoConNota + 200 + i);
+                v->BasesDatos()->Notas.ExisteNotaFecha(ultimoConNota + 200 + i);
+            }));
+    TVDRMes* mes = v->findChild<TVDRMes*>(QStringLiteral("Mensual"));
+    Informe("Refrescar del mes con todas las marcas",
+            Medir(partes, [&](int) { mes->Refrescar(); }));
     otra.Close();
     v.reset();
     FinalizarConstantes();

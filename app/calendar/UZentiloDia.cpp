@@ -349,7 +349,11 @@ bool TFZentilo::CargarCitasDiaCompleto() {
 void TFZentilo::DespuesDeGuardar(int guardado) {
     if (static_cast<TSesionNota::TGuardado>(guardado) != TSesionNota::TGuardado::Creada)
         return;
-    CargarFechasNotas();
+    // The new row's marker joins the lists as reading them all again would add it, without
+    // reading every note of the years (a fraction of a second on a long-time user's data).
+    TEventos& eventos = ui->Mensual->Eventos;
+    eventos.Lista << FormatoFecha(FechaNota());
+    eventos.ListaColor << QString::number(ColorNotaNinguno);
     ui->Mensual->Refrescar();
     ActivarOpcionesNota();
 }
