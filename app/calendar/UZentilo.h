@@ -75,7 +75,8 @@ public:
     void BotonBarraMenuClick(QObject* sender);
     // The formatting controls show the editor's format at the caret.
     void NotaSelectionChange();
-    // The commands of the note's context menu MenuNota.
+    // The commands of the note's context menu MenuNota ("Enviar por Correo Electrónico" is the
+    // dispatcher's tag 21).
     void BorrarNotaClick();
     void NuevaNotaBreveClick();
     void BarraFormatoClick();
@@ -87,7 +88,6 @@ public:
     void CopiarNotaAOtraFechaClick();
     void MoverNotaAOtraFechaClick();
     void ImprimirNotaClick();
-    void EnviarNotaPorCorreoClick();
     void GuardarNotaRtfClick();
     void GuardarNotaHtmlClick();
     // A click on quick-note label NRLabel1..NRLabel5 deletes that quick note.

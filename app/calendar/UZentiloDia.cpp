@@ -2,6 +2,7 @@
 #include "UZentilo.h"
 
 #include "UBaseDatos.h"
+#include "UNotaImprimir.h"
 #include "UPaginaNota.h"
 #include "USesionNota.h"
 #include "UVistaDia.h"
@@ -12,7 +13,6 @@
 #include "astronomia.h"
 #include "imagenluna.h"
 #include "prompter.h"
-#include "vdrfichero.h"
 
 #include <QColorDialog>
 #include <QStyle>
@@ -149,7 +149,6 @@ TFZentilo::TVistaDia& TFZentilo::VistaDia() {
         {p.AccionCopiarAOtraFecha, &TFZentilo::CopiarNotaAOtraFechaClick},
         {p.AccionMoverAOtraFecha, &TFZentilo::MoverNotaAOtraFechaClick},
         {p.AccionImprimirNota, &TFZentilo::ImprimirNotaClick},
-        {p.AccionEnviarCorreo, &TFZentilo::EnviarNotaPorCorreoClick},
         {p.AccionGuardarRtf, &TFZentilo::GuardarNotaRtfClick},
         {p.AccionGuardarHtml, &TFZentilo::GuardarNotaHtmlClick},
     };
@@ -581,27 +580,21 @@ void TFZentilo::ImprimirNotaClick() {
     VistaDia();
     // The printout reads the stored note: what was just typed goes there first.
     GuardarNotaPendiente();
-    // ImprimirNota(*BD, FechaNota(), this);   (UNotaImprimir)
+    if (BD)
+        ImprimirNota(*BD, FechaNota(), this);
     EventosNotaActivos = true;
-}
-
-void TFZentilo::EnviarNotaPorCorreoClick() {
-    // The note e-mail dialog (UEnvioNotaCorreo) opens here.
 }
 
 void TFZentilo::GuardarNotaRtfClick() {
     VistaDia();
-    const QString ruta = Prompter().FicheroGuardar(
-        QStringLiteral("Guardar Nota como archivo RTF"),
-        FormatDateTime(QStringLiteral("d 'de' mmmm 'de' yyyy"), FechaNota()),
-        QStringLiteral("Archivos (*.rtf)"), this);
+    const QString ruta = Prompter().FicheroGuardar(QStringLiteral("Guardar Nota como archivo RTF"),
+                                                   NombreFicheroNota(FechaNota()),
+                                                   QStringLiteral("Archivos (*.rtf)"), this);
     if (ruta.isEmpty())
         return;
     QString error;
-    if (!GuardarFicheroAtomico(ruta, ui->PNota->ui->Nota->Rtf(), &error))
-        Prompter().MostrarError(
-            QStringLiteral("No se ha podido guardar la nota en \"%1\".\n%2").arg(ruta, error),
-            this);
+    if (!GuardarNotaRTF(ui->PNota->ui->Nota->Rtf(), ruta, &error))
+        Prompter().MostrarError(error, this);
 }
 
 void TFZentilo::GuardarNotaHtmlClick() {

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -102,6 +103,7 @@ struct Dia : ::testing::Test {
         QAction* AccionReestablecerColor = C<QAction>("AccionReestablecerColor");
         QAction* AccionEnEstaNota = C<QAction>("AccionEnEstaNota");
         QAction* AccionBarraFormato = C<QAction>("AccionBarraFormato");
+        QAction* AccionImprimirNota = C<QAction>("AccionImprimirNota");
         QAction* AccionNegrita = C<QAction>("AccionNegrita");
         TVDRMes* Mensual = C<TVDRMes>("Mensual");
         QLabel* IMGAutoguardar = C<QLabel>("IMGAutoguardar");
@@ -252,6 +254,29 @@ TEST_F(Dia, ComandosActuanSobreLaFechaDeLaNotaAunqueElMesSeMueva) {
     v.GuardarNotaPendiente();
     EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("lunes y más"));
     EXPECT_EQ(Filas(EncodeDate(2027, 3, 1)), 0);
+}
+
+TEST_F(Dia, ImprimirGuardaAntesLoTecleadoEnLaFechaDeLaNota) {
+    GuardarNota(lunes, QStringLiteral("para imprimir"));
+    v.MostrarDia(lunes);
+    p.Nota->moveCursor(QTextCursor::End);
+    Teclear(p.Nota, QStringLiteral(" hoy"));
+    p.Mensual->SetFecha(martes);
+    std::optional<QString> alImprimir;
+    bool vistaPrevia = false;
+    QTimer::singleShot(0, [&] {
+        alImprimir = NotaEnDisco(lunes);
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            vistaPrevia = true;
+            w->close();
+        }
+    });
+    p.AccionImprimirNota->trigger();
+    EXPECT_TRUE(vistaPrevia);
+    EXPECT_EQ(alImprimir, QStringLiteral("para imprimir hoy"));
+    EXPECT_TRUE(v.EventosNotaActivos);
+    EXPECT_FALSE(v.NotaModificada());
+    EXPECT_TRUE(programa.prompter->Mostrados.isEmpty());
 }
 
 // Records where the save dialog was proposed to start.
