@@ -1,6 +1,12 @@
 // Page PReloj of the main window's notebook: clock synchronisation and its time-server tree.
 #pragma once
 
+#include "Constantes.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -8,11 +14,40 @@ namespace Ui {
 class TPaginaReloj;
 }
 
+// A time server of table TSH: its country and host name.
+struct TServidorHora {
+    QString Pais;
+    QString Dir;
+};
+// One country of the tree with its hosts.
+struct TPaisServidores {
+    QString Pais;
+    QStringList Servidores;
+    bool operator==(const TPaisServidores&) const = default;
+};
+// The tree of the servers: countries in order of first appearance, each with its hosts in
+// table order; country and host trimmed, rows with either empty left out.
+QList<TPaisServidores> AgruparServidores(const QList<TServidorHora>& filas);
+
+// "Última sincronización: dd/mm/yyyy" from [Reloj] Sincro Fecha ("yyyymmdd"); empty when the
+// stored text is too short to hold a date.
+QString TextoUltimaSincronizacion(const QString& sincroFecha);
+
 class TPaginaReloj : public QWidget {
     Q_OBJECT
 public:
     explicit TPaginaReloj(QWidget* parent = nullptr);
     ~TPaginaReloj() override;
 
+    // The server labels, the automatic-synchronisation box and the last synchronisation.
+    void Mostrar(const TXReloj& reloj);
+    // Fills the tree Arbol from the servers of TSH.
+    void CargarServidores(const QList<TServidorHora>& filas);
+    // The tree's pictures (ImgReloj): 0 a server, 1 a country, 2 a chosen country.
+    void PonerImagenes(const QList<QPixmap>& imagenes);
+
     std::unique_ptr<Ui::TPaginaReloj> ui;
+
+private:
+    QList<QPixmap> imagenes_;
 };

@@ -1,10 +1,16 @@
 #include "UZentilo.h"
 
+#include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
 #include "UInicio.h"
+#include "UPaginaAcerca.h"
+#include "UPaginaLuna.h"
 #include "UPaginaMenu.h"
+#include "UPaginaNota.h"
+#include "UPaginaReloj.h"
 #include "UPasswordUsuario.h"
 #include "ui_UPaginaMenu.h"
+#include "ui_UPaginaNota.h"
 #include "ui_UZentilo.h"
 
 #include "prompter.h"
@@ -16,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -28,6 +35,15 @@ namespace {
 void Registrar(const std::exception& e, const QString& contexto) {
     if (LogErrores)
         LogErrores->X(e, contexto);
+}
+
+// Runs one step of start-up or shutdown on its own: a failure is logged and the next follows.
+template <class F> void Guardado(const QString& contexto, F&& paso) {
+    try {
+        paso();
+    } catch (const std::exception& e) {
+        Registrar(e, contexto);
+    }
 }
 
 QSize TamanoPantalla() {
@@ -47,9 +63,11 @@ TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
 }
 
 TFZentilo::~TFZentilo() {
-    if (HiloInicio) {
-        HiloInicio->wait();
-        delete HiloInicio;
+    for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
+        if (hilo) {
+            hilo->wait();
+            delete hilo;
+        }
     }
     if (BD) {
         try {
@@ -100,14 +118,220 @@ void TFZentilo::FormCreate() {
         CerrarAplicacion();
         return;
     }
-    move((pantalla.width() - width()) / 2, (pantalla.height() - height()) / 2);
+    CompletarVentana();
+}
+
+void TFZentilo::CompletarVentana() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    IListRapidas16 = QList<QPixmap>(19);
+    IList16 = QList<QPixmap>(34);
+    IList32 = QList<QPixmap>(8);
+    ImgReloj = QList<QPixmap>(3);
+    IniciarHiloCargaGraficos();
     try {
-        BD->NotasRapidas.BorrarNotasHasta(Date());
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Borrando notas rápidas caducadas."));
+        const TBibliotecaRecursos vdrg(BibliotecaGraficos, DirPrograma);
+        ui->EtiTemperatura->setPixmap(
+            QPixmap::fromImage(vdrg.PNG(RecursoTemperatura(ConfigUsuario.TXClima.Grados))));
+    } catch (const std::exception&) {
+        // The weather label stays without a picture.
     }
+    EventosNotaActivos = false;
+    Guardado(QStringLiteral("Borrando notas rápidas caducadas."),
+             [&] { BD->NotasRapidas.BorrarNotasHasta(Date()); });
+    AspectoMensual();
+    ui->SantoDia->setVisible(ConfigUsuario.TXSantoral.Mostrar);
+    QFont santo = ui->SantoDia->font();
+    santo.setFamily(ui->Mensual->font().family());
+    santo.setPointSize(ui->Mensual->font().pointSize());
+    ui->SantoDia->setFont(santo);
+    CargarFestivos();
+    CargarFechasNotas();
+    CargarCitasDiaCompleto();
+    LimpiarNota();
+    ui->PNota->ui->BarraNota->setVisible(ConfigUsuario.TXNotas.MenuActivo);
+
+    AutoGuardar.SetEnabled(false);
+    EventosNotaActivos = false;
+    ui->Mensual->SetFecha(Now());
+    AplicarConfiguracion(this, EventosNotaActivos, [this] { MostrarDia(ui->Mensual->Fecha()); });
+    EventosNotaActivos = true;
+    AutoGuardar.SetEnabled(true);
+
+    Guardado(QStringLiteral("Cargando datos relój en HiloInicio."), [&] { CargarReloj(); });
+    Guardado(QStringLiteral("Cargando datos luna en HiloInicio."),
+             [&] { ui->PLuna->Mostrar(Date()); });
+    Guardado(QStringLiteral("Cargando datos zentilo en HiloInicio."), [&] { OpcionesMensual(); });
+    ui->PanelNotas->setCurrentWidget(ui->PNota);
+    QApplication::restoreOverrideCursor();
     IniciarHiloInicio();
     CerrarInicio();
+}
+
+void TFZentilo::AspectoMensual() {
+    TVDRMes& m = *ui->Mensual;
+    const TXSkin& skin = ConfigUsuario.TXSkin;
+    QFont f = m.font();
+    f.setFamily(skin.FontName);
+    if (skin.FontSize > 0)
+        f.setPointSize(skin.FontSize);
+    m.setFont(f);
+    m.ColorFuente = skin.FontColor;
+    m.Flat = ConfigUsuario.TXZentilo.Flat;
+    m.Festivos.ColorFestivos = skin.ColorFestivos;
+    m.Eventos.ColorEventos = skin.ColorEventos;
+    m.Eventos.Dibujar = skin.IndicadorEventos;
+    m.Eventos.Borde = skin.BordeIndicador;
+    m.Eventos.TipoIndicador = skin.TipoIndicador == 1 ? ieRectangular : ieCircular;
+    m.EventosEspeciales.Dibujar = ConfigUsuario.TXCitas.MostrarEventos;
+}
+
+void TFZentilo::OpcionesMensual() {
+    TVDRMes& m = *ui->Mensual;
+    const TXZentilo& z = ConfigUsuario.TXZentilo;
+    m.Festivos.Sabados = z.Sabados;
+    ui->HoyHoroscopo->setVisible(z.MostrarHoroscopo);
+    m.ComenzarDomingo = z.ComenzarDomingo;
+    m.MostrarSemanas = z.MostrarNumerosSemana;
+    m.DibujarLineas = z.Malla;
+    m.Transparent = z.Transparente;
+    m.Festivos.ShowJuevesSanto = z.JuevesSanto;
+    m.Festivos.ShowViernesSanto = z.ViernesSanto;
+    m.Festivos.ShowLunesPascua = z.LunesDePascua;
+    m.RecalcularDia();
+    m.Refrescar();
+    QPalette paleta = ui->HoyDia->palette();
+    paleta.setColor(QPalette::WindowText,
+                    ColorAQColor(m.EsFestivo ? m.Festivos.ColorFestivos : m.ColorFuente));
+    ui->HoyDia->setPalette(paleta);
+}
+
+void TFZentilo::CargarReloj() {
+    const TXReloj& reloj = ConfigUsuario.TXReloj;
+    ui->Reloj->setVisible(reloj.Mostrar);
+    ui->Reloj->SetColor(reloj.ColorFondo);
+    ui->Reloj->SetFontColor(reloj.ColorDigitos);
+    ui->PReloj->Mostrar(reloj);
+    QList<TServidorHora> servidores;
+    TVDBTable& tsh = BD->TSH;
+    tsh.Open();
+    for (tsh.First(); !tsh.Eof(); tsh.Next())
+        servidores << TServidorHora{tsh.GetValue(QStringLiteral("PAIS")).toString(),
+                                    tsh.GetValue(QStringLiteral("DIR")).toString()};
+    tsh.Close();
+    ui->PReloj->CargarServidores(servidores);
+}
+
+namespace {
+
+struct TGrupoGraficos {
+    QList<QImage> TGraficosInicio::*lista;
+    QList<int> numeros;
+    const char* contexto;
+};
+
+const TGrupoGraficos GruposGraficos[] = {
+    {&TGraficosInicio::Botones,
+     {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15,
+      16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+     "Cargando imágenes de menú."},
+    {&TGraficosInicio::Rapidas16,
+     {1916, 1116, 6216, 4016, 7916, 8016, 9216, 8816, 8916, 2816, 6016, 14316, 14016, 2716, 6616,
+      17516, 17616, 17716, 17816},
+     "Cargando imágenes de Notas Breves 16."},
+    {&TGraficosInicio::Reloj, {50, 51, 52}, "Cargando bitmaps zentilo."},
+    {&TGraficosInicio::Lista16,
+     {7816,  2916,  7316,  6016,  216,   4716,  5216,  5616,  4316,  4416,  4516,  13216,
+      13116, 13316, 13416, 12916, 12716, 13016, 12516, 12116, 7216,  14716, 14816, 15116,
+      15016, 14916, 4616,  7516,  3816,  7716,  2616,  15316, 15416, 15516},
+     "Cargando imágenes de Zentilo 16."},
+    {&TGraficosInicio::Lista32,
+     {16332, 4832, 5732, 16432, 5132, 16532, 2532, 2632},
+     "Cargando imágenes de Zentilo 32."},
+    {&TGraficosInicio::Sueltas, {5116, 9532, 216, 17416}, "Cargando imágenes de Zentilo."},
+};
+
+QIcon IconoDeImagenes(const QList<QImage>& imagenes) {
+    QIcon icono;
+    const QIcon::Mode modos[] = {QIcon::Normal, QIcon::Active, QIcon::Selected};
+    for (int i = 0; i < imagenes.size() && i < 3; ++i)
+        if (!imagenes[i].isNull())
+            icono.addPixmap(QPixmap::fromImage(imagenes[i]), modos[i]);
+    return icono;
+}
+
+void PonerEnLista(QList<QPixmap>& lista, const QList<QImage>& imagenes) {
+    for (int i = 0; i < lista.size() && i < imagenes.size(); ++i)
+        if (!imagenes[i].isNull())
+            lista[i] = QPixmap::fromImage(imagenes[i]);
+}
+
+} // namespace
+
+TGraficosInicio CargarGraficosInicio(const QString& dirPrograma) {
+    TGraficosInicio g;
+    const TBibliotecaRecursos vdrg(BibliotecaGraficos, dirPrograma);
+    if (!vdrg.Cargada())
+        return g;
+    for (const TGrupoGraficos& grupo : GruposGraficos) {
+        QList<QImage>& lista = g.*grupo.lista;
+        QStringList faltan;
+        for (const int n : grupo.numeros) {
+            QImage imagen;
+            try {
+                imagen = vdrg.PNG(n);
+            } catch (const std::exception&) {
+                faltan << QString::number(n);
+            }
+            lista << imagen;
+        }
+        if (!faltan.isEmpty())
+            g.Fallos.append({QStringLiteral("No se encuentran las imágenes ") +
+                                 faltan.join(QStringLiteral(", ")) + QStringLiteral(" en \"") +
+                                 BibliotecaGraficos + QStringLiteral("\"."),
+                             QString::fromUtf8(grupo.contexto)});
+    }
+    return g;
+}
+
+void TFZentilo::IniciarHiloCargaGraficos() {
+    const QString dirPrograma = DirPrograma;
+    HiloCargaGraficos = QThread::create([this, dirPrograma] {
+        const TGraficosInicio g = CargarGraficosInicio(dirPrograma);
+        QMetaObject::invokeMethod(
+            this, [this, g] { PonerGraficos(g); }, Qt::QueuedConnection);
+    });
+    HiloCargaGraficos->start();
+}
+
+void TFZentilo::PonerGraficos(const TGraficosInicio& g) {
+    for (const TFallo& f : g.Fallos)
+        if (LogErrores)
+            LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
+    QToolButton* const botones[] = {ui->BotonZentilo, ui->BotonAgenda, ui->BotonContrasenas,
+                                    ui->BotonNotas,   ui->BotonCitas,  ui->BotonTareas,
+                                    ui->BotonConta,   ui->BotonMinimo, ui->BotonMenu};
+    for (int i = 0; i < 9 && i + 18 < g.Botones.size(); ++i) {
+        const QIcon icono = IconoDeImagenes({g.Botones[i], g.Botones[i + 9], g.Botones[i + 18]});
+        if (icono.isNull())
+            continue;
+        botones[i]->setIcon(icono);
+        botones[i]->setIconSize(botones[i]->size());
+    }
+    PonerEnLista(IListRapidas16, g.Rapidas16);
+    PonerEnLista(IList16, g.Lista16);
+    PonerEnLista(IList32, g.Lista32);
+    PonerEnLista(ImgReloj, g.Reloj);
+    ui->PReloj->PonerImagenes(ImgReloj);
+    const QImage suelta[] = {g.Sueltas.value(0), g.Sueltas.value(1), g.Sueltas.value(2),
+                             g.Sueltas.value(3)};
+    if (!suelta[0].isNull())
+        ui->USBIndicador->setPixmap(QPixmap::fromImage(suelta[0]));
+    if (!suelta[1].isNull())
+        ui->ImagenDia->setPixmap(QPixmap::fromImage(suelta[1]));
+    if (!suelta[2].isNull())
+        ui->BotonVolverANota->setIcon(QPixmap::fromImage(suelta[2]));
+    if (!suelta[3].isNull())
+        ui->BtnVolverHerramientas->setIcon(QPixmap::fromImage(suelta[3]));
 }
 
 bool TFZentilo::AbrirDatos() {
@@ -133,11 +357,7 @@ bool TFZentilo::AbrirDatos() {
         return false;
     }
     if (datos.Estado == TEstadoDatos::Nueva) {
-        try {
-            BD->CrearBaseDatos();
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Creando Base de datos Data.db."));
-        }
+        Guardado(QStringLiteral("Creando Base de datos Data.db."), [&] { BD->CrearBaseDatos(); });
     }
     try {
         BD->AbrirBDUS();
@@ -148,22 +368,12 @@ bool TFZentilo::AbrirDatos() {
         Terminar(true);
         return false;
     }
-    try {
-        BD->AbrirBCA();
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Abriendo Zentilo.cdb."));
-    }
+    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { BD->AbrirBCA(); });
     NotasBienvenida();
-    try {
-        BD->CargarCorreo(ConfigUsuario.TXCorreo);
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Leyendo la cuenta de correo."));
-    }
-    try {
-        ExisteNota = BD->Notas.ExisteNotaFecha(Date());
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Buscando la nota de hoy."));
-    }
+    Guardado(QStringLiteral("Leyendo la cuenta de correo."),
+             [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });
+    Guardado(QStringLiteral("Buscando la nota de hoy."),
+             [&] { ExisteNota = BD->Notas.ExisteNotaFecha(Date()); });
     return true;
 }
 
@@ -204,6 +414,26 @@ void TFZentilo::NotasBienvenida() {
 }
 
 void TFZentilo::IniciarHiloInicio() {
+    // The steps that touch controls run here; the worker only does the file work.
+    if (ModoPortable) {
+        try {
+            ui->USBIndicador->move(width() - 20, height() - 22);
+            ui->USBIndicador->show();
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Cargando datos pendrive en HiloInicio."));
+        }
+    }
+    ui->EtiTemperatura->setVisible(ConfigUsuario.TXClima.Activo && !ModoPortable);
+    if (Tray) {
+        const TXZentilo& z = ConfigUsuario.TXZentilo;
+        Tray->setToolTip(
+            TextoBandeja(GetDayInfo(ui->Mensual->Fecha(), ui->Mensual->ComenzarDomingo),
+                         z.MostrarHoroscopo, z.MostrarNumerosSemana));
+    }
+    Guardado(QStringLiteral("Cargando datos acerca de .. en HiloInicio."),
+             [&] { ui->PAcerca->Mostrar(NombrePrograma, VersionPrograma); });
+    // The update check and the clock and weather timers plug in here once the timers'
+    // module exists.
     const TXBackup backup = ConfigUsuario.TXBackup;
     const QString datos = DirDatos;
     const TDateTime hoy = Date();
@@ -259,22 +489,10 @@ void TFZentilo::Terminar(bool cerrar) {
         return;
     Terminando = true;
     if (BD) {
-        try {
-            BD->CerrarBCA();
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Cerrando BCA al terminar"));
-        }
-        try {
-            BD->CerrarBDUS();
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Cerrando BUS al terminar"));
-        }
+        Guardado(QStringLiteral("Cerrando BCA al terminar"), [&] { BD->CerrarBCA(); });
+        Guardado(QStringLiteral("Cerrando BUS al terminar"), [&] { BD->CerrarBDUS(); });
     }
-    try {
-        GrabarConfiguracion();
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Escribiendo Configuración"));
-    }
+    Guardado(QStringLiteral("Escribiendo Configuración"), [&] { GrabarConfiguracion(); });
     if (!ModoPortable) {
         try {
             const std::optional<QStringList> argumentos = ArgumentosBackupSalida(

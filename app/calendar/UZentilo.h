@@ -8,6 +8,9 @@
 #include "vdrfecha.h"
 #include "vdrtimer.h"
 
+#include <QImage>
+#include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +27,22 @@ class TBasesDatos;
 namespace Ui {
 class TFZentilo;
 }
+
+// The pictures the start-up loader decodes from "vdrg.rcc", by group (a picture missing from
+// the bundle stays null); the window sets them on its controls.
+struct TGraficosInicio {
+    QList<QImage> Botones; // 27: the nine main buttons' first, second and third pictures
+    QList<QImage> Rapidas16;
+    QList<QImage> Lista16;
+    QList<QImage> Lista32;
+    QList<QImage> Reloj;
+    QList<QImage> Sueltas; // USBIndicador, ImagenDia, BotonVolverANota, BtnVolverHerramientas
+    TFallos Fallos;        // missing pictures, one entry per group with its context
+};
+// Bundle of the pictures the main window loads at start-up.
+inline const QString BibliotecaGraficos = QStringLiteral("vdrg.rcc");
+// Decodes the start-up pictures of dirPrograma's "vdrg.rcc"; nothing when it cannot be loaded.
+TGraficosInicio CargarGraficosInicio(const QString& dirPrograma);
 
 class TFZentilo : public QWidget {
     Q_OBJECT
@@ -48,6 +67,12 @@ public:
     TBasesDatos* BasesDatos() const { return BD.get(); }
     QPoint PosicionAntesBandeja;
     bool ExisteNota = false;
+    // Picture lists, empty pictures until the start-up loader fills them: quick notes (19),
+    // 16-pixel (34) and 32-pixel (8) pictures, and the clock page's tree (3).
+    QList<QPixmap> IListRapidas16;
+    QList<QPixmap> IList16;
+    QList<QPixmap> IList32;
+    QList<QPixmap> ImgReloj;
 
     // ---- Day view and day note (UZentiloDia.cpp) ----
     // Shows a date in today's panel and its note in the editor. An edit of the editor not yet
@@ -183,10 +208,21 @@ private:
     // Whether the window can go to the tray on this desktop.
     bool BandejaDisponible() const;
     void EnviarABandeja();
+    // The rest of the window once the start is decided: pictures, lists, skin and pages.
+    void CompletarVentana();
+    // The month control's look and options from the settings.
+    void AspectoMensual();
+    void OpcionesMensual();
+    // The clock and the clock page, with the time servers of Zentilo.cdb.
+    void CargarReloj();
+    // Start-up pictures decoded on a worker, set on the controls here.
+    void IniciarHiloCargaGraficos();
+    void PonerGraficos(const TGraficosInicio& graficos);
     // Start-up house-keeping on a worker: only file work there, the log written here.
     void IniciarHiloInicio();
 
     std::unique_ptr<TBasesDatos> BD;
+    QThread* HiloCargaGraficos = nullptr;
     QThread* HiloInicio = nullptr;
     QStringList argumentos_;
     TModoInicio modo_;

@@ -384,3 +384,23 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
     }
     return datos;
 }
+
+int RecursoTemperatura(int grados) {
+    if (grados >= 30)
+        return 86;
+    if (grados <= 4)
+        return 88;
+    return 87;
+}
+
+QString TextoBandeja(const TDayInfo& dia, bool horoscopo, bool semanas) {
+    QString r = dia.NombreDia + QStringLiteral(", ") + QString::number(dia.Dia) +
+                QStringLiteral(" de ") + dia.NombreMes + QStringLiteral(" de ") +
+                QString::number(dia.Anyo) + QLatin1Char(' ') + kEol2;
+    if (horoscopo)
+        r += dia.Zodiaco + kEol;
+    if (semanas)
+        r += QStringLiteral("Semana: ") + QString::number(dia.Semana) + kEol;
+    return r + QStringLiteral("Pasado: ") + QString::number(dia.DiasPasados) + QLatin1Char('/') +
+           QString::number(dia.DiasQueFaltan);
+}

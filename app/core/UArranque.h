@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Constantes.h"
+#include "vdrdia.h"
 
 #include <QSize>
 #include <QString>
@@ -126,3 +127,9 @@ extern const QString MsgDatosVersionAnterior;
 QString MsgDatosAnteriores(int version);
 // A Data.db that cannot be opened; ruta is the file.
 QString MsgDataDBIlegible(const QString& ruta);
+
+// The weather picture of vdrg.rcc for [Clima] Grados: 86 from 30 up, 88 up to 4, else 87.
+int RecursoTemperatura(int grados);
+// The tray icon's hint from the facts of the month control's day: the date, then the zodiac
+// sign and the week number when shown, then the days passed and left in the year.
+QString TextoBandeja(const TDayInfo& dia, bool horoscopo, bool semanas);

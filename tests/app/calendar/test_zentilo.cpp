@@ -1,19 +1,27 @@
 #include "UBaseDatos.h"
+#include "UPaginaReloj.h"
 #include "UPasswordUsuario.h"
 #include "UZentilo.h"
 #include "entorno.h"
 #include "prompter.h"
+#include "vdrbsf.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <optional>
 
 namespace {
@@ -41,6 +49,30 @@ void CrearDatosConPassword(const QString& password) {
     bd.AbrirBDUS();
     GrabarPasswordUsuario(bd, password);
     bd.CerrarBDUS();
+}
+
+// Copies files of the built program folder into the test's program folder.
+void CopiarDelPrograma(std::initializer_list<const char*> ficheros) {
+    for (const char* f : ficheros)
+        ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QLatin1Char('/') + QLatin1String(f),
+                                DirPrograma + QLatin1String(f)))
+            << f;
+}
+
+// Runs events until the start-up picture loader has delivered.
+void EsperarGraficos(TFZentilo& v) {
+    QElapsedTimer t;
+    t.start();
+    while (v.IListRapidas16.value(1).isNull() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// A control of the window by its name; fails the test when missing.
+template <class T> T& Control(QWidget& v, const char* nombre) {
+    T* c = v.findChild<T*>(QLatin1String(nombre));
+    if (!c)
+        throw std::runtime_error(std::string("falta el control ") + nombre);
+    return *c;
 }
 
 bool Oculto(TFZentilo& v, const char* nombre) {
@@ -175,4 +207,102 @@ TEST(VentanaPrincipal, NotasDeBienvenidaSoloLaPrimeraVez) {
     Terminando = false;
     TFZentilo v({});
     EXPECT_FALSE(v.BasesDatos()->Notas.ExisteNotaFecha(hoy + 1));
+}
+
+TEST(VentanaPrincipal, ServidoresDeHoraPorPais) {
+    const QList<TServidorHora> filas = {
+        {QStringLiteral(" España "), QStringLiteral("hora.roa.es")},
+        {QStringLiteral("Francia"), QStringLiteral(" ntp.fr ")},
+        {QStringLiteral("España"), QStringLiteral("hora.rediris.es")},
+        {QStringLiteral(""), QStringLiteral("sin.pais")},
+        {QStringLiteral("Italia"), QStringLiteral("   ")},
+    };
+    const QList<TPaisServidores> esperado = {
+        {QStringLiteral("España"),
+         {QStringLiteral("hora.roa.es"), QStringLiteral("hora.rediris.es")}},
+        {QStringLiteral("Francia"), {QStringLiteral("ntp.fr")}},
+    };
+    EXPECT_EQ(AgruparServidores(filas), esperado);
+    EXPECT_EQ(TextoUltimaSincronizacion(QStringLiteral("20240115")),
+              QStringLiteral("Última sincronización: 15/01/2024"));
+    EXPECT_EQ(TextoUltimaSincronizacion(QStringLiteral("20")), QString());
+}
+
+TEST(VentanaPrincipal, CreacionCompletaLaVentana) {
+    Programa p;
+    CopiarDelPrograma({"Zentilo.cdb", "Zentilo.keys", "Zentilo.rcc", "vdrg.rcc"});
+    ConfigUsuario.TXReloj.Servidor = QStringLiteral("hora.roa.es");
+    ConfigUsuario.TXReloj.SincroAuto = true;
+    ConfigUsuario.TXReloj.SincroFecha = QStringLiteral("20240115");
+    ConfigUsuario.TXZentilo.Sabados = true;
+    ConfigUsuario.TXZentilo.ComenzarDomingo = true;
+    ConfigUsuario.TXZentilo.MostrarHoroscopo = false;
+    ConfigUsuario.TXZentilo.LunesDePascua = true;
+    ConfigUsuario.TXSkin.TipoIndicador = 0;
+    ConfigUsuario.TXSantoral.Mostrar = false;
+    ConfigUsuario.TXClima.Activo = true;
+    TFZentilo v({});
+    ASSERT_FALSE(v.CierrePedido());
+
+    // The month control shows today with the settings' options; the layout sized the window.
+    const TVDRMes& mes = Control<TVDRMes>(v, "Mensual");
+    EXPECT_EQ(DateOf(mes.Fecha()), Date());
+    EXPECT_TRUE(mes.Festivos.Sabados);
+    EXPECT_TRUE(mes.ComenzarDomingo);
+    EXPECT_TRUE(mes.Festivos.ShowLunesPascua);
+    EXPECT_EQ(mes.Eventos.TipoIndicador, ieCircular);
+    EXPECT_TRUE(Control<QLabel>(v, "HoyHoroscopo").isHidden());
+    EXPECT_TRUE(Control<QLabel>(v, "SantoDia").isHidden());
+    EXPECT_FALSE(Control<QLabel>(v, "EtiTemperatura").isHidden());
+    EXPECT_FALSE(Control<QLabel>(v, "EtiTemperatura").pixmap().isNull());
+    EXPECT_GE(v.width(), 800);
+    EXPECT_TRUE(v.EventosNotaActivos);
+    EXPECT_EQ(Control<QStackedWidget>(v, "PanelNotas").currentWidget()->objectName(),
+              QStringLiteral("PNota"));
+
+    // The clock page: settings and the time servers of Zentilo.cdb under their countries.
+    EXPECT_EQ(Control<QLabel>(v, "ServidorHorario").text(), QStringLiteral("hora.roa.es"));
+    EXPECT_TRUE(Control<QCheckBox>(v, "SincroAutomatica").isChecked());
+    EXPECT_EQ(Control<QLabel>(v, "EtiSincro").text(),
+              QStringLiteral("Última sincronización: 15/01/2024"));
+    const QTreeWidget& arbol = Control<QTreeWidget>(v, "Arbol");
+    ASSERT_GT(arbol.topLevelItemCount(), 0);
+    for (int i = 0; i < arbol.topLevelItemCount(); ++i)
+        EXPECT_GT(arbol.topLevelItem(i)->childCount(), 0);
+
+    // The tray hint follows the month control's day.
+    ASSERT_NE(v.Tray, nullptr);
+    EXPECT_EQ(v.Tray->toolTip(), TextoBandeja(GetDayInfo(mes.Fecha(), true), false, true));
+
+    // The pictures arrive from the loader and land on the controls.
+    EsperarGraficos(v);
+    EXPECT_EQ(v.IListRapidas16.size(), 19);
+    for (const QPixmap& imagen : v.IListRapidas16)
+        EXPECT_FALSE(imagen.isNull());
+    EXPECT_EQ(v.IList16.size(), 34);
+    EXPECT_EQ(v.IList32.size(), 8);
+    EXPECT_FALSE(Control<QToolButton>(v, "BotonZentilo").icon().isNull());
+    EXPECT_FALSE(Control<QToolButton>(v, "BotonVolverANota").icon().isNull());
+    EXPECT_FALSE(arbol.topLevelItem(0)->icon(0).isNull());
+}
+
+TEST(VentanaPrincipal, GraficosQueFaltanSeSaltanPorGrupo) {
+    const QString prog = prueba::CarpetaNueva(QStringLiteral("graficos")) + QLatin1Char('/');
+    EXPECT_TRUE(CargarGraficosInicio(prog).Botones.isEmpty());
+    // Another bundle under the name: most numbers are not in it.
+    ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/vdr.rcc"),
+                            prog + QStringLiteral("vdrg.rcc")));
+    const TGraficosInicio g = CargarGraficosInicio(prog);
+    EXPECT_EQ(g.Botones.size(), 27);
+    EXPECT_EQ(g.Rapidas16.size(), 19);
+    EXPECT_EQ(g.Sueltas.size(), 4);
+    QStringList contextos;
+    for (const TFallo& f : g.Fallos)
+        contextos << f.Contexto;
+    EXPECT_TRUE(contextos.contains(QStringLiteral("Cargando imágenes de Notas Breves 16.")));
+    EXPECT_TRUE(contextos.contains(QStringLiteral("Cargando imágenes de Zentilo 32.")));
+    // One entry per group, not one per picture.
+    const qsizetype entradas = contextos.size();
+    contextos.removeDuplicates();
+    EXPECT_EQ(contextos.size(), entradas);
 }

@@ -357,3 +357,30 @@ TEST(Arranque, VersionDeLosDatosLegadosSinTocarLaCarpeta) {
     EXPECT_TRUE(MsgDatosAnteriores(5).endsWith(QStringLiteral("Versión de los datos: 5.")));
     EXPECT_EQ(MsgDatosAnteriores(0), MsgDatosVersionAnterior);
 }
+
+TEST(Arranque, ImagenDeTemperatura) {
+    const struct {
+        int grados;
+        int recurso;
+    } casos[] = {{29, 87}, {30, 86}, {45, 86}, {5, 87}, {4, 88}, {-10, 88}};
+    for (const auto& c : casos)
+        EXPECT_EQ(RecursoTemperatura(c.grados), c.recurso) << c.grados;
+}
+
+TEST(Arranque, TextoDeLaBandeja) {
+    TDayInfo d;
+    d.NombreDia = QStringLiteral("Martes");
+    d.Dia = 5;
+    d.NombreMes = QStringLiteral("Marzo");
+    d.Anyo = 2024;
+    d.Zodiaco = QStringLiteral("Piscis");
+    d.Semana = 10;
+    d.DiasPasados = 65;
+    d.DiasQueFaltan = 301;
+    const QString fecha = QStringLiteral("Martes, 5 de Marzo de 2024 \r\n\n");
+    EXPECT_EQ(TextoBandeja(d, true, true),
+              fecha + QStringLiteral("Piscis\r\nSemana: 10\r\nPasado: 65/301"));
+    EXPECT_EQ(TextoBandeja(d, false, true), fecha + QStringLiteral("Semana: 10\r\nPasado: 65/301"));
+    EXPECT_EQ(TextoBandeja(d, true, false), fecha + QStringLiteral("Piscis\r\nPasado: 65/301"));
+    EXPECT_EQ(TextoBandeja(d, false, false), fecha + QStringLiteral("Pasado: 65/301"));
+}
