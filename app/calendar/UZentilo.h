@@ -96,7 +96,7 @@ public:
     void GuardarNotaPendiente();
     // The month control's tooltip asks for a day's note text.
     void MensualHintEvent(QObject* sender, TDateTime fecha, QString& texto);
-    // The formatting toolbar and menu, by the sender's "tag" property.
+    // The formatting toolbar and menu, by the sender's "Tag" property.
     void BotonBarraMenuClick(QObject* sender);
     // The formatting controls show the editor's format at the caret.
     void NotaSelectionChange();

@@ -240,7 +240,7 @@ void TFZentilo::MostrarDia(TDateTime fecha) {
         const bool hay = i < h.NotasBreves.size();
         imagenes[i]->setPixmap(hay ? ImagenNotaRapida(h.NotasBreves[i].Imagen) : QPixmap());
         etiquetas[i]->setText(hay ? h.NotasBreves[i].Texto : QString());
-        etiquetas[i]->setProperty("tag", hay ? h.NotasBreves[i].ID : 0);
+        etiquetas[i]->setProperty("Tag", hay ? h.NotasBreves[i].ID : 0);
         imagenes[i]->setVisible(hay);
         etiquetas[i]->setVisible(hay);
     }
@@ -403,7 +403,7 @@ void TFZentilo::BotonBarraMenuClick(QObject* sender) {
             return a->isChecked();
         return false;
     };
-    switch (sender->property("tag").toInt()) {
+    switch (sender->property("Tag").toInt()) {
     case 0:
         nota.copy();
         break;
@@ -608,7 +608,7 @@ void TFZentilo::NRLabelClick(int numero) {
     if (numero < 1 || numero > etiquetas.size() || !BD)
         return;
     QLabel* etiqueta = etiquetas[numero - 1];
-    const qint64 id = etiqueta->property("tag").toLongLong();
+    const qint64 id = etiqueta->property("Tag").toLongLong();
     if (id <= 0)
         return;
     if (ConfigUsuario.TXNotas.ConfirmarBorrado &&
