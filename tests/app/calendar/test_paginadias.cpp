@@ -124,6 +124,18 @@ TEST_F(PaginaDiasReal, DecenioDe2005A2014SoloEnSusAnos) {
     EXPECT_FALSE(Etiqueta(pagina, QStringLiteral("C1"))->isEnabled());
 }
 
+TEST_F(PaginaDiasReal, SinLaBaseDeReferenciaLaPaginaQuedaVaciaYSeAnota) {
+    pagina.Mostrar(bases, EncodeDate(2018, 10, 1));
+    bases.CerrarBCA();
+    pagina.Mostrar(bases, EncodeDate(2018, 10, 1));
+    EXPECT_TRUE(Visibles(pagina, "D", 5).isEmpty());
+    EXPECT_TRUE(Visibles(pagina, "C", 8).isEmpty());
+    EXPECT_EQ(pagina.DiasMostrados(), 0);
+    EXPECT_TRUE(LogErrores->Lineas()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Cargando días internacionales.")));
+}
+
 TEST_F(PaginaDiasReal, AyudaDeLaPagina) {
     Boton(pagina)->click();
     ASSERT_NE(VentanaAyuda(), nullptr);
