@@ -11,6 +11,7 @@
 #include "UPasswordUsuario.h"
 #include "ui_UPaginaMenu.h"
 #include "ui_UPaginaNota.h"
+#include "ui_UPaginaReloj.h"
 #include "ui_UZentilo.h"
 
 #include "prompter.h"
@@ -63,6 +64,8 @@ TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
 }
 
 TFZentilo::~TFZentilo() {
+    // The clock and weather timers stop here too once they exist.
+    AutoGuardar.SetEnabled(false);
     for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
         if (hilo) {
             hilo->wait();
@@ -211,6 +214,7 @@ void TFZentilo::CargarReloj() {
     ui->Reloj->SetColor(reloj.ColorFondo);
     ui->Reloj->SetFontColor(reloj.ColorDigitos);
     ui->PReloj->Mostrar(reloj);
+    relojCargado_ = true;
     QList<TServidorHora> servidores;
     TVDBTable& tsh = BD->TSH;
     tsh.Open();
@@ -487,11 +491,18 @@ void TFZentilo::MostrarInicial() {
 void TFZentilo::Terminar(bool cerrar) {
     if (Terminando)
         return;
+    // What was typed since the last auto-save goes to its note before the database closes.
+    if (NotaModificada())
+        Guardado(QStringLiteral("Grabando Nota."), [&] { GuardarNotaPendiente(); });
     Terminando = true;
+    // The appointment reminders' timer is switched off here once it exists.
     if (BD) {
         Guardado(QStringLiteral("Cerrando BCA al terminar"), [&] { BD->CerrarBCA(); });
         Guardado(QStringLiteral("Cerrando BUS al terminar"), [&] { BD->CerrarBDUS(); });
     }
+    // Only a page filled from the settings speaks for them.
+    if (relojCargado_)
+        ConfigUsuario.TXReloj.SincroAuto = ui->PReloj->ui->SincroAutomatica->isChecked();
     Guardado(QStringLiteral("Escribiendo Configuración"), [&] { GrabarConfiguracion(); });
     if (!ModoPortable) {
         try {

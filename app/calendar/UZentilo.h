@@ -228,6 +228,7 @@ private:
     TModoInicio modo_;
     bool cierrePedido_ = false;
     bool enBandeja_ = false;
+    bool relojCargado_ = false; // the clock page shows the settings
 };
 
 // The main window while it exists.

@@ -1,3 +1,5 @@
+#include "EditorRico.h"
+#include "LectorRtf.h"
 #include "UBaseDatos.h"
 #include "UPaginaReloj.h"
 #include "UPasswordUsuario.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -305,4 +308,40 @@ TEST(VentanaPrincipal, GraficosQueFaltanSeSaltanPorGrupo) {
     const qsizetype entradas = contextos.size();
     contextos.removeDuplicates();
     EXPECT_EQ(contextos.size(), entradas);
+}
+
+TEST(VentanaPrincipal, TerminarGuardaLoEscritoAntesDelAutoguardado) {
+    Programa p;
+    TFZentilo v({});
+    TEditorRico& nota = Control<TEditorRico>(v, "Nota");
+    for (const QChar c : QStringLiteral("Hola")) {
+        QKeyEvent pulsar(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&nota, &pulsar);
+    }
+    ASSERT_TRUE(v.NotaModificada());
+    // The exit comes before the auto-save's next tick.
+    v.Terminar(false);
+    TBasesDatos bd;
+    bd.AbrirBDUS();
+    ASSERT_TRUE(bd.Notas.ExisteNotaFecha(v.FechaNota()));
+    EXPECT_EQ(TextoPlanoRtf(bd.Notas.GetValue(QStringLiteral("Nota")).toByteArray()).trimmed(),
+              QStringLiteral("Hola"));
+}
+
+TEST(VentanaPrincipal, SincronizacionAutomaticaSoloDesdeLaPaginaCargada) {
+    {
+        // Ended before the window was completed: the setting stays as it was.
+        Programa p;
+        ConfigUsuario.TXReloj.SincroAuto = true;
+        ConfigUsuario.TXInicio.SiNota = true;
+        TFZentilo v({QStringLiteral("LinCom31")});
+        EXPECT_TRUE(v.CierrePedido());
+        EXPECT_TRUE(ConfigUsuario.TXReloj.SincroAuto);
+    }
+    Programa p;
+    ConfigUsuario.TXReloj.SincroAuto = true;
+    TFZentilo v({});
+    Control<QCheckBox>(v, "SincroAutomatica").setChecked(false);
+    v.Terminar(false);
+    EXPECT_FALSE(ConfigUsuario.TXReloj.SincroAuto);
 }
