@@ -112,7 +112,19 @@ void TFZentilo::FormCreate() {
     if (modo_.CentrarBandeja)
         PosicionAntesBandeja =
             QPoint((pantalla.width() - width()) / 2, (pantalla.height() - height()) / 2);
-    // modo_.Reducido: the reduced window has no unit yet, so the full window shows instead.
+    // The reduced window first, when this build has it; else the full window shows.
+    if (modo_.Reducido && Abridores.Minimo) {
+        CerrarInicio();
+        const TColor colorDia = QColorAColor(ui->HoyDia->palette().color(QPalette::WindowText));
+        bool cerrarPrograma = false;
+        Guardado(QStringLiteral("Abriendo la ventana reducida."),
+                 [&] { cerrarPrograma = Abridores.Minimo(this, colorDia, Now()); });
+        if (cerrarPrograma) {
+            move(pantalla.width(), pantalla.height());
+            Terminar(true);
+            return;
+        }
+    }
     if (modo_.PedirPassword && !Terminando)
         PedirPassword();
     if (Terminando) {

@@ -345,3 +345,32 @@ TEST(VentanaPrincipal, SincronizacionAutomaticaSoloDesdeLaPaginaCargada) {
     v.Terminar(false);
     EXPECT_FALSE(ConfigUsuario.TXReloj.SincroAuto);
 }
+
+TEST(VentanaPrincipal, VentanaReducidaAlIniciar) {
+    // closes: what the reduced window answers; nullopt: this build has none.
+    const struct {
+        const char* nombre;
+        std::optional<bool> cierra;
+    } casos[] = {{"cierra el programa", true}, {"vuelve", false}, {"sin ventana reducida", {}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Programa p;
+        ConfigUsuario.TXInicio.Reducido = true;
+        int abierta = 0;
+        if (c.cierra)
+            AbridoresModulos().Minimo = [&](QWidget*, TColor, TDateTime fecha) {
+                ++abierta;
+                EXPECT_EQ(DateOf(fecha), Date());
+                return *c.cierra;
+            };
+        const QString ini = DirUsuario + FicheroIni;
+        QFile::remove(ini);
+        TFZentilo v({});
+        AbridoresModulos().Minimo = nullptr;
+        EXPECT_EQ(abierta, c.cierra ? 1 : 0);
+        const bool termina = c.cierra.value_or(false);
+        EXPECT_EQ(v.CierrePedido(), termina);
+        // Closed from the reduced window: the whole shutdown ran, settings written.
+        EXPECT_EQ(QFile::exists(ini), termina);
+    }
+}
