@@ -108,9 +108,12 @@ TEST(VentanaPrincipal, TerminarSoloUnaVez) {
 
 TEST(VentanaPrincipal, BotonesOcultosEnCopiaPortable) {
     Programa p;
+    ConfigUsuario.TXClima.Activo = true;
     {
         TFZentilo v({});
         EXPECT_FALSE(Oculto(v, "BotonUSB"));
+        EXPECT_TRUE(Control<QLabel>(v, "USBIndicador").isHidden());
+        EXPECT_FALSE(Control<QLabel>(v, "EtiTemperatura").isHidden());
     }
     ModoPortable = true;
     TFZentilo v({});
@@ -119,6 +122,11 @@ TEST(VentanaPrincipal, BotonesOcultosEnCopiaPortable) {
          {"BotonBackups", "BotonUSB", "BotonFondo", "BotonSoporte", "BotonBaseDatos"})
         EXPECT_TRUE(Oculto(v, b)) << b;
     EXPECT_FALSE(Oculto(v, "BotonSalir"));
+    // The portable copy's indicator in the bottom right corner; no weather.
+    const QLabel& usb = Control<QLabel>(v, "USBIndicador");
+    EXPECT_FALSE(usb.isHidden());
+    EXPECT_EQ(usb.pos(), QPoint(v.width() - 20, v.height() - 22));
+    EXPECT_TRUE(Control<QLabel>(v, "EtiTemperatura").isHidden());
 }
 
 TEST(VentanaPrincipal, InicioConElSistemaSinNotaTerminaDuranteLaCreacion) {
