@@ -15,6 +15,7 @@
 #include "prompter.h"
 
 #include <QColorDialog>
+#include <QFontInfo>
 #include <QStyle>
 #include <QTextDocument>
 #include <stdexcept>
@@ -272,7 +273,9 @@ void TFZentilo::VaciarNota() {
     QFont letra(cfg.Letra);
     letra.setPointSize(cfg.Tamano > 0 ? cfg.Tamano : 10);
     p.Nota->Limpiar(letra);
-    const int i = p.Fuentes->findText(cfg.Letra, Qt::MatchFixedString);
+    int i = p.Fuentes->findText(cfg.Letra, Qt::MatchFixedString);
+    if (i < 0) // a Windows font name resolves to the desktop's substitute (Arial: Liberation Sans)
+        i = p.Fuentes->findText(QFontInfo(letra).family(), Qt::MatchFixedString);
     if (i >= 0)
         p.Fuentes->setCurrentIndex(i);
     else

@@ -5,6 +5,7 @@
 #include "UPasswordUsuario.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "programa_prueba.h"
 #include "prompter.h"
 #include "vdrbsf.h"
 
@@ -28,22 +29,6 @@
 #include <optional>
 
 namespace {
-
-// Settings of a normal copy whose program folder is a fresh folder; undone at the end.
-struct Programa {
-    Programa() {
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-        InicializarConstantes(prueba::CarpetaNueva(QStringLiteral("prog")));
-        QDir().mkpath(DirDatos);
-        Terminando = false;
-    }
-    // No dialog may wait for an answer.
-    TPrompterDePrueba prompter;
-    ~Programa() {
-        FinalizarConstantes();
-        Terminando = false;
-    }
-};
 
 // Data.db of the program, created before the window, with a start-up password.
 void CrearDatosConPassword(const QString& password) {

@@ -5,6 +5,7 @@
 #include "UBaseDatos.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "programa_prueba.h"
 #include "prompter.h"
 #include "vdbclaves.h"
 #include "vdrbsf.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,30 +55,9 @@ void Clic(QWidget* w) {
     QApplication::sendEvent(w, &soltar);
 }
 
-// Settings of a normal copy whose program folder is a fresh folder holding the reference
-// database of the build; undone at the end.
-struct Programa {
-    Programa() {
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-        const QString carpeta = prueba::CarpetaNueva(QStringLiteral("prog"));
-        for (const char* f : {"Zentilo.cdb", "Zentilo.keys"})
-            QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(f)),
-                        QDir(carpeta).filePath(QLatin1String(f)));
-        InicializarConstantes(carpeta);
-        // A data folder of each test's own, also when several run in one process.
-        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
-        Terminando = false;
-    }
-    TPrompterDePrueba prompter;
-    ~Programa() {
-        FinalizarConstantes();
-        Terminando = false;
-    }
-};
-
 // The main window on a fresh Data.db, shown offscreen.
 struct Dia : ::testing::Test {
-    Programa programa;
+    Programa programa{true};
     TFZentilo v{QStringList()};
     // The controls, found by their names.
     struct Controles {
@@ -415,3 +396,15 @@ TEST_F(Dia, PanelDeHoyConSantoYDiaInternacional) {
 }
 
 } // namespace
+
+TEST_F(Dia, LetraDeWindowsTomaLaDelEscritorioSinError) {
+    // "Arial" (the default) is not on every desktop: its substitute is chosen, not an error.
+    auto* fuentes = v.findChild<QComboBox*>(QStringLiteral("Fuentes"));
+    ASSERT_NE(fuentes, nullptr);
+    ConfigUsuario.TXNotas.Letra = QStringLiteral("Arial");
+    v.MostrarDia(lunes);
+    EXPECT_FALSE(fuentes->currentText().isEmpty());
+    EXPECT_FALSE(LogErrores->Lineas()
+                     .join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("Fuente no disponible")));
+}

@@ -3,6 +3,7 @@
 #include "UPasswordUsuario.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "programa_prueba.h"
 #include "prompter.h"
 #include "vdrayuda.h"
 #include "vdrbsf.h"
@@ -23,22 +24,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// Settings of a normal copy whose program folder is a fresh folder; undone at the end.
-struct Programa {
-    Programa() {
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-        InicializarConstantes(prueba::CarpetaNueva(QStringLiteral("prog")));
-        QDir().mkpath(DirDatos);
-        Terminando = false;
-    }
-    // No dialog may wait for an answer.
-    TPrompterDePrueba prompter;
-    ~Programa() {
-        FinalizarConstantes();
-        Terminando = false;
-    }
-};
 
 const QString kMarca = QStringLiteral("31/12,Marca de prueba");
 
