@@ -1,0 +1,21 @@
+// Soporte: the support tool the main window starts (no arguments).
+#include "ConstantesSoporte.h"
+#include "USoporte.h"
+#include "autosalida.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Soporte"));
+    InicializarConstantesSoporte();
+    int resultado = 0;
+    {
+        TFSoporte ventana;
+        ventana.show();
+        AplicarAutoSalida(&ventana);
+        resultado = app.exec();
+    }
+    FinalizarConstantesSoporte();
+    return resultado;
+}
