@@ -1,0 +1,324 @@
+#include "BackupArchivo.h"
+#include "apoyo.h"
+#include "vdrzip.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace prueba;
+
+namespace {
+
+const QString Version = QStringLiteral("7.3.5.0");
+
+TComandoBackup Comando(const QString& modo, const QString& destino, const QString& archivo,
+                       const QString& opcion = QString()) {
+    return LeerComando({CodigoProducto, modo, destino, archivo, opcion});
+}
+
+QStringList Entradas(const QString& archivo) {
+    TZipFile zip;
+    zip.LoadFromFile(archivo);
+    QStringList r;
+    for (int i = 0; i < zip.GetCount(); ++i)
+        r << zip.GetName(i);
+    return r;
+}
+
+// A backup made by the program, for the restore tests.
+QString CopiaHecha(const TUsuarioBackup& u, const QString& version = Version) {
+    const TResultadoBackup r = HacerBackup(
+        u.Entorno,
+        Comando(ModoBackup, CarpetaNueva(QStringLiteral("copias")), QStringLiteral("c.ZIP")),
+        version);
+    EXPECT_TRUE(r.Correcto) << r.Error.toStdString();
+    return r.Ruta;
+}
+
+void EscribirZip(const QString& ruta, const QList<QPair<QString, QByteArray>>& entradas) {
+    TZipFile zip;
+    for (const auto& [nombre, datos] : entradas) {
+        zip.AddFile(nombre, 0x20);
+        zip.SetUncompressed(zip.GetCount() - 1, datos);
+    }
+    zip.SaveToFile(ruta);
+}
+
+} // namespace
+
+TEST(ComandoBackup, ElCodigoDeProductoVaPrimeroYExacto) {
+    EXPECT_FALSE(LeerComando({}).Valido);
+    EXPECT_FALSE(LeerComando({QStringLiteral("zent7"), ModoBackup}).Valido);
+    EXPECT_FALSE(LeerComando({ModoBackup, CodigoProducto}).Valido);
+    const TComandoBackup c = LeerComando({CodigoProducto, ModoRestore, QStringLiteral("/a b/c.ZIP"),
+                                          QStringLiteral("c.ZIP"), OpcionConfig});
+    EXPECT_TRUE(c.Valido);
+    EXPECT_EQ(c.Modo, ModoRestore);
+    EXPECT_EQ(c.Destino, QStringLiteral("/a b/c.ZIP"));
+    EXPECT_EQ(c.Archivo, QStringLiteral("c.ZIP"));
+    EXPECT_EQ(c.Opcion, OpcionConfig);
+}
+
+TEST(EntornoBackup, LeeLaCarpetaDeDatosYLaSkinSinTocarElFichero) {
+    QDir().mkpath(GetPathUserData() + QStringLiteral("Zentilo"));
+    const QString ini = GetPathUserData() + QStringLiteral("Zentilo/Zentilo7.ini");
+    // A repeated section would make the store count as changed: it must still not be written.
+    const QByteArray texto =
+        "[Inicio]\r\nBase Datos=/datos/aqui\r\n\r\n[Skin]\r\nNombre=Azul\r\n\r\n"
+        "[inicio]\r\nBase Datos=/otra\r\n\r\n";
+    EscribirFichero(ini, texto);
+    const TEntornoBackup e =
+        LeerEntorno(QStringLiteral("/prog"), GetDirUserData(), GetDirDocuments());
+    EXPECT_EQ(e.DirDatos, QStringLiteral("/datos/aqui/"));
+    EXPECT_EQ(e.NombreSkin, QStringLiteral("Azul"));
+    EXPECT_EQ(e.DirPrograma, QStringLiteral("/prog/"));
+    EXPECT_EQ(e.FicheroLog, GetPathUserData() + QStringLiteral("Zentilo/Zentilo.log"));
+    EXPECT_EQ(LeerFichero(ini), texto);
+}
+
+TEST(EntornoBackup, SinFicheroDeConfiguracionValenLosValoresPorDefecto) {
+    const TEntornoBackup e =
+        LeerEntorno(QStringLiteral("/prog"), GetDirUserData(), GetDirDocuments());
+    EXPECT_EQ(e.DirDatos, GetPathDocuments() + QStringLiteral("Zentilo 7/"));
+    EXPECT_EQ(e.NombreSkin, QStringLiteral("Estandar"));
+    EXPECT_EQ(e.DirBackups(), e.DirDatos + QStringLiteral("Backups/"));
+}
+
+// The archive a common tool accepts, with the four entries in order and their exact bytes.
+TEST(HacerBackup, EscribeLasCuatroEntradasEnOrdenYUnzipLoAcepta) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString destino = CarpetaNueva(QStringLiteral("con blancos"));
+    QStringList anadidos;
+    qint64 ultimo = -1;
+    TEventosCopia ev;
+    ev.ElementoAnadido = [&](const QString& e) { anadidos << e; };
+    ev.Progreso = [&](const QString&, qint64 p, qint64 t) {
+        if (p == t)
+            ultimo = t;
+    };
+    const TResultadoBackup r = HacerBackup(
+        u.Entorno,
+        Comando(ModoBackup, destino + QLatin1Char('/'), QStringLiteral("20261213(7.3.5)_ana.ZIP")),
+        Version, ev);
+    ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+    EXPECT_EQ(r.Ruta, destino + QStringLiteral("/20261213(7.3.5)_ana.ZIP"));
+    const QStringList orden{EntradaDatos, EntradaIni, EntradaLog, EntradaVersion};
+    EXPECT_EQ(anadidos, orden);
+    EXPECT_EQ(ultimo, QByteArray(Version.toUtf8() + "\r\n").size());
+
+    const TSalidaHerramienta t =
+        Herramienta(QStringLiteral("unzip"), {QStringLiteral("-t"), r.Ruta});
+    EXPECT_EQ(t.Codigo, 0) << t.Salida.toStdString();
+    const TSalidaHerramienta lista =
+        Herramienta(QStringLiteral("zipinfo"), {QStringLiteral("-1"), r.Ruta});
+    EXPECT_EQ(lista.Salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts), orden);
+    const TSalidaHerramienta version =
+        Herramienta(QStringLiteral("unzip"), {QStringLiteral("-p"), r.Ruta, EntradaVersion});
+    EXPECT_EQ(version.Salida, Version + QStringLiteral("\r\n"));
+
+    TZipFile zip;
+    zip.LoadFromFile(r.Ruta);
+    EXPECT_EQ(zip.GetUncompressed(0), u.Datos);
+    EXPECT_EQ(zip.GetUncompressed(1), u.Ini);
+    EXPECT_EQ(zip.GetUncompressed(2), u.Log);
+    // Maximum compression of a very repetitive file.
+    EXPECT_LT(zip.Local(0).CompressedSize, static_cast<uint32_t>(u.Datos.size() / 20));
+    EXPECT_FALSE(QFileInfo::exists(u.Entorno.DirDatos + QStringLiteral("version")));
+}
+
+TEST(HacerBackup, SinCarpetaDestinoVaALaCarpetaBackupsQueSeCrea) {
+    const TUsuarioBackup u = CrearUsuario();
+    ASSERT_FALSE(QFileInfo::exists(u.Entorno.DirBackups()));
+    for (const QString& destino : {QStringLiteral("/no/existe/"), QString()}) {
+        const TResultadoBackup r =
+            HacerBackup(u.Entorno, Comando(ModoBackup, destino, QStringLiteral("a.ZIP")), Version);
+        ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+        EXPECT_EQ(r.Ruta, u.Entorno.DirBackups() + QStringLiteral("a.ZIP"));
+        EXPECT_EQ(Entradas(r.Ruta).size(), 4);
+    }
+}
+
+TEST(HacerBackup, RedundanteDejaUnaCopiaEnBackupsSalvoSiYaEstaAlli) {
+    const TUsuarioBackup u = CrearUsuario();
+    QDir().mkpath(u.Entorno.DirBackups());
+    EscribirFichero(u.Entorno.DirBackups() + QStringLiteral("r.ZIP"), "vieja");
+    const QString otra = CarpetaNueva(QStringLiteral("otra")) + QLatin1Char('/');
+    TResultadoBackup r = HacerBackup(
+        u.Entorno, Comando(ModoBackup, otra, QStringLiteral("r.ZIP"), OpcionRedundante), Version);
+    ASSERT_TRUE(r.Correcto);
+    EXPECT_EQ(LeerFichero(u.Entorno.DirBackups() + QStringLiteral("r.ZIP")), LeerFichero(r.Ruta));
+
+    // Into the Backups folder itself (written without its trailing separator): one file only.
+    r = HacerBackup(u.Entorno,
+                    Comando(ModoBackup, PathToDir(u.Entorno.DirBackups()), QStringLiteral("s.ZIP"),
+                            OpcionRedundante),
+                    Version);
+    ASSERT_TRUE(r.Correcto);
+    EXPECT_EQ(QDir(u.Entorno.DirBackups()).entryList(QDir::Files),
+              QStringList({QStringLiteral("r.ZIP"), QStringLiteral("s.ZIP")}));
+
+    // Without the option nothing goes to Backups.
+    r = HacerBackup(u.Entorno, Comando(ModoBackup, otra, QStringLiteral("t.ZIP")), Version);
+    ASSERT_TRUE(r.Correcto);
+    EXPECT_FALSE(QFileInfo::exists(u.Entorno.DirBackups() + QStringLiteral("t.ZIP")));
+}
+
+TEST(HacerBackup, SinVersionLegibleQuedanTresEntradasQueLaRestauracionRechaza) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString copia = CopiaHecha(u, QString());
+    EXPECT_EQ(Entradas(copia), QStringList({EntradaDatos, EntradaIni, EntradaLog}));
+    QStringList avisos;
+    TEventosCopia ev;
+    ev.Avisar = [&](const QString& t) { avisos << t; };
+    EXPECT_EQ(
+        Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version, ev),
+        TRestauracion::VersionAnterior);
+    EXPECT_EQ(avisos, QStringList{MsgVersionAnterior});
+}
+
+TEST(HacerBackup, UnFicheroQueFaltaEsUnFalloSinArchivoAMedias) {
+    const TUsuarioBackup u = CrearUsuario();
+    QFile::remove(u.Entorno.FicheroLog);
+    const QString destino = CarpetaNueva(QStringLiteral("fallo"));
+    const TResultadoBackup r =
+        HacerBackup(u.Entorno, Comando(ModoBackup, destino, QStringLiteral("f.ZIP")), Version);
+    EXPECT_FALSE(r.Correcto);
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(Restaurar, DevuelveDatosYLogYLaConfiguracionSoloConConfig) {
+    for (const bool config : {false, true}) {
+        SCOPED_TRACE(config);
+        const TUsuarioBackup u = CrearUsuario();
+        const QString copia = CopiaHecha(u);
+        EscribirFichero(u.Entorno.FicheroDatos(), "cambiado");
+        EscribirFichero(u.Entorno.FicheroIni, u.Ini + "[Nueva]\r\nx=1\r\n");
+        EscribirFichero(u.Entorno.FicheroLog, "otro log");
+        const QByteArray iniCambiado = LeerFichero(u.Entorno.FicheroIni);
+        // A trailing separator on the archive's path is dropped.
+        const TRestauracion r =
+            Restaurar(u.Entorno,
+                      Comando(ModoRestore, copia + QLatin1Char('/'), QStringLiteral("c.ZIP"),
+                              config ? OpcionConfig : QString()),
+                      Version);
+        EXPECT_EQ(r, TRestauracion::Correcta);
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroLog), u.Log);
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroIni), config ? u.Ini : iniCambiado);
+        EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files), QStringList{EntradaDatos});
+        QDir(GetPathDocuments()).removeRecursively();
+    }
+}
+
+TEST(Restaurar, OtraVersionPreguntaYNoDejaTodoComoEstaba) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString copia = CopiaHecha(u, QStringLiteral("7.2.0.9"));
+    EscribirFichero(u.Entorno.FicheroDatos(), "actual");
+    for (const bool seguir : {false, true}) {
+        QStringList preguntas;
+        TEventosCopia ev;
+        ev.Preguntar = [&](const QString& t) {
+            preguntas << t;
+            return seguir;
+        };
+        const TRestauracion r =
+            Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version, ev);
+        EXPECT_EQ(preguntas, QStringList{MsgVersionDistinta(QStringLiteral("7.2.0.9"))});
+        EXPECT_EQ(r, seguir ? TRestauracion::Correcta : TRestauracion::Abortada);
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), seguir ? u.Datos : QByteArray("actual"));
+    }
+    EXPECT_TRUE(MsgVersionDistinta(QStringLiteral("7.2.0.9"))
+                    .startsWith(QStringLiteral(
+                        "La Copia de Seguridad corresponde a la versión 7.2.0.9\r\n\r\n")));
+}
+
+// Archives that are not ours, or would write outside the data folder, are refused untouched.
+TEST(Restaurar, RechazaArchivosAjenosSinEscribirNada) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString carpeta = CarpetaNueva(QStringLiteral("ajenos"));
+    const QByteArray v = "7.3.5.0\r\n";
+    struct Caso {
+        const char* nombre;
+        QList<QPair<QString, QByteArray>> entradas;
+        TRestauracion esperado;
+    };
+    const QList<Caso> casos{
+        {"otro orden",
+         {{EntradaIni, "i"}, {EntradaDatos, "d"}, {EntradaLog, "l"}, {EntradaVersion, v}},
+         TRestauracion::Incorrecta},
+        {"fuera de la carpeta",
+         {{QStringLiteral("../Data.db"), "d"},
+          {QStringLiteral("../Zentilo7.ini"), "i"},
+          {QStringLiteral("../Zentilo.log"), "l"},
+          {EntradaVersion, v}},
+         TRestauracion::Incorrecta},
+        {"rutas absolutas",
+         {{QStringLiteral("/tmp/Data.db"), "d"},
+          {EntradaIni, "i"},
+          {EntradaLog, "l"},
+          {EntradaVersion, v}},
+         TRestauracion::Incorrecta},
+        {"en una subcarpeta",
+         {{QStringLiteral("x/Data.db"), "d"},
+          {EntradaIni, "i"},
+          {EntradaLog, "l"},
+          {EntradaVersion, v}},
+         TRestauracion::Incorrecta},
+        {"dos entradas", {{EntradaDatos, "d"}, {EntradaIni, "i"}}, TRestauracion::Incorrecta},
+        {"version fuera de sitio",
+         {{EntradaDatos, "d"},
+          {EntradaIni, "i"},
+          {EntradaLog, "l"},
+          {QStringLiteral("../version"), v}},
+         TRestauracion::VersionAnterior},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = carpeta + QStringLiteral("/x.zip");
+        EscribirZip(ruta, c.entradas);
+        QStringList avisos;
+        TEventosCopia ev;
+        ev.Avisar = [&](const QString& t) { avisos << t; };
+        ev.Preguntar = [](const QString&) { return true; };
+        EXPECT_EQ(Restaurar(u.Entorno,
+                            Comando(ModoRestore, ruta, QStringLiteral("x.zip"), OpcionConfig),
+                            Version, ev),
+                  c.esperado);
+        EXPECT_EQ(avisos,
+                  QStringList{c.esperado == TRestauracion::Incorrecta ? MsgFaltanFicheros
+                                                                      : MsgVersionAnterior});
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroIni), u.Ini);
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroLog), u.Log);
+        EXPECT_FALSE(QFileInfo::exists(GetPathDocuments() + EntradaDatos));
+    }
+}
+
+TEST(Restaurar, UnArchivoIlegibleODanadoEsUnFalloQueNoCambiaNada) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString copia = CopiaHecha(u);
+    EscribirFichero(u.Entorno.FicheroDatos(), "actual");
+    QString error;
+    EXPECT_EQ(
+        Restaurar(u.Entorno,
+                  Comando(ModoRestore, copia + QStringLiteral(".no"), QStringLiteral("c.ZIP")),
+                  Version, {}, &error),
+        TRestauracion::Fallo);
+    EXPECT_FALSE(error.isEmpty());
+
+    // One byte of the log's compressed data changed: Data.db, restored first, stays as it was.
+    TZipFile zip;
+    zip.LoadFromFile(copia);
+    QByteArray bytes = LeerFichero(copia);
+    const int posicion =
+        static_cast<int>(zip.Central(2).LocalHeaderOffset) + 30 + EntradaLog.size() + 1;
+    bytes[posicion] = static_cast<char>(bytes[posicion] ^ 0x55);
+    EscribirFichero(copia, bytes);
+    EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version,
+                        {}, &error),
+              TRestauracion::Fallo);
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), QByteArray("actual"));
+}

@@ -1,0 +1,99 @@
+#include "UBackup.h"
+#include "apoyo.h"
+#include "prompter.h"
+#include "vdrzip.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace prueba;
+
+namespace {
+
+std::unique_ptr<TFBackup> Ventana(const TUsuarioBackup& u, const QStringList& argumentos) {
+    auto v = std::make_unique<TFBackup>(LeerComando(argumentos), u.Entorno);
+    v->CrearBAKRESTimer();
+    return v;
+}
+
+QLabel* Etiqueta(const TFBackup& v, const char* nombre) {
+    auto* w = v.findChild<QLabel*>(QLatin1String(nombre));
+    EXPECT_NE(w, nullptr) << nombre;
+    return w;
+}
+
+QProgressBar* Barra(const TFBackup& v, const char* nombre) {
+    auto* w = v.findChild<QProgressBar*>(QLatin1String(nombre));
+    EXPECT_NE(w, nullptr) << nombre;
+    return w;
+}
+
+} // namespace
+
+TEST(VentanaBackup, UnBackupCorrectoLlenaLasBarrasYSeCierraALos2Segundos) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString destino = CarpetaNueva(QStringLiteral("destino")) + QLatin1Char('/');
+    TPrompterDePrueba p;
+    auto v = Ventana(u, {CodigoProducto, ModoBackup, destino, QStringLiteral("v.ZIP")});
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Copias de Seguridad..."));
+    EXPECT_EQ(v->size(), QSize(418, 121));
+    EXPECT_EQ(Etiqueta(*v, "EtiResultado")->text(), MsgBackupTerminado);
+    EXPECT_EQ(Etiqueta(*v, "EtiFich")->text(), QStringLiteral("v.ZIP"));
+    EXPECT_EQ(Barra(*v, "BarraTotal")->value(), 4);
+    EXPECT_EQ(Barra(*v, "Barra")->value(), Barra(*v, "Barra")->maximum());
+    EXPECT_TRUE(v->CerrarVentana->isActive());
+    EXPECT_EQ(v->CerrarVentana->interval(), 2000);
+    EXPECT_TRUE(p->Mostrados.isEmpty());
+    // The version of the main program beside the library's tests is the build's.
+    TZipFile zip;
+    zip.LoadFromFile(destino + QStringLiteral("v.ZIP"));
+    ASSERT_EQ(zip.GetCount(), 4);
+    EXPECT_EQ(zip.GetUncompressed(3),
+              (VersionActual(CarpetaProgramas()) + QStringLiteral("\r\n")).toUtf8());
+}
+
+TEST(VentanaBackup, UnFalloQuedaEnRojoYLaVentanaAbierta) {
+    const TUsuarioBackup u = CrearUsuario();
+    QFile::remove(u.Entorno.FicheroDatos());
+    TPrompterDePrueba p;
+    auto v = Ventana(u, {CodigoProducto, ModoBackup, CarpetaNueva(QStringLiteral("d")),
+                         QStringLiteral("v.ZIP")});
+    EXPECT_EQ(Etiqueta(*v, "EtiResultado")->text(), MsgFalloBackup);
+    EXPECT_TRUE(Etiqueta(*v, "EtiResultado")->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_FALSE(v->CerrarVentana->isActive());
+}
+
+TEST(VentanaBackup, RestauracionDeOtraVersionRechazadaPorElUsuario) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString destino = CarpetaNueva(QStringLiteral("destino")) + QLatin1Char('/');
+    ASSERT_TRUE(
+        HacerBackup(u.Entorno,
+                    LeerComando({CodigoProducto, ModoBackup, destino, QStringLiteral("o.ZIP")}),
+                    QStringLiteral("6.0.0.1"))
+            .Correcto);
+    EscribirFichero(u.Entorno.FicheroDatos(), "actual");
+    TPrompterDePrueba p;
+    p->Respuestas << TRespuesta::No;
+    auto v = Ventana(u, {CodigoProducto, ModoRestore, destino + QStringLiteral("o.ZIP"),
+                         QStringLiteral("o.ZIP")});
+    EXPECT_EQ(p->Mostrados, QStringList{MsgVersionDistinta(QStringLiteral("6.0.0.1"))});
+    EXPECT_EQ(Etiqueta(*v, "EtiResultado")->text(), MsgAbortada);
+    EXPECT_TRUE(Barra(*v, "BarraTotal")->isHidden());
+    EXPECT_TRUE(Etiqueta(*v, "EtiProgresoTotal")->isHidden());
+    EXPECT_TRUE(v->CerrarVentana->isActive());
+    EXPECT_EQ(v->CerrarVentana->interval(), 1000);
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), QByteArray("actual"));
+}
+
+TEST(VentanaBackup, OtroModoMuestraLaVentanaYNoHaceNada) {
+    const TUsuarioBackup u = CrearUsuario();
+    TPrompterDePrueba p;
+    auto v = Ventana(u, {CodigoProducto, QStringLiteral("backup"),
+                         CarpetaNueva(QStringLiteral("d")), QStringLiteral("n.ZIP")});
+    EXPECT_TRUE(Etiqueta(*v, "EtiResultado")->text().isEmpty());
+    EXPECT_EQ(Etiqueta(*v, "Fich")->text(), QStringLiteral("....."));
+    EXPECT_FALSE(v->CerrarVentana->isActive());
+    EXPECT_FALSE(QFileInfo::exists(u.Entorno.DirBackups()));
+}

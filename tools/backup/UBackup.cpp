@@ -1,0 +1,168 @@
+#include "UBackup.h"
+
+#include "autosalida.h"
+#include "prompter.h"
+#include "recursos.h"
+#include "skin.h"
+#include "ui_UBackup.h"
+#include "vdrzip.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPixmap>
+#include <cstdio>
+
+namespace {
+
+constexpr int RecursoSkin = 404;
+constexpr int EntradaSkin = 1;
+constexpr int RecursoImagen = 4848;
+constexpr int RetardoCierre = 1000;
+
+// Skin data from entry 1 of the named skin's archive, else the program's built-in skin.
+void CargarSkin(const TEntornoBackup& e) {
+    TSkinData skin;
+    const QString archivo =
+        e.DirPrograma + QStringLiteral("Skins7/") + e.NombreSkin + QStringLiteral(".skn");
+    try {
+        if (QFileInfo::exists(archivo)) {
+            TZipFile zip;
+            zip.LoadFromFile(archivo);
+            if (TSkinData::Cargar(zip.GetUncompressed(EntradaSkin), skin))
+                return EstablecerSkin(skin);
+        }
+        TBibliotecaRecursos r(QStringLiteral("Zentilo.rcc"), e.DirPrograma);
+        if (TSkinData::Cargar(r.Datos(RecursoSkin), skin))
+            EstablecerSkin(skin);
+    } catch (const std::exception&) {
+        // Without a skin the window keeps the desktop's look.
+    }
+}
+
+void ColorEtiqueta(QWidget* w, const char* color) {
+    w->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+}
+
+} // namespace
+
+TFBackup::TFBackup(const TComandoBackup& comando, const TEntornoBackup& entorno, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::TFBackup>()), CrearBAKRES(new QTimer(this)),
+      CerrarVentana(new QTimer(this)), comando_(comando), entorno_(entorno) {
+    ui->setupUi(this);
+    setFixedSize(418, 121);
+    CrearBAKRES->setObjectName(QStringLiteral("CrearBAKRES"));
+    CrearBAKRES->setInterval(250);
+    CrearBAKRES->setSingleShot(true);
+    CerrarVentana->setObjectName(QStringLiteral("CerrarVentana"));
+    CerrarVentana->setInterval(RetardoCierre);
+    CerrarVentana->setSingleShot(true);
+    connect(CrearBAKRES, &QTimer::timeout, this, &TFBackup::CrearBAKRESTimer);
+    connect(CerrarVentana, &QTimer::timeout, this, &QWidget::close);
+    FormCreate();
+}
+
+TFBackup::~TFBackup() = default;
+
+void TFBackup::FormCreate() {
+    CargarSkin(entorno_);
+    AplicarSkin(this);
+    QFont resultado(QStringLiteral("Arial"));
+    resultado.setBold(true);
+    resultado.setPixelSize(16);
+    ui->EtiResultado->setFont(resultado);
+    QFont fichero(QStringLiteral("Arial"));
+    fichero.setBold(true);
+    ui->EtiFich->setFont(fichero);
+    ColorEtiqueta(ui->EtiFich, "teal");
+    try {
+        TBibliotecaRecursos r(QStringLiteral("vdrg.rcc"), entorno_.DirPrograma);
+        ui->IMG->setPixmap(QPixmap::fromImage(r.PNG(RecursoImagen)));
+    } catch (const std::exception&) {
+        // The picture is decoration only.
+    }
+    modo_ = comando_.Modo;
+    retardoBackup_ = 2000;
+}
+
+void TFBackup::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!hecho_)
+        CrearBAKRES->start();
+}
+
+TEventosCopia TFBackup::Eventos() {
+    TEventosCopia ev;
+    ev.ElementoAnadido = [this](const QString& entrada) {
+        ui->Fich->setText(entrada);
+        ui->BarraTotal->setValue(ui->BarraTotal->value() + 1);
+        QCoreApplication::processEvents();
+    };
+    ev.Progreso = [this](const QString& entrada, qint64 posicion, qint64 total) {
+        ui->Fich->setText(entrada);
+        // The bar counts in per mille: files may be larger than an int.
+        ui->Barra->setMaximum(1000);
+        ui->Barra->setValue(total > 0 ? static_cast<int>(posicion * 1000 / total) : 1000);
+        QCoreApplication::processEvents();
+    };
+    ev.Avisar = [this](const QString& texto) { Prompter().Avisar(texto, this); };
+    ev.Preguntar = [this](const QString& texto) {
+        return Prompter().Preguntar(texto, false, this);
+    };
+    return ev;
+}
+
+void TFBackup::CrearBAKRESTimer() {
+    CrearBAKRES->stop();
+    if (hecho_)
+        return;
+    hecho_ = true;
+    ui->EtiFich->setText(comando_.Archivo);
+    if (modo_ == ModoBackup)
+        HacerBackup();
+    else if (modo_ == ModoRestore)
+        HacerRestauracion();
+    else if (ModoAutoSalida())
+        close();
+}
+
+void TFBackup::HacerBackup() {
+    ui->BarraTotal->setMaximum(4);
+    ui->BarraTotal->setValue(0);
+    ui->EtiResultado->setText(MsgCreandoBackup);
+    QCoreApplication::processEvents();
+    const QString version = VersionActual(entorno_.DirPrograma);
+    const TResultadoBackup r = ::HacerBackup(entorno_, comando_, version, Eventos());
+    if (r.Correcto) {
+        ui->Barra->setValue(ui->Barra->maximum());
+        ui->BarraTotal->setValue(ui->BarraTotal->maximum());
+    }
+    Terminar(FinalBackup(r.Correcto), retardoBackup_);
+}
+
+void TFBackup::HacerRestauracion() {
+    ui->EtiResultado->setText(MsgRestaurando);
+    ui->Fich->clear();
+    ui->EtiProgresoTotal->hide();
+    ui->BarraTotal->hide();
+    QCoreApplication::processEvents();
+    const QString version = VersionActual(entorno_.DirPrograma);
+    Terminar(FinalRestauracion(Restaurar(entorno_, comando_, version, Eventos())), RetardoCierre);
+}
+
+void TFBackup::Terminar(const TFinalCopia& final, int retardoCierre) {
+    ui->EtiResultado->setText(final.Texto);
+    if (final.Rojo)
+        ColorEtiqueta(ui->EtiResultado, "red");
+    if (ModoAutoSalida()) {
+        // Non-interactive runs report the result and never stay open.
+        std::fprintf(stderr, "%s\n", final.Texto.toLocal8Bit().constData());
+        std::fflush(stderr);
+        close();
+        return;
+    }
+    if (final.Cerrar) {
+        CerrarVentana->setInterval(retardoCierre);
+        CerrarVentana->start();
+    }
+}

@@ -1,0 +1,27 @@
+// Backup: writes or restores the backup archive of the user's data; started by Zentilo only.
+#include "BackupComandos.h"
+#include "UBackup.h"
+#include "prompter.h"
+#include "vdrcarpetas.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Backup"));
+    const TComandoBackup comando = LeerComando(app.arguments().mid(1));
+    if (!comando.Valido) {
+        Prompter().Avisar(QStringLiteral("Esta utilidad debe ser abierta desde Zentilo 7."));
+        return 1;
+    }
+    const TEntornoBackup entorno =
+        LeerEntorno(GetDirApplication(), GetDirUserData(), GetDirDocuments());
+    TFBackup ventana(comando, entorno);
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        ventana.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ventana.size(),
+                                                pantalla->availableGeometry()));
+    ventana.show();
+    return app.exec();
+}
