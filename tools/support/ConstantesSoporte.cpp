@@ -19,7 +19,7 @@ void Registrar(const std::exception& e, const QString& contexto) {
         LogErrores->X(e, contexto);
 }
 
-// The settings of one "Zentilo.ini": defaults first, then what the file says. Reading never
+// The settings of one settings file: defaults first, then what the file says. Reading never
 // marks the store as changed, so dropping it writes nothing.
 void LeerIni(const QString& ruta) {
     ConfiguracionPorDefecto();
@@ -29,6 +29,13 @@ void LeerIni(const QString& ruta) {
         Registrar(e, QStringLiteral("Leyendo la configuración."));
         IniConfiguracion = std::make_unique<TvdrIniFile>();
     }
+}
+
+// The settings file the main program writes; an older release's name when only that exists
+// (reading only the older name would report stale settings and look in a stale data folder).
+QString FicheroIniSoporte(const QString& carpeta) {
+    return QFile::exists(carpeta + FicheroIni) ? carpeta + FicheroIni
+                                               : carpeta + FicheroIniAnterior;
 }
 
 QString DatosPorDefecto() {
@@ -49,13 +56,14 @@ QString CarpetaUsuarioZentilo() {
 
 void InicializarConstantesSoporte(const QString& dirPrograma) {
     DirPrograma = DirToPath(dirPrograma.isEmpty() ? GetDirApplication() : dirPrograma);
-    ModoPortable = QFile::exists(DirPrograma + FicheroIniAnterior);
+    ModoPortable =
+        QFile::exists(DirPrograma + FicheroIni) || QFile::exists(DirPrograma + FicheroIniAnterior);
     DirUsuario = DirPrograma;
     if (!ModoPortable) {
         DirUsuario = CarpetaUsuarioZentilo();
         QDir().mkpath(DirUsuario);
     }
-    LeerIni(DirUsuario + FicheroIniAnterior);
+    LeerIni(FicheroIniSoporte(DirUsuario));
     DirDatos = ModoPortable ? DirPrograma + QStringLiteral("BD/")
                             : DirToPath(IniConfiguracion->ReadString(QStringLiteral("Inicio"),
                                                                      QStringLiteral("Base Datos"),
@@ -80,7 +88,7 @@ void InicializarConstantesSoporte(const QString& dirPrograma) {
 }
 
 void CargarConfiguracionSoporte() {
-    LeerIni(CarpetaUsuarioZentilo() + FicheroIniAnterior);
+    LeerIni(FicheroIniSoporte(CarpetaUsuarioZentilo()));
     DirDatos = DirToPath(IniConfiguracion->ReadString(
         QStringLiteral("Inicio"), QStringLiteral("Base Datos"), DatosPorDefecto()));
     CarpetasDeDatos();

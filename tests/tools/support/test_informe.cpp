@@ -131,7 +131,7 @@ TEST(ConfiguracionSoporte, SinIniLaCarpetaDeDatosEsLaDeDocumentos) {
     EXPECT_TRUE(s.prompter->Mostrados.isEmpty());
 }
 
-// The previous release's file is read and never written; the main program's file is ignored.
+// The previous release's file is read when it is the only one, and never written.
 TEST(ConfiguracionSoporte, LeeZentiloIniSinEscribirlo) {
     const QString datos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
     const QByteArray ini = "[Inicio]\r\nBase Datos=" + datos.toUtf8() +
@@ -140,7 +140,6 @@ TEST(ConfiguracionSoporte, LeeZentiloIniSinEscribirlo) {
     {
         Soporte s;
         EscribirIni(ini);
-        prueba::EscribirFichero(CarpetaUsuarioZentilo() + FicheroIni, "[Skin]\r\nNombre=Otro\r\n");
         CrearDataDB(datos, 21);
         CargarConfiguracionSoporte();
         EXPECT_EQ(DirDatos, datos);
@@ -155,6 +154,30 @@ TEST(ConfiguracionSoporte, LeeZentiloIniSinEscribirlo) {
         EXPECT_TRUE(r.contains(QStringLiteral("El Skin utilizado \"Azul\" no se encuentra.")));
     }
     EXPECT_EQ(prueba::LeerFichero(CarpetaUsuarioZentilo() + FicheroIniAnterior), ini);
+}
+
+// The file the main program writes wins over the previous release's, and neither is written.
+TEST(ConfiguracionSoporte, LeeLaConfiguracionActualDelPrograma) {
+    const QByteArray anterior = "[Skin]\r\nNombre=Antiguo\r\n";
+    const QByteArray actual = "[Skin]\r\nNombre=Actual\r\n";
+    {
+        Soporte s;
+        EscribirIni(anterior);
+        prueba::EscribirFichero(CarpetaUsuarioZentilo() + FicheroIni, actual);
+        CargarConfiguracionSoporte();
+        EXPECT_EQ(ConfigUsuario.TXSkin.Nombre, QStringLiteral("Actual"));
+    }
+    EXPECT_EQ(prueba::LeerFichero(CarpetaUsuarioZentilo() + FicheroIniAnterior), anterior);
+    EXPECT_EQ(prueba::LeerFichero(CarpetaUsuarioZentilo() + FicheroIni), actual);
+
+    // A portable copy of this release keeps "Zentilo7.ini" beside the program.
+    const QString programa = prueba::CarpetaNueva(QStringLiteral("portable7")) + QLatin1Char('/');
+    prueba::EscribirFichero(programa + FicheroIni, actual);
+    InicializarConstantesSoporte(programa);
+    EXPECT_TRUE(ModoPortable);
+    EXPECT_EQ(DirDatos, programa + QStringLiteral("BD/"));
+    EXPECT_EQ(ConfigUsuario.TXSkin.Nombre, QStringLiteral("Actual"));
+    FinalizarConstantesSoporte();
 }
 
 TEST(ConfiguracionSoporte, PortableConZentiloIniEnLaCarpetaDelPrograma) {
