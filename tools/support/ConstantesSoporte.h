@@ -1,5 +1,6 @@
 // The support tool's settings: the main program's settings unit (Constantes) driven on the
-// previous release's file "Zentilo.ini", the tool's own run of the error log, and the
+// program's "Zentilo7.ini" (the previous release's "Zentilo.ini" when only that exists), the
+// tool's own run of the error log, and the
 // support addresses. Reads only: the tool never writes the settings file.
 #pragma once
 
@@ -21,11 +22,11 @@ extern QString FicheroTemporal;
 // The user's application-data folder of the program: $XDG_CONFIG_HOME + "Zentilo/".
 QString CarpetaUsuarioZentilo();
 
-// Fixes the folders (portable when "Zentilo.ini" lies in the program folder), loads the
+// Fixes the folders (portable when a settings file lies in the program folder), loads the
 // settings and opens the log with its header block. dirPrograma: the executable's folder
 // when empty.
 void InicializarConstantesSoporte(const QString& dirPrograma = QString());
-// The window's own reading: the settings of the user's "Zentilo.ini" (also in portable mode)
+// The window's own reading: the settings file of the user's folder (also in portable mode)
 // and DirDatos from its [Inicio] "Base Datos".
 void CargarConfiguracionSoporte();
 // Removes the temporary files, drops the settings without writing them and closes the log
