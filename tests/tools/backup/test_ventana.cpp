@@ -1,10 +1,12 @@
 #include "UBackup.h"
 #include "apoyo.h"
 #include "prompter.h"
+#include "skin.h"
 #include "vdrzip.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -96,4 +98,31 @@ TEST(VentanaBackup, OtroModoMuestraLaVentanaYNoHaceNada) {
     EXPECT_EQ(Etiqueta(*v, "Fich")->text(), QStringLiteral("....."));
     EXPECT_FALSE(v->CerrarVentana->isActive());
     EXPECT_FALSE(QFileInfo::exists(u.Entorno.DirBackups()));
+}
+
+// The skin named in the settings comes from entry 1 of its archive in Skins7; the picture from
+// the program's bundle.
+TEST(VentanaBackup, TomaLaSkinDeSuArchivoYLaImagenDelPrograma) {
+    TUsuarioBackup u = CrearUsuario();
+    const QString skins = CarpetaNueva(QStringLiteral("prog/Skins7"));
+    TSkinData skin;
+    skin.Nombre = QStringLiteral("Azul de prueba");
+    skin.HojaEstilo = QStringLiteral("QWidget { background: #102030; }");
+    TZipFile zip;
+    for (const QByteArray& datos : {QByteArray("vista previa"), skin.Guardar()}) {
+        zip.AddFile(QStringLiteral("e"), 0x20);
+        zip.SetUncompressed(zip.GetCount() - 1, datos);
+    }
+    zip.SaveToFile(skins + QStringLiteral("/Azul.skn"));
+    u.Entorno.NombreSkin = QStringLiteral("Azul");
+    u.Entorno.DirPrograma = DirToPath(CarpetaProgramas());
+    TFBackup sinArchivo(LeerComando({CodigoProducto}), u.Entorno);
+    EXPECT_FALSE(SkinActual().Nombre.isEmpty());
+    EXPECT_NE(SkinActual().Nombre, skin.Nombre);
+    EXPECT_FALSE(Etiqueta(sinArchivo, "IMG")->pixmap().isNull());
+
+    u.Entorno.DirPrograma = Home() + QStringLiteral("/prog/");
+    TFBackup conArchivo(LeerComando({CodigoProducto}), u.Entorno);
+    EXPECT_EQ(SkinActual().Nombre, skin.Nombre);
+    EXPECT_TRUE(conArchivo.styleSheet().contains(QStringLiteral("#102030")));
 }
