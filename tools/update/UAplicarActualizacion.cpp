@@ -131,6 +131,7 @@ bool TAplicadorActualizacion::ApplyUpdatePackage(const QString& paquete) {
 void TAplicadorActualizacion::ReadUpdatePackage(const QString& ruta) {
     if (!QFileInfo(ruta).isFile())
         throw EUpdateFileError(QStringLiteral("No se encuentra la actualización.  %1").arg(ruta));
+    Paquete_ = ruta;
     QFile paquete(ruta);
     if (!paquete.open(QIODevice::ReadOnly))
         throw EUpdateFileError(MsgLectura.arg(ruta));
@@ -232,7 +233,7 @@ void TAplicadorActualizacion::ReadUpdatePackage(const QString& ruta) {
 }
 
 void TAplicadorActualizacion::AplicarSecciones(QIODevice& cuerpo) {
-    const QString lectura = MsgLectura.arg(QString());
+    const QString lectura = MsgLectura.arg(Paquete_);
     while (cuerpo.pos() < cuerpo.size()) {
         const qint64 inicio = cuerpo.pos();
         const QByteArray cabecera = cuerpo.read(LongitudCabeceraSeccion);
@@ -518,12 +519,12 @@ void TAplicadorActualizacion::ForceTargetDirectories(const QString& carpeta) {
         const QString sinBarra = ruta.chopped(1);
         if (QFileInfo(sinBarra).isDir())
             continue;
-        if (Deshacer_)
-            Deshacer_->append({sinBarra, QString(), sinBarra});
-        QDir().mkdir(sinBarra);
-        if (!QFileInfo(sinBarra).isDir())
+        // Noted only once created: a roll-back must never remove what stood there before.
+        if (!QDir().mkdir(sinBarra) || !QFileInfo(sinBarra).isDir())
             throw EErrorActualizacion(
                 QStringLiteral("No es posible crear el directorio:\r\n   %1").arg(ruta));
+        if (Deshacer_)
+            Deshacer_->append({sinBarra, QString(), sinBarra});
     }
 }
 

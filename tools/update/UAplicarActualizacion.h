@@ -104,6 +104,7 @@ private:
     void Listar(const QString& linea);
 
     QString Destino_;
+    QString Paquete_;
     QByteArray Clave_;
     TInformeActualizacion* Informe_;
     TInformeActualizacion InformeMudo_;

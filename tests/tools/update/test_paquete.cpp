@@ -225,3 +225,15 @@ TEST_F(Paquete, UnBorradoQueFaltaNoFallaLaActualizacion) {
 }
 
 } // namespace
+
+TEST_F(Paquete, UnaCarpetaImposibleTambienSeDeshace) {
+    // A file stands where the package needs a folder.
+    prueba::EscribirFichero(Programa + "/Ayuda", "no soy carpeta");
+    const auto antes = Contenido(Programa);
+    EXPECT_FALSE(Aplicar(Completo().Firmado(Claves.Privada)));
+    EXPECT_EQ(Mensajes.mid(Mensajes.size() - 2),
+              QStringList({"Descartando cambios.", NoAplicadas +
+                                                       "No es posible crear el directorio:\r\n   " +
+                                                       Programa + "/Ayuda/"}));
+    EXPECT_EQ(Contenido(Programa), antes);
+}
