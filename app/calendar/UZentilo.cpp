@@ -17,6 +17,7 @@
 #include "prompter.h"
 #include "recursos.h"
 #include "vdrcarpetas.h"
+#include "vdrfichero.h"
 #include "vdrprocesos.h"
 #include "vdrsistema.h"
 
@@ -521,8 +522,13 @@ void TFZentilo::Terminar(bool cerrar) {
             const std::optional<QStringList> argumentos = ArgumentosBackupSalida(
                 ConfigUsuario.TXBackup, DirDatos, Date(), GetCurrentUserName());
             const QString programa = DirPrograma + QStringLiteral("Backup");
-            if (argumentos && QFileInfo(programa).isFile())
+            if (argumentos && QFileInfo(programa).isFile()) {
+                // The archive takes the log, which a first run only writes at the very end:
+                // Backup must find one (its lines follow when the footer is written).
+                if (LogErrores && !QFileInfo::exists(LogErrores->FileName))
+                    GuardarFicheroAtomico(LogErrores->FileName, QByteArray());
                 EjecutarPrograma(programa, *argumentos, false);
+            }
         } catch (const std::exception& e) {
             Registrar(e, QStringLiteral("Realizando Backup salida"));
         }

@@ -179,6 +179,35 @@ TEST(VentanaPrincipal, PasswordDeInicio) {
     }
 }
 
+// A first run has written no log yet when the exit backup starts; the archive needs one.
+TEST(VentanaPrincipal, BackupDeSalidaEncuentraElRegistroEnLaPrimeraEjecucion) {
+    Programa p;
+    ConfigUsuario.TXBackup.Siempre = true;
+    const QString log = DirUsuario + FicheroLog;
+    QFile::remove(log);
+    prueba::EscribirFichero(DirPrograma + QStringLiteral("Backup"),
+                            "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n"
+                            "[ -f \"" +
+                                log.toUtf8() +
+                                "\" ] && touch log-presente\n"
+                                "touch backup-iniciado\n");
+    QFile::setPermissions(DirPrograma + QStringLiteral("Backup"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        TFZentilo v({});
+        v.Terminar(false);
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(DirPrograma + QStringLiteral("backup-iniciado")) && t.elapsed() < 5000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(DirPrograma + QStringLiteral("backup-iniciado")));
+    EXPECT_TRUE(QFile::exists(DirPrograma + QStringLiteral("log-presente")));
+    // The footer still brings the whole run's lines into the file.
+    LogErrores->Pie();
+    EXPECT_TRUE(prueba::LeerFichero(log).contains(NombrePrograma.toUtf8()));
+}
+
 TEST(VentanaPrincipal, NotasDeBienvenidaSoloLaPrimeraVez) {
     Programa p;
     ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo.rcc"),
