@@ -1,0 +1,240 @@
+#include "vdrbsfedit.h"
+
+#include "vdbtable.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
+#include <QWheelEvent>
+
+namespace {
+
+// The declared length of a text column; 0 (no limit) and other datasets get the box's own
+// limit, as a maximum length of 0 would let nothing be typed.
+int LongitudCampo(const TDataSetVdr& ds, const QString& campo) {
+    constexpr int sinLimite = 32767; // QLineEdit's own default
+    const auto* tabla = dynamic_cast<const TVDBTable*>(&ds);
+    const TColumnaDef* col = tabla ? tabla->Definicion().Columna(campo) : nullptr;
+    return col && col->longitud > 0 ? col->longitud : sinLimite;
+}
+
+bool SoloDigitos(const QString& texto) {
+    for (QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TVDRBSFEdit::TVDRBSFEdit(QWidget* parent) : TvdrEdit(parent) {}
+
+void TVDRBSFEdit::SetNumerico(bool valor) {
+    TvdrEdit::SetNumerico(valor);
+    // Pasting goes around the key filter: the validator keeps the box digits only there too.
+    if (valor)
+        setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    else
+        setValidator(nullptr);
+}
+
+void TVDRBSFEdit::keyPressEvent(QKeyEvent* e) {
+    const QString antes = text();
+    TvdrEdit::keyPressEvent(e);
+    FTecleado = text() != antes;
+}
+
+void TVDRBSFEdit::keyReleaseEvent(QKeyEvent* e) {
+    // Arriving by Tab or moving the cursor in a full box must not push the focus on.
+    const bool completar = AutoCompletar;
+    AutoCompletar = completar && FTecleado;
+    FTecleado = false;
+    TvdrEdit::keyReleaseEvent(e);
+    AutoCompletar = completar;
+    // Digits beyond what a number holds are above any upper bound.
+    bool ok = false;
+    text().toLongLong(&ok);
+    if (isEnabled() && Numerico() && !ok && !text().isEmpty() && SoloDigitos(text()) &&
+        ValorMaximo != 0)
+        setText(QString::number(ValorMaximo));
+}
+
+// ---- TVDRBSFDBEdit
+
+TVDRBSFDBEdit::TVDRBSFDBEdit(QWidget* parent)
+    : TVDRBSFEdit(parent), FEnlace(new TEnlaceCampo(this)) {
+    FEnlace->OnDataChange = [this] { DataChange(); };
+    FEnlace->OnEditingChange = [this] { EditingChange(); };
+    FEnlace->OnActiveChange = [this] { ActiveChange(); };
+    FEnlace->OnUpdateData = [this] { UpdateData(); };
+    connect(this, &QLineEdit::textChanged, this, &TVDRBSFDBEdit::Cambio);
+}
+
+bool TVDRBSFDBEdit::CampoDeTexto() const {
+    return FEnlace->TieneCampo() && FEnlace->TipoCampo() == TTipoCampo::VarChar;
+}
+
+void TVDRBSFDBEdit::DataChange() {
+    setReadOnly(!FEnlace->CanModify());
+    if (!CampoDeTexto() || FEnlace->DataSet()->State() != TEstadoDataSet::dsBrowse)
+        return;
+    const QScopedValueRollback<bool> escribiendo(FEscribiendo, true);
+    TDataSetVdr* ds = FEnlace->DataSet();
+    const bool nulo = ds->IsEmpty() || ds->FieldByName(DataField()).IsNull();
+    const QString valor = nulo ? QString() : ds->FieldByName(DataField()).AsString();
+    // Same text: setting it again would move the cursor while the user types.
+    if (text() != valor)
+        setText(valor);
+    if (!nulo)
+        setMaxLength(LongitudCampo(*ds, DataField()));
+}
+
+void TVDRBSFDBEdit::EditingChange() {
+    if (CampoDeTexto() && FEnlace->DataSet()->State() == TEstadoDataSet::dsInsert)
+        clear();
+}
+
+void TVDRBSFDBEdit::ActiveChange() {
+    if (!FEnlace->Active())
+        clear();
+}
+
+void TVDRBSFDBEdit::Cambio() {
+    if (FEscribiendo || !FEnlace->CanModify() || !CampoDeTexto() || !FEnlace->Edit())
+        return;
+    FEnlace->Modified();
+    FEnlace->UpdateRecord();
+}
+
+void TVDRBSFDBEdit::UpdateData() {
+    if (!CampoDeTexto() || !FEnlace->Editing())
+        return;
+    TCampoVdr campo = FEnlace->DataSet()->FieldByName(DataField());
+    if (text().isEmpty())
+        campo.Clear();
+    else
+        campo.Set(text());
+}
+
+// ---- TVDRSkinDBLookupListBox
+
+TVDRSkinDBLookupListBox::TVDRSkinDBLookupListBox(QWidget* parent) : QListWidget(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QListWidget::itemClicked, this, &TVDRSkinDBLookupListBox::Pulsado);
+}
+
+void TVDRSkinDBLookupListBox::SetListSource(TDataSourceVdr* fuente) {
+    if (FFuente == fuente)
+        return;
+    if (FFuente)
+        disconnect(FFuente, nullptr, this, nullptr);
+    FFuente = fuente;
+    FPrimera = 1;
+    if (fuente) {
+        connect(fuente, &TDataSourceVdr::CambioDatos, this, &TVDRSkinDBLookupListBox::Refrescar);
+        connect(fuente, &TDataSourceVdr::CambioEstado, this, &TVDRSkinDBLookupListBox::Refrescar);
+        connect(fuente, &QObject::destroyed, this, [this] {
+            FFuente = nullptr;
+            Refrescar();
+        });
+    }
+    Refrescar();
+}
+
+void TVDRSkinDBLookupListBox::SetListField(const QString& campo) {
+    FCampoLista = campo;
+    Refrescar();
+}
+
+void TVDRSkinDBLookupListBox::SetRowCount(int filas) {
+    FFilas = qMax(1, filas);
+    Refrescar();
+}
+
+QVariant TVDRSkinDBLookupListBox::KeyValue() const {
+    TDataSetVdr* ds = DataSet();
+    if (ds == nullptr || !ds->Active() || ds->IsEmpty() || !ds->HasField(FCampoClave))
+        return {};
+    return ds->GetValue(FCampoClave);
+}
+
+void TVDRSkinDBLookupListBox::Refrescar() {
+    TDataSetVdr* ds = DataSet();
+    // Reading the rows moves the cursor: never while a row is being edited (it would post).
+    if (ds && ds->Active() && ds->State() != TEstadoDataSet::dsBrowse)
+        return;
+    clear();
+    FActiva = 0;
+    if (ds == nullptr || !ds->Active() || ds->IsEmpty() || !ds->HasField(FCampoLista)) {
+        FPrimera = 1;
+        return;
+    }
+    const int actual = ds->RecNo();
+    // The window follows the current row as little as it can and never runs past the end.
+    if (actual < FPrimera)
+        FPrimera = actual;
+    if (actual >= FPrimera + FFilas)
+        FPrimera = actual - FFilas + 1;
+    FPrimera = qMax(1, qMin(FPrimera, ds->RecordCount() - FFilas + 1));
+    FActiva = actual - FPrimera;
+    MoverPor(-FActiva);
+    for (int leidas = 0; leidas < FFilas; ++leidas) {
+        addItem(ds->FieldByName(FCampoLista).AsString());
+        if (leidas + 1 < FFilas && MoverPor(1) == 0)
+            break;
+    }
+    MoverPor(actual - ds->RecNo());
+    setCurrentRow(FActiva);
+}
+
+int TVDRSkinDBLookupListBox::MoverPor(int n) {
+    TDataSetVdr* ds = DataSet();
+    const int inicio = ds->RecNo();
+    for (int i = 0; i < qAbs(n); ++i) {
+        const int antes = ds->RecNo();
+        if (n > 0)
+            ds->Next();
+        else
+            ds->Prior();
+        if (ds->RecNo() == antes)
+            break;
+    }
+    return ds->RecNo() - inicio;
+}
+
+void TVDRSkinDBLookupListBox::Pulsado(QListWidgetItem* item) {
+    TDataSetVdr* ds = DataSet();
+    if (ds == nullptr || !ds->Active())
+        return;
+    if (MoverPor(row(item) - FActiva) != 0)
+        FFuente->AvisarCambioDatos();
+}
+
+void TVDRSkinDBLookupListBox::wheelEvent(QWheelEvent* e) {
+    // Handled by the list itself only when it scrolled.
+    e->ignore();
+    QListWidget::wheelEvent(e);
+    TDataSetVdr* ds = DataSet();
+    if (e->isAccepted() || ds == nullptr || !ds->Active() || ds->IsEmpty())
+        return;
+    const QPoint giro = e->angleDelta();
+    const int delta = giro.y() != 0 ? giro.y() : giro.x();
+    if (delta == 0)
+        return;
+    const bool pagina = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    int n;
+    if (delta < 0)
+        n = pagina ? FFilas - FActiva : FFilas - FActiva + FFilas / 2 - 1;
+    else
+        n = pagina ? -FActiva - 1 : -FActiva - FFilas / 2;
+    const TEstadoDataSet antes = ds->State();
+    if (MoverPor(n) == 0)
+        return;
+    e->accept();
+    // Moving off a row being edited posts it.
+    if (ds->State() != antes)
+        FFuente->AvisarCambioEstado();
+    FFuente->AvisarCambioDatos();
+}
