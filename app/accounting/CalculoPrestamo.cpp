@@ -1,0 +1,148 @@
+#include "CalculoPrestamo.h"
+
+#include "vdrfecha.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Beyond this many units an amount no longer fits Money with room for the sums.
+constexpr long double LimiteImporte = 1e13L;
+
+// Rounded to cents, halves away from zero; false when it does not fit.
+bool ACentimos(long double valor, Money& importe) {
+    if (!std::isfinite(valor) || std::fabs(valor) >= LimiteImporte)
+        return false;
+    importe = Money::DesdeDiezmilesimas(static_cast<int64_t>(std::llroundl(valor * 100.0L)) * 100);
+    return true;
+}
+
+long double Unidades(Money importe) {
+    return static_cast<long double>(importe.Diezmilesimas()) / 10000.0L;
+}
+
+QString Linea(const char* formato, auto... valores) {
+    return QString::asprintf(formato, valores...);
+}
+
+QString Derecha(const QString& texto, int ancho) {
+    return texto.rightJustified(ancho, QLatin1Char(' '));
+}
+
+} // namespace
+
+Money TPrestamo::Pago(int k) const {
+    if (k < 1 || k > Tabla.size())
+        return Money();
+    const TLineaAmortizacion& l = Tabla[k - 1];
+    return l.Amortizacion + l.Intereses;
+}
+
+bool CalcularPrestamo(Money capital, long double interesAnual, int mensualidades,
+                      TPrestamo& resultado) {
+    const long double i = interesAnual / 1200.0L;
+    if (mensualidades < 1 || mensualidades > MaxMensualidades || !std::isfinite(i) || i <= -1.0L)
+        return false;
+    const long double c = Unidades(capital);
+    if (std::fabs(c) >= LimiteImporte)
+        return false;
+    // C / a with a = (1 - (1 + i)^-n) / i, through expm1/log1p so that tiny rates keep their
+    // digits; without interest the capital is simply shared out.
+    long double cuota = c / mensualidades;
+    if (i != 0.0L)
+        cuota = c * i / -std::expm1l(-mensualidades * std::log1pl(i));
+    TPrestamo p;
+    p.Capital = capital;
+    p.InteresAnual = interesAnual;
+    p.Mensualidades = mensualidades;
+    if (!ACentimos(cuota, p.Cuota))
+        return false;
+    Money pendiente = capital;
+    p.Tabla.reserve(mensualidades);
+    for (int k = 1; k <= mensualidades; ++k) {
+        TLineaAmortizacion l;
+        l.Periodo = k;
+        if (!ACentimos(Unidades(pendiente) * i, l.Intereses))
+            return false;
+        // The last payment settles the rounding of the others.
+        l.Amortizacion = k == mensualidades ? pendiente : p.Cuota - l.Intereses;
+        pendiente -= l.Amortizacion;
+        l.Pendiente = pendiente;
+        p.InteresesPagados += l.Intereses;
+        if (std::fabs(Unidades(pendiente)) >= LimiteImporte ||
+            std::fabs(Unidades(p.InteresesPagados)) >= LimiteImporte)
+            return false;
+        p.Tabla.append(l);
+    }
+    resultado = std::move(p);
+    return true;
+}
+
+QString FormatoMoneda(Money importe) {
+    return importe.Texto(2) + QStringLiteral(" €");
+}
+
+QStringList LineasInformePrestamo(const TPrestamo& prestamo, const QString& textoCuota) {
+    const QString raya(62, QLatin1Char('-'));
+    QStringList l;
+    l << QStringLiteral("CALCULO DE PRÉSTAMOS.") << raya
+      << QStringLiteral("Capital:       ") + FormatoMoneda(prestamo.Capital)
+      << QStringLiteral("Interés anual: ") +
+             FormatoNumero(static_cast<double>(prestamo.InteresAnual), 2) + QStringLiteral(" %")
+      << QStringLiteral("Mensualidades: ") + QString::number(prestamo.Mensualidades)
+      << QStringLiteral(" ") << QStringLiteral("Cuota Mensual: ") + textoCuota.trimmed() << raya
+      << QStringLiteral(" ")
+      << QStringLiteral("Periodo    Amortización         Intereses    Capital Pendiente")
+      << QStringLiteral("-------    ------------         ---------    -----------------");
+    for (const TLineaAmortizacion& f : prestamo.Tabla)
+        l << Linea(" %3d    ", f.Periodo) + Derecha(FormatoMoneda(f.Amortizacion), 15) +
+                 QStringLiteral("    ") + Derecha(FormatoMoneda(f.Intereses), 14) +
+                 QStringLiteral("      ") + Derecha(FormatoMoneda(f.Pendiente), 15);
+    l << raya
+      << QStringLiteral("Intereses pagados:         ") +
+             Derecha(FormatoMoneda(prestamo.InteresesPagados), 14);
+    return l;
+}
+
+bool LeerFlotante(const QString& texto, long double& valor) {
+    const QString t = texto.trimmed();
+    int pos = 0;
+    const int n = int(t.size());
+    auto digitos = [&] {
+        const int desde = pos;
+        while (pos < n && t[pos] >= u'0' && t[pos] <= u'9')
+            ++pos;
+        return pos - desde;
+    };
+    if (pos < n && (t[pos] == u'+' || t[pos] == u'-'))
+        ++pos;
+    int cifras = digitos();
+    if (pos < n && t[pos] == u',') {
+        ++pos;
+        cifras += digitos();
+    }
+    if (cifras == 0)
+        return false;
+    if (pos < n && (t[pos] == u'e' || t[pos] == u'E')) {
+        ++pos;
+        if (pos < n && (t[pos] == u'+' || t[pos] == u'-'))
+            ++pos;
+        if (digitos() == 0)
+            return false;
+    }
+    if (pos != n)
+        return false;
+    QString c = t;
+    c.replace(QLatin1Char(','), QLatin1Char('.'));
+    // from_chars ignores the process locale, which Qt sets from the environment.
+    QByteArray bytes = c.toLatin1();
+    if (bytes.startsWith('+'))
+        bytes.remove(0, 1);
+    long double v = 0;
+    const auto r = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
+    if (r.ec != std::errc() || r.ptr != bytes.constData() + bytes.size() || !std::isfinite(v))
+        return false;
+    valor = v;
+    return true;
+}

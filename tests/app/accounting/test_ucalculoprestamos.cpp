@@ -1,0 +1,164 @@
+#include "UCalculoPrestamos.h"
+
+#include "UPrintPDF.h"
+#include "entorno.h"
+#include "informe.h"
+#include "prompter.h"
+#include "vdrdigit.h"
+
+#include "texto_prueba.h"
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Calculadora : public testing::Test {
+protected:
+    TPrompterDePrueba prompter;
+    TFCalculoPrestamos ventana;
+
+    template <class T> T* Control(const char* nombre) {
+        T* c = ventana.findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(c, nullptr) << nombre;
+        return c;
+    }
+    void Calcular(const char* capital, const char* interes, const char* meses) {
+        Control<QLineEdit>("C")->setText(QString::fromUtf8(capital));
+        Control<QLineEdit>("IA")->setText(QString::fromUtf8(interes));
+        Control<QLineEdit>("NA")->setText(QString::fromUtf8(meses));
+        Control<QPushButton>("BotonCalcular")->click();
+    }
+    QString Informe() { return Control<QTextEdit>("Informe")->toPlainText(); }
+    TVDRLabelNumber* Cuota() { return Control<TVDRLabelNumber>("CuotaMensual"); }
+};
+
+QString Ejecutar(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("(sin respuesta)");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+} // namespace
+
+TEST_F(Calculadora, EstadoInicial) {
+    EXPECT_EQ(ventana.objectName(), QStringLiteral("FCalculoPrestamos"));
+    EXPECT_EQ(ventana.windowTitle(), QStringLiteral("Prestamos."));
+    EXPECT_EQ(Control<QLineEdit>("C")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(Control<QLineEdit>("IA")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(Control<QLineEdit>("NA")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("0,00"));
+    EXPECT_EQ(Cuota()->NumDigits(), 10);
+    EXPECT_EQ(Control<QPushButton>("BotonCalcular")->text(), QStringLiteral("Calcular"));
+    EXPECT_EQ(Control<QPushButton>("BotonImprimir")->text(), QStringLiteral("Imprimir"));
+    EXPECT_TRUE(Informe().isEmpty());
+}
+
+TEST_F(Calculadora, CalculaCuotaEInforme) {
+    Calcular("10000", "5", "12");
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("856,07"));
+    EXPECT_DOUBLE_EQ(static_cast<double>(Cuota()->Valor()), 856.07);
+    const QStringList l = Informe().split(QLatin1Char('\n'));
+    ASSERT_EQ(l.size(), 25);
+    EXPECT_EQ(l[0], QStringLiteral("CALCULO DE PRÉSTAMOS."));
+    EXPECT_EQ(l[6], QStringLiteral("Cuota Mensual: 856,07"));
+    EXPECT_TRUE(l[22].startsWith(QStringLiteral("  12 ")));
+    EXPECT_TRUE(l[22].endsWith(QStringLiteral(" 0,00 €")));
+    EXPECT_EQ(l[24], QStringLiteral("Intereses pagados:               272,89 €"));
+    EXPECT_TRUE(prompter->Mostrados.isEmpty());
+    EXPECT_EQ(Control<QTextEdit>("Informe")->currentFont().family(), QStringLiteral("Courier New"));
+}
+
+TEST_F(Calculadora, ElPuntoSeConvierteEnComa) {
+    Calcular("100.000", "5.5", "240");
+    EXPECT_EQ(Control<QLineEdit>("C")->text(), QStringLiteral("100,000"));
+    EXPECT_EQ(Control<QLineEdit>("IA")->text(), QStringLiteral("5,5"));
+    // 100,000 is a hundred euros with the point read as a decimal separator.
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("0,69"));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Interés anual: 5,50 %")));
+    Calcular("100000", "5", "240");
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("659,96"));
+    Calcular("250000", "3", "360");
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("1.054,01"));
+}
+
+TEST_F(Calculadora, EntradasQueNoSeCalculan) {
+    Calcular("10000", "5", "12");
+    const QString informe = Informe();
+    struct Caso {
+        const char *capital, *interes, *meses;
+        QString mensaje; // empty: nothing at all
+    };
+    const Caso casos[] = {
+        {"diez", "5", "12", MsgErrorFormatoNumeros},
+        {"10000", "5%", "12", MsgErrorFormatoNumeros},
+        {"10000", "5", "", MsgErrorFormatoNumeros},
+        {"0", "5", "12", QString()},
+        {"10000", "5", "0", QString()},
+        {"10000", "5", "12,5", MsgMensualidadesNoValidas},
+        {"10000", "5", "-12", MsgMensualidadesNoValidas},
+        {"10000", "5", "10000", MsgMensualidadesNoValidas},
+        {"1E30", "5", "12", MsgPrestamoFueraDeRango},
+        {"10000", "-1200", "12", MsgPrestamoFueraDeRango},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.capital << " " << c.interes << " " << c.meses);
+        prompter->Mostrados.clear();
+        Calcular(c.capital, c.interes, c.meses);
+        EXPECT_EQ(prompter->Mostrados,
+                  c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
+        // The previous result stays.
+        EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("856,07"));
+        EXPECT_EQ(Informe(), informe);
+    }
+}
+
+TEST_F(Calculadora, SinInteresesYCapitalNegativo) {
+    Calcular("1200", "0", "12");
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("100,00"));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:                 0,00 €")));
+    Calcular("-10000", "5", "12");
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("-856,07"));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Capital:       -10.000,00 €")));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:              -272,89 €")));
+}
+
+TEST_F(Calculadora, CuotaQueNoCabeEnElVisor) {
+    Calcular("900000000", "5", "12");
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("ERROR"));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Cuota Mensual: 77.046.733,61")));
+}
+
+TEST_F(Calculadora, InformeImpresoYEnPDF) {
+    Calcular("100000", "5", "240");
+    const TInformePreparado informe = PrepararInformePrestamo(Informe());
+    ASSERT_GE(informe.NumeroPaginas(), 4);
+    const QString volcado = informe.Volcado();
+    EXPECT_TRUE(volcado.contains(QStringLiteral("CALCULO DE PRÉSTAMOS.")));
+    EXPECT_TRUE(volcado.contains(QStringLiteral(" 240 ")));
+    EXPECT_TRUE(volcado.contains(QStringLiteral("Intereses pagados:")));
+    // No line is lost or doubled across the page breaks.
+    for (const QString& linea : Informe().split(QLatin1Char('\n')))
+        if (linea.startsWith(QStringLiteral(" 1"))) {
+            EXPECT_TRUE(volcado.contains(linea)) << linea.toStdString();
+        }
+
+    const QString base = prueba::CarpetaNueva(QStringLiteral("pdf")) + QStringLiteral("/prestamo");
+    TExportQR exportar;
+    exportar.Informe = &informe;
+    ASSERT_TRUE(exportar.ExportToPDF(base, true, false));
+    const QString pdf = base + QStringLiteral(".pdf");
+    EXPECT_TRUE(Ejecutar(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf})
+                    .contains(QStringLiteral("No syntax or stream encoding errors")));
+    const QString info = Ejecutar(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(informe.NumeroPaginas()))))
+        << info.toStdString();
+}
