@@ -1,5 +1,6 @@
 #include "UCalculoPrestamos.h"
 
+#include "UPrevisualizar.h"
 #include "UPrintPDF.h"
 #include "entorno.h"
 #include "informe.h"
@@ -7,12 +8,14 @@
 #include "vdrdigit.h"
 
 #include "texto_prueba.h"
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +164,22 @@ TEST_F(Calculadora, InformeImpresoYEnPDF) {
     EXPECT_TRUE(info.contains(
         QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(informe.NumeroPaginas()))))
         << info.toStdString();
+}
+
+TEST_F(Calculadora, ImprimirAbreLaVistaPrevia) {
+    Calcular("10000", "5", "12");
+    QString documento;
+    bool vistaPrevia = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* vista = qobject_cast<TPrevisualizar*>(QApplication::activeModalWidget())) {
+            documento = vista->Impresora().docName();
+            vistaPrevia = true;
+            vista->reject();
+        } else if (QWidget* otra = QApplication::activeModalWidget()) {
+            otra->close();
+        }
+    });
+    Control<QPushButton>("BotonImprimir")->click();
+    EXPECT_TRUE(vistaPrevia);
+    EXPECT_EQ(documento, QStringLiteral("Informe Prestamo."));
 }
