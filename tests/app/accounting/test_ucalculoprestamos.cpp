@@ -5,6 +5,7 @@
 #include "entorno.h"
 #include "informe.h"
 #include "prompter.h"
+#include "skin.h"
 #include "vdrdigit.h"
 
 #include "texto_prueba.h"
@@ -59,6 +60,8 @@ TEST_F(Calculadora, EstadoInicial) {
     EXPECT_EQ(Control<QLineEdit>("NA")->text(), QStringLiteral("0"));
     EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("0,00"));
     EXPECT_EQ(Cuota()->NumDigits(), 10);
+    EXPECT_EQ(Cuota()->Color(), SkinActual().ColorBoton);
+    EXPECT_EQ(Cuota()->FontColor(), SkinActual().ColorTextoBoton);
     EXPECT_EQ(Control<QPushButton>("BotonCalcular")->text(), QStringLiteral("Calcular"));
     EXPECT_EQ(Control<QPushButton>("BotonImprimir")->text(), QStringLiteral("Imprimir"));
     EXPECT_TRUE(Informe().isEmpty());
@@ -121,6 +124,12 @@ TEST_F(Calculadora, EntradasQueNoSeCalculan) {
         EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("856,07"));
         EXPECT_EQ(Informe(), informe);
     }
+}
+
+TEST_F(Calculadora, CapitalEnCentimos) {
+    Calcular("1000,005", "12", "1");
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Capital:       1.000,01 €")));
+    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("1.010,01"));
 }
 
 TEST_F(Calculadora, SinInteresesYCapitalNegativo) {
