@@ -63,9 +63,8 @@ void TFCalculoPrestamos::BotonCalcularClick() {
         Prompter().Informar(MsgErrorFormatoNumeros, this);
         return;
     }
-    // Nothing to lend or no payments: nothing to compute. A rate of 0 is an interest-free
-    // loan and is computed.
-    if (capital == 0 || mensualidades == 0)
+    // Any of the three at 0: nothing to compute.
+    if (capital == 0 || interes == 0 || mensualidades == 0)
         return;
     if (mensualidades != std::floor(mensualidades) || mensualidades < 1 ||
         mensualidades > MaxMensualidades) {

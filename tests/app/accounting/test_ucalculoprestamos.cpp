@@ -108,6 +108,7 @@ TEST_F(Calculadora, EntradasQueNoSeCalculan) {
         {"10000", "5", "", MsgErrorFormatoNumeros},
         {"0", "5", "12", QString()},
         {"10000", "5", "0", QString()},
+        {"10000", "0", "12", QString()},
         {"10000", "5", "12,5", MsgMensualidadesNoValidas},
         {"10000", "5", "-12", MsgMensualidadesNoValidas},
         {"10000", "5", "10000", MsgMensualidadesNoValidas},
@@ -132,10 +133,7 @@ TEST_F(Calculadora, CapitalEnCentimos) {
     EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("1.010,01"));
 }
 
-TEST_F(Calculadora, SinInteresesYCapitalNegativo) {
-    Calcular("1200", "0", "12");
-    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("100,00"));
-    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:                 0,00 €")));
+TEST_F(Calculadora, CapitalNegativo) {
     Calcular("-10000", "5", "12");
     EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("-856,07"));
     EXPECT_TRUE(Informe().contains(QStringLiteral("Capital:       -10.000,00 €")));
