@@ -20,28 +20,10 @@
 
 namespace {
 
-struct Resultado {
-    int codigo = -1;
-    QString errores;
-};
+using Resultado = prueba::TEjecucion;
 
-// Runs a program non-interactively and waits for its end.
 Resultado Ejecutar(const QString& carpeta, const QStringList& argumentos = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.start(carpeta + QStringLiteral("/Zentilo"), argumentos);
-    Resultado r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    r.codigo = p.exitCode();
-    r.errores = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return prueba::EjecutarSinDialogos(carpeta + QStringLiteral("/Zentilo"), argumentos);
 }
 
 // A program folder of its own: the program and its libraries, Zentilo.cdb only when asked.

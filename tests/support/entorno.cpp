@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <stdexcept>
 
 namespace prueba {
@@ -61,6 +62,25 @@ void EscribirFichero(const QString& ruta, const QByteArray& datos) {
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size())
         throw std::runtime_error("no se puede escribir " + ruta.toStdString());
+}
+
+TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(programa, argumentos);
+    TEjecucion r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.codigo = p.exitCode();
+    r.salida = QString::fromUtf8(p.readAllStandardOutput());
+    r.errores = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 } // namespace prueba

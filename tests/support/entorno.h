@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace prueba {
 
@@ -18,5 +19,15 @@ QString CarpetaCompartida();
 QString CarpetaProgramas();
 QByteArray LeerFichero(const QString& ruta);
 void EscribirFichero(const QString& ruta, const QByteArray& datos);
+
+// What a program run without dialogs left: its exit code (-1 when it crashed or had to be
+// killed) and its two outputs.
+struct TEjecucion {
+    int codigo = -1;
+    QString salida;
+    QString errores;
+};
+// Runs a program with ZENTILO_AUTOEXIT=1 and waits, at most a minute, for its end.
+TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos = {});
 
 } // namespace prueba

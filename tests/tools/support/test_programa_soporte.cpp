@@ -5,31 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 
 namespace {
 
-struct Salida {
-    int codigo = -1;
-    QString errores;
-};
+using Salida = prueba::TEjecucion;
 
 Salida EjecutarSoporte() {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.start(prueba::CarpetaProgramas() + QStringLiteral("/Soporte"), QStringList());
-    Salida r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    r.codigo = p.exitCode();
-    r.errores = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return prueba::EjecutarSinDialogos(prueba::CarpetaProgramas() + QStringLiteral("/Soporte"));
 }
 
 } // namespace

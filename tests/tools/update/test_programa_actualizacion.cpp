@@ -7,14 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
-struct Resultado {
-    int codigo = -1;
-    QString salida;
-};
+using Resultado = prueba::TEjecucion;
 
 // The real program, copied with its libraries and the publisher's key beside it.
 QString CopiaActualizacion(const QByteArray& clavePublica) {
@@ -30,20 +26,7 @@ QString CopiaActualizacion(const QByteArray& clavePublica) {
 }
 
 Resultado Ejecutar(const QString& bin, const QStringList& argumentos) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.start(bin + QStringLiteral("/Actualizacion"), argumentos);
-    Resultado r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.codigo = p.exitCode();
-    r.salida = QString::fromUtf8(p.readAllStandardOutput());
-    return r;
+    return prueba::EjecutarSinDialogos(bin + QStringLiteral("/Actualizacion"), argumentos);
 }
 
 } // namespace
