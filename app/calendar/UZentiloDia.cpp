@@ -3,6 +3,7 @@
 
 #include "UBaseDatos.h"
 #include "UNotaImprimir.h"
+#include "UPaginaLuna.h"
 #include "UPaginaNota.h"
 #include "USesionNota.h"
 #include "UVistaDia.h"
@@ -16,11 +17,26 @@
 
 #include <QColorDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QStyle>
 #include <QTextDocument>
 #include <stdexcept>
 
 namespace {
+
+// Today's moon; turned half round in the southern hemisphere, as the moon page shows it.
+void DibujarLunaPanel(QLabel* luna, TDateTime fecha) {
+    try {
+        QImage imagen = DibujarLunaDeFecha(std::min(luna->width(), luna->height()),
+                                           LocalAUtc(DateOf(fecha) + 0.5));
+        if (!ConfigUsuario.TXZentilo.HemisferioNorte)
+            imagen = imagen.mirrored(true, true);
+        luna->setPixmap(QPixmap::fromImage(imagen));
+    } catch (const std::exception& e) {
+        if (LogErrores)
+            LogErrores->X(e, QStringLiteral("Dibujando la Luna."));
+    }
+}
 
 void Registrar(const std::exception& e, const QString& contexto) {
     if (LogErrores)
@@ -102,6 +118,8 @@ TFZentilo::TVistaDia& TFZentilo::VistaDia() {
     s.Registrar = Registrar;
 
     connect(p.Nota, &TEditorRico::Modificado, this, &TFZentilo::NotaChange);
+    connect(ui->PLuna, &TPaginaLuna::RotacionCambiada, this,
+            [this] { DibujarLunaPanel(ui->Luna, FechaNota()); });
     connect(p.Nota, &TEditorRico::FormatoCambiado, this, &TFZentilo::NotaSelectionChange);
     connect(p.Nota, &QWidget::customContextMenuRequested, this,
             [&p](const QPoint& pos) { p.MenuNota->popup(p.Nota->mapToGlobal(pos)); });
@@ -216,12 +234,7 @@ void TFZentilo::MostrarDia(TDateTime fecha) {
     ui->HoyDia->setPalette(paleta);
     ui->HoyDia->setText(h.NumeroDia);
     ui->HoyDia2->setText(h.NumeroDia);
-    try {
-        ui->Luna->setPixmap(QPixmap::fromImage(DibujarLunaDeFecha(
-            std::min(ui->Luna->width(), ui->Luna->height()), LocalAUtc(DateOf(fecha) + 0.5))));
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Dibujando la Luna."));
-    }
+    DibujarLunaPanel(ui->Luna, fecha);
     ui->HoyDiaSemana->setText(h.DiaSemana);
     ui->HoyHoroscopo->setText(h.Horoscopo);
     ui->Semana->setText(h.Semana);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -407,4 +408,21 @@ TEST_F(Dia, LetraDeWindowsTomaLaDelEscritorioSinError) {
     EXPECT_FALSE(LogErrores->Lineas()
                      .join(QLatin1Char('\n'))
                      .contains(QStringLiteral("Fuente no disponible")));
+}
+
+TEST_F(Dia, LaLunaDelPanelGiraConElHemisferio) {
+    auto* sur = v.findChild<QAbstractButton*>(QStringLiteral("HSur"));
+    auto* norte = v.findChild<QAbstractButton*>(QStringLiteral("HNorte"));
+    ASSERT_TRUE(sur && norte);
+    norte->click();
+    v.MostrarDia(lunes);
+    const QImage arriba = p.Luna->pixmap().toImage();
+    sur->click();
+    EXPECT_EQ(p.Luna->pixmap().toImage(), arriba.mirrored(true, true));
+    // Another day keeps the southern view.
+    v.MostrarDia(martes);
+    v.MostrarDia(lunes);
+    EXPECT_EQ(p.Luna->pixmap().toImage(), arriba.mirrored(true, true));
+    norte->click();
+    EXPECT_EQ(p.Luna->pixmap().toImage(), arriba);
 }
