@@ -1,3 +1,4 @@
+#include "entorno.h"
 #include "vdredit.h"
 #include "vdrenlace.h"
 
@@ -9,6 +10,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using prueba::Teclear;
 // Every address the desktop was asked to open.
 class AbridorDePrueba : public ::testing::Test {
 protected:
@@ -21,15 +24,6 @@ protected:
     void TearDown() override { UsarAbridorUrl(nullptr); }
     QStringList abiertas;
 };
-
-void Teclear(QWidget* w, const QString& texto) {
-    for (const QChar c : texto) {
-        QKeyEvent pulsar(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &pulsar);
-        QKeyEvent soltar(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &soltar);
-    }
-}
 
 void Tecla(QWidget* w, int key) {
     QKeyEvent pulsar(QEvent::KeyPress, key, Qt::NoModifier);

@@ -1,7 +1,9 @@
 #include "entorno.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <stdexcept>
 
@@ -62,6 +64,15 @@ void EscribirFichero(const QString& ruta, const QByteArray& datos) {
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size())
         throw std::runtime_error("no se puede escribir " + ruta.toStdString());
+}
+
+void Teclear(QWidget* w, const QString& texto) {
+    for (const QChar c : texto) {
+        QKeyEvent pulsar(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &pulsar);
+        QKeyEvent soltar(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &soltar);
+    }
 }
 
 TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos) {

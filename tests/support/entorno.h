@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace prueba {
 
 // The temporary HOME of this test process (XDG folders inside it).
@@ -27,6 +29,8 @@ struct TEjecucion {
     QString salida;
     QString errores;
 };
+// Types a text into a widget, one key press and release per character (text only, no key code).
+void Teclear(QWidget* w, const QString& texto);
 // Runs a program with ZENTILO_AUTOEXIT=1 and waits, at most a minute, for its end.
 TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos = {});
 

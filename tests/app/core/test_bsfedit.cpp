@@ -13,14 +13,7 @@
 
 namespace {
 
-void Teclear(QWidget* w, const QString& texto) {
-    for (const QChar c : texto) {
-        QKeyEvent pulsar(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &pulsar);
-        QKeyEvent soltar(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &soltar);
-    }
-}
+using prueba::Teclear;
 
 void Soltar(QWidget* w, int tecla) {
     QKeyEvent soltar(QEvent::KeyRelease, tecla, Qt::NoModifier);
