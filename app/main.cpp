@@ -1,5 +1,6 @@
 // Zentilo: the main program.
 #include "Constantes.h"
+#include "Modulos.h"
 #include "UArranque.h"
 #include "UInicio.h"
 #include "UZentilo.h"
@@ -55,6 +56,7 @@ int BloquePrincipal(QApplication& app) {
     }
 
     Terminando = false;
+    RegistrarModulos(AbridoresModulos());
     TFZentilo ventana(argumentos);
     if (reinicio)
         QThread::msleep(PausaReinicioMs);

@@ -52,3 +52,13 @@ function(zentilo_folder_tests name)
     zentilo_gtest(${name} SOURCES ${_pruebas} LIBS ${T_LIBS})
   endif()
 endfunction()
+
+# A module window's library: like zentilo_folder_library, and linked into the program, whose
+# start-up calls the module's registration (app/Modulos.cpp).
+#   zentilo_module_library(zagenda LIBS zcore zcalendar ...)
+function(zentilo_module_library target)
+  zentilo_folder_library(${target} ${ARGN})
+  if(TARGET ${target})
+    set_property(GLOBAL APPEND PROPERTY ZENTILO_MODULOS ${target})
+  endif()
+endfunction()

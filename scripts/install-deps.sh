@@ -10,12 +10,16 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-svg-dev qt6-multimedia-dev
   libqt6svg6 libqt6opengl6-dev libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher mdbtools mdbtools-dev libcurl4-openssl-dev zlib1g-dev
-  liblhasa-dev libcrypto++-dev libnova-dev
+  liblhasa-dev libcrypto++-dev libnova-dev libsodium-dev
+  # Qt's own dialogs in Spanish
+  qt6-translations-l10n
   # tests
   libgtest-dev libgmock-dev googletest
   unzip zip qpdf poppler-utils unrtf python3-aiosmtpd dovecot-pop3d desktop-file-utils
   fonts-dejavu-core xdg-utils adwaita-icon-theme openssl imagemagick
-  python3-ephem
+  python3-ephem libxml2-utils
+  # by-hand harnesses (crash test under a real X server)
+  xvfb xdotool
 )
 
 missing=()

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QTimer>
 #include <stdexcept>
 
 namespace prueba {
@@ -73,6 +75,34 @@ void Teclear(QWidget* w, const QString& texto) {
         QKeyEvent soltar(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &soltar);
     }
+}
+
+std::shared_ptr<bool> AlAbrirse(const QString& nombre, std::function<void(QWidget*)> accion,
+                                int esperaMs) {
+    auto encontrada = std::make_shared<bool>(false);
+    auto reloj = new QTimer;
+    auto inicio = std::make_shared<QElapsedTimer>();
+    inicio->start();
+    QObject::connect(reloj, &QTimer::timeout, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != nombre || !w->isVisible())
+                continue;
+            reloj->stop();
+            reloj->deleteLater();
+            *encontrada = true;
+            if (accion)
+                accion(w);
+            if (w->isVisible())
+                w->close();
+            return;
+        }
+        if (inicio->elapsed() > esperaMs) {
+            reloj->stop();
+            reloj->deleteLater();
+        }
+    });
+    reloj->start(20);
+    return encontrada;
 }
 
 TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos) {

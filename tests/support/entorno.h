@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -31,6 +33,11 @@ struct TEjecucion {
 };
 // Types a text into a widget, one key press and release per character (text only, no key code).
 void Teclear(QWidget* w, const QString& texto);
+// For a window that a click will open modally: once a visible top-level widget named nombre
+// shows (within espera ms), runs accion on it and then closes it, so the click returns.
+// The flag tells afterwards whether it was found.
+std::shared_ptr<bool> AlAbrirse(const QString& nombre, std::function<void(QWidget*)> accion = {},
+                                int esperaMs = 10000);
 // Runs a program with ZENTILO_AUTOEXIT=1 and waits, at most a minute, for its end.
 TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos = {});
 

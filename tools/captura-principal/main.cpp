@@ -1,15 +1,24 @@
 // captura-principal SALIDA.png [PLuna]: opens the main window as the program does at start-up,
 // in a throw-away home folder (no user data is read or written), and saves a picture of it;
 // with PLuna the moon page is shown in the notebook, as a click on the moon shows it.
+//
+// captura-principal SALIDA.png --pulsar REMITENTE [--mostrar CONTROL]: clicks the main
+// window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
+// a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
+// window is brought to the front first.
 #include "Constantes.h"
+#include "Modulos.h"
 #include "UZentilo.h"
 #include "prompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -20,6 +29,39 @@ void Esperar(int ms) {
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Brings the page holding control to the front of every tab or stacked widget above it.
+void MostrarControl(QWidget* control) {
+    for (QWidget* w = control; w && w->parentWidget(); w = w->parentWidget()) {
+        QWidget* padre = w->parentWidget();
+        if (auto* pila = qobject_cast<QStackedWidget*>(padre)) {
+            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget()))
+                pestanas->setCurrentWidget(w);
+            else
+                pila->setCurrentWidget(w);
+        }
+    }
+}
+
+struct TOrden {
+    bool luna = false;
+    QString pulsar;
+    QString mostrar;
+};
+
+bool LeerOrden(const QStringList& args, TOrden& orden) {
+    if (args.size() == 3)
+        return (orden.luna = args[2] == QLatin1String("PLuna"));
+    for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--pulsar"))
+            orden.pulsar = args[i + 1];
+        else if (args[i] == QLatin1String("--mostrar"))
+            orden.mostrar = args[i + 1];
+        else
+            return false;
+    }
+    return args.size() == 2 || (!orden.pulsar.isEmpty() && args.size() % 2 == 0);
 }
 
 } // namespace
@@ -38,9 +80,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3 ||
-        (args.size() == 3 && args[2] != QLatin1String("PLuna"))) {
-        err << "Uso: captura-principal SALIDA.png [PLuna]\n";
+    TOrden orden;
+    if (args.size() < 2 || !LeerOrden(args, orden)) {
+        err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
+               "CONTROL]]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -49,6 +92,7 @@ int main(int argc, char** argv) {
     EstablecerPrompter(std::make_unique<TPrompterAutomatico>());
     InicializarConstantes(QStringLiteral(ZENTILO_BIN_DIR));
     QDir().mkpath(DirDatos);
+    RegistrarModulos(AbridoresModulos());
 
     int resultado = 0;
     {
@@ -59,13 +103,47 @@ int main(int argc, char** argv) {
         }
         ventana.MostrarInicial();
         Esperar(1500);
-        if (args.size() == 3) {
+        auto guardar = [&](QWidget* w) {
+            if (!w->grab().save(salida, "PNG")) {
+                err << "No se pudo guardar " << salida << "\n";
+                resultado = 1;
+            }
+        };
+        if (orden.luna) {
             ventana.MenuPrincipalBotones(ventana.findChild<QWidget*>(QStringLiteral("Luna")));
             Esperar(300);
         }
-        if (!ventana.grab().save(salida, "PNG")) {
-            err << "No se pudo guardar " << salida << "\n";
-            resultado = 1;
+        if (orden.pulsar.isEmpty()) {
+            guardar(&ventana);
+        } else {
+            QObject* remitente = ventana.findChild<QObject*>(orden.pulsar);
+            if (!remitente) {
+                err << "La ventana principal no tiene " << orden.pulsar << "\n";
+                return 1;
+            }
+            // The module window is modal: it is grabbed from inside its own event loop.
+            bool capturada = false;
+            QTimer::singleShot(1000, [&] {
+                QWidget* modulo = QApplication::activeModalWidget();
+                if (!modulo) {
+                    err << "No se abrió ninguna ventana.\n";
+                    return;
+                }
+                if (!orden.mostrar.isEmpty()) {
+                    QWidget* control = modulo->findChild<QWidget*>(orden.mostrar);
+                    if (!control)
+                        err << "La ventana no tiene " << orden.mostrar << "\n";
+                    else
+                        MostrarControl(control);
+                    Esperar(300);
+                }
+                guardar(modulo);
+                capturada = true;
+                modulo->close();
+            });
+            ventana.MenuPrincipalBotones(remitente);
+            if (!capturada)
+                resultado = 1;
         }
         ventana.Terminar(false);
     }

@@ -1,0 +1,6 @@
+#include "Modulos.h"
+
+// One line per module: its unit plugs its opener (or openers) in.
+void RegistrarModulos(TAbridorModulos& abridores) {
+    (void)abridores;
+}
