@@ -3,6 +3,8 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 TYPE    ?= Debug
 FUZZ_SECONDS ?= 60
+# Paths inside the checkout reach ccache relative to it, so every clone shares its cache.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: all deps configure build test run fuzz format clean
 
