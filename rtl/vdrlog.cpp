@@ -52,6 +52,17 @@ QString CadenaClases(const std::exception& e) {
 
 const QString kDiez(10, QLatin1Char(' '));
 
+// No line of the log carries more than this of one value: a huge text (a setting, a path)
+// must not swell the file that every run loads and writes back.
+constexpr qsizetype MaxTextoLinea = 2000;
+
+QString Acotar(const QString& texto) {
+    if (texto.size() <= MaxTextoLinea)
+        return texto;
+    return texto.left(MaxTextoLinea) +
+           QStringLiteral("… (%1 caracteres más)").arg(texto.size() - MaxTextoLinea);
+}
+
 } // namespace
 
 TErrorLog::TErrorLog() = default;
@@ -122,15 +133,15 @@ void TErrorLog::Pie() {
 }
 
 void TErrorLog::X(const QString& texto) {
-    lineas_ << FormatoFechaHora(Now()) + QStringLiteral(" \"") + texto + QLatin1Char('"');
+    lineas_ << FormatoFechaHora(Now()) + QStringLiteral(" \"") + Acotar(texto) + QLatin1Char('"');
 }
 
 void TErrorLog::X(const std::exception& e, const QString& texto) {
     const int codigo = errno;
     lineas_ << QString(80, QLatin1Char('-'));
-    lineas_ << QStringLiteral("ERROR --> ") + QString::fromUtf8(e.what());
+    lineas_ << QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what()));
     lineas_ << kDiez + CadenaClases(e);
-    lineas_ << kDiez + texto;
+    lineas_ << kDiez + Acotar(texto);
     if (codigo != 0)
         lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
     lineas_ << QString(80, QLatin1Char('-'));
@@ -139,11 +150,11 @@ void TErrorLog::X(const std::exception& e, const QString& texto) {
 void TErrorLog::Error(const QObject* sender, const std::exception& e) {
     const int codigo = errno;
     lineas_ << QString(80, QLatin1Char('-'));
-    lineas_ << QStringLiteral("ERROR --> ") + QString::fromUtf8(e.what());
+    lineas_ << QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what()));
     QString linea = kDiez;
     if (sender)
         linea += QString::fromLatin1(sender->metaObject()->className()) + QLatin1Char('(') +
-                 sender->objectName() + QLatin1Char(')');
+                 Acotar(sender->objectName()) + QLatin1Char(')');
     lineas_ << linea;
     if (codigo != 0)
         lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));

@@ -138,3 +138,18 @@ TEST(RegistroErrores, FicheroNoEscribibleLanza) {
     log.Cabecera();
     EXPECT_THROW(log.Pie(), std::runtime_error);
 }
+
+// A huge value (a setting, a path) reaches the log cut to a few kilobytes, in every kind of line.
+TEST(RegistroErrores, UnValorEnormeNoLlenaElRegistro) {
+    const QString enorme(10 * 1024 * 1024, QLatin1Char('z'));
+    TErrorLog log;
+    log.X(enorme);
+    log.X(std::runtime_error(enorme.toStdString()), enorme);
+    QObject emisor;
+    emisor.setObjectName(enorme);
+    log.Error(&emisor, std::runtime_error(enorme.toStdString()));
+    ASSERT_GE(log.Lineas().size(), 7);
+    for (const QString& linea : log.Lineas())
+        EXPECT_LT(linea.size(), 4096);
+    EXPECT_TRUE(log.Lineas().first().contains(QStringLiteral("caracteres más")));
+}
