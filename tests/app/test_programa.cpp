@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -116,15 +117,89 @@ TEST(Programa, PrimerArranqueCreaLaCarpetaDeDatos) {
     EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
 }
 
+// A Data.db that is not ours, or an empty one, is reported and left exactly as it is.
 TEST(Programa, DataDBQueNoEsNuestraSeInformaYNoSeToca) {
-    QDir().mkpath(CarpetaDatos());
-    const QByteArray ajena = QByteArray("SQLite format 3") + QByteArray(4096, '\x5a');
-    prueba::EscribirFichero(CarpetaDatos() + QStringLiteral("Data.db"), ajena);
-    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
-    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
-    EXPECT_TRUE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos:")))
-        << r.errores.toStdString();
-    EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("Data.db")), ajena);
+    const struct {
+        const char* nombre;
+        QByteArray datos;
+    } casos[] = {
+        {"ajena", QByteArray("SQLite format 3") + QByteArray(4096, '\x5a')},
+        {"vacia", QByteArray()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir().mkpath(CarpetaDatos());
+        prueba::EscribirFichero(CarpetaDatos() + QStringLiteral("Data.db"), c.datos);
+        const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos:")))
+            << r.errores.toStdString();
+        // Nothing written beside it either (the exit backup may still be at work in Backups).
+        EXPECT_EQ(QDir(CarpetaDatos()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Data.db")});
+        EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("Data.db")), c.datos);
+    }
+}
+
+namespace {
+
+// Run in a child process: a change of many rows whose pages reach Data.db before it ends (a
+// page cache of two pages spills them), then the process is killed, as by a power cut in the
+// middle of a commit. Data.db is left changed, with its hot journal beside it.
+void CambiarYMorirDentroDelCommit(const QString& dirDatos) {
+    TVDBDatabase bd;
+    bd.Directorio = dirDatos;
+    bd.NombreBD = QStringLiteral("Data.db");
+    bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas());
+    bd.Open();
+    bd.ExecSQL(QStringLiteral("PRAGMA cache_size = 2"));
+    bd.StartTransaction();
+    for (int i = 0; i < 200; ++i)
+        bd.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"),
+                   {40000.0 + i, QByteArray(2000, char('a' + i % 26))});
+    bd.ExecSQL(QStringLiteral("UPDATE Version SET Version = 99"));
+    std::raise(SIGKILL);
+}
+
+// The sqlcipher shell on Data.db with the program's key: its output.
+QByteArray Shell(const QString& fichero, const QByteArray& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), fichero});
+    p.waitForStarted();
+    p.write("PRAGMA hexkey = '" +
+            ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas()).toHex() + "';\n" + sql +
+            "\n");
+    p.closeWriteChannel();
+    p.waitForFinished(20000);
+    return (p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
+// A crash in the middle of a commit does not stop later starts: the first one rolls the journal
+// back, as SQLite does, and the data is whole and as it was before the change.
+TEST(ProgramaDeathTest, UnCierreBruscoEnMedioDeUnCommitNoImpideArrancar) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QString datos = CarpetaDatos() + QStringLiteral("Data.db");
+    const QString diario = datos + QStringLiteral("-journal");
+    const QByteArray antes = prueba::LeerFichero(datos);
+    const QByteArray notas = Shell(datos, "SELECT count(*) FROM Notas;");
+    EXPECT_EXIT(CambiarYMorirDentroDelCommit(CarpetaDatos()), testing::KilledBySignal(SIGKILL), "");
+    ASSERT_GT(QFileInfo(diario).size(), 0);
+    ASSERT_NE(prueba::LeerFichero(datos), antes) << "the pages never reached the file";
+
+    for (int arranque = 0; arranque < 2; ++arranque) {
+        r = Ejecutar(prueba::CarpetaProgramas());
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_FALSE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos")))
+            << r.errores.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(diario));
+    }
+    EXPECT_EQ(Shell(datos, "PRAGMA integrity_check; SELECT count(*) FROM Notas; "
+                           "SELECT Version FROM Version;"),
+              "ok\n" + notas + "\n21");
 }
 
 TEST(Programa, DatosDeUnaVersionAnteriorSeRespetan) {
