@@ -76,7 +76,11 @@ QStringList TErrorLog::LeerLineas(const QString& nombre, bool& existe) {
         throw std::runtime_error(QStringLiteral("No se puede abrir el fichero %1: %2")
                                      .arg(nombre, f.errorString())
                                      .toStdString());
-    return PartirLineas(DecodificarTexto(f.readAll()));
+    QStringList lineas = PartirLineas(DecodificarTexto(f.readAll()));
+    // A log swollen by an older run heals the next time it is written.
+    for (QString& linea : lineas)
+        linea = Acotar(linea);
+    return lineas;
 }
 
 void TErrorLog::Cortar(QStringList& lineas) const {

@@ -153,3 +153,20 @@ TEST(RegistroErrores, UnValorEnormeNoLlenaElRegistro) {
         EXPECT_LT(linea.size(), 4096);
     EXPECT_TRUE(log.Lineas().first().contains(QStringLiteral("caracteres más")));
 }
+
+// A log that an older run swelled with a huge line shrinks the next time a run writes it.
+TEST(RegistroErrores, UnRegistroHinchadoSeReduceAlEscribirlo) {
+    const QString ruta =
+        prueba::CarpetaNueva(QStringLiteral("hinchado")) + QStringLiteral("/Zentilo.log");
+    prueba::EscribirFichero(ruta,
+                            "antes\r\n" + QByteArray(5 * 1024 * 1024, 'z') + "\r\ndespues\r\n");
+    TErrorLog log;
+    log.FileName = ruta;
+    log.Cabecera();
+    log.Pie();
+    const QStringList l = LineasDe(ruta);
+    EXPECT_LT(prueba::LeerFichero(ruta).size(), 4096);
+    EXPECT_EQ(l.first(), QStringLiteral("antes"));
+    EXPECT_TRUE(l.at(1).startsWith(QString(100, QLatin1Char('z'))));
+    EXPECT_EQ(l.at(2), QStringLiteral("despues"));
+}

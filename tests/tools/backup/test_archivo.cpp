@@ -87,6 +87,16 @@ TEST(EntornoBackup, SinFicheroDeConfiguracionValenLosValoresPorDefecto) {
     EXPECT_EQ(e.DirBackups(), e.DirDatos + QStringLiteral("Backups/"));
 }
 
+// A data folder in the settings that no file system holds is a bad setting, as for Zentilo.
+TEST(EntornoBackup, CarpetaDeDatosImposibleDaLaDeDefecto) {
+    QDir().mkpath(GetPathUserData() + QStringLiteral("Zentilo"));
+    EscribirFichero(GetPathUserData() + QStringLiteral("Zentilo/Zentilo7.ini"),
+                    "[Inicio]\r\nBase Datos=/" + QByteArray(1024 * 1024, 'a') + "\r\n");
+    const TEntornoBackup e =
+        LeerEntorno(QStringLiteral("/prog"), GetDirUserData(), GetDirDocuments());
+    EXPECT_EQ(e.DirDatos, GetPathDocuments() + QStringLiteral("Zentilo 7/"));
+}
+
 // The archive a common tool accepts, with the four entries in order and their exact bytes.
 TEST(HacerBackup, EscribeLasCuatroEntradasEnOrdenYUnzipLoAcepta) {
     const TUsuarioBackup u = CrearUsuario();
