@@ -1,3 +1,4 @@
+#include "cierre_brusco.h"
 #include "entorno.h"
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
@@ -143,24 +144,6 @@ TEST(Programa, DataDBQueNoEsNuestraSeInformaYNoSeToca) {
 
 namespace {
 
-// Run in a child process: a change of many rows whose pages reach Data.db before it ends (a
-// page cache of two pages spills them), then the process is killed, as by a power cut in the
-// middle of a commit. Data.db is left changed, with its hot journal beside it.
-void CambiarYMorirDentroDelCommit(const QString& dirDatos) {
-    TVDBDatabase bd;
-    bd.Directorio = dirDatos;
-    bd.NombreBD = QStringLiteral("Data.db");
-    bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas());
-    bd.Open();
-    bd.ExecSQL(QStringLiteral("PRAGMA cache_size = 2"));
-    bd.StartTransaction();
-    for (int i = 0; i < 200; ++i)
-        bd.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"),
-                   {40000.0 + i, QByteArray(2000, char('a' + i % 26))});
-    bd.ExecSQL(QStringLiteral("UPDATE Version SET Version = 99"));
-    std::raise(SIGKILL);
-}
-
 // The sqlcipher shell on Data.db with the program's key: its output.
 QByteArray Shell(const QString& fichero, const QByteArray& sql) {
     QProcess p;
@@ -186,7 +169,9 @@ TEST(ProgramaDeathTest, UnCierreBruscoEnMedioDeUnCommitNoImpideArrancar) {
     const QString diario = datos + QStringLiteral("-journal");
     const QByteArray antes = prueba::LeerFichero(datos);
     const QByteArray notas = Shell(datos, "SELECT count(*) FROM Notas;");
-    EXPECT_EXIT(CambiarYMorirDentroDelCommit(CarpetaDatos()), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT(prueba::CambiarYMorirDentroDelCommit(
+                    CarpetaDatos(), ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas())),
+                testing::KilledBySignal(SIGKILL), "");
     ASSERT_GT(QFileInfo(diario).size(), 0);
     ASSERT_NE(prueba::LeerFichero(datos), antes) << "the pages never reached the file";
 

@@ -49,6 +49,18 @@ bool MismaRuta(const QString& a, const QString& b) {
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// Opening Data.db read-write rolls its hot journal back, as SQLite does; a file that cannot be
+// opened keeps its journal.
+void DeshacerDiario(const TEntornoBackup& e) {
+    try {
+        TVDBDatabase bd;
+        bd.NombreBD = e.FicheroDatos();
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, e.DirPrograma);
+        bd.Open();
+    } catch (const std::exception&) {
+    }
+}
+
 QString PrimeraLinea(const QByteArray& datos) {
     const QStringList lineas = PartirLineas(QString::fromUtf8(datos));
     return lineas.value(0).trimmed();
@@ -155,6 +167,11 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
             nuevos.push_back({d.Ruta, zip.GetUncompressed(d.Indice), {}});
             Progreso(eventos, nombre, total, total);
         }
+        // A journal a crash left beside Data.db belongs to the file being replaced: it is
+        // rolled back into that file now, and never left to be applied to the restored one.
+        const QString diario = entorno.FicheroDatos() + QStringLiteral("-journal");
+        if (QFileInfo::exists(diario))
+            DeshacerDiario(entorno);
         bool ajena = false;
         nuevos.front().Comprobar = [&](const QString& preparado) {
             ajena = !EsDataDBDeZentilo(preparado, entorno.DirPrograma);
@@ -168,6 +185,8 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
             Avisar(eventos, MsgDatosAjenos);
             return TRestauracion::Incorrecta;
         }
+        // Left only when the old file could not take it back (damaged): it goes now.
+        QFile::remove(diario);
     } catch (const std::exception& e) {
         return Fallo(QString::fromStdString(e.what()));
     }

@@ -16,7 +16,7 @@
 namespace prueba {
 
 // The bytes of a small Data.db as a restore checks it: it opens with the program's key and
-// holds the Version table.
+// holds the Version table (and an empty Notas).
 inline QByteArray DataDBPequeno(const QString& programa = CarpetaProgramas()) {
     const QString carpeta = CarpetaNueva(QStringLiteral("datadb"));
     {
@@ -29,6 +29,8 @@ inline QByteArray DataDBPequeno(const QString& programa = CarpetaProgramas()) {
                                   "Version INTEGER)"));
         bd.ExecSQL(QStringLiteral("INSERT INTO Version (Codigo, Version) VALUES (?, ?)"),
                    {QStringLiteral("20261213101010000"), 21});
+        bd.ExecSQL(QStringLiteral("CREATE TABLE Notas (ID INTEGER PRIMARY KEY, Fecha REAL, "
+                                  "Nota BLOB)"));
     }
     return LeerFichero(carpeta + QStringLiteral("/Data.db"));
 }

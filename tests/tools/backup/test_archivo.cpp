@@ -1,5 +1,6 @@
 #include "BackupArchivo.h"
 #include "apoyo.h"
+#include "cierre_brusco.h"
 #include "vdrzip.h"
 
 #include <gtest/gtest.h>
@@ -436,4 +437,40 @@ TEST(Restaurar, EntradaDanadaConCRCCeroNoSeRestaura) {
     EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, danada, QStringLiteral("c.ZIP")), Version),
               TRestauracion::Fallo);
     EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+}
+
+// A crash in the middle of a commit left a journal beside Data.db: the restored file must not
+// have that journal applied to it when it is next opened.
+TEST(RestaurarDeathTest, ElDiarioDeUnCierreBruscoNoSeAplicaALaCopiaRestaurada) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TUsuarioBackup u = CrearUsuario();
+    const QString copia = CopiaHecha(u);
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, CarpetaProgramas());
+    {
+        // The live file moves on after the backup.
+        TVDBDatabase bd;
+        bd.NombreBD = u.Entorno.FicheroDatos();
+        bd.Clave = clave;
+        bd.Open();
+        for (int i = 0; i < 50; ++i)
+            bd.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"),
+                       {45000.0 + i, QByteArray(3000, 'n')});
+    }
+    EXPECT_EXIT(CambiarYMorirDentroDelCommit(u.Entorno.DirDatos, clave),
+                testing::KilledBySignal(SIGKILL), "");
+    const QString diario = u.Entorno.FicheroDatos() + QStringLiteral("-journal");
+    ASSERT_GT(QFileInfo(diario).size(), 0);
+
+    EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version),
+              TRestauracion::Correcta);
+    EXPECT_FALSE(QFileInfo::exists(diario));
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+    TVDBDatabase bd;
+    bd.NombreBD = u.Entorno.FicheroDatos();
+    bd.Clave = clave;
+    bd.Open();
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(), 0);
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
 }
