@@ -1,5 +1,5 @@
-// Any bytes: loading either works or raises EZipFileError; every entry then reads or raises
-// its CRC error; writing back never fails.
+// Any bytes: loading either works or raises EZipFileError; every entry then reads, with exactly
+// its declared size, or raises its CRC error; writing back never fails.
 #include "vdrzip.h"
 
 #include <cstddef>
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     }
     for (int i = 0; i < z.GetCount(); ++i) {
         try {
-            z.GetUncompressed(i);
+            if (uint32_t(z.GetUncompressed(i).size()) != z.Local(i).UncompressedSize)
+                __builtin_trap();
         } catch (const EZipFileCRCError&) {
         }
         z.GetName(i);

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <climits>
 #include <dlfcn.h>
 
 QString DirToPath(const QString& dir) {
@@ -17,6 +19,19 @@ QString PathToDir(const QString& path) {
     if (path.endsWith(QLatin1Char('/')))
         return path.left(path.size() - 1);
     return path;
+}
+
+bool RutaAdmisible(const QString& ruta) {
+    // Checked on the text's length first: a huge value is never encoded.
+    if (ruta.size() >= PATH_MAX)
+        return false;
+    const QByteArray bytes = QFile::encodeName(ruta);
+    if (bytes.size() >= PATH_MAX)
+        return false;
+    for (const QByteArray& nombre : bytes.split('/'))
+        if (nombre.size() > NAME_MAX)
+            return false;
+    return true;
 }
 
 QString GetDirApplication() {

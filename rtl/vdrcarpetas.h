@@ -8,6 +8,9 @@
 QString DirToPath(const QString& dir);
 // Removes exactly one trailing "/".
 QString PathToDir(const QString& path);
+// Whether the file system can hold a path this long: the whole path within PATH_MAX bytes and
+// each of its names within NAME_MAX (a setting may hold anything).
+bool RutaAdmisible(const QString& ruta);
 
 // Folder of the running executable, without a trailing separator.
 QString GetDirApplication();

@@ -1,6 +1,10 @@
 #include "vdrfichero.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
+#include <unistd.h>
 
 bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString* error) {
     QSaveFile f(ruta);
@@ -10,6 +14,97 @@ bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString
         f.cancelWriting();
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// Names the set's files take beside their targets while it is being replaced.
+const QString SufijoPreparado = QStringLiteral(".zentilo-nuevo");
+const QString SufijoAnterior = QStringLiteral(".zentilo-anterior");
+
+bool Renombrar(const QString& origen, const QString& destino) {
+    // rename(2) replaces the target in one step, which QFile::rename does not.
+    return std::rename(QFile::encodeName(origen).constData(),
+                       QFile::encodeName(destino).constData()) == 0;
+}
+
+bool EscribirPreparado(const QString& ruta, const QByteArray& datos, QString& error) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size() ||
+        !f.flush() || ::fsync(f.handle()) != 0) {
+        error = QStringLiteral("No se puede escribir el fichero %1: %2").arg(ruta, f.errorString());
+        f.close();
+        QFile::remove(ruta);
+        return false;
+    }
+    f.close();
+    return true;
+}
+
+} // namespace
+
+bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString* error) {
+    QString motivo;
+    std::vector<QString> preparados;
+    auto Fallo = [&](const QString& texto) {
+        for (const QString& p : preparados)
+            QFile::remove(p);
+        if (error)
+            *error = texto;
+        return false;
+    };
+    for (const TFicheroNuevo& f : ficheros) {
+        const QFileInfo destino(f.Ruta);
+        // A file marked read-only stays as it is, also for a user the system would let write.
+        const bool marcadoSoloLectura =
+            destino.exists() &&
+            !(destino.permissions() &
+              (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        if (destino.exists() && (!destino.isFile() || !destino.isWritable() || marcadoSoloLectura))
+            return Fallo(QStringLiteral("No se puede escribir el fichero %1.").arg(f.Ruta));
+        const QString preparado = f.Ruta + SufijoPreparado;
+        if (!EscribirPreparado(preparado, f.Datos, motivo))
+            return Fallo(motivo);
+        preparados.push_back(preparado);
+        if (f.Comprobar) {
+            motivo = f.Comprobar(preparado);
+            if (!motivo.isEmpty())
+                return Fallo(motivo);
+        }
+    }
+    // Put in place one by one; each old content waits under another name until all are done.
+    struct THecho {
+        QString Ruta;
+        bool Existia;
+    };
+    std::vector<THecho> hechos;
+    for (size_t i = 0; i < ficheros.size(); ++i) {
+        const QString& ruta = ficheros[i].Ruta;
+        const QString anterior = ruta + SufijoAnterior;
+        const bool existia = QFileInfo::exists(ruta);
+        QFile::remove(anterior);
+        bool ok = !existia || Renombrar(ruta, anterior);
+        if (ok && !Renombrar(preparados[i], ruta)) {
+            if (existia)
+                Renombrar(anterior, ruta);
+            ok = false;
+        }
+        if (!ok) {
+            motivo = QStringLiteral("No se puede reemplazar el fichero %1.").arg(ruta);
+            for (auto h = hechos.rbegin(); h != hechos.rend(); ++h) {
+                if (h->Existia)
+                    Renombrar(h->Ruta + SufijoAnterior, h->Ruta);
+                else
+                    QFile::remove(h->Ruta);
+            }
+            return Fallo(motivo);
+        }
+        hechos.push_back({ruta, existia});
+    }
+    for (const THecho& h : hechos)
+        if (h.Existia)
+            QFile::remove(h.Ruta + SufijoAnterior);
     return true;
 }
 

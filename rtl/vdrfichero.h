@@ -4,10 +4,24 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 // Writes a temporary file beside the target and renames it over the target.
 // Returns false (with the reason in *error) and leaves the target untouched on failure.
 bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString* error = nullptr);
+// One file of a set replaced together. Comprobar, when set, looks at the new content once it
+// is written beside the target (under another name) and returns why it is refused, or "".
+struct TFicheroNuevo {
+    QString Ruta;
+    QByteArray Datos;
+    std::function<QString(const QString& rutaPreparada)> Comprobar;
+};
+// Replaces every file of the set or none: all new contents are written and checked beside
+// their targets first, then put in place; when one cannot be, the files already replaced get
+// their old content back. A target that exists and cannot be written refuses the whole set.
+// Returns false (with the reason in *error) leaving every target as it was.
+bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString* error = nullptr);
 // Lines separated by CR LF (or LF alone); a final line end adds no empty line.
 QStringList PartirLineas(const QString& texto);
 // Lines joined with CR LF, each one ended by it.

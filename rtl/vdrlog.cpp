@@ -52,6 +52,17 @@ QString CadenaClases(const std::exception& e) {
 
 const QString kDiez(10, QLatin1Char(' '));
 
+// No line of the log carries more than this of one value: a huge text (a setting, a path)
+// must not swell the file that every run loads and writes back.
+constexpr qsizetype MaxTextoLinea = 2000;
+
+QString Acotar(const QString& texto) {
+    if (texto.size() <= MaxTextoLinea)
+        return texto;
+    return texto.left(MaxTextoLinea) +
+           QStringLiteral("… (%1 caracteres más)").arg(texto.size() - MaxTextoLinea);
+}
+
 } // namespace
 
 TErrorLog::TErrorLog() = default;
@@ -65,7 +76,11 @@ QStringList TErrorLog::LeerLineas(const QString& nombre, bool& existe) {
         throw std::runtime_error(QStringLiteral("No se puede abrir el fichero %1: %2")
                                      .arg(nombre, f.errorString())
                                      .toStdString());
-    return PartirLineas(DecodificarTexto(f.readAll()));
+    QStringList lineas = PartirLineas(DecodificarTexto(f.readAll()));
+    // A log swollen by an older run heals the next time it is written.
+    for (QString& linea : lineas)
+        linea = Acotar(linea);
+    return lineas;
 }
 
 void TErrorLog::Cortar(QStringList& lineas) const {
@@ -122,15 +137,15 @@ void TErrorLog::Pie() {
 }
 
 void TErrorLog::X(const QString& texto) {
-    lineas_ << FormatoFechaHora(Now()) + QStringLiteral(" \"") + texto + QLatin1Char('"');
+    lineas_ << FormatoFechaHora(Now()) + QStringLiteral(" \"") + Acotar(texto) + QLatin1Char('"');
 }
 
 void TErrorLog::X(const std::exception& e, const QString& texto) {
     const int codigo = errno;
     lineas_ << QString(80, QLatin1Char('-'));
-    lineas_ << QStringLiteral("ERROR --> ") + QString::fromUtf8(e.what());
+    lineas_ << QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what()));
     lineas_ << kDiez + CadenaClases(e);
-    lineas_ << kDiez + texto;
+    lineas_ << kDiez + Acotar(texto);
     if (codigo != 0)
         lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
     lineas_ << QString(80, QLatin1Char('-'));
@@ -139,11 +154,11 @@ void TErrorLog::X(const std::exception& e, const QString& texto) {
 void TErrorLog::Error(const QObject* sender, const std::exception& e) {
     const int codigo = errno;
     lineas_ << QString(80, QLatin1Char('-'));
-    lineas_ << QStringLiteral("ERROR --> ") + QString::fromUtf8(e.what());
+    lineas_ << QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what()));
     QString linea = kDiez;
     if (sender)
         linea += QString::fromLatin1(sender->metaObject()->className()) + QLatin1Char('(') +
-                 sender->objectName() + QLatin1Char(')');
+                 Acotar(sender->objectName()) + QLatin1Char(')');
     lineas_ << linea;
     if (codigo != 0)
         lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));

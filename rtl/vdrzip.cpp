@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <zlib.h>
 
 const char* const SZipIndiceFueraDeRango = "Indice fuera de rango.";
@@ -112,17 +113,20 @@ template <class R> void EscribirComunes(TEscritor& e, const R& r) {
     e.U16(r.ExtraLength);
 }
 
-// Raw inflate of exactly `tamano` bytes; anything short of that gives an empty result.
-// The buffer grows with what really comes out, so a lying header cannot make us allocate.
-QByteArray Inflar(const QByteArray& comprimido, uint32_t tamano) {
-    if (tamano == 0)
-        return {};
+// Raw inflate of exactly `tamano` bytes. nullopt when the data does not inflate to exactly
+// that size (a broken stream, fewer bytes, or more): an empty result must never pass for the
+// entry's data when its CRC field happens to be 0. The buffer grows with what really comes
+// out, so a lying header cannot make us allocate.
+std::optional<QByteArray> Inflar(const QByteArray& comprimido, uint32_t tamano) {
     if (qint64(tamano) > (qint64(comprimido.size()) + 16) * MaxRazonDeflate ||
         qint64(tamano) >= qint64(std::numeric_limits<int>::max()))
-        return {};
+        return std::nullopt;
+    // An entry added and never given data holds nothing at all.
+    if (tamano == 0 && comprimido.isEmpty())
+        return QByteArray();
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        return {};
+        return std::nullopt;
     QByteArray salida;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(comprimido.constData()));
     z.avail_in = static_cast<uInt>(comprimido.size());
@@ -136,8 +140,20 @@ QByteArray Inflar(const QByteArray& comprimido, uint32_t tamano) {
         r = inflate(&z, Z_NO_FLUSH);
         hechos = nuevo - z.avail_out;
     }
+    if (r == Z_OK) {
+        // All the declared bytes are out: the stream must end here, with nothing more.
+        char resto = 0;
+        z.next_out = reinterpret_cast<Bytef*>(&resto);
+        z.avail_out = 1;
+        r = inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0)
+            r = Z_DATA_ERROR;
+    }
     inflateEnd(&z);
-    return hechos == tamano ? salida : QByteArray();
+    if (r != Z_STREAM_END || hechos != tamano)
+        return std::nullopt;
+    salida.resize(static_cast<qsizetype>(hechos));
+    return salida;
 }
 
 // Best compression, raw deflate (no zlib header, no Adler-32 trailer).
@@ -330,12 +346,12 @@ void TZipFile::SetName(int indice, const QString& nombre) {
 
 QByteArray TZipFile::GetUncompressed(int indice) const {
     const TLocalFile& lf = Local(indice);
-    const QByteArray r = Inflar(lf.Data, lf.UncompressedSize);
-    if (ZipCRC32(r) != lf.Crc32)
+    const std::optional<QByteArray> r = Inflar(lf.Data, lf.UncompressedSize);
+    if (!r || ZipCRC32(*r) != lf.Crc32)
         throw EZipFileCRCError(QString::fromUtf8(SZipErrorCRC)
                                    .replace(QLatin1String("%s"), GetName(indice))
                                    .toStdString());
-    return r;
+    return *r;
 }
 
 void TZipFile::SetUncompressed(int indice, const QByteArray& datos) {

@@ -22,6 +22,36 @@ template <typename F> auto Cambio(TVDBTable& t, F f) {
 
 } // namespace
 
+namespace {
+const QString kEol2 = QStringLiteral("\r\n\r\n");
+} // namespace
+
+QString RutaCopiaNota(const QString& dirUsuario, TDateTime fecha) {
+    return dirUsuario + QStringLiteral("Nota sin guardar ") +
+           FormatDateTime(QStringLiteral("yyyy-mm-dd"), fecha) + QStringLiteral(".rtf");
+}
+
+QString MsgNotaNoGuardada(TDateTime fecha, const QString& copia) {
+    QString r = QStringLiteral("No se puede guardar la nota del ") + FormatoFecha(fecha) +
+                QStringLiteral(" en la Base de Datos.") + kEol2;
+    if (copia.isEmpty())
+        return r + QStringLiteral("Su texto sigue en la ventana y se guardará en cuanto sea "
+                                  "posible. No cierre Zentilo hasta entonces.");
+    return r + QStringLiteral("Su texto sigue en la ventana y se ha copiado en:") + kEol2 +
+           QStringLiteral("   ") + copia + kEol2 +
+           QStringLiteral("Se guardará en la Base de Datos en cuanto sea posible.");
+}
+
+QString MsgCerrarConNotaSinGuardar(TDateTime fecha, const QString& copia) {
+    QString r = QStringLiteral("La nota del ") + FormatoFecha(fecha) +
+                QStringLiteral(" no se ha podido guardar en la Base de Datos.") + kEol2;
+    if (copia.isEmpty())
+        r += QStringLiteral("Si cierra Zentilo ahora se perderá su texto.");
+    else
+        r += QStringLiteral("Su texto está copiado en:") + kEol2 + QStringLiteral("   ") + copia;
+    return r + kEol2 + QStringLiteral("¿Desea cerrar Zentilo de todas formas?");
+}
+
 // Look-ups go through Find, which raises, so that a failed look-up is never taken for a
 // day without a note (and a second row created for it).
 bool TRepositorioNotasBD::Existe(TDateTime fecha) {
@@ -97,6 +127,7 @@ TSesionNota::TGuardado TSesionNota::GuardarPendiente() {
         return TGuardado::Nada;
     guardando_ = true;
     TGuardado r = TGuardado::Grabada;
+    const QByteArray texto = TextoEditor ? TextoEditor() : QByteArray();
     try {
         existe_ = repo_.Existe(fechaNota_);
         if (!existe_) {
@@ -106,15 +137,25 @@ TSesionNota::TGuardado TSesionNota::GuardarPendiente() {
                 throw std::runtime_error("No se pudo crear la nota del día.");
             r = TGuardado::Creada;
         }
-        if (!repo_.Grabar(fechaNota_, TextoEditor ? TextoEditor() : QByteArray()))
+        if (!repo_.Grabar(fechaNota_, texto))
             throw std::runtime_error("La nota del día no existe.");
         modificada_ = false;
+        if (falloAnterior_ && BorrarCopia)
+            BorrarCopia(fechaNota_);
         falloAnterior_ = false;
+        copia_.clear();
     } catch (const std::exception& e) {
-        // The edit stays pending: the next tick or date change tries again.
-        if (!falloAnterior_)
-            Log(e, QStringLiteral("Grabando Nota."));
+        // The edit stays pending: the next tick or date change tries again. Meanwhile its
+        // text is kept elsewhere too, so that neither a crash nor another date loses it.
+        if (GuardarCopia)
+            copia_ = GuardarCopia(fechaNota_, texto);
+        const bool primero = !falloAnterior_;
         falloAnterior_ = true;
+        if (primero) {
+            Log(e, QStringLiteral("Grabando Nota."));
+            if (AvisarFallo)
+                AvisarFallo(fechaNota_, copia_);
+        }
         if (r != TGuardado::Creada)
             r = TGuardado::Fallo;
     }

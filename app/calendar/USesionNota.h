@@ -44,6 +44,14 @@ private:
     TBasesDatos& bd_;
 };
 
+// Where the text of a note that cannot be saved waits meanwhile: one file per date in the
+// user folder (beside the settings), which is not where Data.db failed.
+QString RutaCopiaNota(const QString& dirUsuario, TDateTime fecha);
+// Told once when the note cannot be saved: where its text is kept.
+QString MsgNotaNoGuardada(TDateTime fecha, const QString& copia);
+// Asked when the window is closed while the note is still unsaved.
+QString MsgCerrarConNotaSinGuardar(TDateTime fecha, const QString& copia);
+
 class TSesionNota {
 public:
     // eventosNotaActivos: the window's flag, false while code fills the editor.
@@ -56,6 +64,13 @@ public:
     std::function<void()> VaciarEditor;
     // Errors with the context to log ("Leyendo Nota.", "Grabando Nota.").
     std::function<void(const std::exception&, const QString&)> Registrar;
+    // A note that cannot be saved is copied somewhere else meanwhile: the copy's path, or ""
+    // when it could not be made either. Called after every failed save.
+    std::function<QString(TDateTime fecha, const QByteArray& rtf)> GuardarCopia;
+    // The user is told once per run of failed saves, with where the text is kept.
+    std::function<void(TDateTime fecha, const QString& copia)> AvisarFallo;
+    // A save of that date worked again: its copy is not needed any more.
+    std::function<void(TDateTime fecha)> BorrarCopia;
 
     TDateTime FechaNota() const { return fechaNota_; }
     uint16_t FechaNotaAno() const { return anyo_; }
@@ -64,6 +79,9 @@ public:
     bool NotaModificada() const { return modificada_; }
     bool EventosNotaActivos() const { return eventos_; }
     bool ExisteNota() const { return existe_; }
+    // The last save failed; the copy of its text ("" when none could be made).
+    bool GuardadoFallido() const { return falloAnterior_; }
+    QString CopiaPendiente() const { return copia_; }
 
     // The editor's change event. Code filling the editor (events off) never counts as an edit.
     void Editado(bool soloLectura = false);
@@ -104,6 +122,7 @@ private:
     uint16_t anyo_ = 0, mes_ = 0, dia_ = 0;
     bool modificada_ = false;
     bool guardando_ = false;
-    // Only the first failure of a run of failed saves is logged.
+    // Only the first failure of a run of failed saves is logged and told.
     bool falloAnterior_ = false;
+    QString copia_;
 };

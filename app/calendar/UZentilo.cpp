@@ -549,6 +549,9 @@ void TFZentilo::BotonSalirClick() {
         EnviarABandeja();
         return;
     }
+    // A note that cannot be saved is never dropped without a word.
+    if (!PuedeCerrarConNota())
+        return;
     ui->PanelNotas->hide();
     Terminar(true);
 }
@@ -559,7 +562,8 @@ void TFZentilo::closeEvent(QCloseEvent* evento) {
         return;
     }
     BotonSalirClick();
-    if (enBandeja_)
+    // Closed unless it went to the tray or the user kept it open for an unsaved note.
+    if (enBandeja_ || (!cierrePedido_ && !Terminando))
         evento->ignore();
     else
         evento->accept();

@@ -94,6 +94,9 @@ public:
     // turns EventosNotaActivos off (other day, midnight, reduced window, printing, shutdown)
     // calls this first, so nothing typed is lost.
     void GuardarNotaPendiente();
+    // Before the user closes the window: saves a pending note; when it still cannot be saved,
+    // asks whether to close all the same. False keeps the window open.
+    bool PuedeCerrarConNota();
     // The month control's tooltip asks for a day's note text.
     void MensualHintEvent(QObject* sender, TDateTime fecha, QString& texto);
     // The formatting toolbar and menu, by the sender's "Tag" property.

@@ -14,8 +14,10 @@
 #include "astronomia.h"
 #include "imagenluna.h"
 #include "prompter.h"
+#include "vdrfichero.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QStyle>
@@ -116,6 +118,14 @@ TFZentilo::TVistaDia& TFZentilo::VistaDia() {
     s.CargarEditor = [&p](const QByteArray& rtf) { p.Nota->CargarRtf(rtf); };
     s.VaciarEditor = [this] { VaciarNota(); };
     s.Registrar = Registrar;
+    s.GuardarCopia = [](TDateTime fecha, const QByteArray& rtf) {
+        const QString ruta = RutaCopiaNota(DirUsuario, fecha);
+        return GuardarFicheroAtomico(ruta, rtf) ? ruta : QString();
+    };
+    s.AvisarFallo = [this](TDateTime fecha, const QString& copia) {
+        Prompter().MostrarError(MsgNotaNoGuardada(fecha, copia), this);
+    };
+    s.BorrarCopia = [](TDateTime fecha) { QFile::remove(RutaCopiaNota(DirUsuario, fecha)); };
 
     connect(p.Nota, &TEditorRico::Modificado, this, &TFZentilo::NotaChange);
     connect(ui->PLuna, &TPaginaLuna::RotacionCambiada, this,
@@ -375,6 +385,17 @@ void TFZentilo::DespuesDeGuardar(int guardado) {
 
 void TFZentilo::GuardarNotaPendiente() {
     DespuesDeGuardar(static_cast<int>(VistaDia().sesion.GuardarPendiente()));
+}
+
+bool TFZentilo::PuedeCerrarConNota() {
+    if (!NotaModificada())
+        return true;
+    GuardarNotaPendiente();
+    if (!NotaModificada())
+        return true;
+    const TSesionNota& s = VistaDia().sesion;
+    return Prompter().Preguntar(MsgCerrarConNotaSinGuardar(s.FechaNota(), s.CopiaPendiente()),
+                                !s.CopiaPendiente().isEmpty(), this);
 }
 
 void TFZentilo::AutoGuardarTimer() {

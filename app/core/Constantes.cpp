@@ -526,12 +526,22 @@ void InicializarConstantes(const QString& dirPrograma) {
         // An unreadable settings file gives every default; it is rewritten at the end.
         IniConfiguracion = std::make_unique<TvdrIniFile>();
     }
-    if (ModoPortable)
+    // A data folder no file system can hold is a bad setting: the default stands (and is
+    // saved at the end), and the log says so once, without the value.
+    qsizetype carpetaRechazada = 0;
+    if (ModoPortable) {
         DirDatos = DirPrograma + QStringLiteral("BD/");
-    else
-        DirDatos = DirToPath(
-            IniConfiguracion->ReadString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"),
-                                         GetPathDocuments() + QStringLiteral("Zentilo 7/")));
+    } else {
+        const QString defecto = GetPathDocuments() + QStringLiteral("Zentilo 7/");
+        const QString leida = IniConfiguracion->ReadString(QStringLiteral("Inicio"),
+                                                           QStringLiteral("Base Datos"), defecto);
+        if (RutaAdmisible(leida)) {
+            DirDatos = DirToPath(leida);
+        } else {
+            DirDatos = defecto;
+            carpetaRechazada = leida.size();
+        }
+    }
     DirSkins = DirPrograma + SubdirSkins;
     DirBackups = DirDatos + QStringLiteral("Backups/");
     DirAnterior = DirDatos + QStringLiteral("Anterior/");
@@ -547,6 +557,12 @@ void InicializarConstantes(const QString& dirPrograma) {
     } catch (const std::exception& e) {
         LogExcepcion(e, QStringLiteral("Abriendo el registro de errores."));
     }
+    if (carpetaRechazada > 0)
+        LogErrores->X(QStringLiteral("La carpeta de datos de la configuración ([Inicio] Base "
+                                     "Datos, %1 caracteres) no cabe en el sistema de ficheros; "
+                                     "se usa %2")
+                          .arg(carpetaRechazada)
+                          .arg(DirDatos));
 }
 
 void FinalizarConstantes() {

@@ -359,10 +359,20 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
         }
         return datos;
     }
+    if (QFileInfo(dirDatos + FicheroBDUS).size() == 0) {
+        // Our own creation works under another name: an empty Data.db is not one of ours, and
+        // taking it for a new database would hide whatever happened to the real one.
+        datos.Estado = TEstadoDatos::Ilegible;
+        datos.Error = QStringLiteral("El fichero %1 está vacío.").arg(dirDatos + FicheroBDUS);
+        return datos;
+    }
     TVDBDatabase bd;
     bd.Directorio = dirDatos;
     bd.NombreBD = FicheroBDUS;
-    bd.SoloLectura = true;
+    // A journal left by a crash in the middle of a commit is rolled back on the first read,
+    // as SQLite does; a read-only connection cannot do that and would take the file for
+    // damaged. Without a journal nothing is written.
+    bd.SoloLectura = !QFileInfo::exists(dirDatos + FicheroBDUS + QStringLiteral("-journal"));
     try {
         bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
         bd.Open();

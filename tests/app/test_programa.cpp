@@ -1,3 +1,4 @@
+#include "cierre_brusco.h"
 #include "entorno.h"
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -116,15 +118,73 @@ TEST(Programa, PrimerArranqueCreaLaCarpetaDeDatos) {
     EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
 }
 
+// A Data.db that is not ours, or an empty one, is reported and left exactly as it is.
 TEST(Programa, DataDBQueNoEsNuestraSeInformaYNoSeToca) {
-    QDir().mkpath(CarpetaDatos());
-    const QByteArray ajena = QByteArray("SQLite format 3") + QByteArray(4096, '\x5a');
-    prueba::EscribirFichero(CarpetaDatos() + QStringLiteral("Data.db"), ajena);
-    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
-    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
-    EXPECT_TRUE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos:")))
-        << r.errores.toStdString();
-    EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("Data.db")), ajena);
+    const struct {
+        const char* nombre;
+        QByteArray datos;
+    } casos[] = {
+        {"ajena", QByteArray("SQLite format 3") + QByteArray(4096, '\x5a')},
+        {"vacia", QByteArray()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir().mkpath(CarpetaDatos());
+        prueba::EscribirFichero(CarpetaDatos() + QStringLiteral("Data.db"), c.datos);
+        const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos:")))
+            << r.errores.toStdString();
+        // Nothing written beside it either (the exit backup may still be at work in Backups).
+        EXPECT_EQ(QDir(CarpetaDatos()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Data.db")});
+        EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("Data.db")), c.datos);
+    }
+}
+
+namespace {
+
+// The sqlcipher shell on Data.db with the program's key: its output.
+QByteArray Shell(const QString& fichero, const QByteArray& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), fichero});
+    p.waitForStarted();
+    p.write("PRAGMA hexkey = '" +
+            ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas()).toHex() + "';\n" + sql +
+            "\n");
+    p.closeWriteChannel();
+    p.waitForFinished(20000);
+    return (p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
+// A crash in the middle of a commit does not stop later starts: the first one rolls the journal
+// back, as SQLite does, and the data is whole and as it was before the change.
+TEST(ProgramaDeathTest, UnCierreBruscoEnMedioDeUnCommitNoImpideArrancar) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QString datos = CarpetaDatos() + QStringLiteral("Data.db");
+    const QString diario = datos + QStringLiteral("-journal");
+    const QByteArray antes = prueba::LeerFichero(datos);
+    const QByteArray notas = Shell(datos, "SELECT count(*) FROM Notas;");
+    EXPECT_EXIT(prueba::CambiarYMorirDentroDelCommit(
+                    CarpetaDatos(), ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas())),
+                testing::KilledBySignal(SIGKILL), "");
+    ASSERT_GT(QFileInfo(diario).size(), 0);
+    ASSERT_NE(prueba::LeerFichero(datos), antes) << "the pages never reached the file";
+
+    for (int arranque = 0; arranque < 2; ++arranque) {
+        r = Ejecutar(prueba::CarpetaProgramas());
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_FALSE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos")))
+            << r.errores.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(diario));
+    }
+    EXPECT_EQ(Shell(datos, "PRAGMA integrity_check; SELECT count(*) FROM Notas; "
+                           "SELECT Version FROM Version;"),
+              "ok\n" + notas + "\n21");
 }
 
 TEST(Programa, DatosDeUnaVersionAnteriorSeRespetan) {

@@ -138,3 +138,35 @@ TEST(RegistroErrores, FicheroNoEscribibleLanza) {
     log.Cabecera();
     EXPECT_THROW(log.Pie(), std::runtime_error);
 }
+
+// A huge value (a setting, a path) reaches the log cut to a few kilobytes, in every kind of line.
+TEST(RegistroErrores, UnValorEnormeNoLlenaElRegistro) {
+    const QString enorme(10 * 1024 * 1024, QLatin1Char('z'));
+    TErrorLog log;
+    log.X(enorme);
+    log.X(std::runtime_error(enorme.toStdString()), enorme);
+    QObject emisor;
+    emisor.setObjectName(enorme);
+    log.Error(&emisor, std::runtime_error(enorme.toStdString()));
+    ASSERT_GE(log.Lineas().size(), 7);
+    for (const QString& linea : log.Lineas())
+        EXPECT_LT(linea.size(), 4096);
+    EXPECT_TRUE(log.Lineas().first().contains(QStringLiteral("caracteres más")));
+}
+
+// A log that an older run swelled with a huge line shrinks the next time a run writes it.
+TEST(RegistroErrores, UnRegistroHinchadoSeReduceAlEscribirlo) {
+    const QString ruta =
+        prueba::CarpetaNueva(QStringLiteral("hinchado")) + QStringLiteral("/Zentilo.log");
+    prueba::EscribirFichero(ruta,
+                            "antes\r\n" + QByteArray(5 * 1024 * 1024, 'z') + "\r\ndespues\r\n");
+    TErrorLog log;
+    log.FileName = ruta;
+    log.Cabecera();
+    log.Pie();
+    const QStringList l = LineasDe(ruta);
+    EXPECT_LT(prueba::LeerFichero(ruta).size(), 4096);
+    EXPECT_EQ(l.first(), QStringLiteral("antes"));
+    EXPECT_TRUE(l.at(1).startsWith(QString(100, QLatin1Char('z'))));
+    EXPECT_EQ(l.at(2), QStringLiteral("despues"));
+}

@@ -241,3 +241,52 @@ TEST(ZipFile, CabecerasMentirosas) {
     g.LoadFromBytes(QByteArray("no es un zip"));
     EXPECT_EQ(g.GetCount(), 0);
 }
+
+// An entry whose data does not inflate to exactly its declared size is damaged, whatever its
+// CRC field says: a CRC of 0 once let a broken entry pass as empty data.
+TEST(ZipFile, TamanoODatosQueNoCuadranSonDanio) {
+    const QByteArray texto = QByteArray("Nota del dia ").repeated(200);
+    TZipFile z;
+    z.AddFile(QStringLiteral("Data.db"), 0);
+    z.SetUncompressed(0, texto);
+    const QByteArray bueno = z.SaveToBytes();
+    const qsizetype datos = 30 + 7; // fixed local header and the name
+    const qsizetype comprimido = z.Local(0).Data.size();
+    auto U32 = [](uint32_t v) {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(&v), 4);
+    };
+    struct TCaso {
+        const char* nombre;
+        uint32_t crc;     // CRC field written into the header
+        uint32_t tamano;  // uncompressed size written into the header
+        bool romperDatos; // compressed bytes replaced by garbage
+    };
+    const uint32_t n = uint32_t(texto.size());
+    const TCaso casos[] = {
+        {"datos rotos con CRC 0", 0, n, true},
+        {"datos rotos, CRC y tamano 0", 0, 0, true},
+        {"declara un byte mas", TZipFile::ZipCRC32(texto), n + 1, false},
+        {"declara un byte menos con el CRC de lo leido", TZipFile::ZipCRC32(texto.left(n - 1)),
+         n - 1, false},
+        {"declara vacio con CRC 0", 0, 0, false},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QByteArray d = bueno;
+        d.replace(14, 4, U32(c.crc));
+        d.replace(22, 4, U32(c.tamano));
+        if (c.romperDatos)
+            d.replace(datos, comprimido, QByteArray(comprimido, '\xff'));
+        TZipFile danado;
+        danado.LoadFromBytes(d);
+        try {
+            danado.GetUncompressed(0);
+            ADD_FAILURE() << "entrada dañada aceptada";
+        } catch (const EZipFileCRCError& e) {
+            EXPECT_STREQ(e.what(), "CRC Error en \"Data.db\".");
+        }
+    }
+    TZipFile sano;
+    sano.LoadFromBytes(bueno);
+    EXPECT_EQ(sano.GetUncompressed(0), texto);
+}

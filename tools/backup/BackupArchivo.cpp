@@ -1,5 +1,7 @@
 #include "BackupArchivo.h"
 
+#include "vdbclaves.h"
+#include "vdbdatabase.h"
 #include "vdrcarpetas.h"
 #include "vdrfichero.h"
 #include "vdrzip.h"
@@ -47,12 +49,37 @@ bool MismaRuta(const QString& a, const QString& b) {
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// Opening Data.db read-write rolls its hot journal back, as SQLite does; a file that cannot be
+// opened keeps its journal.
+void DeshacerDiario(const TEntornoBackup& e) {
+    try {
+        TVDBDatabase bd;
+        bd.NombreBD = e.FicheroDatos();
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, e.DirPrograma);
+        bd.Open();
+    } catch (const std::exception&) {
+    }
+}
+
 QString PrimeraLinea(const QByteArray& datos) {
     const QStringList lineas = PartirLineas(QString::fromUtf8(datos));
     return lineas.value(0).trimmed();
 }
 
 } // namespace
+
+bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma) {
+    try {
+        TVDBDatabase bd;
+        bd.NombreBD = ruta;
+        bd.SoloLectura = true;
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
+        bd.Open();
+        return bd.ExisteTabla(QStringLiteral("Version"));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 QString MsgVersionDistinta(const QString& versionCopia) {
     return QStringLiteral("La Copia de Seguridad corresponde a la versión ") + versionCopia +
@@ -126,25 +153,40 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
         struct TDestino {
             int Indice;
             QString Ruta;
-            QByteArray Datos;
         };
-        std::vector<TDestino> destinos{{0, entorno.FicheroDatos(), {}}};
+        std::vector<TDestino> destinos{{0, entorno.FicheroDatos()}};
         if (comando.Opcion == OpcionConfig)
-            destinos.push_back({1, entorno.FicheroIni, {}});
-        destinos.push_back({2, entorno.FicheroLog, {}});
+            destinos.push_back({1, entorno.FicheroIni});
+        destinos.push_back({2, entorno.FicheroLog});
         // Every entry is inflated and checked first, so a damaged one replaces nothing.
-        for (TDestino& d : destinos) {
+        std::vector<TFicheroNuevo> nuevos;
+        for (const TDestino& d : destinos) {
             const QString nombre = zip.GetName(d.Indice);
             const qint64 total = zip.Local(d.Indice).UncompressedSize;
             Progreso(eventos, nombre, 0, total);
-            d.Datos = zip.GetUncompressed(d.Indice);
+            nuevos.push_back({d.Ruta, zip.GetUncompressed(d.Indice), {}});
             Progreso(eventos, nombre, total, total);
         }
-        for (const TDestino& d : destinos) {
-            QString motivo;
-            if (!GuardarFicheroAtomico(d.Ruta, d.Datos, &motivo))
+        // A journal a crash left beside Data.db belongs to the file being replaced: it is
+        // rolled back into that file now, and never left to be applied to the restored one.
+        const QString diario = entorno.FicheroDatos() + QStringLiteral("-journal");
+        if (QFileInfo::exists(diario))
+            DeshacerDiario(entorno);
+        bool ajena = false;
+        nuevos.front().Comprobar = [&](const QString& preparado) {
+            ajena = !EsDataDBDeZentilo(preparado, entorno.DirPrograma);
+            return ajena ? MsgDatosAjenos : QString();
+        };
+        // All the files are replaced together or none is.
+        QString motivo;
+        if (!GuardarFicherosAtomicos(nuevos, &motivo)) {
+            if (!ajena)
                 throw std::runtime_error(motivo.toStdString());
+            Avisar(eventos, MsgDatosAjenos);
+            return TRestauracion::Incorrecta;
         }
+        // Left only when the old file could not take it back (damaged): it goes now.
+        QFile::remove(diario);
     } catch (const std::exception& e) {
         return Fallo(QString::fromStdString(e.what()));
     }

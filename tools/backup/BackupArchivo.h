@@ -29,7 +29,13 @@ inline const QString MsgFaltanFicheros =
 inline const QString MsgVersionAnterior =
     QStringLiteral("Fichero Copia de Seguridad incorrecto.\r\n\r\nLa Copia de Seguridad "
                    "corresponde a una versión\r\nanterior de Zentilo y podría causar errores.");
+inline const QString MsgDatosAjenos =
+    QStringLiteral("Fichero Copia de Seguridad incorrecto.\r\n\r\nSu Base de Datos no es de "
+                   "Zentilo o está dañada.");
 QString MsgVersionDistinta(const QString& versionCopia);
+
+// Whether ruta opens with Data.db's key and holds the Version table.
+bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma);
 
 // What the job tells the window, and the one question it asks.
 struct TEventosCopia {
@@ -57,8 +63,9 @@ TResultadoBackup HacerBackup(const TEntornoBackup& entorno, const TComandoBackup
 enum class TRestauracion { Correcta, Incorrecta, VersionAnterior, Abortada, Fallo };
 
 // Checks the archive and, when it passes, replaces Data.db, the log and with "config" the
-// settings file, each one atomically. Nothing is replaced unless every entry needed inflated
-// with a good CRC. error: why it failed.
+// settings file, all together: nothing is replaced unless every entry needed inflated with a
+// good CRC, its Data.db is one of ours and every file could be written; a failure half-way
+// puts back the files already replaced. error: why it failed.
 TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& comando,
                         const QString& version, const TEventosCopia& eventos = {},
                         QString* error = nullptr);

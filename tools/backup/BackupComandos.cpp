@@ -6,6 +6,13 @@
 
 #include <stdexcept>
 
+const QString TextoUso = QStringLiteral(
+    "Uso: Backup Zent7 Backup <carpeta destino> <archivo> [Redundante]\n"
+    "     Backup Zent7 Restore <ruta del archivo> <archivo> [config]\n"
+    "Estado de salida: 0 terminado correctamente; 1 llamada incorrecta (sin Zent7 o con un "
+    "modo desconocido); 2 fallo del backup o de la restauración (no se ha cambiado ningún "
+    "fichero); 3 restauración rechazada o cancelada (no se ha cambiado ningún fichero).\n");
+
 TComandoBackup LeerComando(const QStringList& argumentos) {
     TComandoBackup c;
     c.Valido = argumentos.value(0) == CodigoProducto;
@@ -33,8 +40,11 @@ TEntornoBackup LeerEntorno(const QString& dirPrograma, const QString& dirUsuario
         // An unreadable file counts as a missing one: the defaults stand.
     }
     // The same default as the main program's, so both look at one data folder.
-    e.DirDatos = DirToPath(ini.ReadString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"),
-                                          DirToPath(dirDocumentos) + QStringLiteral("Zentilo 7/")));
+    const QString defecto = DirToPath(dirDocumentos) + QStringLiteral("Zentilo 7/");
+    const QString datos =
+        ini.ReadString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"), defecto);
+    // A value no file system can hold is a bad setting, as the main program takes it.
+    e.DirDatos = RutaAdmisible(datos) ? DirToPath(datos) : defecto;
     e.NombreSkin = ini.ReadString(QStringLiteral("Skin"), QStringLiteral("Nombre"),
                                   QStringLiteral("Estandar"));
     return e;

@@ -11,6 +11,16 @@ inline const QString ModoRestore = QStringLiteral("Restore");
 inline const QString OpcionRedundante = QStringLiteral("Redundante");
 inline const QString OpcionConfig = QStringLiteral("config");
 
+// Exit status of the program, for the main program and for scripts.
+enum TCodigoSalida : int {
+    SalidaCorrecta = 0,  // the backup was written, or the restore done
+    SalidaLlamada = 1,   // not started as Zentilo starts it, or a mode it does not know
+    SalidaFallo = 2,     // the backup or the restore failed; no user file was changed
+    SalidaRechazada = 3, // the restore was refused or cancelled; no user file was changed
+};
+// How to call the program, with its exit status.
+extern const QString TextoUso;
+
 struct TComandoBackup {
     bool Valido = false; // the product code came first
     QString Modo;        // "Backup", "Restore" or anything else (then nothing is done)

@@ -122,8 +122,11 @@ void TFBackup::CrearBAKRESTimer() {
         HacerBackup();
     else if (modo_ == ModoRestore)
         HacerRestauracion();
-    else if (ModoAutoSalida())
-        close();
+    else {
+        codigoSalida_ = SalidaLlamada;
+        if (ModoAutoSalida())
+            close();
+    }
 }
 
 void TFBackup::HacerBackup() {
@@ -133,6 +136,7 @@ void TFBackup::HacerBackup() {
     QCoreApplication::processEvents();
     const QString version = VersionActual(entorno_.DirPrograma);
     const TResultadoBackup r = ::HacerBackup(entorno_, comando_, version, Eventos());
+    codigoSalida_ = r.Correcto ? SalidaCorrecta : SalidaFallo;
     if (r.Correcto) {
         ui->Barra->setValue(ui->Barra->maximum());
         ui->BarraTotal->setValue(ui->BarraTotal->maximum());
@@ -147,7 +151,11 @@ void TFBackup::HacerRestauracion() {
     ui->BarraTotal->hide();
     QCoreApplication::processEvents();
     const QString version = VersionActual(entorno_.DirPrograma);
-    Terminar(FinalRestauracion(Restaurar(entorno_, comando_, version, Eventos())), RetardoCierre);
+    const TRestauracion r = Restaurar(entorno_, comando_, version, Eventos());
+    codigoSalida_ = r == TRestauracion::Correcta ? SalidaCorrecta
+                    : r == TRestauracion::Fallo  ? SalidaFallo
+                                                 : SalidaRechazada;
+    Terminar(FinalRestauracion(r), RetardoCierre);
 }
 
 void TFBackup::Terminar(const TFinalCopia& final, int retardoCierre) {

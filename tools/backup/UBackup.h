@@ -26,6 +26,8 @@ public:
 
     // The job; the timer calls it once. Public so tests can run it without waiting.
     void CrearBAKRESTimer();
+    // The program's exit status for the job done (TCodigoSalida); a failure until one succeeds.
+    int CodigoSalida() const { return codigoSalida_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -42,4 +44,5 @@ private:
     QString modo_;
     int retardoBackup_ = 2000;
     bool hecho_ = false;
+    int codigoSalida_ = SalidaFallo;
 };

@@ -7,14 +7,16 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Backup"));
     const TComandoBackup comando = LeerComando(app.arguments().mid(1));
     if (!comando.Valido) {
+        std::fputs(TextoUso.toLocal8Bit().constData(), stderr);
         Prompter().Avisar(QStringLiteral("Esta utilidad debe ser abierta desde Zentilo 7."));
-        return 1;
+        return SalidaLlamada;
     }
     const TEntornoBackup entorno =
         LeerEntorno(GetDirApplication(), GetDirUserData(), GetDirDocuments());
@@ -23,5 +25,6 @@ int main(int argc, char** argv) {
         ventana.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ventana.size(),
                                                 pantalla->availableGeometry()));
     ventana.show();
-    return app.exec();
+    const int r = app.exec();
+    return r != 0 ? r : ventana.CodigoSalida();
 }

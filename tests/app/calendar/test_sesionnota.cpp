@@ -169,6 +169,55 @@ TEST_F(Sesion, UnFalloAlGuardarDejaElCambioPendienteYSeAnotaUnaVez) {
     EXPECT_EQ(repo.notas.value(lunes), "antes y después");
 }
 
+// The user hears once that the note cannot be saved and where its text waits; the copy follows
+// the latest text, survives a change of date, and goes once the note is saved.
+TEST_F(Sesion, UnFalloAlGuardarSeAvisaUnaVezYElTextoQuedaCopiado) {
+    QMap<TDateTime, QByteArray> copias;
+    QStringList avisos;
+    s.GuardarCopia = [&](TDateTime f, const QByteArray& rtf) {
+        copias[f] = rtf;
+        return QStringLiteral("/copias/") + FormatoFecha(f);
+    };
+    s.AvisarFallo = [&](TDateTime f, const QString& copia) {
+        avisos << MsgNotaNoGuardada(f, copia);
+        // The message box runs the event loop: a tick meanwhile must not save nor tell again.
+        EXPECT_EQ(s.AutoGuardar(), TSesionNota::TGuardado::Nada);
+    };
+    s.BorrarCopia = [&](TDateTime f) { copias.remove(f); };
+    repo.notas.insert(lunes, "antes");
+    Mostrar(lunes);
+    Teclear(" uno");
+    repo.fallarEscritura = true;
+    EXPECT_EQ(s.AutoGuardar(), TSesionNota::TGuardado::Fallo);
+    Teclear(" dos");
+    EXPECT_EQ(s.AutoGuardar(), TSesionNota::TGuardado::Fallo);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().startsWith(
+        QStringLiteral("No se puede guardar la nota del 14/12/2026 en la Base de Datos.")));
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("/copias/14/12/2026")));
+    EXPECT_TRUE(s.GuardadoFallido());
+    EXPECT_EQ(s.CopiaPendiente(), QStringLiteral("/copias/14/12/2026"));
+    EXPECT_EQ(copias.value(lunes), "antes uno dos");
+
+    // Moving to another day while it still fails: the text is not in the database, but its copy
+    // stays; when saving works again, only the saved date's copy goes.
+    Mostrar(martes);
+    EXPECT_EQ(repo.notas.value(lunes), "antes");
+    EXPECT_EQ(copias.value(lunes), "antes uno dos");
+    repo.fallarEscritura = false;
+    Teclear("martes");
+    EXPECT_EQ(s.AutoGuardar(), TSesionNota::TGuardado::Creada);
+    EXPECT_FALSE(s.GuardadoFallido());
+    EXPECT_TRUE(s.CopiaPendiente().isEmpty());
+    EXPECT_TRUE(copias.contains(lunes));
+    EXPECT_EQ(avisos.size(), 1);
+
+    // A copy that cannot be made either is told as such.
+    EXPECT_TRUE(MsgNotaNoGuardada(lunes, QString()).contains(QStringLiteral("No cierre Zentilo")));
+    EXPECT_TRUE(MsgCerrarConNotaSinGuardar(lunes, QString())
+                    .contains(QStringLiteral("se perderá su texto")));
+}
+
 TEST_F(Sesion, NotaIlegibleDejaElEditorVacioYNoOtraNota) {
     repo.notas.insert(lunes, "lunes");
     repo.notas.insert(martes, "martes");

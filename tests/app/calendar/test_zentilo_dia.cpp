@@ -3,6 +3,7 @@
 #include "EscritorRtf.h"
 #include "LectorRtf.h"
 #include "UBaseDatos.h"
+#include "USesionNota.h"
 #include "UZentilo.h"
 #include "entorno.h"
 #include "programa_prueba.h"
@@ -425,4 +426,46 @@ TEST_F(Dia, LaLunaDelPanelGiraConElHemisferio) {
     EXPECT_EQ(p.Luna->pixmap().toImage(), arriba.mirrored(true, true));
     norte->click();
     EXPECT_EQ(p.Luna->pixmap().toImage(), arriba);
+}
+
+// Data.db held locked by another program while the user types: the user is told once where the
+// text waits, closing the window asks instead of dropping it, and the text reaches the file as
+// soon as the lock goes.
+TEST_F(Dia, NotaQueNoSePuedeGuardarSeAvisaYCerrarPregunta) {
+    GuardarNota(lunes, QStringLiteral("antes"));
+    // Short waits for the lock keep the test quick.
+    bd.CerrarBDUS();
+    bd.BDUS.EsperaBloqueoMs = 50;
+    bd.AbrirBDUS();
+    v.MostrarDia(lunes);
+    TVDBDatabase otra;
+    otra.Directorio = DirDatos;
+    otra.NombreBD = FicheroBDUS;
+    otra.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+    otra.Open();
+    otra.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    Teclear(p.Nota, QStringLiteral(" y después"));
+    auto& mostrados = programa.prompter->Mostrados;
+    ASSERT_TRUE(EsperarHasta([&] { return !mostrados.isEmpty(); }, 3000));
+    const QString copia = RutaCopiaNota(DirUsuario, lunes);
+    EXPECT_EQ(mostrados, QStringList{MsgNotaNoGuardada(lunes, copia)});
+    EXPECT_EQ(TextoPlanoRtf(prueba::LeerFichero(copia)).trimmed(),
+              QStringLiteral("antes y después"));
+    Esperar(1500); // more failed ticks: not told again
+    EXPECT_EQ(mostrados.size(), 1);
+
+    programa.prompter->Respuestas << TRespuesta::No;
+    v.close();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_FALSE(Terminando);
+    EXPECT_EQ(mostrados.last(), MsgCerrarConNotaSinGuardar(lunes, copia));
+    EXPECT_TRUE(v.NotaModificada());
+
+    otra.ExecSQL(QStringLiteral("ROLLBACK"));
+    otra.Close();
+    EXPECT_TRUE(EsperarHasta([&] { return !v.NotaModificada(); }, 3000));
+    EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("antes y después"));
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_EQ(mostrados.size(), 2);
 }

@@ -302,6 +302,18 @@ TEST(Arranque, ExaminarLosDatosNoCambiaNada) {
     LogErrores.reset();
 }
 
+// An empty Data.db is no database of ours: it is reported and left as it is, never made into
+// a new database over whatever was lost.
+TEST(Arranque, UnDataDBVacioEsIlegibleYNoSeToca) {
+    const QString datos = prueba::CarpetaNueva(QStringLiteral("vacio")) + QLatin1Char('/');
+    prueba::EscribirFichero(datos + FicheroBDUS, QByteArray());
+    const TDatosExistentes d = ExaminarDatos(datos, datos);
+    EXPECT_EQ(d.Estado, TEstadoDatos::Ilegible);
+    EXPECT_FALSE(d.Error.isEmpty());
+    EXPECT_EQ(QDir(datos).entryList(QDir::Files), QStringList{FicheroBDUS});
+    EXPECT_EQ(QFileInfo(datos + FicheroBDUS).size(), 0);
+}
+
 TEST(Arranque, FicherosAntiguosSinDataDBSonDatosAnteriores) {
     const QString datos = prueba::CarpetaNueva(QStringLiteral("antiguos")) + QLatin1Char('/');
     prueba::EscribirFichero(datos + QStringLiteral("Bua.db"), "bua");

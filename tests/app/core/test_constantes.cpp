@@ -1,10 +1,12 @@
 #include "Constantes.h"
 #include "entorno.h"
+#include "vdrcarpetas.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 QString Programa() {
@@ -156,4 +158,38 @@ TEST(Configuracion, DigitosYCeros) {
     EXPECT_EQ(RellenarCeros(QStringLiteral("7"), 2), QStringLiteral("07"));
     EXPECT_EQ(RellenarCeros(QStringLiteral("12345"), 2), QStringLiteral("12345"));
     EXPECT_EQ(TemasAyuda::Todos().size(), 19);
+}
+
+// A data folder longer than any file system holds is a bad setting: the default folder is used
+// (and saved at the end), the log says so in one short line, and start-up stays quick.
+TEST(Configuracion, CarpetaDeDatosImposibleSeRechaza) {
+    const QString usuario = prueba::Home() + QStringLiteral("/.config/Zentilo/");
+    const struct {
+        const char* nombre;
+        QString carpeta;
+    } casos[] = {
+        {"diez megas", QStringLiteral("/") + QString(10 * 1024 * 1024, QLatin1Char('a'))},
+        {"un nombre de mas de 255 bytes",
+         QStringLiteral("/datos/") + QString(200, QChar(0x00F1)) + QLatin1Char('/')},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::EscribirFichero(usuario + QStringLiteral("Zentilo7.ini"),
+                                "[Inicio]\r\nBase Datos=" + c.carpeta.toUtf8() + "\r\n");
+        QFile::remove(usuario + QStringLiteral("Zentilo.log"));
+        {
+            Finalizar f;
+            InicializarConstantes(Programa());
+            EXPECT_EQ(DirDatos, prueba::Home() + QStringLiteral("/Documents/Zentilo 7/"));
+            const QStringList avisos = LogErrores->Lineas().filter(QStringLiteral("Base Datos"));
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_LT(avisos.first().size(), 300);
+            GrabarConfiguracion();
+        }
+        EXPECT_LT(QFileInfo(usuario + QStringLiteral("Zentilo.log")).size(), 2000);
+        const QByteArray ini = prueba::LeerFichero(usuario + QStringLiteral("Zentilo7.ini"));
+        EXPECT_TRUE(
+            ini.contains("Base Datos=" + prueba::Home().toUtf8() + "/Documents/Zentilo 7/\r\n"));
+    }
+    EXPECT_TRUE(RutaAdmisible(QStringLiteral("/datos/") + QString(255, QLatin1Char('n'))));
 }

@@ -3,6 +3,8 @@
 
 #include "BackupComandos.h"
 #include "entorno.h"
+#include "vdbclaves.h"
+#include "vdbdatabase.h"
 #include "vdrcarpetas.h"
 
 #include <QByteArray>
@@ -13,11 +15,31 @@
 
 namespace prueba {
 
+// The bytes of a small Data.db as a restore checks it: it opens with the program's key and
+// holds the Version table (and an empty Notas).
+inline QByteArray DataDBPequeno(const QString& programa = CarpetaProgramas()) {
+    const QString carpeta = CarpetaNueva(QStringLiteral("datadb"));
+    {
+        TVDBDatabase bd;
+        bd.Directorio = carpeta;
+        bd.NombreBD = QStringLiteral("Data.db");
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, programa);
+        bd.Create();
+        bd.ExecSQL(QStringLiteral("CREATE TABLE Version (ID INTEGER PRIMARY KEY, Codigo TEXT, "
+                                  "Version INTEGER)"));
+        bd.ExecSQL(QStringLiteral("INSERT INTO Version (Codigo, Version) VALUES (?, ?)"),
+                   {QStringLiteral("20261213101010000"), 21});
+        bd.ExecSQL(QStringLiteral("CREATE TABLE Notas (ID INTEGER PRIMARY KEY, Fecha REAL, "
+                                  "Nota BLOB)"));
+    }
+    return LeerFichero(carpeta + QStringLiteral("/Data.db"));
+}
+
 struct TUsuarioBackup {
     TEntornoBackup Entorno;
-    QByteArray Datos = QByteArray("SQLite format 3\0datos del usuario ", 34).repeated(300);
+    QByteArray Datos = DataDBPequeno();
     QByteArray Ini;
-    QByteArray Log = "Zentilo 7.3.5\r\nInicio de Zentilo\r\n";
+    QByteArray Log = QByteArray("Zentilo 7.3.5\r\nInicio de Zentilo\r\n").repeated(300);
 };
 
 // Writes the settings file (data folder and skin), Data.db and the log the way the main

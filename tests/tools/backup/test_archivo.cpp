@@ -1,10 +1,12 @@
 #include "BackupArchivo.h"
 #include "apoyo.h"
+#include "cierre_brusco.h"
 #include "vdrzip.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace prueba;
@@ -86,6 +88,16 @@ TEST(EntornoBackup, SinFicheroDeConfiguracionValenLosValoresPorDefecto) {
     EXPECT_EQ(e.DirBackups(), e.DirDatos + QStringLiteral("Backups/"));
 }
 
+// A data folder in the settings that no file system holds is a bad setting, as for Zentilo.
+TEST(EntornoBackup, CarpetaDeDatosImposibleDaLaDeDefecto) {
+    QDir().mkpath(GetPathUserData() + QStringLiteral("Zentilo"));
+    EscribirFichero(GetPathUserData() + QStringLiteral("Zentilo/Zentilo7.ini"),
+                    "[Inicio]\r\nBase Datos=/" + QByteArray(1024 * 1024, 'a') + "\r\n");
+    const TEntornoBackup e =
+        LeerEntorno(QStringLiteral("/prog"), GetDirUserData(), GetDirDocuments());
+    EXPECT_EQ(e.DirDatos, GetPathDocuments() + QStringLiteral("Zentilo 7/"));
+}
+
 // The archive a common tool accepts, with the four entries in order and their exact bytes.
 TEST(HacerBackup, EscribeLasCuatroEntradasEnOrdenYUnzipLoAcepta) {
     const TUsuarioBackup u = CrearUsuario();
@@ -123,8 +135,8 @@ TEST(HacerBackup, EscribeLasCuatroEntradasEnOrdenYUnzipLoAcepta) {
     EXPECT_EQ(zip.GetUncompressed(0), u.Datos);
     EXPECT_EQ(zip.GetUncompressed(1), u.Ini);
     EXPECT_EQ(zip.GetUncompressed(2), u.Log);
-    // Maximum compression of a very repetitive file.
-    EXPECT_LT(zip.Local(0).CompressedSize, static_cast<uint32_t>(u.Datos.size() / 20));
+    // Maximum compression of a very repetitive file (Data.db is enciphered: it hardly shrinks).
+    EXPECT_LT(zip.Local(2).CompressedSize, static_cast<uint32_t>(u.Log.size() / 20));
     EXPECT_FALSE(QFileInfo::exists(u.Entorno.DirDatos + QStringLiteral("version")));
 }
 
@@ -321,4 +333,144 @@ TEST(Restaurar, UnArchivoIlegibleODanadoEsUnFalloQueNoCambiaNada) {
                         {}, &error),
               TRestauracion::Fallo);
     EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), QByteArray("actual"));
+}
+
+namespace {
+
+// An archive of the program's own shape whose Data.db entry holds datos.
+QString CopiaConDatos(const TUsuarioBackup& u, const QByteArray& datos) {
+    const QString ruta = CarpetaNueva(QStringLiteral("ajena")) + QStringLiteral("/c.ZIP");
+    EscribirZip(ruta, {{EntradaDatos, datos},
+                       {EntradaIni, u.Ini},
+                       {EntradaLog, u.Log},
+                       {EntradaVersion, (Version + QStringLiteral("\r\n")).toUtf8()}});
+    return ruta;
+}
+
+// A database file in another folder: with our key or without one, with a table or not.
+QByteArray OtraBase(const QByteArray& clave, const QString& tabla) {
+    const QString carpeta = CarpetaNueva(QStringLiteral("otra"));
+    {
+        TVDBDatabase bd;
+        bd.Directorio = carpeta;
+        bd.NombreBD = QStringLiteral("x.db");
+        bd.Clave = clave;
+        bd.Create();
+        bd.ExecSQL(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(tabla));
+    }
+    return LeerFichero(carpeta + QStringLiteral("/x.db"));
+}
+
+} // namespace
+
+// A Data.db that is not one of ours is refused before any file is replaced, config included.
+TEST(Restaurar, UnDataDBQueNoEsDeZentiloSeRechazaSinCambiarNada) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, CarpetaProgramas());
+    const struct {
+        const char* nombre;
+        QByteArray datos;
+    } casos[] = {
+        {"vacio", QByteArray()},
+        {"basura", QByteArray(8192, '\x5a')},
+        {"sqlite sin cifrar", OtraBase(QByteArray(), QStringLiteral("Version"))},
+        {"otra clave", OtraBase("otra clave", QStringLiteral("Version"))},
+        {"nuestra clave sin tabla Version", OtraBase(clave, QStringLiteral("Notas"))},
+    };
+    EscribirFichero(u.Entorno.FicheroIni, u.Ini + "[Actual]\r\nx=1\r\n");
+    const QByteArray ini = LeerFichero(u.Entorno.FicheroIni);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QStringList avisos;
+        TEventosCopia ev;
+        ev.Avisar = [&](const QString& t) { avisos << t; };
+        EXPECT_EQ(Restaurar(u.Entorno,
+                            Comando(ModoRestore, CopiaConDatos(u, c.datos), QStringLiteral("c.ZIP"),
+                                    OpcionConfig),
+                            Version, ev),
+                  TRestauracion::Incorrecta);
+        EXPECT_EQ(avisos, QStringList{MsgDatosAjenos});
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroIni), ini);
+        EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{EntradaDatos});
+    }
+    EXPECT_EQ(FinalRestauracion(TRestauracion::Incorrecta).Texto, MsgCopiaIncorrecta);
+}
+
+// A settings file that cannot be replaced (marked read-only) fails the restore with config
+// before anything is replaced: Data.db and the log stay as they were.
+TEST(Restaurar, UnFicheroQueNoSePuedeReemplazarNoDejaNadaAMedias) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString copia = CopiaHecha(u);
+    EscribirFichero(u.Entorno.FicheroDatos(), "actual");
+    EscribirFichero(u.Entorno.FicheroLog, "log actual");
+    QFile::setPermissions(u.Entorno.FicheroIni, QFileDevice::ReadOwner);
+    QString error;
+    EXPECT_EQ(Restaurar(u.Entorno,
+                        Comando(ModoRestore, copia, QStringLiteral("c.ZIP"), OpcionConfig), Version,
+                        {}, &error),
+              TRestauracion::Fallo);
+    EXPECT_TRUE(error.contains(u.Entorno.FicheroIni)) << error.toStdString();
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), QByteArray("actual"));
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroLog), QByteArray("log actual"));
+    EXPECT_EQ(FinalRestauracion(TRestauracion::Fallo).Texto, MsgFalloRestauracion);
+    // Without config the settings file is not touched, and the restore goes through.
+    EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version),
+              TRestauracion::Correcta);
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+}
+
+// Data.db's entry damaged where its CRC field is 0: once restored as an empty Data.db with a
+// success message; now a failure that writes nothing.
+TEST(Restaurar, EntradaDanadaConCRCCeroNoSeRestaura) {
+    const TUsuarioBackup u = CrearUsuario();
+    QByteArray bytes = LeerFichero(CopiaHecha(u));
+    TZipFile zip;
+    zip.LoadFromBytes(bytes);
+    const qsizetype datos = 30 + EntradaDatos.size();
+    bytes.replace(14, 4, QByteArray(4, '\0'));
+    bytes.replace(datos, zip.Local(0).CompressedSize,
+                  QByteArray(static_cast<qsizetype>(zip.Local(0).CompressedSize), '\xff'));
+    const QString danada = CarpetaNueva(QStringLiteral("danada")) + QStringLiteral("/c.ZIP");
+    EscribirFichero(danada, bytes);
+    EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, danada, QStringLiteral("c.ZIP")), Version),
+              TRestauracion::Fallo);
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+}
+
+// A crash in the middle of a commit left a journal beside Data.db: the restored file must not
+// have that journal applied to it when it is next opened.
+TEST(RestaurarDeathTest, ElDiarioDeUnCierreBruscoNoSeAplicaALaCopiaRestaurada) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TUsuarioBackup u = CrearUsuario();
+    const QString copia = CopiaHecha(u);
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, CarpetaProgramas());
+    {
+        // The live file moves on after the backup.
+        TVDBDatabase bd;
+        bd.NombreBD = u.Entorno.FicheroDatos();
+        bd.Clave = clave;
+        bd.Open();
+        for (int i = 0; i < 50; ++i)
+            bd.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"),
+                       {45000.0 + i, QByteArray(3000, 'n')});
+    }
+    EXPECT_EXIT(CambiarYMorirDentroDelCommit(u.Entorno.DirDatos, clave),
+                testing::KilledBySignal(SIGKILL), "");
+    const QString diario = u.Entorno.FicheroDatos() + QStringLiteral("-journal");
+    ASSERT_GT(QFileInfo(diario).size(), 0);
+
+    EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version),
+              TRestauracion::Correcta);
+    EXPECT_FALSE(QFileInfo::exists(diario));
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+    TVDBDatabase bd;
+    bd.NombreBD = u.Entorno.FicheroDatos();
+    bd.Clave = clave;
+    bd.Open();
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(), 0);
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
 }

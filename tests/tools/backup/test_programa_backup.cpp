@@ -1,10 +1,12 @@
 // The real program of the build, run as the main program starts it, in this test's HOME.
 #include "BackupArchivo.h"
 #include "apoyo.h"
+#include "vdrzip.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
@@ -85,5 +87,96 @@ TEST(ProgramaBackup, RestauracionDeUnZipAjenoSeRechaza) {
     EXPECT_TRUE(r.Salida.contains(QStringLiteral("No se encuentran algunos de sus ficheros.")))
         << r.Salida.toStdString();
     EXPECT_TRUE(r.Salida.contains(MsgCopiaIncorrecta)) << r.Salida.toStdString();
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+}
+
+// The exit status tells scripts and the main program how the job ended; the usage text says so.
+TEST(ProgramaBackup, ElEstadoDeSalidaDiceComoTermino) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString carpeta = CarpetaNueva(QStringLiteral("copias")) + QLatin1Char('/');
+    ASSERT_EQ(Backup({CodigoProducto, ModoBackup, carpeta, QStringLiteral("c.ZIP")}).Codigo,
+              SalidaCorrecta);
+    const QString archivo = carpeta + QStringLiteral("c.ZIP");
+    const QString danado = carpeta + QStringLiteral("d.ZIP");
+    QByteArray bytes = LeerFichero(archivo);
+    bytes[40] = char(bytes[40] ^ 0x55); // inside Data.db's compressed data
+    EscribirFichero(danado, bytes);
+    const QString ajeno = carpeta + QStringLiteral("a.ZIP");
+    EscribirFichero(ajeno, "esto no es un zip");
+    const QString soloLectura = GetPathUserData() + QStringLiteral("Zentilo/Zentilo7.ini");
+
+    const struct {
+        const char* nombre;
+        QStringList argumentos;
+        int codigo;
+        QString texto;
+    } casos[] = {
+        {"restauracion",
+         {CodigoProducto, ModoRestore, archivo, QStringLiteral("c.ZIP")},
+         SalidaCorrecta,
+         MsgRestauracionCorrecta},
+        {"entrada danada",
+         {CodigoProducto, ModoRestore, danado, QStringLiteral("d.ZIP")},
+         SalidaFallo,
+         MsgFalloRestauracion},
+        {"archivo que no es un zip",
+         {CodigoProducto, ModoRestore, ajeno, QStringLiteral("a.ZIP")},
+         SalidaRechazada,
+         MsgCopiaIncorrecta},
+        {"archivo que no existe",
+         {CodigoProducto, ModoRestore, archivo + QStringLiteral(".no"), QStringLiteral("c.ZIP")},
+         SalidaFallo,
+         MsgFalloRestauracion},
+        {"configuracion de solo lectura",
+         {CodigoProducto, ModoRestore, archivo, QStringLiteral("c.ZIP"), OpcionConfig},
+         SalidaFallo,
+         MsgFalloRestauracion},
+        {"backup en una carpeta imposible",
+         {CodigoProducto, ModoBackup, QStringLiteral("/proc/"), QStringLiteral("x/y.ZIP")},
+         SalidaFallo,
+         MsgFalloBackup},
+        {"modo desconocido",
+         {CodigoProducto, QStringLiteral("backup"), carpeta, QStringLiteral("c.ZIP")},
+         SalidaLlamada,
+         QString()},
+        {"sin el codigo de producto",
+         {QStringLiteral("Backup")},
+         SalidaLlamada,
+         QStringLiteral("Estado de salida: 0 terminado correctamente")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::setPermissions(soloLectura, c.argumentos.contains(OpcionConfig)
+                                               ? QFileDevice::ReadOwner
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EscribirFichero(u.Entorno.FicheroDatos(), u.Datos);
+        const TSalidaHerramienta r = Backup(c.argumentos);
+        EXPECT_EQ(r.Codigo, c.codigo) << r.Salida.toStdString();
+        EXPECT_TRUE(r.Salida.contains(c.texto)) << r.Salida.toStdString();
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+    }
+}
+
+// An archive whose Data.db is not a database of Zentilo is refused, and says so.
+TEST(ProgramaBackup, RestaurarUnaBaseAjenaSeRechaza) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString carpeta = CarpetaNueva(QStringLiteral("ajena"));
+    const QString archivo = carpeta + QStringLiteral("/x.ZIP");
+    TZipFile zip;
+    const QList<QPair<QString, QByteArray>> entradas{
+        {EntradaDatos, QByteArray()},
+        {EntradaIni, u.Ini},
+        {EntradaLog, u.Log},
+        {EntradaVersion, (VersionActual(CarpetaProgramas()) + QStringLiteral("\r\n")).toUtf8()}};
+    for (const auto& [nombre, datos] : entradas) {
+        zip.AddFile(nombre, 0x20);
+        zip.SetUncompressed(zip.GetCount() - 1, datos);
+    }
+    zip.SaveToFile(archivo);
+    const TSalidaHerramienta r =
+        Backup({CodigoProducto, ModoRestore, archivo, QStringLiteral("x.ZIP")});
+    EXPECT_EQ(r.Codigo, SalidaRechazada);
+    EXPECT_TRUE(r.Salida.contains(QStringLiteral("Su Base de Datos no es de Zentilo")))
+        << r.Salida.toStdString();
     EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
 }

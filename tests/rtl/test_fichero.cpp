@@ -1,0 +1,88 @@
+#include "entorno.h"
+#include "vdrfichero.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace prueba;
+
+namespace {
+
+struct TConjunto {
+    QString Carpeta;
+    QString A, B, C; // B does not exist before the replacement
+};
+
+TConjunto Preparar() {
+    TConjunto c;
+    c.Carpeta = CarpetaNueva(QStringLiteral("conjunto"));
+    c.A = c.Carpeta + QStringLiteral("/a.db");
+    c.B = c.Carpeta + QStringLiteral("/b.ini");
+    c.C = c.Carpeta + QStringLiteral("/c.log");
+    EscribirFichero(c.A, "a viejo");
+    EscribirFichero(c.C, "c viejo");
+    return c;
+}
+
+std::vector<TFicheroNuevo> Nuevos(const TConjunto& c) {
+    return {{c.A, "a nuevo", {}}, {c.B, "b nuevo", {}}, {c.C, "c nuevo", {}}};
+}
+
+QStringList Contenido(const QString& carpeta) {
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+}
+
+} // namespace
+
+TEST(FicherosAtomicos, TodosSeReemplazanSinDejarRestos) {
+    const TConjunto c = Preparar();
+    QString error;
+    ASSERT_TRUE(GuardarFicherosAtomicos(Nuevos(c), &error)) << error.toStdString();
+    EXPECT_EQ(LeerFichero(c.A), QByteArray("a nuevo"));
+    EXPECT_EQ(LeerFichero(c.B), QByteArray("b nuevo"));
+    EXPECT_EQ(LeerFichero(c.C), QByteArray("c nuevo"));
+    EXPECT_EQ(Contenido(c.Carpeta), QStringList({QStringLiteral("a.db"), QStringLiteral("b.ini"),
+                                                 QStringLiteral("c.log")}));
+}
+
+// Whatever stops the set, no file of it changes and nothing is left beside them.
+TEST(FicherosAtomicos, UnFalloNoCambiaNinguno) {
+    struct TCaso {
+        const char* nombre;
+        std::function<void(const TConjunto&, std::vector<TFicheroNuevo>&)> estropear;
+    };
+    const TCaso casos[] = {
+        {"el ultimo es de solo lectura",
+         [](const TConjunto& c, std::vector<TFicheroNuevo>&) {
+             QFile::setPermissions(c.C, QFileDevice::ReadOwner);
+         }},
+        {"la comprobacion rechaza el primero",
+         [](const TConjunto&, std::vector<TFicheroNuevo>& n) {
+             n[0].Comprobar = [](const QString& preparado) {
+                 EXPECT_EQ(LeerFichero(preparado), QByteArray("a nuevo"));
+                 return QStringLiteral("no es nuestro");
+             };
+         }},
+        // The first two are already in place when the third cannot be: they go back.
+        {"el ultimo no se puede poner en su sitio",
+         [](const TConjunto& c, std::vector<TFicheroNuevo>&) {
+             QDir().mkpath(c.C + QStringLiteral(".zentilo-anterior/ocupado"));
+         }},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const TConjunto c = Preparar();
+        std::vector<TFicheroNuevo> nuevos = Nuevos(c);
+        caso.estropear(c, nuevos);
+        const QStringList antes = Contenido(c.Carpeta);
+        QString error;
+        EXPECT_FALSE(GuardarFicherosAtomicos(nuevos, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(LeerFichero(c.A), QByteArray("a viejo"));
+        EXPECT_FALSE(QFile::exists(c.B));
+        EXPECT_EQ(LeerFichero(c.C), QByteArray("c viejo"));
+        EXPECT_EQ(Contenido(c.Carpeta), antes);
+    }
+}
