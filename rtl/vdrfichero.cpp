@@ -1,5 +1,6 @@
 #include "vdrfichero.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString* error) {
@@ -30,4 +31,10 @@ QByteArray UnirLineasCrLf(const QStringList& lineas) {
         r += "\r\n";
     }
     return r;
+}
+
+QString ConExtensionPorDefecto(const QString& ruta, const QString& extension) {
+    if (ruta.isEmpty() || !QFileInfo(ruta).suffix().isEmpty())
+        return ruta;
+    return (ruta.endsWith(QLatin1Char('.')) ? ruta : ruta + QLatin1Char('.')) + extension;
 }

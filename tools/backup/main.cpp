@@ -2,6 +2,7 @@
 #include "BackupComandos.h"
 #include "UBackup.h"
 #include "prompter.h"
+#include "traducciones.h"
 #include "vdrcarpetas.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Backup"));
+    CargarTraduccionesQt(app);
     const TComandoBackup comando = LeerComando(app.arguments().mid(1));
     if (!comando.Valido) {
         Prompter().Avisar(QStringLiteral("Esta utilidad debe ser abierta desde Zentilo 7."));
