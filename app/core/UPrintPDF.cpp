@@ -344,8 +344,8 @@ bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor)
                 GaugeInd->repaint();
             }
             const QImage pagina = informe->Renderizar(i);
-            // The report page fills the PDF page as far as its proportions allow, centred
-            // across; a page larger than the sheet (landscape on A4) is shrunk to fit.
+            // The report page keeps its proportions and its size (an A4 page fills the sheet),
+            // centred across; a page larger than the sheet (landscape on A4) is shrunk to fit.
             const TPrintPDF::TColocacion sitio = pdf.Encajar(pagina.size(), PixelesPaginaInforme);
             pdf.PixelesPorPulgadaX = pdf.PixelesPorPulgadaY = sitio.PixelesPorPulgada;
             if (indexada)

@@ -151,8 +151,8 @@ TEST(PrintPDF, ExportacionValidaConUnaImagenPorPaginaIgualALaPagina) {
 }
 
 // The report page keeps its proportions on the A4 sheet: pdfimages gives the same pixels per
-// inch across and down, and the picture placed by the page's content stream fills the sheet's
-// width (or its height), centred, inside the sheet.
+// inch across and down (96: an A4 page fills the sheet; more: a landscape page shrunk to fit),
+// and the page's content stream places the picture inside the sheet, centred, at the top.
 TEST(PrintPDF, LaPaginaConservaSusProporcionesEnA4) {
     const struct {
         QSize pagina;
