@@ -458,6 +458,9 @@ TEST_F(Dia, PanelDeHoySinCortesNiSolapes) {
         v.MostrarDia(EncodeDate(2026, 12, dia));
         SCOPED_TRACE(dia);
         for (QLabel* l : {p.HoyDia, p.HoyDia2}) {
+            // The box is as large as the digits ask for, whatever the font's size on this desktop.
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+            EXPECT_GE(l->height(), l->sizeHint().height()) << l->objectName().toStdString();
             QImage img(l->size(), QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);
             l->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
