@@ -6,6 +6,7 @@
 #include "UZentilo.h"
 #include "autosalida.h"
 #include "prompter.h"
+#include "traducciones.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -72,6 +73,7 @@ int BloquePrincipal(QApplication& app) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(NombrePrograma);
+    CargarTraduccionesQt(app);
     InicializarConstantes();
     int resultado = 0;
     try {

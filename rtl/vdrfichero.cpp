@@ -126,3 +126,9 @@ QByteArray UnirLineasCrLf(const QStringList& lineas) {
     }
     return r;
 }
+
+QString ConExtensionPorDefecto(const QString& ruta, const QString& extension) {
+    if (ruta.isEmpty() || !QFileInfo(ruta).suffix().isEmpty())
+        return ruta;
+    return (ruta.endsWith(QLatin1Char('.')) ? ruta : ruta + QLatin1Char('.')) + extension;
+}

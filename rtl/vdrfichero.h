@@ -26,3 +26,6 @@ bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString
 QStringList PartirLineas(const QString& texto);
 // Lines joined with CR LF, each one ended by it.
 QByteArray UnirLineasCrLf(const QStringList& lineas);
+// A file name chosen in a save dialog with the extension (without the dot) added when the user
+// typed none, as the dialogs of the original did; an empty name (cancelled) stays empty.
+QString ConExtensionPorDefecto(const QString& ruta, const QString& extension);

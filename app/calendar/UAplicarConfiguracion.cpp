@@ -222,6 +222,7 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
             QFont f = w->font();
             f.setPointSize(std::max(1, puntos));
             w->setFont(f);
+            w->adjustSize();
         }
     if (QWidget* w = Hijo("HoyDia2"))
         w->move(b[dvHoyDia] + 3, b[dvHoyDia + 1] + 3);

@@ -215,10 +215,7 @@ void TFZentilo::OpcionesMensual() {
     m.Festivos.ShowLunesPascua = z.LunesDePascua;
     m.RecalcularDia();
     m.Refrescar();
-    QPalette paleta = ui->HoyDia->palette();
-    paleta.setColor(QPalette::WindowText,
-                    ColorAQColor(m.EsFestivo ? m.Festivos.ColorFestivos : m.ColorFuente));
-    ui->HoyDia->setPalette(paleta);
+    ColorearHoyDia();
 }
 
 void TFZentilo::CargarReloj() {
@@ -226,6 +223,9 @@ void TFZentilo::CargarReloj() {
     ui->Reloj->setVisible(reloj.Mostrar);
     ui->Reloj->SetColor(reloj.ColorFondo);
     ui->Reloj->SetFontColor(reloj.ColorDigitos);
+    // The clock ticks for the life of the window, hidden, in the tray or across midnight.
+    ui->Reloj->SetActive(true);
+    ui->Reloj->MostrarHora();
     ui->PReloj->Mostrar(reloj);
     relojCargado_ = true;
     QList<TServidorHora> servidores;

@@ -150,6 +150,8 @@ private:
     void VaciarNota();
     void DespuesDeGuardar(int guardado);
     void AplicarColorNota(int color);
+    // The big day number in the holiday or the month's font colour, its box fitted to it.
+    void ColorearHoyDia();
     std::unique_ptr<TVistaDia, TBorrarVistaDia> vistaDia_;
 
 public:

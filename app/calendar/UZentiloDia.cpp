@@ -238,12 +238,9 @@ void TFZentilo::MostrarDia(TDateTime fecha) {
     const THechosDia h = CalcularHechosDia(fecha, mes.ComenzarDomingo, datos);
     DiaMostrado = h.Dia;
 
-    QPalette paleta = ui->HoyDia->palette();
-    paleta.setColor(QPalette::WindowText,
-                    ColorAQColor(mes.EsFestivo ? mes.Festivos.ColorFestivos : mes.ColorFuente));
-    ui->HoyDia->setPalette(paleta);
     ui->HoyDia->setText(h.NumeroDia);
     ui->HoyDia2->setText(h.NumeroDia);
+    ColorearHoyDia();
     DibujarLunaPanel(ui->Luna, fecha);
     ui->HoyDiaSemana->setText(h.DiaSemana);
     ui->HoyHoroscopo->setText(h.Horoscopo);
@@ -255,6 +252,8 @@ void TFZentilo::MostrarDia(TDateTime fecha) {
     ActivarOpcionesNota();
 
     ui->SantoDia->setText(h.Santo);
+    // A long list of saints wraps inside its box; what still does not fit is in the tooltip.
+    ui->SantoDia->setToolTip(h.Santo);
     ui->ImagenDia->setToolTip(h.HintImagenDia);
     ui->ImagenDia->setVisible(h.ImagenDia);
 
@@ -278,6 +277,21 @@ void TFZentilo::MostrarDia(TDateTime fecha) {
     if (p.Nota->isVisible())
         p.Nota->setFocus();
     v.sesion.Activar();
+}
+
+void TFZentilo::ColorearHoyDia() {
+    TVDRMes& mes = *ui->Mensual;
+    // The flag is refreshed when the month is painted, which has not happened yet at start-up.
+    mes.EsFestivo = mes.ComprobarFestivo(mes.Dia.Dia, mes.Dia.Mes, mes.Dia.Anyo);
+    const QColor color = ColorAQColor(mes.EsFestivo ? mes.Festivos.ColorFestivos : mes.ColorFuente);
+    QPalette paleta = ui->HoyDia->palette();
+    paleta.setColor(QPalette::WindowText, color);
+    ui->HoyDia->setPalette(paleta);
+    // The skin's style sheet colours every label of the page: the number's own one wins.
+    ui->HoyDia->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    // The number's box follows its digits, so that no edge of the last one is cut.
+    for (QLabel* l : {ui->HoyDia, ui->HoyDia2})
+        l->adjustSize();
 }
 
 bool TFZentilo::LeerNota(TDateTime fecha) {
@@ -624,9 +638,11 @@ void TFZentilo::ImprimirNotaClick() {
 
 void TFZentilo::GuardarNotaRtfClick() {
     VistaDia();
-    const QString ruta = Prompter().FicheroGuardar(QStringLiteral("Guardar Nota como archivo RTF"),
-                                                   NombreFicheroNota(FechaNota()),
-                                                   QStringLiteral("Archivos (*.rtf)"), this);
+    const QString ruta = ConExtensionPorDefecto(
+        Prompter().FicheroGuardar(QStringLiteral("Guardar Nota como archivo RTF"),
+                                  NombreFicheroNota(FechaNota()),
+                                  QStringLiteral("Archivos (*.rtf)"), this),
+        QStringLiteral("rtf"));
     if (ruta.isEmpty())
         return;
     QString error;

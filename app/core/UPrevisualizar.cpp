@@ -96,7 +96,16 @@ void TPrevisualizar::CargarInforme(const TInformePreparado& informe) {
         resize(int(alto / 1.0980036), alto);
     }
     ui->Visor->ZoomToFit();
+    ajustarAlMostrar_ = !isVisible();
     Etiquetas();
+}
+
+void TPrevisualizar::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (!ajustarAlMostrar_)
+        return;
+    ajustarAlMostrar_ = false;
+    BotonPaginaCompletaClick();
 }
 
 void TPrevisualizar::Etiquetas() {
@@ -150,8 +159,9 @@ void TPrevisualizar::VisorResize() {
 }
 
 void TPrevisualizar::BotonImprimirClick() {
-    if (const TInformePreparado* informe = ui->Visor->Informe())
-        informe->Imprimir(impresora_);
+    const TInformePreparado* informe = ui->Visor->Informe();
+    if (informe && !informe->Imprimir(impresora_))
+        Prompter().MostrarError(MsgNoSePudoImprimir, this);
 }
 
 void TPrevisualizar::ConfigurarImpresoraClick() {

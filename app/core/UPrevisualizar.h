@@ -42,6 +42,9 @@ public:
     void BotonPDFClick();
     void VisorResize();
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void Etiquetas();
     void CargarIconos();
@@ -49,7 +52,15 @@ private:
     std::unique_ptr<Ui::TPrevisualizar> ui;
     QPrinter impresora_;
     TExportQR EXQR;
+    // The whole-page fit waits for the window's real size: before it is shown the viewer is
+    // a few pixels wide.
+    bool ajustarAlMostrar_ = false;
 };
+
+// What "IMPRIMIR" says when the printer cannot be used.
+inline const QString MsgNoSePudoImprimir =
+    QStringLiteral("No se pudo imprimir el informe: no hay ninguna impresora disponible o no "
+                   "responde.\nCompruebe la impresora en \"Impresora\" o cree un PDF.");
 
 // Shows a prepared report in a modal preview window.
 void PrevisualizarInforme(const TInformePreparado& informe, QWidget* padre = nullptr);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -135,16 +136,9 @@ void TPrintPDF::DrawJPEG(int x, int y, const QImage& imagen) {
 }
 
 void TPrintPDF::Dibujar(int x, int y, const QImage& imagen, bool indexada) {
-    double h, v;
-    if (PageWidth < PageHeight) {
-        h = PageWidth / (PixelesPorPulgadaX * 10);
-        v = PageHeight / (PixelesPorPulgadaY * 11.9);
-    } else {
-        h = PageWidth / (PixelesPorPulgadaX * 13);
-        v = PageHeight / (PixelesPorPulgadaY * 8);
-    }
-    const int W = int(imagen.width() * h);
-    const int H = int(imagen.height() * v);
+    // A picture keeps its proportions: it is drawn at its own size (72 points an inch).
+    const int W = TamanoEnPuntos(imagen.width(), PixelesPorPulgadaX);
+    const int H = TamanoEnPuntos(imagen.height(), PixelesPorPulgadaY);
     const int k = ++imagenes_;
     Linea(contenido_, "q");
     Linea(contenido_, N(W) + " 0 0 " + N(H) + " " + N(x) + " " + N(PageHeight - y - H) + " cm");
@@ -305,6 +299,23 @@ void TPrintPDF::EndDoc() {
         throw std::runtime_error(error.toStdString());
 }
 
+int TPrintPDF::TamanoEnPuntos(int pixeles, double pixelesPorPulgada) {
+    // The epsilon keeps a size computed to fit exactly from losing a point to rounding.
+    return int(pixeles * 72.0 / pixelesPorPulgada + 1e-6);
+}
+
+TPrintPDF::TColocacion TPrintPDF::Encajar(const QSize& pixeles, double pixelesPorPulgada) const {
+    TColocacion c;
+    c.PixelesPorPulgada = pixelesPorPulgada;
+    const double ancho = pixeles.width() * 72.0 / pixelesPorPulgada;
+    const double alto = pixeles.height() * 72.0 / pixelesPorPulgada;
+    const double escala = std::min({1.0, PageWidth / ancho, PageHeight / alto});
+    if (escala < 1.0)
+        c.PixelesPorPulgada = pixelesPorPulgada / escala;
+    c.X = std::max(0, (PageWidth - TamanoEnPuntos(pixeles.width(), c.PixelesPorPulgada)) / 2);
+    return c;
+}
+
 bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor) {
     const TInformePreparado* informe = desdeVisor && Visor ? Visor->Informe() : Informe;
     const int paginas = informe ? informe->NumeroPaginas() : 0;
@@ -333,10 +344,14 @@ bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor)
                 GaugeInd->repaint();
             }
             const QImage pagina = informe->Renderizar(i);
+            // The report page keeps its proportions and its size (an A4 page fills the sheet),
+            // centred across; a page larger than the sheet (landscape on A4) is shrunk to fit.
+            const TPrintPDF::TColocacion sitio = pdf.Encajar(pagina.size(), PixelesPaginaInforme);
+            pdf.PixelesPorPulgadaX = pdf.PixelesPorPulgadaY = sitio.PixelesPorPulgada;
             if (indexada)
-                pdf.DrawBitmap(52, 0, pagina);
+                pdf.DrawBitmap(sitio.X, 0, pagina);
             else
-                pdf.DrawJPEG(52, 0, pagina);
+                pdf.DrawJPEG(sitio.X, 0, pagina);
             if (i < paginas)
                 pdf.NewPage();
         }

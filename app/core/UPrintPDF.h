@@ -30,6 +30,16 @@ public:
 
     int PageNumber() const { return pagina_; }
 
+    // Points a picture of that many pixels takes at its own size.
+    static int TamanoEnPuntos(int pixeles, double pixelesPorPulgada);
+    // Where a picture goes to fill the page keeping its proportions: its own size, or shrunk
+    // (a larger pixels-per-inch) when the page is smaller; centred across, at the top.
+    struct TColocacion {
+        double PixelesPorPulgada = 96;
+        int X = 0;
+    };
+    TColocacion Encajar(const QSize& pixeles, double pixelesPorPulgada) const;
+
     void BeginDoc();
     // Places a picture with its top-left corner x points from the left, y from the top.
     void DrawBitmap(int x, int y, const QImage& imagen); // 8-bit indexed image
@@ -58,6 +68,9 @@ private:
     QList<qint64> desplazamientos_;
     std::unique_ptr<QTemporaryDir> temporal_;
 };
+
+// Report pages are drawn at 96 pixels an inch (an A4 page is 794 x 1123 pixels).
+inline constexpr double PixelesPaginaInforme = 96;
 
 // Renders each page of a prepared report to a picture and writes them as a PDF.
 class TExportQR {

@@ -64,10 +64,10 @@ QImage TInformePreparado::Renderizar(int pagina) const {
     return imagen;
 }
 
-void TInformePreparado::Imprimir(QPrinter& impresora) const {
+bool TInformePreparado::Imprimir(QPrinter& impresora) const {
     QPainter p;
     if (!p.begin(&impresora))
-        return;
+        return false;
     const QRectF destino = impresora.pageRect(QPrinter::DevicePixel);
     const qreal escala =
         std::min(destino.width() / TamanoPagina.width(), destino.height() / TamanoPagina.height());
@@ -79,7 +79,7 @@ void TInformePreparado::Imprimir(QPrinter& impresora) const {
         p.drawPicture(0, 0, Paginas[i]);
         p.restore();
     }
-    p.end();
+    return p.end();
 }
 
 namespace {

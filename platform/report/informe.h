@@ -70,8 +70,9 @@ struct TInformePreparado {
     int NumeroPaginas() const { return int(Paginas.size()); }
     // "--- Página n" before each page's texts, one text a line.
     QString Volcado() const;
-    // Replays every page on the printer, scaled to its page.
-    void Imprimir(QPrinter& impresora) const;
+    // Replays every page on the printer, scaled to its page; false when the printer cannot be
+    // used (none installed, or it does not answer).
+    bool Imprimir(QPrinter& impresora) const;
     // Page n (1-based) as a picture of TamanoPagina on white.
     QImage Renderizar(int pagina) const;
 };

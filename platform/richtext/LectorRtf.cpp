@@ -895,6 +895,9 @@ bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error) {
     QTextCursor cursor(documento);
     TConstructor constructor(cursor);
     TAnalizador(DesdeInicio(rtf), constructor).Analizar();
+    // Formats set on the first block after its text (a one-paragraph document) do not reach
+    // the layout: without this the editor draws an empty page over the loaded text.
+    documento->markContentsDirty(0, documento->characterCount());
     documento->setUndoRedoEnabled(deshacer);
     documento->setModified(false);
     return true;

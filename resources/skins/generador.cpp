@@ -21,8 +21,11 @@ namespace {
 struct TDefinicion {
     const char* nombre;
     QColor arriba, abajo; // background gradient
-    QColor panel;         // panels behind the month control and the notes
+    // Cards behind the buttons, today's panel with the month, and the notes: light and nearly
+    // opaque in every skin, so the month's black days and the holidays stay readable on them.
+    QColor tarjeta;
     TColor boton, textoBoton, ventana, texto, titulo, textoTitulo;
+    TColor textoTarjeta; // labels of the main window's pages, on the cards
     int32_t colores[ColoresDisposicion];
 };
 
@@ -31,41 +34,47 @@ TColor C(int r, int g, int b) {
     return (b << 16) | (g << 8) | r;
 }
 
+// The month's gradient is light and its holidays a dark red (pure red on white is below 4.5:1),
+// today's cell a light colour under black or red digits.
 const TDefinicion Skins[] = {
     {"Estandar",
      QColor(92, 120, 160),
      QColor(200, 214, 232),
-     QColor(255, 255, 255, 70),
+     QColor(255, 255, 255, 200),
      C(216, 222, 232),
      C(0, 0, 0),
      C(240, 243, 248),
      C(0, 0, 0),
      C(42, 74, 112),
      C(255, 255, 255),
-     {9737364, 15132390, 65535, 16777215, 255, 16711680, 15658734, 1118481}},
+     C(0, 0, 0),
+     {C(208, 214, 224), C(244, 246, 250), 65535, 16777215, C(176, 0, 0), 16711680, 15658734,
+      1118481}},
     {"Oceano",
      QColor(10, 60, 90),
      QColor(60, 160, 180),
-     QColor(230, 250, 255, 60),
+     QColor(236, 250, 255, 215),
      C(190, 226, 234),
      C(10, 40, 60),
      C(226, 242, 246),
      C(10, 40, 60),
      C(12, 92, 120),
      C(255, 255, 255),
-     {C(40, 120, 150), C(200, 236, 244), C(255, 220, 90), C(255, 255, 255), C(230, 40, 40),
+     C(10, 40, 60),
+     {C(196, 226, 236), C(236, 248, 252), C(255, 230, 120), C(255, 255, 255), C(168, 16, 16),
       C(20, 60, 200), C(12, 40, 60), C(120, 240, 255)}},
     {"Grafito",
      QColor(40, 40, 44),
      QColor(110, 110, 118),
-     QColor(255, 255, 255, 40),
+     QColor(226, 226, 230, 230),
      C(88, 88, 96),
      C(240, 240, 240),
      C(60, 60, 66),
      C(235, 235, 235),
      C(20, 20, 22),
      C(255, 170, 40),
-     {C(70, 70, 76), C(150, 150, 160), C(255, 170, 40), C(255, 255, 255), C(255, 90, 90),
+     C(20, 20, 22),
+     {C(196, 196, 204), C(236, 236, 240), C(255, 214, 110), C(255, 255, 255), C(160, 0, 0),
       C(120, 160, 255), C(20, 20, 20), C(255, 170, 40)}},
 };
 
@@ -86,6 +95,7 @@ TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
     h.replace(QLatin1String("@NOMBRE@"), s.Nombre)
         .replace(QLatin1String("@TEXTO_BOTON@"), Css(d.textoBoton))
         .replace(QLatin1String("@TEXTO_TITULO@"), Css(d.textoTitulo))
+        .replace(QLatin1String("@TEXTO_TARJETA@"), Css(d.textoTarjeta))
         .replace(QLatin1String("@BOTON_CLARO@"), QColor(Css(d.boton)).lighter(115).name())
         .replace(QLatin1String("@BOTON@"), Css(d.boton))
         .replace(QLatin1String("@VENTANA@"), Css(d.ventana))
@@ -140,7 +150,7 @@ QImage Fondo(const TDefinicion& d, int W, int H, bool conPaneles) {
         const double f = W / 800.0;
         const int32_t* b = DisposicionVentana.Bloques[0];
         p.setPen(Qt::NoPen);
-        p.setBrush(d.panel);
+        p.setBrush(d.tarjeta);
         p.drawRoundedRect(QRectF(20 * f, 20 * f, (W - 40 * f), 54 * f), 10 * f, 10 * f);
         p.drawRoundedRect(
             QRectF((b[dvMensual] - 12) * f, (b[dvHoyDia + 1] - 10) * f, (b[dvMensual + 2] + 24) * f,

@@ -2,6 +2,7 @@
 #include "BackupComandos.h"
 #include "UBackup.h"
 #include "prompter.h"
+#include "traducciones.h"
 #include "vdrcarpetas.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Backup"));
+    CargarTraduccionesQt(app);
     const TComandoBackup comando = LeerComando(app.arguments().mid(1));
     if (!comando.Valido) {
         std::fputs(TextoUso.toLocal8Bit().constData(), stderr);

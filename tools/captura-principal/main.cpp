@@ -6,14 +6,19 @@
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first.
+//
+// captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
+// ("Skins7/NOMBRE.skn") instead of the default one.
 #include "Constantes.h"
 #include "Modulos.h"
+#include "UAplicarConfiguracion.h"
 #include "UZentilo.h"
 #include "prompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,20 +53,25 @@ struct TOrden {
     bool luna = false;
     QString pulsar;
     QString mostrar;
+    QString skin;
 };
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
     if (args.size() == 3)
         return (orden.luna = args[2] == QLatin1String("PLuna"));
+    if (args.size() % 2 != 0)
+        return false;
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar = args[i + 1];
+        else if (args[i] == QLatin1String("--skin"))
+            orden.skin = args[i + 1];
         else
             return false;
     }
-    return args.size() == 2 || (!orden.pulsar.isEmpty() && args.size() % 2 == 0);
+    return orden.mostrar.isEmpty() || !orden.pulsar.isEmpty();
 }
 
 } // namespace
@@ -82,8 +92,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
-        err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
-               "CONTROL]]\n";
+        err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--pulsar REMITENTE "
+               "[--mostrar CONTROL]]]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -92,6 +102,13 @@ int main(int argc, char** argv) {
     EstablecerPrompter(std::make_unique<TPrompterAutomatico>());
     InicializarConstantes(QStringLiteral(ZENTILO_BIN_DIR));
     QDir().mkpath(DirDatos);
+    if (!orden.skin.isEmpty()) {
+        if (!QFile::exists(ArchivoSkin(DirSkins, orden.skin))) {
+            err << "No existe la skin " << ArchivoSkin(DirSkins, orden.skin) << "\n";
+            return 2;
+        }
+        ConfigUsuario.TXSkin.Nombre = orden.skin;
+    }
     RegistrarModulos(AbridoresModulos());
 
     int resultado = 0;

@@ -2,12 +2,14 @@
 #include "ConstantesSoporte.h"
 #include "USoporte.h"
 #include "autosalida.h"
+#include "traducciones.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Soporte"));
+    CargarTraduccionesQt(app);
     InicializarConstantesSoporte();
     int resultado = 0;
     {

@@ -3,6 +3,7 @@
 #include "UProgresoActualizacion.h"
 #include "autosalida.h"
 #include "prompter.h"
+#include "traducciones.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Actualizacion"));
+    CargarTraduccionesQt(app);
     const QStringList args = QApplication::arguments().mid(1);
     // Until the wizard lands: "--aplicar <package> <program folder>".
     if (args.size() != 3 || args.at(0) != QLatin1String("--aplicar")) {

@@ -8,6 +8,7 @@
 #include "programa_prueba.h"
 #include "prompter.h"
 #include "vdrbsf.h"
+#include "vdrdigit.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,33 @@ TEST(VentanaPrincipal, CreacionCompletaLaVentana) {
     EXPECT_FALSE(Control<QToolButton>(v, "BotonZentilo").icon().isNull());
     EXPECT_FALSE(Control<QToolButton>(v, "BotonVolverANota").icon().isNull());
     EXPECT_FALSE(arbol.topLevelItem(0)->icon(0).isNull());
+}
+
+// The clock ticks every second for the life of the window, also while it waits in the tray
+// and after it comes back.
+TEST(VentanaPrincipal, ElRelojAvanzaCadaSegundo) {
+    Programa p;
+    TFZentilo v({});
+    ASSERT_FALSE(v.CierrePedido());
+    v.MostrarInicial();
+    auto& reloj = Control<TVDRClock>(v, "Reloj");
+    EXPECT_TRUE(reloj.Active());
+    auto avanza = [&reloj] {
+        const QString antes = reloj.Text();
+        QElapsedTimer t;
+        t.start();
+        // Ticks come every 900 ms: two may fall in one second, the next one is then new.
+        while (reloj.Text() == antes && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return reloj.Text() != antes;
+    };
+    EXPECT_TRUE(avanza());
+    EXPECT_TRUE(avanza());
+    Control<QAbstractButton>(v, "BotonMinimizar").click();
+    EXPECT_TRUE(avanza()) << "in the tray";
+    v.FRestoreFromTray();
+    ASSERT_FALSE(Terminando);
+    EXPECT_TRUE(avanza()) << "back from the tray";
 }
 
 TEST(VentanaPrincipal, GraficosQueFaltanSeSaltanPorGrupo) {

@@ -47,14 +47,17 @@ void Teclear(QWidget* w, const QString& texto) {
     }
 }
 
-void Clic(QWidget* w) {
-    const QPointF centro(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent pulsar(QEvent::MouseButtonPress, centro, w->mapToGlobal(centro), Qt::LeftButton,
+void Clic(QWidget* w, QPointF punto) {
+    QMouseEvent pulsar(QEvent::MouseButtonPress, punto, w->mapToGlobal(punto), Qt::LeftButton,
                        Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent soltar(QEvent::MouseButtonRelease, centro, w->mapToGlobal(centro), Qt::LeftButton,
+    QMouseEvent soltar(QEvent::MouseButtonRelease, punto, w->mapToGlobal(punto), Qt::LeftButton,
                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &pulsar);
     QApplication::sendEvent(w, &soltar);
+}
+
+void Clic(QWidget* w) {
+    Clic(w, QPointF(w->width() / 2.0, w->height() / 2.0));
 }
 
 // The main window on a fresh Data.db, shown offscreen.
@@ -136,6 +139,24 @@ struct Dia : ::testing::Test {
         v.CargarFechasNotas();
     }
     bool Marcado(TDateTime fecha) { return p.Mensual->Eventos.Lista.contains(FormatoFecha(fecha)); }
+    // A click on a day of the shown month, as the mouse does it.
+    void ClicEnDia(int dia) {
+        const TRectDia r = p.Mensual->RectanguloDia(dia);
+        Clic(p.Mensual, QPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        Esperar(50);
+    }
+    // Pixels of the editor's page that stand out from its background: the text the user sees.
+    int TintaEnNota() {
+        p.Nota->setCursorWidth(0);
+        const QImage img = p.Nota->viewport()->grab().toImage();
+        const QRgb fondo = img.pixel(img.width() - 3, img.height() - 3);
+        int tinta = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (std::abs(qGray(img.pixel(x, y)) - qGray(fondo)) > 80)
+                    ++tinta;
+        return tinta;
+    }
     // Lets the window run for up to ms until cond holds.
     template <typename F> bool EsperarHasta(F cond, int ms) {
         QElapsedTimer t;
@@ -182,6 +203,25 @@ TEST_F(Dia, TecleoYClicEnOtroDiaAlMomentoGuardaEnLaFechaAnterior) {
     EXPECT_EQ(p.Nota->TextoPlano(), QStringLiteral("escrito justo antes"));
     EXPECT_EQ(Filas(lunes), 1);
     EXPECT_EQ(NotaEnDisco(martes), QStringLiteral("la del martes"));
+}
+
+// A note of one line typed without Enter, as a new user leaves it: clicking another day of
+// the month and back shows it in the editor, drawn, not an empty page over hidden text.
+TEST_F(Dia, NotaDeUnaLineaSeVeAlVolverAlDia) {
+    p.Mensual->SetFecha(lunes);
+    v.MostrarDia(lunes);
+    Teclear(p.Nota, QStringLiteral("prueba diecisiete"));
+    ASSERT_TRUE(EsperarHasta([&] { return Filas(lunes) == 1 && !v.NotaModificada(); }, 3000));
+    ClicEnDia(15);
+    ASSERT_EQ(v.FechaNota(), martes);
+    EXPECT_EQ(TintaEnNota(), 0);
+    ClicEnDia(14);
+    ASSERT_EQ(v.FechaNota(), lunes);
+    EXPECT_EQ(p.Nota->TextoPlano(), QStringLiteral("prueba diecisiete"));
+    EXPECT_GT(TintaEnNota(), 50) << "the text is drawn where the user can see it";
+    // Typing goes on after the text, on the same line.
+    Teclear(p.Nota, QStringLiteral(" y dieciocho"));
+    EXPECT_EQ(p.Nota->TextoPlano(), QStringLiteral("prueba diecisiete y dieciocho"));
 }
 
 TEST_F(Dia, MostrarNotasNoEscribeNada) {
@@ -273,19 +313,33 @@ public:
     }
 };
 
-TEST_F(Dia, GuardarComoRtfProponeLaFechaDeLaNota) {
+TEST_F(Dia, GuardarComoRtfProponeLaFechaDeLaNotaYPoneLaExtension) {
     GuardarNota(lunes, QStringLiteral("en un fichero"));
     v.MostrarDia(lunes);
-    auto propio = std::make_unique<PrompterGuardar>();
-    PrompterGuardar* g = propio.get();
-    g->respuesta = prueba::CarpetaNueva(QStringLiteral("rtf")) + QStringLiteral("/nota.rtf");
-    auto anterior = EstablecerPrompter(std::move(propio));
-    p.AccionGuardarRtf->trigger();
-    EstablecerPrompter(std::move(anterior));
-    EXPECT_EQ(g->ruta, QStringLiteral("14 de diciembre de 2026"));
-    EXPECT_EQ(g->filtro, QStringLiteral("Archivos (*.rtf)"));
-    EXPECT_EQ(TextoPlanoRtf(prueba::LeerFichero(g->respuesta)).trimmed(),
-              QStringLiteral("en un fichero"));
+    // What the user types in the dialog, and the file written.
+    const struct {
+        const char* escrito;
+        const char* fichero;
+    } casos[] = {{"14 de diciembre de 2026", "14 de diciembre de 2026.rtf"},
+                 {"nota.rtf", "nota.rtf"},
+                 {"NOTA.RTF", "NOTA.RTF"},
+                 {"acta.doc", "acta.doc"},
+                 {"punto.", "punto.rtf"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        const QString carpeta = prueba::CarpetaNueva(QStringLiteral("rtf")) + u'/';
+        auto propio = std::make_unique<PrompterGuardar>();
+        PrompterGuardar* g = propio.get();
+        g->respuesta = carpeta + QLatin1String(c.escrito);
+        auto anterior = EstablecerPrompter(std::move(propio));
+        p.AccionGuardarRtf->trigger();
+        EstablecerPrompter(std::move(anterior));
+        EXPECT_EQ(g->ruta, QStringLiteral("14 de diciembre de 2026"));
+        EXPECT_EQ(g->filtro, QStringLiteral("Archivos (*.rtf)"));
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QLatin1String(c.fichero)});
+        EXPECT_EQ(TextoPlanoRtf(prueba::LeerFichero(carpeta + QLatin1String(c.fichero))).trimmed(),
+                  QStringLiteral("en un fichero"));
+    }
 }
 
 TEST_F(Dia, BuscarEnEstaNotaSeleccionaCadaAparicion) {
@@ -395,6 +449,50 @@ TEST_F(Dia, PanelDeHoyConSantoYDiaInternacional) {
             EXPECT_EQ(p.ImagenDia->toolTip(), c.hint);
         }
     }
+}
+
+// Nothing of today's panel is cut or overlaps: the big number's box holds its last digit whole
+// (its ink never reaches the box's right edge), the minimise and close buttons lie apart inside
+// the window, and a long line of saints wraps in its box with the whole text in its tooltip.
+TEST_F(Dia, PanelDeHoySinCortesNiSolapes) {
+    for (int dia : {10, 13, 16, 28, 31}) {
+        v.MostrarDia(EncodeDate(2026, 12, dia));
+        SCOPED_TRACE(dia);
+        for (QLabel* l : {p.HoyDia, p.HoyDia2}) {
+            // The box is as large as the digits ask for, whatever the font's size on this desktop.
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+            EXPECT_GE(l->height(), l->sizeHint().height()) << l->objectName().toStdString();
+            QImage img(l->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            l->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            int tintaTotal = 0, tintaBorde = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) > 0) {
+                        ++tintaTotal;
+                        if (x == img.width() - 1 || y == img.height() - 1)
+                            ++tintaBorde;
+                    }
+            EXPECT_GT(tintaTotal, 100) << l->objectName().toStdString();
+            EXPECT_EQ(tintaBorde, 0) << l->objectName().toStdString();
+        }
+    }
+
+    auto* minimizar = v.findChild<QWidget*>(QStringLiteral("BotonMinimizar"));
+    auto* salir = v.findChild<QWidget*>(QStringLiteral("BotonSalir"));
+    ASSERT_TRUE(minimizar && salir);
+    EXPECT_FALSE(minimizar->geometry().intersects(salir->geometry()))
+        << minimizar->geometry().x() << "+" << minimizar->width() << " " << salir->geometry().x();
+    EXPECT_TRUE(v.rect().contains(minimizar->geometry()));
+    EXPECT_TRUE(v.rect().contains(salir->geometry()));
+
+    v.MostrarDia(EncodeDate(2026, 12, 13));
+    const QString santos = p.SantoDia->text();
+    ASSERT_GT(santos.size(), 40) << santos.toStdString();
+    EXPECT_EQ(p.SantoDia->toolTip(), santos);
+    EXPECT_TRUE(p.SantoDia->wordWrap());
+    EXPECT_LE(p.SantoDia->heightForWidth(p.SantoDia->width()), p.SantoDia->height())
+        << "the saints of the day fit their box";
 }
 
 } // namespace

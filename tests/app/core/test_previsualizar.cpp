@@ -6,6 +6,7 @@
 #include "visorinforme.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -92,6 +93,41 @@ TEST(Previsualizar, PaginasYZoomDesdeLosBotones) {
     Pulsar(ventana, "BotonPaginaCompleta");
     EXPECT_LE(visor->Zoom(), anchura) << "the whole page never needs more zoom than its width";
     EXPECT_EQ(Texto(ventana, "EtiZoomNum"), QStringLiteral("%1%").arg(visor->Zoom()));
+}
+
+// The window opens on the whole page at its real size, not at the few pixels the viewer had
+// before it was shown.
+TEST(Previsualizar, AbreConLaPaginaCompleta) {
+    const TInformePreparado uno = Paginas(1);
+    TPrevisualizar ventana;
+    ventana.CargarInforme(uno);
+    ventana.show();
+    QCoreApplication::processEvents();
+    auto* visor = ventana.findChild<TVisorInforme*>(QStringLiteral("Visor"));
+    ASSERT_NE(visor, nullptr);
+    const int alAbrir = visor->Zoom();
+    EXPECT_GE(alAbrir, 30);
+    EXPECT_EQ(Texto(ventana, "EtiZoomNum"), QStringLiteral("%1%").arg(alAbrir));
+    Pulsar(ventana, "BotonPaginaCompleta");
+    EXPECT_EQ(visor->Zoom(), alAbrir);
+    // A zoom the user chose stays when the window is shown again.
+    Pulsar(ventana, "BotonZoomMas");
+    const int elegido = visor->Zoom();
+    ventana.hide();
+    ventana.show();
+    EXPECT_EQ(visor->Zoom(), elegido);
+}
+
+// A printer that cannot be used (none installed, or it does not answer) is told to the user.
+TEST(Previsualizar, ImprimirSinImpresoraLoDice) {
+    const TInformePreparado uno = Paginas(1);
+    TPrevisualizar ventana;
+    ventana.CargarInforme(uno);
+    ventana.Impresora().setOutputFormat(QPrinter::PdfFormat);
+    ventana.Impresora().setOutputFileName(prueba::Home() + QStringLiteral("/no/existe/x.pdf"));
+    TPrompterDePrueba prompter;
+    Pulsar(ventana, "BotonImprimir");
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgNoSePudoImprimir});
 }
 
 TEST(Previsualizar, NombreDelPdfCortadoEnElPrimerPunto) {

@@ -59,8 +59,8 @@ TEST(PrintPDF, NumeracionDeObjetosYTablaDeReferenciasDeTresPaginas) {
     EXPECT_TRUE(b.startsWith("%PDF-1.4\r\n1 0 obj\r\n<<\r\n/Producer ()\r\n"));
     EXPECT_TRUE(b.contains("/Title (Saldo \\(a\\) \\\\ b)\r\n"));
     EXPECT_FALSE(b.contains("/Filter")) << "no filter when not compressed";
-    EXPECT_TRUE(b.contains("q\r\n12 0 0 7 52 835 cm\r\n/Im1 Do\r\nQ\r\n"))
-        << "20x10 px at 96 dpi on A4";
+    EXPECT_TRUE(b.contains("q\r\n15 0 0 7 52 835 cm\r\n/Im1 Do\r\nQ\r\n"))
+        << "20x10 px at 96 dpi on A4: its own size, proportions kept";
 
     // Offsets from the cross-reference table: object n starts with "n 0 obj".
     const qsizetype xref = b.lastIndexOf("\r\nxref\r\n") + 2;
@@ -148,6 +148,49 @@ TEST(PrintPDF, ExportacionValidaConUnaImagenPorPaginaIgualALaPagina) {
                  &codigo);
     EXPECT_EQ(diferencia.trimmed(), QStringLiteral("0")) << "pixels that differ";
     EXPECT_EQ(codigo, 0);
+}
+
+// The report page keeps its proportions on the A4 sheet: pdfimages gives the same pixels per
+// inch across and down (96: an A4 page fills the sheet; more: a landscape page shrunk to fit),
+// and the page's content stream places the picture inside the sheet, centred, at the top.
+TEST(PrintPDF, LaPaginaConservaSusProporcionesEnA4) {
+    const struct {
+        QSize pagina;
+        int ppp; // pixels per inch pdfimages reports, both ways
+    } casos[] = {{QSize(794, 1123), 96}, {QSize(1123, 794), 136}, {QSize(300, 200), 96}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2").arg(c.pagina.width()).arg(c.pagina.height()).toStdString());
+        const QString carpeta = prueba::CarpetaNueva(QStringLiteral("a4"));
+        TInformePreparado inf = TresPaginas();
+        inf.TamanoPagina = c.pagina;
+        TExportQR exportar;
+        exportar.Informe = &inf;
+        ASSERT_TRUE(exportar.ExportToPDF(carpeta + QStringLiteral("/a4"), true, false));
+        const QString ruta = carpeta + QStringLiteral("/a4.pdf");
+        const QStringList lista =
+            Ejecutar(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ruta})
+                .split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lista.size(), 2 + 3) << lista.join(u'\n').toStdString();
+        const QStringList campos = lista[2].simplified().split(u' ');
+        EXPECT_EQ(campos[12], QString::number(c.ppp)) << lista[2].toStdString();
+        EXPECT_EQ(campos[13], QString::number(c.ppp)) << lista[2].toStdString();
+
+        // The placement as written in the (decompressed) content stream.
+        const QString llano = carpeta + QStringLiteral("/llano.pdf");
+        Ejecutar(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), ruta, llano});
+        const QRegularExpression cm(QStringLiteral("\\n(\\d+) 0 0 (\\d+) (\\d+) (-?\\d+) cm"));
+        const QRegularExpressionMatch m = cm.match(QString::fromLatin1(prueba::LeerFichero(llano)));
+        ASSERT_TRUE(m.hasMatch());
+        const int W = m.captured(1).toInt(), H = m.captured(2).toInt();
+        const int x = m.captured(3).toInt(), y = m.captured(4).toInt();
+        EXPECT_NEAR(double(W) / H, double(c.pagina.width()) / c.pagina.height(), 0.01);
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x + W, 595);
+        EXPECT_LE(std::abs(595 - W - 2 * x), 1) << "centred across";
+        EXPECT_GE(y, 0);
+        EXPECT_EQ(y + H, 842) << "at the top";
+    }
 }
 
 TEST(PrintPDF, ExportacionJpegValida) {

@@ -6,7 +6,9 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,4 +122,38 @@ TEST(EditorRico, PegaRtfDelPortapapelesConSuFormato) {
     c.setPosition(3);
     e.setTextCursor(c);
     EXPECT_TRUE(e.Estado().negrita);
+}
+
+// A note of one line (no paragraph after it) loaded into an editor that held other text is laid
+// out, so it is drawn: the layout once missed it and showed an empty page over the text.
+TEST(EditorRico, NotaDeUnaLineaCargadaQuedaMaquetada) {
+    const QByteArray unaLinea =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\r\n"
+        "{\\colortbl ;}\r\n"
+        "\\viewkind4\\uc1\\cf0\\pard\\f0\\fs20 prueba diecisiete\\par\r\n}\r\n";
+    const struct {
+        const char* caso;
+        std::function<void(TEditorRico&)> antes;
+    } casos[] = {
+        {"vacío", [](TEditorRico&) {}},
+        {"con texto", [](TEditorRico& e) { e.insertPlainText(QStringLiteral("otro día")); }},
+        {"limpio", [](TEditorRico& e) { e.Limpiar(QFont(QStringLiteral("Arial"), 10)); }},
+        {"texto y limpio",
+         [](TEditorRico& e) {
+             e.insertPlainText(QStringLiteral("otro día"));
+             e.Limpiar(QFont(QStringLiteral("Arial"), 10));
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TEditorRico e;
+        e.resize(300, 200);
+        e.show();
+        c.antes(e);
+        e.CargarRtf(unaLinea);
+        const QTextBlock b = e.document()->begin();
+        EXPECT_EQ(b.text(), QStringLiteral("prueba diecisiete"));
+        ASSERT_NE(b.layout(), nullptr);
+        EXPECT_EQ(b.layout()->lineCount(), 1);
+    }
 }
