@@ -6,14 +6,19 @@
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first.
+//
+// captura-principal SALIDA.png --actualizacion PAGINA: the update wizard, moved on with its
+// "Siguiente" button until the page PAGINA shows.
 #include "Constantes.h"
 #include "Modulos.h"
+#include "UUpdateForm.h"
 #include "UZentilo.h"
 #include "prompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,12 +53,15 @@ struct TOrden {
     bool luna = false;
     QString pulsar;
     QString mostrar;
+    QString actualizacion;
 };
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
     if (args.size() == 3)
         return (orden.luna = args[2] == QLatin1String("PLuna"));
     for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--actualizacion"))
+            return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
@@ -83,7 +91,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
-               "CONTROL]]\n";
+               "CONTROL] | --actualizacion PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -93,6 +101,21 @@ int main(int argc, char** argv) {
     InicializarConstantes(QStringLiteral(ZENTILO_BIN_DIR));
     QDir().mkpath(DirDatos);
     RegistrarModulos(AbridoresModulos());
+
+    if (!orden.actualizacion.isEmpty()) {
+        TUpdateForm asistente({}, QStringLiteral(ZENTILO_BIN_DIR));
+        asistente.show();
+        auto* paginas = asistente.findChild<QStackedWidget*>(QStringLiteral("Paginas"));
+        auto* siguiente = asistente.findChild<QPushButton*>(QStringLiteral("BotonSiguiente"));
+        for (int i = 0; i < 4 && paginas->currentWidget()->objectName() != orden.actualizacion; ++i)
+            siguiente->click();
+        Esperar(500);
+        if (paginas->currentWidget()->objectName() != orden.actualizacion) {
+            err << "El asistente no tiene la página " << orden.actualizacion << "\n";
+            return 1;
+        }
+        return asistente.grab().save(salida, "PNG") ? 0 : 1;
+    }
 
     int resultado = 0;
     {
