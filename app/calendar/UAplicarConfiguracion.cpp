@@ -20,7 +20,6 @@ namespace {
 constexpr int EntradaSkin = 1;
 constexpr int EntradaFondo = 2;
 constexpr int EntradaDisposicion = 4;
-constexpr int RecursoSkin = 404;
 constexpr int RecursoFondo = 400;
 const char* const BibliotecaPrograma = "Zentilo.rcc";
 
@@ -69,36 +68,6 @@ const TElemento Rectangulos[] = {{"Reloj", dvReloj},
                                  {"PanelNotas", dvPanelNotas}};
 
 } // namespace
-
-QString ArchivoSkin(const QString& dirSkins, const QString& nombre) {
-    return dirSkins + nombre + QStringLiteral(".skn");
-}
-
-bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
-                TErrorLog* log) {
-    if (QFile::exists(archivo)) {
-        try {
-            TZipFile z;
-            z.LoadFromFile(archivo);
-            QString error;
-            if (TSkinData::Cargar(z.GetUncompressed(EntradaSkin), skin, &error))
-                return true;
-            throw std::runtime_error(error.toStdString());
-        } catch (const std::exception& e) {
-            Registrar(log, e, QStringLiteral("Cargando Skin."));
-        }
-    }
-    try {
-        TBibliotecaRecursos r(QString::fromLatin1(BibliotecaPrograma), dirPrograma);
-        QString error;
-        if (TSkinData::Cargar(r.Datos(RecursoSkin), skin, &error))
-            return true;
-        throw std::runtime_error(error.toStdString());
-    } catch (const std::exception& e) {
-        Registrar(log, e, QStringLiteral("Cargando Skin por defecto."));
-    }
-    return false;
-}
 
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
                                              const TEntornoConfiguracion& entorno) {

@@ -33,12 +33,6 @@ struct TResultadoConfiguracion {
     bool SkinDelArchivo = false;
 };
 
-// The skin archive of a skin name: DirSkins + name + ".skn".
-QString ArchivoSkin(const QString& dirSkins, const QString& nombre);
-// Skin data from entry 1 of the archive, else resource 404 of "Zentilo.rcc".
-bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
-                TErrorLog* log = nullptr);
-
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
                                              const TEntornoConfiguracion& entorno);
 // The main window's call: [Skin] of ConfigUsuario, DirSkins, DirPrograma, LogErrores and the

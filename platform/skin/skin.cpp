@@ -1,6 +1,11 @@
 #include "skin.h"
 
+#include "recursos.h"
+#include "vdrlog.h"
+#include "vdrzip.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -8,6 +13,14 @@ const char* const Cabecera = "[Skin Zentilo]";
 const char* const SeccionEstilo = "[Estilo]";
 // A skin is a few kilobytes; anything far larger is not one.
 constexpr qsizetype MaxSkin = 1024 * 1024;
+constexpr int EntradaSkin = 1;
+constexpr int RecursoSkin = 404;
+const char* const BibliotecaPrograma = "Zentilo.rcc";
+
+void Registrar(TErrorLog* log, const std::exception& e, const QString& contexto) {
+    if (log)
+        log->X(e, contexto);
+}
 
 struct TCampoColor {
     const char* clave;
@@ -89,4 +102,34 @@ void EstablecerSkin(const TSkinData& skin) {
 void AplicarSkin(QWidget* ventana) {
     if (ventana)
         ventana->setStyleSheet(Actual().HojaEstilo);
+}
+
+QString ArchivoSkin(const QString& dirSkins, const QString& nombre) {
+    return dirSkins + nombre + QStringLiteral(".skn");
+}
+
+bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
+                TErrorLog* log) {
+    if (QFile::exists(archivo)) {
+        try {
+            TZipFile z;
+            z.LoadFromFile(archivo);
+            QString error;
+            if (TSkinData::Cargar(z.GetUncompressed(EntradaSkin), skin, &error))
+                return true;
+            throw std::runtime_error(error.toStdString());
+        } catch (const std::exception& e) {
+            Registrar(log, e, QStringLiteral("Cargando Skin."));
+        }
+    }
+    try {
+        TBibliotecaRecursos r(QString::fromLatin1(BibliotecaPrograma), dirPrograma);
+        QString error;
+        if (TSkinData::Cargar(r.Datos(RecursoSkin), skin, &error))
+            return true;
+        throw std::runtime_error(error.toStdString());
+    } catch (const std::exception& e) {
+        Registrar(log, e, QStringLiteral("Cargando Skin por defecto."));
+    }
+    return false;
 }

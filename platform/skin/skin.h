@@ -14,6 +14,7 @@
 #include <QString>
 
 class QWidget;
+class TErrorLog;
 
 struct TSkinData {
     QString Nombre;
@@ -37,3 +38,11 @@ const TSkinData& SkinActual();
 void EstablecerSkin(const TSkinData& skin);
 // Gives a window the style sheet of the skin in force.
 void AplicarSkin(QWidget* ventana);
+
+// The skin archive of a skin name: the skins folder + name + ".skn".
+QString ArchivoSkin(const QString& dirSkins, const QString& nombre);
+// Skin data from entry 1 of the archive, else the program's built-in skin (resource 404 of
+// "Zentilo.rcc" in dirPrograma). Failures are logged when a log is given; false when neither
+// could be read.
+bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
+                TErrorLog* log = nullptr);

@@ -14,30 +14,8 @@
 
 namespace {
 
-constexpr int RecursoSkin = 404;
-constexpr int EntradaSkin = 1;
 constexpr int RecursoImagen = 4848;
 constexpr int RetardoCierre = 1000;
-
-// Skin data from entry 1 of the named skin's archive, else the program's built-in skin.
-void CargarSkin(const TEntornoBackup& e) {
-    TSkinData skin;
-    const QString archivo =
-        e.DirPrograma + QStringLiteral("Skins7/") + e.NombreSkin + QStringLiteral(".skn");
-    try {
-        if (QFileInfo::exists(archivo)) {
-            TZipFile zip;
-            zip.LoadFromFile(archivo);
-            if (TSkinData::Cargar(zip.GetUncompressed(EntradaSkin), skin))
-                return EstablecerSkin(skin);
-        }
-        TBibliotecaRecursos r(QStringLiteral("Zentilo.rcc"), e.DirPrograma);
-        if (TSkinData::Cargar(r.Datos(RecursoSkin), skin))
-            EstablecerSkin(skin);
-    } catch (const std::exception&) {
-        // Without a skin the window keeps the desktop's look.
-    }
-}
 
 void ColorEtiqueta(QWidget* w, const char* color) {
     w->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
@@ -65,7 +43,12 @@ TFBackup::TFBackup(const TComandoBackup& comando, const TEntornoBackup& entorno,
 TFBackup::~TFBackup() = default;
 
 void TFBackup::FormCreate() {
-    CargarSkin(entorno_);
+    // Without a skin the window keeps the desktop's look.
+    TSkinData skin;
+    if (CargarSkin(
+            ArchivoSkin(entorno_.DirPrograma + QStringLiteral("Skins7/"), entorno_.NombreSkin),
+            entorno_.DirPrograma, skin))
+        EstablecerSkin(skin);
     AplicarSkin(this);
     QFont resultado(QStringLiteral("Arial"));
     resultado.setBold(true);

@@ -9,9 +9,13 @@
 //
 // captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
 // ("Skins7/NOMBRE.skn") instead of the default one.
+//
+// captura-principal SALIDA.png --actualizacion PAGINA: the update wizard, moved on with its
+// "Siguiente" button until the page PAGINA shows.
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
+#include "UUpdateForm.h"
 #include "UZentilo.h"
 #include "prompter.h"
 
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -54,6 +59,7 @@ struct TOrden {
     QString pulsar;
     QString mostrar;
     QString skin;
+    QString actualizacion;
 };
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
@@ -62,6 +68,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
     if (args.size() % 2 != 0)
         return false;
     for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--actualizacion"))
+            return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
@@ -93,7 +101,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--pulsar REMITENTE "
-               "[--mostrar CONTROL]]]\n";
+               "[--mostrar CONTROL]] | --actualizacion PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -110,6 +118,21 @@ int main(int argc, char** argv) {
         ConfigUsuario.TXSkin.Nombre = orden.skin;
     }
     RegistrarModulos(AbridoresModulos());
+
+    if (!orden.actualizacion.isEmpty()) {
+        TUpdateForm asistente({}, QStringLiteral(ZENTILO_BIN_DIR));
+        asistente.show();
+        auto* paginas = asistente.findChild<QStackedWidget*>(QStringLiteral("Paginas"));
+        auto* siguiente = asistente.findChild<QPushButton*>(QStringLiteral("BotonSiguiente"));
+        for (int i = 0; i < 4 && paginas->currentWidget()->objectName() != orden.actualizacion; ++i)
+            siguiente->click();
+        Esperar(500);
+        if (paginas->currentWidget()->objectName() != orden.actualizacion) {
+            err << "El asistente no tiene la página " << orden.actualizacion << "\n";
+            return 1;
+        }
+        return asistente.grab().save(salida, "PNG") ? 0 : 1;
+    }
 
     int resultado = 0;
     {

@@ -94,6 +94,38 @@ QByteArray LeerClaveActualizaciones(const QString& carpetaPrograma) {
     return clave.size() == LongitudClavePublicaFirma ? clave : QByteArray();
 }
 
+QByteArray LeerFirmaFichero(QFile& fichero, qint64& fin) {
+    const qint64 tamano = fichero.size();
+    const qint64 cola = LongitudFirma + LongitudMarcaFirma;
+    fin = tamano;
+    if (tamano < cola || !fichero.seek(tamano - cola))
+        return {};
+    const QByteArray final = fichero.read(cola);
+    if (!final.endsWith(MarcaFirmaPaquete))
+        return {};
+    fin = tamano - cola;
+    return final.left(LongitudFirma);
+}
+
+QString ComprobarFirmaFichero(QFile& fichero, const QByteArray& clave, qint64 fin,
+                              const QByteArray& firma) {
+    if (clave.isEmpty())
+        return QStringLiteral("No se encuentra la clave pública de las actualizaciones (%1). "
+                              "Por seguridad no se aplicará ninguna actualización.")
+            .arg(QString::fromLatin1(FicheroClaveActualizaciones));
+    if (firma.isEmpty())
+        return QStringLiteral("La actualización no está firmada. Por seguridad no se aplicará.");
+    uchar* datos = fin > 0 ? fichero.map(0, fin) : nullptr;
+    const bool valida =
+        datos && VerificarFirma(clave, reinterpret_cast<const char*>(datos), fin, firma);
+    if (datos)
+        fichero.unmap(datos);
+    if (!valida)
+        return QStringLiteral(
+            "La firma de la actualización no es válida. Por seguridad no se aplicará.");
+    return {};
+}
+
 TAplicadorActualizacion::TAplicadorActualizacion(const QString& carpetaDestino,
                                                  QByteArray clavePublica,
                                                  TInformeActualizacion* informe)
@@ -145,17 +177,10 @@ void TAplicadorActualizacion::ReadUpdatePackage(const QString& ruta) {
                 .arg(ruta, QString::fromLatin1(id), QString::fromLatin1(IdPaquete)));
 
     // A signed package carries its signature and mark after the bytes it signs.
-    const qint64 tamanoTotal = paquete.size();
-    const qint64 cola = LongitudFirma + LongitudMarcaFirma;
-    qint64 fin = tamanoTotal;
-    QByteArray firma;
-    if (tamanoTotal >= 17 + cola && paquete.seek(tamanoTotal - cola)) {
-        const QByteArray final = paquete.read(cola);
-        if (final.endsWith(MarcaFirmaPaquete)) {
-            firma = final.left(LongitudFirma);
-            fin = tamanoTotal - cola;
-        }
-    }
+    qint64 fin = paquete.size();
+    const QByteArray firma = paquete.size() >= 17 + LongitudFirma + LongitudMarcaFirma
+                                 ? LeerFirmaFichero(paquete, fin)
+                                 : QByteArray();
 
     quint32 crc = 0;
     if (!paquete.seek(7) || !LeerU32(paquete, crc))
@@ -170,24 +195,9 @@ void TAplicadorActualizacion::ReadUpdatePackage(const QString& ruta) {
         throw EUpdateFileError(MsgCorrupto);
 
     // Downloaded code is applied only when its publisher's signature verifies.
-    if (Clave_.isEmpty())
-        throw EUpdateFileError(
-            QStringLiteral("No se encuentra la clave pública de las actualizaciones (%1). "
-                           "Por seguridad no se aplicará ninguna actualización.")
-                .arg(QString::fromLatin1(FicheroClaveActualizaciones)));
-    if (firma.isEmpty())
-        throw EUpdateFileError(
-            QStringLiteral("La actualización no está firmada. Por seguridad no se aplicará."));
-    {
-        uchar* datos = paquete.map(0, fin);
-        const bool valida =
-            datos && VerificarFirma(Clave_, reinterpret_cast<const char*>(datos), fin, firma);
-        if (datos)
-            paquete.unmap(datos);
-        if (!valida)
-            throw EUpdateFileError(QStringLiteral(
-                "La firma de la actualización no es válida. Por seguridad no se aplicará."));
-    }
+    const QString motivo = ComprobarFirmaFichero(paquete, Clave_, fin, firma);
+    if (!motivo.isEmpty())
+        throw EUpdateFileError(motivo);
 
     char cabecera[6];
     if (!paquete.seek(11) || paquete.read(cabecera, 6) != 6)

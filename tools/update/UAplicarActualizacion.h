@@ -59,6 +59,13 @@ inline constexpr int LongitudMarcaFirma = 8;
 
 // Reads the public key kept in carpetaPrograma; empty when missing or malformed.
 QByteArray LeerClaveActualizaciones(const QString& carpetaPrograma);
+// The signature a signed file carries at its end (empty when it has none); fin becomes the end
+// of the signed bytes.
+QByteArray LeerFirmaFichero(QFile& fichero, qint64& fin);
+// Why the bytes [0, fin) of the file may not be used (no key, no signature, a signature that
+// does not verify); empty when the publisher's signature verifies.
+QString ComprobarFirmaFichero(QFile& fichero, const QByteArray& clave, qint64 fin,
+                              const QByteArray& firma);
 
 struct TUndoUpdateInfo {
     QString Ruta;     // file or folder the update created or replaced

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 
 namespace {
 int Porcentaje(qint64 hecho, qint64 total) {
@@ -15,9 +16,9 @@ void Atender() {
 } // namespace
 
 TProgresoActualizacion::TProgresoActualizacion(QWidget* padre)
-    : QDialog(padre), ui(std::make_unique<Ui::TProgresoActualizacion>()) {
+    : QWidget(padre), ui(std::make_unique<Ui::TProgresoActualizacion>()) {
     ui->setupUi(this);
-    connect(ui->BotonSiguiente, &QPushButton::clicked, this, &QDialog::accept);
+    setObjectName(QStringLiteral("PagProgreso"));
 }
 
 TProgresoActualizacion::~TProgresoActualizacion() = default;
@@ -72,8 +73,48 @@ void TProgresoActualizacion::Mensaje(const QString& linea) {
 }
 
 void TProgresoActualizacion::FicheroActual(const QString& ruta) {
-    const QString nativa = QDir::toNativeSeparators(ruta);
-    ui->FileNameLabel->setText(ui->FileNameLabel->fontMetrics().elidedText(
-        nativa, Qt::ElideMiddle, qMax(ui->FileNameLabel->width(), 100)));
+    ui->FileNameLabel->setText(ShortenPathForLabel(QDir::toNativeSeparators(ruta),
+                                                   ui->FileNameLabel->fontMetrics(),
+                                                   qMax(ui->FileNameLabel->width(), 100)));
     Atender();
+}
+
+QString ShortenPathForLabel(const QString& ruta,
+                            const std::function<int(const QString&)>& anchoTexto, int ancho) {
+    const QChar sep = QDir::separator();
+    const QString puntos = QStringLiteral("...") + sep;
+    QString unidad = ruta.size() >= 2 && ruta[1] == QLatin1Char(':') ? ruta.left(2) : QString();
+    const QString resto = ruta.mid(unidad.size());
+    const qsizetype ultima = resto.lastIndexOf(sep);
+    QString carpetas = resto.left(ultima + 1);
+    const QString nombre = resto.mid(ultima + 1);
+    QString r = unidad + carpetas + nombre;
+    while (anchoTexto(r) > ancho && (!unidad.isEmpty() || !carpetas.isEmpty())) {
+        if (carpetas == sep + puntos) {
+            unidad.clear();
+            carpetas = puntos;
+        } else if (carpetas == sep) {
+            carpetas.clear();
+        } else if (!carpetas.isEmpty()) {
+            const bool inicial = carpetas.startsWith(sep);
+            if (inicial)
+                carpetas.remove(0, 1);
+            if (carpetas.startsWith(puntos))
+                carpetas.remove(0, puntos.size());
+            const qsizetype p = carpetas.indexOf(sep);
+            if (p < 0)
+                carpetas.clear();
+            else
+                carpetas = (inicial ? QString(sep) : QString()) + puntos + carpetas.mid(p + 1);
+        } else {
+            unidad.clear();
+        }
+        r = unidad + carpetas + nombre;
+    }
+    return r;
+}
+
+QString ShortenPathForLabel(const QString& ruta, const QFontMetrics& metricas, int ancho) {
+    return ShortenPathForLabel(
+        ruta, [&](const QString& t) { return metricas.horizontalAdvance(t); }, ancho);
 }

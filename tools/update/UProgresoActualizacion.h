@@ -1,15 +1,19 @@
-// The progress window of an update: current file, two gauges and the list of changes.
+// The progress page of the update window: current file, two gauges and the list of changes.
 #pragma once
 
 #include "UAplicarActualizacion.h"
 
-#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+class QFontMetrics;
 
 namespace Ui {
 class TProgresoActualizacion;
 }
 
-class TProgresoActualizacion : public QDialog, public TInformeActualizacion {
+class TProgresoActualizacion : public QWidget, public TInformeActualizacion {
     Q_OBJECT
 public:
     explicit TProgresoActualizacion(QWidget* padre = nullptr);
@@ -33,3 +37,9 @@ public:
 private:
     qint64 Total_ = 0, Completed_ = 0, CurrentTotal_ = 0, CurrentCompleted_ = 0;
 };
+
+// Fits a path into a width by replacing its leading folders with ".../", one at a time, and at
+// last keeping the file name alone. anchoTexto measures a text.
+QString ShortenPathForLabel(const QString& ruta,
+                            const std::function<int(const QString&)>& anchoTexto, int ancho);
+QString ShortenPathForLabel(const QString& ruta, const QFontMetrics& metricas, int ancho);

@@ -1,5 +1,6 @@
 #include "entorno.h"
 #include "paquetes.h"
+#include "servidor_http.h"
 
 #include "vdrfirma.h"
 
@@ -31,30 +32,22 @@ Resultado Ejecutar(const QString& bin, const QStringList& argumentos) {
 
 } // namespace
 
-TEST(ProgramaActualizacion, AplicaSoloElPaqueteFirmado) {
-    const TClavesFirma claves = GenerarClavesFirma();
-    const QString bin = CopiaActualizacion(claves.Publica);
+TEST(ProgramaActualizacion, ElModoDescargaLeeLaListaAlMostrarse) {
+    const QString bin = CopiaActualizacion(GenerarClavesFirma().Publica);
     const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
-    prueba::EscribirFichero(programa + QStringLiteral("/Zentilo"), "versión 7.3.4");
-    const QString ruta = prueba::CarpetaNueva(QStringLiteral("descargas")) + "/Z735.Update";
-
-    paquetes::TPaquete p;
-    p.Parche("Zentilo", "versión 7.3.4", "versión 7.3.5").Anadir("Skins7\\Nueva.skn", "piel");
-    // Signed by someone else: refused, nothing changes.
-    prueba::EscribirFichero(ruta, p.Firmado(GenerarClavesFirma().Privada));
-    Resultado r = Ejecutar(bin, {"--aplicar", ruta, programa});
-    EXPECT_EQ(r.codigo, 1);
-    EXPECT_TRUE(r.salida.contains("La firma de la actualización no es válida"))
-        << r.salida.toStdString();
-    EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.4"));
-    EXPECT_FALSE(QFile::exists(programa + "/Skins7"));
-
-    prueba::EscribirFichero(ruta, p.Firmado(claves.Privada));
-    r = Ejecutar(bin, {"--aplicar", ruta, programa});
-    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
-    EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.5"));
-    EXPECT_EQ(prueba::LeerFichero(programa + "/Skins7/Nueva.skn"), QByteArray("piel"));
-    EXPECT_TRUE(r.salida.contains("Actualizado: " + programa + "/Zentilo"));
+    prueba::EscribirFichero(programa + QStringLiteral("/Zentilo"), "versión 7.3.5");
+    prueba::TServidorHTTP servidor([](const prueba::TPeticionRecibida&) {
+        prueba::TRespuesta r;
+        r.Cuerpo = "UPD;d;f;Z736.Update;;NO;Titulo;1";
+        return r;
+    });
+    // Closed as soon as it shows: the list was read, nothing downloaded or changed.
+    const Resultado r =
+        Ejecutar(bin, {"0", "Zentilo", servidor.URL("/soporte/Upd7x/Z735.Updlis"), programa});
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    ASSERT_EQ(servidor.Peticiones().size(), 1);
+    EXPECT_EQ(servidor.Peticiones()[0].Ruta(), QByteArray("/soporte/Upd7x/Z735.Updlis"));
     EXPECT_EQ(QDir(programa).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList({"Skins7", "Zentilo"}));
+              QStringList({"Zentilo"}));
+    EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.5"));
 }

@@ -40,7 +40,6 @@ TEST(VentanaProgreso, MuestraLosCambiosYElAvance) {
     EXPECT_EQ(lista->toPlainText(), "Añadido: " + programa + "/Nuevo.txt");
     EXPECT_EQ(barra->value(), 100);
     EXPECT_TRUE(fichero->text().endsWith(".txt"));
-    EXPECT_EQ(v.windowTitle(), "Actualización.");
 
     // A refused package is listed on two lines.
     prueba::EscribirFichero(ruta, p.SinFirma());

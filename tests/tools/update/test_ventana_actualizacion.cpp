@@ -1,0 +1,289 @@
+#include "entorno.h"
+#include "paquetes.h"
+#include "servidor_http.h"
+
+#include "UProgresoActualizacion.h"
+#include "UUpdateForm.h"
+#include "prompter.h"
+#include "vdrfirma.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+namespace {
+
+template <class T> T* Hijo(QWidget& v, const char* nombre) {
+    T* w = v.findChild<T*>(QLatin1String(nombre));
+    EXPECT_TRUE(w) << nombre;
+    return w;
+}
+
+// The updater's own folder: the publisher's public key beside it.
+QString CarpetaConClave(const QByteArray& publica) {
+    const QString bin = prueba::CarpetaNueva(QStringLiteral("bin"));
+    prueba::EscribirFichero(bin + QStringLiteral("/Actualizacion.pub"), publica.toHex() + "\n");
+    return bin;
+}
+
+void Esperar(const std::function<bool()>& hecho, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!hecho() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// What the support site publishes: the list, the description and the file.
+struct TSitio {
+    QByteArray Lista, Descripcion, Fichero;
+    prueba::TServidorHTTP Servidor{[this](const prueba::TPeticionRecibida& p) {
+        prueba::TRespuesta r;
+        const QByteArray ruta = p.Ruta();
+        if (ruta.endsWith("Z735.Updlis"))
+            r.Cuerpo = Lista;
+        else if (ruta.endsWith("desc.rtf"))
+            r.Cuerpo = Descripcion;
+        else if (ruta.endsWith("Z736.Update"))
+            r.Cuerpo = Fichero;
+        else
+            r.Estado = "404 Not Found";
+        return r;
+    }};
+    QString URL(const char* ruta) const { return Servidor.URL(QString::fromLatin1(ruta)); }
+    QByteArray ListaDe(const QByteArray& tipo, const QByteArray& exe, const QByteArray& si) const {
+        return tipo + ";" + URL("/soporte/desc.rtf").toUtf8() + ";" +
+               URL("/soporte/Z736.Update").toUtf8() + ";Z736.Update;" + exe + ";" + si +
+               ";\"Zentilo 7.3.6\";12\r\n";
+    }
+};
+
+struct TGuion {
+    TGuion() : anterior(EstablecerPrompter(std::make_unique<TPrompterGuion>())) {}
+    ~TGuion() { EstablecerPrompter(std::move(anterior)); }
+    TPrompterGuion& Guion() { return static_cast<TPrompterGuion&>(Prompter()); }
+    std::unique_ptr<TPrompter> anterior;
+};
+
+QStringList Entradas(const QString& carpeta) {
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(VentanaActualizacion, ElAsistenteRecorreSusPaginasYAplicaElFicheroElegido) {
+    TGuion guion;
+    const TClavesFirma claves = GenerarClavesFirma();
+    const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+    prueba::EscribirFichero(programa + "/Zentilo", "versión 7.3.4");
+    const QString paquete = prueba::CarpetaNueva(QStringLiteral("descargas")) + "/Z735.Update";
+    paquetes::TPaquete p;
+    p.Parche("Zentilo", "versión 7.3.4", "versión 7.3.5");
+    prueba::EscribirFichero(paquete, p.Firmado(claves.Privada));
+
+    TUpdateForm v({}, CarpetaConClave(claves.Publica));
+    v.show();
+    EXPECT_EQ(v.windowTitle(), "Actualización.");
+    auto* paginas = Hijo<QStackedWidget>(v, "Paginas");
+    EXPECT_EQ(paginas->currentWidget()->objectName(), "PagBienvenido");
+    EXPECT_FALSE(Hijo<QPushButton>(v, "BotonAnterior")->isEnabled());
+
+    Hijo<QPushButton>(v, "BotonSiguiente")->click();
+    EXPECT_EQ(paginas->currentWidget()->objectName(), "PagSelDirectorio");
+    EXPECT_TRUE(Hijo<QPushButton>(v, "BotonAnterior")->isEnabled());
+    Hijo<QPushButton>(v, "BotonAnterior")->click();
+    EXPECT_EQ(paginas->currentWidget()->objectName(), "PagBienvenido");
+    EXPECT_FALSE(Hijo<QPushButton>(v, "BotonAnterior")->isEnabled());
+    Hijo<QPushButton>(v, "BotonSiguiente")->click();
+    v.bsSkinDirTreeView1Change(programa);
+    EXPECT_EQ(Hijo<QLabel>(v, "EtiDestino")->text(), programa);
+    Hijo<QPushButton>(v, "BotonSiguiente")->click();
+    EXPECT_EQ(paginas->currentWidget()->objectName(), "PagSelUpdate");
+    Hijo<QPushButton>(v, "BotonAnterior")->click();
+    EXPECT_EQ(paginas->currentWidget()->objectName(), "PagSelDirectorio");
+    Hijo<QPushButton>(v, "BotonSiguiente")->click();
+    v.bsSkinFileListView1Click(paquete);
+    EXPECT_EQ(Hijo<QLabel>(v, "EtiDirUpdate")->text(), paquete);
+
+    Hijo<QPushButton>(v, "BotonSiguiente")->click();
+    EXPECT_EQ(paginas->currentWidget()->objectName(), "PagProgreso");
+    EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.5"));
+    EXPECT_EQ(Hijo<QPlainTextEdit>(v, "LogMensages")->toPlainText(),
+              "Actualizado: " + programa + "/Zentilo");
+    EXPECT_TRUE(Hijo<QPushButton>(v, "BotonAnterior")->isHidden());
+    EXPECT_EQ(Hijo<QPushButton>(v, "BotonSiguiente")->text(), "&Salir ");
+
+    // On the progress page the button ends the program.
+    int fin = 0;
+    QObject::connect(&v, &TUpdateForm::Terminar, [&] { ++fin; });
+    Hijo<QPushButton>(v, "BotonSiguiente")->click();
+    EXPECT_EQ(fin, 1);
+    EXPECT_TRUE(guion.Guion().Mostrados.isEmpty())
+        << guion.Guion().Mostrados.join("|").toStdString();
+}
+
+TEST(VentanaActualizacion, DescargaLaActualizacionListadaYSoloAplicaLaFirmada) {
+    TGuion guion;
+    const TClavesFirma claves = GenerarClavesFirma();
+    const QString bin = CarpetaConClave(claves.Publica);
+    TSitio sitio;
+    sitio.Lista = sitio.ListaDe("UPD", "", "NO");
+    sitio.Descripcion = "{\\rtf1\\ansi Mejoras de la {\\b agenda}.\\par}";
+    paquetes::TPaquete p;
+    p.Parche("Zentilo", "versión 7.3.5", "versión 7.3.6").Anadir("Skins7/Nueva.skn", "piel");
+
+    // Signed by someone else first, then by the publisher.
+    for (const bool buena : {false, true}) {
+        SCOPED_TRACE(buena);
+        const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+        prueba::EscribirFichero(programa + "/Zentilo", "versión 7.3.5");
+        sitio.Fichero = p.Firmado(buena ? claves.Privada : GenerarClavesFirma().Privada);
+
+        TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa}, bin);
+        v.show();
+        Esperar([&] {
+            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
+                   Hijo<QWidget>(v, "PagDescripcion");
+        });
+        EXPECT_EQ(Hijo<QLabel>(v, "EtiDescripcion")->text(),
+                  " Se va a descargar una actualización de Zentilo");
+        EXPECT_EQ(Hijo<QLabel>(v, "EtiNombreAplicacion")->text(), "Zentilo");
+        EXPECT_EQ(Hijo<QLabel>(v, "EtiTitulo")->text(), "Zentilo 7.3.6");
+        EXPECT_EQ(Hijo<QLabel>(v, "EtiTamano")->text(), "12 KBytes.");
+        EXPECT_EQ(Hijo<QTextEdit>(v, "RichEdit")->toPlainText(), "Mejoras de la agenda.");
+
+        // Going back does nothing in this mode.
+        Hijo<QPushButton>(v, "BotonAnterior")->click();
+        EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget(),
+                  Hijo<QWidget>(v, "PagDescripcion"));
+        Hijo<QPushButton>(v, "BotonSiguiente")->click();
+        EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(), "PagProgreso");
+        EXPECT_EQ(Hijo<QLabel>(v, "TamanoDescarga")->text(), "0 KB de 0 KB.    ");
+        EXPECT_EQ(Hijo<QProgressBar>(v, "ProgressBar1")->value(),
+                  Hijo<QProgressBar>(v, "ProgressBar1")->maximum());
+        EXPECT_TRUE(Hijo<QPushButton>(v, "BotonSiguiente")->isEnabled());
+        EXPECT_EQ(Hijo<QPushButton>(v, "BotonSiguiente")->text(), "&Salir");
+        const QString lista = Hijo<QPlainTextEdit>(v, "LogMensages")->toPlainText();
+        if (buena) {
+            EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.6"));
+            EXPECT_EQ(prueba::LeerFichero(programa + "/Skins7/Nueva.skn"), QByteArray("piel"));
+        } else {
+            EXPECT_TRUE(lista.contains("La firma de la actualización no es válida"))
+                << lista.toStdString();
+            EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.5"));
+            EXPECT_EQ(Entradas(programa), QStringList({"Zentilo"}));
+        }
+    }
+    EXPECT_TRUE(guion.Guion().Mostrados.isEmpty());
+}
+
+TEST(VentanaActualizacion, UnaListaQueNoOfreceNadaDejaLaPaginaComoEsta) {
+    TGuion guion;
+    TSitio sitio;
+    const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+    const QByteArray listas[] = {
+        "UPD;a;b;c;;NO;Titulo", // seven fields
+        "<html>404</html>",
+        sitio.ListaDe("UPD", "", "NO").replace("Z736.Update;", "../Zentilo;"),
+    };
+    for (const QByteArray& lista : listas) {
+        SCOPED_TRACE(lista.toStdString());
+        sitio.Lista = lista;
+        const qsizetype antes = sitio.Servidor.Peticiones().size();
+        TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa},
+                      CarpetaConClave(GenerarClavesFirma().Publica));
+        v.show();
+        Esperar([&] {
+            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
+                   Hijo<QWidget>(v, "PagDescripcion");
+        });
+        EXPECT_EQ(Hijo<QLabel>(v, "EtiTitulo")->text(), "EtiTitulo");
+        EXPECT_EQ(Hijo<QLabel>(v, "EtiTamano")->text(), "EtiTamano");
+        EXPECT_TRUE(Hijo<QTextEdit>(v, "RichEdit")->toPlainText().isEmpty());
+        // Nothing listed: only the list was asked for, and nothing is written anywhere.
+        Hijo<QPushButton>(v, "BotonSiguiente")->click();
+        EXPECT_EQ(sitio.Servidor.Peticiones().size(), antes + 1);
+        EXPECT_EQ(Entradas(programa), QStringList());
+        EXPECT_EQ(guion.Guion().Mostrados, QStringList({"Operación abortada."}));
+        EXPECT_TRUE(Hijo<QPlainTextEdit>(v, "LogMensages")
+                        ->toPlainText()
+                        .contains("No se encuentra la actualización."));
+        guion.Guion().Mostrados.clear();
+    }
+}
+
+TEST(VentanaActualizacion, UnProgramaDescargadoSoloSeEjecutaFirmado) {
+    TGuion guion;
+    const TClavesFirma claves = GenerarClavesFirma();
+    const QString bin = CarpetaConClave(claves.Publica);
+    const QString marca = prueba::CarpetaNueva(QStringLiteral("marca")) + "/ejecutado";
+    const QByteArray script = "#!/bin/sh\necho hecho > '" + marca.toUtf8() + "'\n";
+    TSitio sitio;
+    sitio.Lista = sitio.ListaDe("EXE", "EXE", "SI");
+    const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+
+    for (const bool firmado : {false, true}) {
+        SCOPED_TRACE(firmado);
+        sitio.Fichero = firmado ? paquetes::Firmar(script, claves.Privada) : script;
+        TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa}, bin);
+        int fin = 0;
+        QObject::connect(&v, &TUpdateForm::Terminar, [&] { ++fin; });
+        v.show();
+        Esperar([&] {
+            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
+                   Hijo<QWidget>(v, "PagDescripcion");
+        });
+        Hijo<QPushButton>(v, "BotonSiguiente")->click();
+        const QStringList mostrados = guion.Guion().Mostrados;
+        ASSERT_GE(mostrados.size(), 1);
+        EXPECT_EQ(mostrados[0], "Se va a ejecutar un fichero de actualización que \r\nposiblemente "
+                                "necesite cerrar la aplicación.");
+        if (firmado) {
+            Esperar([&] { return QFile::exists(marca); });
+            EXPECT_TRUE(QFile::exists(marca));
+            EXPECT_EQ(fin, 1);
+        } else {
+            // Refused before it runs; then the applier lists why it is no package either.
+            EXPECT_TRUE(mostrados.value(1).contains("no está firmada"))
+                << mostrados.join("|").toStdString();
+            EXPECT_FALSE(QFile::exists(marca));
+            EXPECT_EQ(fin, 0);
+            EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(),
+                      "PagProgreso");
+        }
+        guion.Guion().Mostrados.clear();
+    }
+    EXPECT_EQ(Entradas(programa), QStringList());
+}
+
+TEST(VentanaActualizacion, AcortaLaRutaCarpetaACarpeta) {
+    // Each character one pixel wide.
+    const auto ancho = [](const QString& t) { return int(t.size()); };
+    const struct {
+        const char* ruta;
+        int ancho;
+        const char* esperado;
+    } casos[] = {
+        {"/home/ana/Zentilo 7/Skins7/Nueva.skn", 100, "/home/ana/Zentilo 7/Skins7/Nueva.skn"},
+        {"/home/ana/Zentilo 7/Skins7/Nueva.skn", 35, "/.../ana/Zentilo 7/Skins7/Nueva.skn"},
+        {"/home/ana/Zentilo 7/Skins7/Nueva.skn", 34, "/.../Zentilo 7/Skins7/Nueva.skn"},
+        {"/home/ana/Zentilo 7/Skins7/Nueva.skn", 30, "/.../Skins7/Nueva.skn"},
+        {"/home/ana/Zentilo 7/Skins7/Nueva.skn", 20, "/.../Nueva.skn"},
+        {"/home/ana/Zentilo 7/Skins7/Nueva.skn", 13, ".../Nueva.skn"},
+        {"/home/ana/Zentilo 7/Skins7/Nueva.skn", 5, "Nueva.skn"},
+        {"Nueva.skn", 3, "Nueva.skn"},
+        {"/Zentilo", 3, "Zentilo"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ShortenPathForLabel(QString::fromUtf8(c.ruta), ancho, c.ancho),
+                  QString::fromUtf8(c.esperado))
+            << c.ruta << " " << c.ancho;
+}
