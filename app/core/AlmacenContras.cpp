@@ -201,17 +201,30 @@ void TAlmacenContras::GrabarCampos(const TFilaContras& f) {
                 valores);
 }
 
-qint64 TAlmacenContras::Anadir(const TFilaContras& fila) {
-    Clave();
-    TTransaccionVdr t(bd_);
+qint64 TAlmacenContras::Insertar(const TFilaContras& fila) {
     bd_.ExecSQL(QStringLiteral("INSERT INTO Contras (Tipo, Nombre, Superior) VALUES (?, ?, ?)"),
                 {fila.Tipo, fila.Nombre, fila.Superior});
     TFilaContras conId = fila;
     conId.ID = bd_.UltimoId();
     GrabarCampos(conId);
-    t.Commit();
     conId.Borrar();
     return conId.ID;
+}
+
+qint64 TAlmacenContras::Anadir(const TFilaContras& fila) {
+    Clave();
+    TTransaccionVdr t(bd_);
+    const qint64 id = Insertar(fila);
+    t.Commit();
+    return id;
+}
+
+void TAlmacenContras::AnadirVarias(const QList<TFilaContras>& filas) {
+    Clave();
+    TTransaccionVdr t(bd_);
+    for (const TFilaContras& f : filas)
+        Insertar(f);
+    t.Commit();
 }
 
 void TAlmacenContras::Grabar(const TFilaContras& fila) {

@@ -73,6 +73,8 @@ public:
     TFilaContras Leer(qint64 id);
     // Adds a row (ID ignored); its ID. One transaction.
     qint64 Anadir(const TFilaContras& fila);
+    // Adds every row or none (one transaction).
+    void AnadirVarias(const QList<TFilaContras>& filas);
     // Writes every field of the row with that ID.
     void Grabar(const TFilaContras& fila);
     void Borrar(qint64 id);
@@ -91,6 +93,7 @@ private:
     QByteArray LeerRegistro(qint64* id = nullptr);
     void GrabarRegistro(const QByteArray& registro);
     void GrabarCampos(const TFilaContras& fila);
+    qint64 Insertar(const TFilaContras& fila);
 
     TVDBDatabase& bd_;
     TLimitesArgon limites_;
