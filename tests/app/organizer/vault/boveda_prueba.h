@@ -10,6 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+// A control of a window by its objectName; fails the test when it is missing.
+template <class T> T* Ctl(QWidget& ventana, const char* nombre) {
+    T* c = ventana.findChild<T*>(QLatin1String(nombre));
+    EXPECT_NE(c, nullptr) << "falta el control " << nombre;
+    return c;
+}
+
 struct BovedaPrueba {
     BovedaPrueba() {
         DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
