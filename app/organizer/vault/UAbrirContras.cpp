@@ -127,8 +127,10 @@ void AbrirContras(TVDBDatabase& bd, QWidget* padre) {
         const bool conPassword = almacen.TienePassword();
         if (!AbrirAlmacen(almacen, padre))
             return;
+        bool importado = false;
         try {
             ImportarContrasJet(fuente, almacen, LogErrores.get());
+            importado = true;
             for (const QString& f : aMover)
                 MoverAAnterior(f, DirAnterior);
         } catch (const std::exception& e) {
@@ -141,7 +143,7 @@ void AbrirContras(TVDBDatabase& bd, QWidget* padre) {
         }
         copia.reset();
         // The old file's password guards the vault from now on, unless one already did.
-        if (!password.isEmpty() && !conPassword) {
+        if (importado && !password.isEmpty() && !conPassword) {
             try {
                 almacen.PonerPassword(password);
             } catch (const std::exception& e) {

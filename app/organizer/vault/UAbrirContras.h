@@ -7,6 +7,7 @@
 #include <QString>
 
 class QWidget;
+class TAlmacenContras;
 class TVDBDatabase;
 struct TAbridorModulos;
 
@@ -16,7 +17,6 @@ extern const QString MsgControlAcceso;
 // Asks the vault password and opens the store with it. False, with the store closed, when the
 // answer is cancelled or wrong ("Password incorrecto." when something was typed) or the key
 // cannot be read (said and logged).
-class TAlmacenContras;
 bool PedirPasswordContras(TAlmacenContras& almacen, QWidget* padre);
 
 // Imports an old vault file when there is one, asks the vault password when one is set, and

@@ -67,6 +67,25 @@ void TFContras::FormCreate() {
     if (parentWidget())
         resize(parentWidget()->size());
     ui->TABS->setCurrentWidget(ui->TABArbol);
+    ui->LayoutDatos->setColumnStretch(1, 1);
+    for (QLineEdit* e :
+         {ui->Usuario, ui->CampoPassword, ui->Web, ui->Fecha, ui->Caducidad, ui->Fichero})
+        e->setMinimumWidth(160);
+    // The tree's bar shows its commands as icons; their captions stay as hints.
+    for (QToolButton* b : ui->PanelArbol->findChildren<QToolButton*>())
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const struct {
+        QToolButton* boton;
+        QStyle::StandardPixmap icono;
+    } iconos[] = {{ui->BotonNuevaCarpeta, QStyle::SP_FileDialogNewFolder},
+                  {ui->BotonBorrarCarpeta, QStyle::SP_DirClosedIcon},
+                  {ui->BotonNuevoElemento, QStyle::SP_FileIcon},
+                  {ui->BotonBorrarElemento, QStyle::SP_TrashIcon},
+                  {ui->BotonExpandir, QStyle::SP_ToolBarVerticalExtensionButton},
+                  {ui->BotonEditar, QStyle::SP_FileDialogDetailedView},
+                  {ui->BotonAyuda, QStyle::SP_DialogHelpButton}};
+    for (const auto& i : iconos)
+        i.boton->setIcon(style()->standardIcon(i.icono));
     ui->Notas->setFont(QFont(QStringLiteral("Arial"), 10));
     ui->Arbol->setSortingEnabled(true);
     ui->Arbol->sortByColumn(0, Qt::AscendingOrder);

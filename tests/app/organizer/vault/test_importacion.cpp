@@ -241,3 +241,13 @@ TEST(AbrirContras, PasswordEquivocadoOCanceladoNoAbre) {
     o.prompter->Textos = {QStringLiteral("buena")};
     EXPECT_TRUE(o.Abrir());
 }
+
+// A key record that fails its check keeps the vault closed, with or without a password.
+TEST(AbrirContras, ClaveDanadaNoAbre) {
+    Opener o;
+    o.bd.BDUS.ExecSQL(QStringLiteral("UPDATE Contras SET PASS = ? WHERE Tipo = 'K'"),
+                      {QByteArray("\x01\x00corta", 7)});
+    EXPECT_FALSE(o.Abrir());
+    ASSERT_EQ(o.Mensajes().size(), 1);
+    EXPECT_TRUE(o.Mensajes()[0].contains(QStringLiteral("dañada")));
+}
