@@ -13,7 +13,7 @@ constexpr char ModoEnvuelto = 0x01;
 const QByteArray AsociadoClave = QByteArrayLiteral("Contras.clave");
 // A stored record may ask for no more than this: a damaged one must not exhaust the machine.
 constexpr unsigned long long MaxOperaciones = 64;
-constexpr unsigned long long MaxMemoria = 4ULL << 30;
+constexpr unsigned long long MaxMemoria = 1ULL << 30;
 
 void Iniciar() {
     static const bool listo = sodium_init() >= 0;

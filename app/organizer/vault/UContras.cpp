@@ -316,8 +316,9 @@ bool TFContras::GuardarPendiente() {
     f.Usuario = ui->Usuario->text();
     f.Pass = ui->CampoPassword->text();
     f.Web = ui->Web->text();
-    if (!LeerCampoFecha(ui->Fecha->text(), f.XFecha) ||
-        !LeerCampoFecha(ui->Caducidad->text(), f.XCaduca))
+    const bool alta = LeerCampoFecha(ui->Fecha->text(), f.XFecha);
+    const bool caduca = LeerCampoFecha(ui->Caducidad->text(), f.XCaduca);
+    if (!alta || !caduca)
         Prompter().Avisar(MsgFechaIncorrecta, this);
     f.Nota = ui->Notas->Rtf();
     bool bien = true;
