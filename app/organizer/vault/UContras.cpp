@@ -91,6 +91,8 @@ void TFContras::FormCreate() {
     ui->Arbol->sortByColumn(0, Qt::AscendingOrder);
     ui->Arbol->viewport()->installEventFilter(this);
     ui->Arbol->setDragDropMode(QAbstractItemView::InternalMove);
+    // Drops reach the viewport, where the filter turns them into a move of the row.
+    ui->Arbol->viewport()->setAcceptDrops(true);
 
     connect(ui->BotonNuevaCarpeta, &QToolButton::clicked, this, &TFContras::NuevaCarpetaClick);
     connect(ui->BotonNuevoElemento, &QToolButton::clicked, this, &TFContras::NuevoElementoClick);
