@@ -94,6 +94,8 @@ QString PalabraTipo(int tipoJet, int longitud, bool contador) {
     }
 }
 
+} // namespace
+
 QString BuscarSinCaso(const QString& carpeta, const QString& nombre) {
     const QStringList hay = QDir(carpeta).entryList(QDir::Files);
     for (const QString& h : hay)
@@ -101,8 +103,6 @@ QString BuscarSinCaso(const QString& carpeta, const QString& nombre) {
             return QDir(carpeta).filePath(h);
     return QDir(carpeta).filePath(nombre);
 }
-
-} // namespace
 
 QList<TColumnaJet> ColumnasJet(const QString& lista) {
     QList<TColumnaJet> r;

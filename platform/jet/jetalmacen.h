@@ -15,6 +15,10 @@ struct TColumnaJet {
     QString Nombre;
     QString Tipo;
 };
+// The file of that name in the folder in any letter case (legacy names came from Windows);
+// the name as given when there is none.
+QString BuscarSinCaso(const QString& carpeta, const QString& nombre);
+
 // "ID COUNTER; Version INTEGER" -> the columns.
 QList<TColumnaJet> ColumnasJet(const QString& lista);
 

@@ -156,6 +156,33 @@ void TEditorRico::PonerColorFondo(const QColor& color) {
     mergeCurrentCharFormat(f);
 }
 
+void TEditorRico::Ejecutar(TOrden orden, bool marcado) {
+    switch (orden) {
+    case TOrden::Copiar:
+        return copy();
+    case TOrden::Cortar:
+        return cut();
+    case TOrden::Pegar:
+        return paste();
+    case TOrden::Negrita:
+        return PonerNegrita(marcado);
+    case TOrden::Cursiva:
+        return PonerCursiva(marcado);
+    case TOrden::Subrayado:
+        return PonerSubrayado(marcado);
+    case TOrden::Tachado:
+        return PonerTachado(marcado);
+    case TOrden::Izquierda:
+        return Alinear(Qt::AlignLeft);
+    case TOrden::Centro:
+        return Alinear(Qt::AlignHCenter);
+    case TOrden::Derecha:
+        return Alinear(Qt::AlignRight);
+    case TOrden::Vinetas:
+        return PonerVinetas(marcado);
+    }
+}
+
 void TEditorRico::Alinear(Qt::Alignment alineacion) {
     setAlignment(alineacion | (alineacion & Qt::AlignLeft ? Qt::AlignAbsolute : Qt::Alignment()));
 }

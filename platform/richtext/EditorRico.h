@@ -49,6 +49,23 @@ public:
     void ReducirSangria();
     TEstadoFormato Estado() const;
 
+    // The commands of a note bar, for windows that route their buttons by tag; marcado is the
+    // button's state for the toggles.
+    enum class TOrden {
+        Copiar,
+        Cortar,
+        Pegar,
+        Negrita,
+        Cursiva,
+        Subrayado,
+        Tachado,
+        Izquierda,
+        Centro,
+        Derecha,
+        Vinetas
+    };
+    void Ejecutar(TOrden orden, bool marcado = false);
+
     static double TamanoDeTexto(const QString& texto);
 
 signals:

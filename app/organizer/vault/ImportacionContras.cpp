@@ -1,0 +1,151 @@
+#include "ImportacionContras.h"
+
+#include "EscritorRtf.h"
+#include "jetimportador.h"
+#include "vdbmotor.h"
+#include "vdrcodif.h"
+#include "vdrdec.h"
+#include "vdrfecha.h"
+#include "vdrlog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+QString Texto(TVDBQuery& q, const QString& campo) {
+    return !campo.isEmpty() && q.HasField(campo) ? q.GetValue(campo).toString().trimmed()
+                                                 : QString();
+}
+
+// The first of the names the file has (releases named some columns differently).
+QString Campo(TVDBQuery& q, std::initializer_list<const char*> nombres) {
+    for (const char* n : nombres)
+        if (q.HasField(QString::fromLatin1(n)))
+            return QString::fromLatin1(n);
+    return QString();
+}
+
+// A date column: a stored date as it is, a text read as dd/mm/yyyy.
+std::optional<double> FechaTCO(TVDBQuery& q, const QString& campo, const QString& contexto,
+                               TErrorLog* log) {
+    if (campo.isEmpty())
+        return std::nullopt;
+    const QVariant v = q.GetValue(campo);
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    const QString texto = v.toString().trimmed();
+    if (texto.isEmpty())
+        return std::nullopt;
+    TDateTime f = 0;
+    if (LeerFecha(texto, f))
+        return f;
+    if (log)
+        log->X(contexto);
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<TFilaContras> LeerTCO(TVDBDatabase& copia, TErrorLog* log) {
+    QString tabla;
+    for (const QString& t : copia.TableNames())
+        if (t.compare(TablaTCO, Qt::CaseInsensitive) == 0)
+            tabla = t;
+    if (tabla.isEmpty())
+        throw EJetError(
+            QStringLiteral("El archivo de contraseñas anterior no tiene la tabla TCO."));
+    TVDBQuery q(&copia, QStringLiteral("SELECT * FROM %1").arg(IdentificadorSql(tabla)));
+    q.Open();
+    QList<TFilaContras> filas;
+    for (; !q.Eof(); q.Next()) {
+        TFilaContras f;
+        f.Tipo = Texto(q, QStringLiteral("Tipo"));
+        f.Nombre = Texto(q, QStringLiteral("Nombre"));
+        f.Superior = Texto(q, QStringLiteral("Superior"));
+        f.Usuario = Texto(q, QStringLiteral("Usuario"));
+        f.Pass = Texto(q, QStringLiteral("Password"));
+        f.Web = Texto(q, QStringLiteral("Web"));
+        f.XFecha =
+            FechaTCO(q, Campo(q, {"Fecha", "XFecha"}), QStringLiteral("Grabando XFecha"), log);
+        f.XCaduca = FechaTCO(q, Campo(q, {"Caducidad", "XCaduca"}),
+                             QStringLiteral("Grabando XCaduca"), log);
+        // Some old files kept a plain-text note beside each entry: it is not lost.
+        const QString nota = Texto(q, Campo(q, {"Notas", "Nota"}));
+        if (!nota.isEmpty())
+            f.Nota = TextoARtf(nota);
+        filas.append(f);
+    }
+    return filas;
+}
+
+int ImportarContrasJet(const QString& ficheroJet, TAlmacenContras& almacen, TErrorLog* log) {
+    // The working copy holds the old passwords: a private folder, an ephemeral key, removed.
+    QTemporaryDir carpeta(QFileInfo(ficheroJet).absolutePath() + QStringLiteral("/BCO-XXXXXX"));
+    if (!carpeta.isValid())
+        throw EJetError(QStringLiteral("No se puede crear una carpeta temporal en %1.")
+                            .arg(QFileInfo(ficheroJet).absolutePath()));
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const TClaveDatos efimera = TClaveDatos::Aleatoria();
+    QByteArray clave(reinterpret_cast<const char*>(efimera.Datos()), LongitudClaveDatos);
+    const QString copia = carpeta.filePath(QStringLiteral("BCO.zdb"));
+    QList<TFilaContras> filas;
+    try {
+        ImportarJet(ficheroJet, copia, clave);
+        TVDBDatabase bd;
+        bd.Directorio = carpeta.path();
+        bd.NombreBD = QStringLiteral("BCO.zdb");
+        bd.Clave = clave;
+        bd.Open();
+        filas = LeerTCO(bd, log);
+        bd.Close();
+        almacen.AnadirVarias(filas);
+    } catch (...) {
+        BorrarSecreto(clave);
+        for (TFilaContras& f : filas)
+            f.Borrar();
+        throw;
+    }
+    BorrarSecreto(clave);
+    for (TFilaContras& f : filas)
+        f.Borrar();
+    return int(filas.size());
+}
+
+std::unique_ptr<QTemporaryFile> FicheroPrivado(const QString& carpeta) {
+    auto f =
+        std::make_unique<QTemporaryFile>(QDir(carpeta).filePath(QStringLiteral("BCOS-XXXXXX.tmp")));
+    if (!f->open())
+        return nullptr;
+    f->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    f->close();
+    return f;
+}
+
+bool DescifrarBCOS(const QString& bcos, const QString& destino, const QString& password) {
+    QByteArray bytes = ACp1252(password);
+    const bool descifrado = DescifrarFicheroIdea(bcos, destino, bytes);
+    BorrarSecreto(bytes);
+    if (!descifrado)
+        return false;
+    try {
+        TablasJet(destino);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool MoverAAnterior(const QString& fichero, const QString& anterior) {
+    if (!QDir().mkpath(anterior))
+        return false;
+    const QFileInfo info(fichero);
+    QString destino = QDir(anterior).filePath(info.fileName());
+    for (int n = 1; QFileInfo::exists(destino); ++n)
+        destino = QDir(anterior).filePath(
+            QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+    if (QFile::rename(fichero, destino))
+        return true;
+    return QFile::copy(fichero, destino) && QFile::remove(fichero);
+}

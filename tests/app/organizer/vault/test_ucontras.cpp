@@ -1,0 +1,239 @@
+// The vault window driven through its controls: edit and save, damaged rows, refused renames
+// and drops, the web with user and password, the attached file, the search and the printouts.
+#include "EditorRico.h"
+#include "InformesContras.h"
+#include "UContras.h"
+#include "boveda_prueba.h"
+#include "vdrenlace.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct Ventana : BovedaPrueba {
+    Ventana() {
+        carpeta = Fila(TipoCarpeta, QStringLiteral("Bancos"), NombreArchivoContras);
+        entrada = Fila(TipoElemento, QStringLiteral("Caja"), QStringLiteral("Bancos"),
+                       QStringLiteral("clave-caja"));
+        Fila(TipoCarpeta, QStringLiteral("Online"), QStringLiteral("Bancos"));
+        v = std::make_unique<TFContras>(almacen, bd.BDUS);
+    }
+    QTreeWidgetItem* Item(const QString& nombre) {
+        const auto items =
+            Ctl<QTreeWidget>(*v, "Arbol")->findItems(nombre, Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+    qint64 carpeta = 0, entrada = 0;
+    std::unique_ptr<TFContras> v;
+};
+
+} // namespace
+
+TEST(VentanaContras, AbreConElArbolPlegadoYLasCuentas) {
+    Ventana w;
+    EXPECT_EQ(w.v->objectName(), QStringLiteral("FContras"));
+    EXPECT_EQ(w.v->windowTitle(), QStringLiteral("Archivo de contraseñas."));
+    EXPECT_EQ(Ctl<QLabel>(*w.v, "EtiElementos")->text(),
+              QStringLiteral("2 Carpeta(s)  1 Elemento(s)"));
+    ASSERT_EQ(Ctl<QTreeWidget>(*w.v, "Arbol")->topLevelItemCount(), 1);
+    EXPECT_EQ(Ctl<QTreeWidget>(*w.v, "Arbol")->currentItem()->text(0), NombreArchivoContras);
+    EXPECT_FALSE(Ctl<QTreeWidget>(*w.v, "Arbol")->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(Ctl<QLineEdit>(*w.v, "CampoPassword")->isReadOnly());
+    EXPECT_TRUE(Ctl<QWidget>(*w.v, "BarraMenuNota")->isHidden());
+}
+
+TEST(VentanaContras, EditarYCambiarDeNodoGuardaLaFila) {
+    Ventana w;
+    ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("caja")));
+    EXPECT_EQ(Ctl<QLineEdit>(*w.v, "CampoPassword")->text(), QStringLiteral("clave-caja"));
+    w.v->EditarClick();
+    ASSERT_TRUE(w.v->Editando());
+    EXPECT_FALSE(Ctl<QLineEdit>(*w.v, "CampoPassword")->isReadOnly());
+    Ctl<QLineEdit>(*w.v, "Usuario")->setText(QStringLiteral("ana"));
+    Ctl<QLineEdit>(*w.v, "CampoPassword")->setText(QStringLiteral("nueva"));
+    Ctl<QLineEdit>(*w.v, "Caducidad")->setText(QStringLiteral("31/12/2030"));
+    Ctl<TEditorRico>(*w.v, "Notas")->setPlainText(QStringLiteral("texto de la nota"));
+    w.v->SeleccionarNombre(QStringLiteral("Bancos"));
+    EXPECT_FALSE(w.v->Editando());
+    EXPECT_EQ(w.v->CarpetaActual, QStringLiteral("Bancos"));
+    const TFilaContras f = w.almacen.Leer(w.entrada);
+    EXPECT_EQ(f.Usuario, QStringLiteral("ana"));
+    EXPECT_EQ(f.Pass, QStringLiteral("nueva"));
+    ASSERT_TRUE(f.XCaduca);
+    EXPECT_EQ(FormatoFecha(*f.XCaduca), QStringLiteral("31/12/2030"));
+    EXPECT_TRUE(f.Nota.contains("texto de la nota"));
+    // A folder cannot be edited.
+    w.v->EditarClick();
+    EXPECT_FALSE(w.v->Editando());
+}
+
+TEST(VentanaContras, UnaFilaAlteradaSeAvisaYNoSeMuestra) {
+    Ventana w;
+    QByteArray malo = w.bd.BDUS
+                          .ValorSQL(QStringLiteral("SELECT CAST(PASS AS BLOB) FROM Contras WHERE "
+                                                   "ID = ?"),
+                                    {w.entrada})
+                          .toByteArray();
+    malo[30] = char(malo[30] ^ 0x20);
+    w.bd.BDUS.ExecSQL(QStringLiteral("UPDATE Contras SET PASS = ? WHERE ID = ?"),
+                      {malo, w.entrada});
+    w.v->SeleccionarNombre(QStringLiteral("Caja"));
+    ASSERT_EQ(w.prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(w.prompter->Mostrados[0].contains(QStringLiteral("dañados")));
+    EXPECT_TRUE(Ctl<QLineEdit>(*w.v, "CampoPassword")->text().isEmpty());
+    w.v->EditarClick();
+    EXPECT_FALSE(w.v->Editando());
+}
+
+TEST(VentanaContras, RenombrarAUnNombreQueExisteSeRechaza) {
+    Ventana w;
+    w.v->ArbolEdited(w.Item(QStringLiteral("Online")), QStringLiteral("CAJA"));
+    EXPECT_EQ(w.prompter->Mostrados.size(), 1);
+    EXPECT_EQ(w.Item(QStringLiteral("Online"))->text(0), QStringLiteral("Online"));
+    w.v->ArbolEdited(w.Item(QStringLiteral("Bancos")), QStringLiteral("Finanzas"));
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.Item(QStringLiteral("Finanzas")), nullptr);
+    EXPECT_EQ(w.Item(QStringLiteral("Caja"))->parent()->text(0), QStringLiteral("Finanzas"));
+}
+
+TEST(VentanaContras, SoltarUnaCarpetaDentroDeSiMismaSeRechaza) {
+    Ventana w;
+    w.v->ArbolDragDrop(w.Item(QStringLiteral("Bancos")), w.Item(QStringLiteral("Online")));
+    EXPECT_EQ(w.prompter->Mostrados, QStringList{MsgSoltarEnSiMisma});
+    EXPECT_EQ(w.Item(QStringLiteral("Bancos"))->parent()->text(0), NombreArchivoContras);
+    w.v->ArbolDragDrop(w.Item(QStringLiteral("Caja")), w.Item(QStringLiteral("Online")));
+    EXPECT_EQ(w.Item(QStringLiteral("Caja"))->parent()->text(0), QStringLiteral("Online"));
+    // Onto an entry or empty space: nothing, and nothing said.
+    w.v->ArbolDragDrop(w.Item(QStringLiteral("Online")), w.Item(QStringLiteral("Caja")));
+    w.v->ArbolDragDrop(w.Item(QStringLiteral("Online")), nullptr);
+    EXPECT_EQ(w.prompter->Mostrados.size(), 1);
+    EXPECT_EQ(w.Item(QStringLiteral("Online"))->parent()->text(0), QStringLiteral("Bancos"));
+}
+
+TEST(VentanaContras, BorrarElementoPreguntaYCarpetaVaciaNo) {
+    Ventana w;
+    w.v->SeleccionarNombre(QStringLiteral("Caja"));
+    w.prompter->Respuestas = {TRespuesta::No};
+    w.v->BorrarElementoClick();
+    EXPECT_EQ(w.prompter->Mostrados,
+              QStringList{QStringLiteral("¿Desea borrar el elemento\r\n\nCaja?")});
+    ASSERT_NE(w.Item(QStringLiteral("Caja")), nullptr);
+    w.v->SeleccionarNombre(QStringLiteral("Caja"));
+    w.prompter->Respuestas = {TRespuesta::Si};
+    w.v->BorrarElementoClick();
+    EXPECT_EQ(w.Item(QStringLiteral("Caja")), nullptr);
+    w.prompter->Mostrados.clear();
+    w.v->SeleccionarNombre(QStringLiteral("Bancos"));
+    w.v->BorrarCarpetaClick();
+    EXPECT_EQ(w.prompter->Mostrados, QStringList{MsgCarpetaConElementos});
+    w.v->SeleccionarNombre(QStringLiteral("Online"));
+    w.v->BorrarCarpetaClick();
+    EXPECT_EQ(w.Item(QStringLiteral("Online")), nullptr);
+    EXPECT_EQ(Ctl<QLabel>(*w.v, "EtiElementos")->text(),
+              QStringLiteral("1 Carpeta(s)  0 Elemento(s)"));
+}
+
+TEST(VentanaContras, EntrarEnLaWebConUsuarioYPassword) {
+    Ventana w;
+    QList<QUrl> abiertas;
+    UsarAbridorUrl([&](const QUrl& u) {
+        abiertas << u;
+        return true;
+    });
+    w.v->SeleccionarNombre(QStringLiteral("Caja"));
+    w.v->EditarClick();
+    Ctl<QLineEdit>(*w.v, "Usuario")->setText(QStringLiteral("ana"));
+    Ctl<QLineEdit>(*w.v, "Web")->setText(QStringLiteral("https://caja.example/x"));
+    w.v->EntrarWebClick(true);
+    w.v->EntrarWebClick(false);
+    Ctl<QLineEdit>(*w.v, "Web")->setText(QStringLiteral("ftp://caja.example"));
+    w.v->EntrarWebClick(true);
+    UsarAbridorUrl(nullptr);
+    ASSERT_EQ(abiertas.size(), 2);
+    EXPECT_EQ(abiertas[0].toString(), QStringLiteral("https://ana:clave-caja@caja.example/x"));
+    EXPECT_EQ(abiertas[1].toString(), QStringLiteral("https://caja.example/x"));
+    EXPECT_EQ(w.prompter->Mostrados.size(), 1);
+    // Nothing of it in the log.
+    EXPECT_FALSE(w.EnLog(QStringLiteral("clave-caja")));
+}
+
+TEST(VentanaContras, FicheroAdjuntoEntraYSaleConSoloSuNombre) {
+    Ventana w;
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("ficheros"));
+    const QByteArray datos("\x00\x01binario\xff", 10);
+    prueba::EscribirFichero(carpeta + QStringLiteral("/adjunto.bin"), datos);
+    w.v->SeleccionarNombre(QStringLiteral("Caja"));
+    w.v->EditarClick();
+    w.prompter->Textos = {carpeta + QStringLiteral("/adjunto.bin")};
+    w.v->AbrirFicheroClick();
+    EXPECT_EQ(Ctl<QLineEdit>(*w.v, "Fichero")->text(), QStringLiteral("adjunto.bin"));
+    EXPECT_FALSE(Ctl<QToolButton>(*w.v, "BotonQuitarFichero")->isHidden());
+    const TFilaContras f = w.almacen.Leer(w.entrada);
+    EXPECT_EQ(f.FIC, datos);
+    EXPECT_EQ(f.FICNOM, QStringLiteral("adjunto.bin"));
+
+    w.prompter->Textos = {carpeta + QStringLiteral("/copia.bin")};
+    w.v->GuardarFicheroClick();
+    EXPECT_EQ(prueba::LeerFichero(carpeta + QStringLiteral("/copia.bin")), datos);
+
+    w.v->QuitarFicheroClick();
+    EXPECT_TRUE(w.almacen.Leer(w.entrada).FIC.isEmpty());
+    EXPECT_TRUE(Ctl<QToolButton>(*w.v, "BotonGuardarFichero")->isHidden());
+}
+
+TEST(VentanaContras, BusquedaConHistorial) {
+    Ventana w;
+    Ctl<QComboBox>(*w.v, "Buscar")->setCurrentText(QStringLiteral("ca"));
+    w.v->IniciarBusquedaClick();
+    EXPECT_EQ(Ctl<QListWidget>(*w.v, "Resultados")->count(), 0);
+    EXPECT_TRUE(LeerBusquedasContras(w.bd.BDUS).isEmpty());
+    Ctl<QComboBox>(*w.v, "Buscar")->setCurrentText(QStringLiteral("CLAVE-"));
+    w.v->IniciarBusquedaClick();
+    ASSERT_EQ(Ctl<QListWidget>(*w.v, "Resultados")->count(), 1);
+    EXPECT_EQ(Ctl<QListWidget>(*w.v, "Resultados")->item(0)->text(), QStringLiteral("Caja"));
+    EXPECT_EQ(Ctl<QLabel>(*w.v, "Panel")->text(), QStringLiteral(" 1 Elementos encontrados."));
+    EXPECT_EQ(Ctl<QLineEdit>(*w.v, "CampoPassword")->text(), QStringLiteral("clave-caja"));
+    EXPECT_EQ(LeerBusquedasContras(w.bd.BDUS), QStringList{QStringLiteral("CLAVE-")});
+    EXPECT_EQ(Ctl<QComboBox>(*w.v, "Buscar")->itemText(0), QStringLiteral("CLAVE-"));
+}
+
+TEST(VentanaContras, ImprimirPideConfirmacionYLasFichasSalenEnOrden) {
+    Ventana w;
+    w.v->SeleccionarNombre(QStringLiteral("Caja"));
+    Ctl<QTabWidget>(*w.v, "TABS")->setCurrentWidget(Ctl<QWidget>(*w.v, "TABInformes"));
+    EXPECT_TRUE(Ctl<QRadioButton>(*w.v, "RadioFichaActiva")->isChecked());
+    EXPECT_FALSE(Ctl<QRadioButton>(*w.v, "RadioFichasCarpeta")->isEnabled());
+    w.prompter->Respuestas = {TRespuesta::No};
+    w.v->ImprimirClick();
+    EXPECT_EQ(w.prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(w.prompter->Mostrados[0].contains(QStringLiteral("sin protección")));
+
+    w.Fila(TipoElemento, QStringLiteral("Agua"), QStringLiteral("Online"),
+           QStringLiteral("p-agua"));
+    const QString todas = PrepararListadoContras(w.almacen, QString(),
+                                                 QStringLiteral("Listado General de Contraseñas."),
+                                                 QStringLiteral("pie"))
+                              .Volcado();
+    EXPECT_TRUE(todas.contains(QStringLiteral("Listado General de Contraseñas.")));
+    EXPECT_LT(todas.indexOf(QStringLiteral("Agua")), todas.indexOf(QStringLiteral("Caja")));
+    EXPECT_TRUE(todas.contains(QStringLiteral("clave-caja")));
+    EXPECT_FALSE(todas.contains(QStringLiteral("Online")));
+    const QString carpeta = PrepararListadoContras(w.almacen, QStringLiteral("Bancos"),
+                                                   QStringLiteral("Bancos"), QStringLiteral("pie"))
+                                .Volcado();
+    EXPECT_TRUE(carpeta.contains(QStringLiteral("Online")));
+    EXPECT_FALSE(carpeta.contains(QStringLiteral("Agua")));
+    const QString ficha =
+        PrepararFichaContras(w.almacen.Leer(w.entrada), QStringLiteral("pie")).Volcado();
+    EXPECT_TRUE(ficha.contains(QStringLiteral("clave-caja")));
+    EXPECT_TRUE(ficha.contains(QStringLiteral("pie")));
+}
