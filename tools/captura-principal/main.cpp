@@ -5,12 +5,19 @@
 // captura-principal SALIDA.png --pulsar REMITENTE [--mostrar CONTROL]: clicks the main
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
-// window is brought to the front first.
+// window is brought to the front first, or, when CONTROL names an action of that window,
+// the action is triggered (a view of the appointments window, say).
+//
+// --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
+// them at the same time) before the click.
 #include "Constantes.h"
 #include "Modulos.h"
+#include "UBaseDatos.h"
 #include "UZentilo.h"
 #include "prompter.h"
+#include "vdrdia.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,7 +55,44 @@ struct TOrden {
     bool luna = false;
     QString pulsar;
     QString mostrar;
+    QString ejemplo;
 };
+
+// A sample week of appointments around today, two pairs of them overlapping.
+void EjemploCitas(TVDBDatabase& bd) {
+    const TDateTime lunes = Date() - (DayOfTheWeek(Date()) - 1);
+    struct TCita {
+        int dia;
+        double desde, hasta;
+        const char* texto;
+        TColor color;
+        bool diaCompleto;
+        bool privado;
+    };
+    const TCita citas[] = {
+        {0, 9, 10.5, "Reunión de equipo", 0xE6D8AD, false, false},
+        {0, 10, 11, "Llamada al banco", 0xB4E5FF, false, false},
+        {0, 13.5, 14.5, "Comida con Laura", 0xC0FFC0, false, false},
+        {1, 8.5, 9, "Dentista", 0xD0D0FF, false, true},
+        {2, 0, 24, "Congreso en Valladolid", 0xFFE0C0, true, false},
+        {2, 11, 12.5, "Presentación del proyecto", 0xE6D8AD, false, false},
+        {2, 11.5, 12, "Revisar contrato", 0xB4E5FF, false, false},
+        {2, 12, 13, "Café con clientes", 0xC0FFC0, false, false},
+        {3, 17, 18.5, "Clase de inglés", 0xFFC0FF, false, false},
+        {4, 16, 17, "Recoger el coche", 0xC0E0FF, false, false},
+        {5, 0, 24, "Cumpleaños de Marta", 0xC0C0FF, true, true},
+    };
+    TTransaccionVdr tr(bd);
+    for (const TCita& c : citas) {
+        const TDateTime comienzo = lunes + c.dia + c.desde / 24;
+        bd.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO, COMIENZO, FIN, DIACOMPLETO, ESTADO, "
+                                  "PRIVADO, NOTAS, COLOR, AVISADO, CITASREP, CADUCA) "
+                                  "VALUES (?, ?, ?, ?, 2, ?, ?, ?, 0, 0, 0)"),
+                   {GetIDFromDate(), comienzo, lunes + c.dia + c.hasta / 24, c.diaCompleto,
+                    c.privado, QString::fromUtf8(c.texto), static_cast<int>(c.color)});
+    }
+    tr.Commit();
+}
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
     if (args.size() == 3)
@@ -58,6 +102,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar = args[i + 1];
+        else if (args[i] == QLatin1String("--ejemplo") && args[i + 1] == QLatin1String("citas"))
+            orden.ejemplo = args[i + 1];
         else
             return false;
     }
@@ -83,7 +129,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
-               "CONTROL]]\n";
+               "CONTROL] [--ejemplo citas]]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -101,6 +147,8 @@ int main(int argc, char** argv) {
             err << "La ventana principal no llegó a abrirse.\n";
             return 1;
         }
+        if (!orden.ejemplo.isEmpty() && ventana.BasesDatos())
+            EjemploCitas(ventana.BasesDatos()->BDUS);
         ventana.MostrarInicial();
         Esperar(1500);
         auto guardar = [&](QWidget* w) {
@@ -131,10 +179,13 @@ int main(int argc, char** argv) {
                 }
                 if (!orden.mostrar.isEmpty()) {
                     QWidget* control = modulo->findChild<QWidget*>(orden.mostrar);
-                    if (!control)
-                        err << "La ventana no tiene " << orden.mostrar << "\n";
-                    else
+                    QAction* accion = modulo->findChild<QAction*>(orden.mostrar);
+                    if (control)
                         MostrarControl(control);
+                    else if (accion)
+                        accion->trigger();
+                    else
+                        err << "La ventana no tiene " << orden.mostrar << "\n";
                     Esperar(300);
                 }
                 guardar(modulo);
