@@ -124,6 +124,14 @@ QColor TPlanificadorBase::Fondo() const {
     return ColorAQColor(colorFondo_);
 }
 
+QColor TPlanificadorBase::Celda() const {
+    return Fondo().lighter(165);
+}
+
+QColor TPlanificadorBase::CeldaApagada() const {
+    return Fondo().lighter(135);
+}
+
 QColor TPlanificadorBase::Rejilla() const {
     return ColorAQColor(colorControl_).darker(130);
 }
@@ -284,12 +292,12 @@ void TPlanificadorDia::Pintar(QPainter& p, const QRect& r, bool pantalla) {
     p.save();
     p.translate(r.topLeft());
     p.setClipRect(QRect(0, 0, g.Ancho, g.Alto));
-    p.fillRect(QRect(0, 0, g.Ancho, g.Alto), Fondo().darker(108));
+    p.fillRect(QRect(0, 0, g.Ancho, g.Alto), CeldaApagada());
     const TDateTime primero = PrimerDia();
-    // Working hours on the background's own colour, the rest a shade darker.
+    // Working hours lighter than the rest.
     const int yLab0 = g.YDeMinuto(laboralDesde_ * 60);
     const int yLab1 = g.YDeMinuto(laboralHasta_ * 60);
-    p.fillRect(QRect(g.AnchoHoras, yLab0, g.Ancho - g.AnchoHoras, yLab1 - yLab0), Fondo());
+    p.fillRect(QRect(g.AnchoHoras, yLab0, g.Ancho - g.AnchoHoras, yLab1 - yLab0), Celda());
     // Rows and hours.
     p.setPen(Rejilla());
     const int filas = 24 * 60 / g.Minutos;
@@ -578,7 +586,7 @@ void TPlanificadorMes::Pintar(QPainter& p, const QRect& r, bool pantalla) {
         zonas_.clear();
     p.save();
     p.translate(r.topLeft());
-    p.fillRect(QRect(0, 0, g.Ancho, g.Alto), Fondo());
+    p.fillRect(QRect(0, 0, g.Ancho, g.Alto), Celda());
     p.fillRect(QRect(0, 0, g.Ancho, g.AltoCabecera), ColorAQColor(colorControl_));
     p.setPen(Qt::black);
     for (int c = 0; c < 7; ++c) {
@@ -594,7 +602,7 @@ void TPlanificadorMes::Pintar(QPainter& p, const QRect& r, bool pantalla) {
         int a, m, d;
         DecodeDate(dia, a, m, d);
         if (m != g.Mes)
-            p.fillRect(celda, Fondo().darker(110));
+            p.fillRect(celda, CeldaApagada());
         if (pantalla && dia == diaElegido_ && sel_.isEmpty())
             p.fillRect(celda, QColor(0xCC, 0xE0, 0xFF));
         p.setPen(Rejilla());
@@ -691,7 +699,7 @@ void TPlanificadorAnual::Pintar(QPainter& p, const QRect& r, bool pantalla) {
     g.Anyo = anyo_;
     p.save();
     p.translate(r.topLeft());
-    p.fillRect(QRect(0, 0, g.Ancho, g.Alto), Fondo());
+    p.fillRect(QRect(0, 0, g.Ancho, g.Alto), Celda());
     for (int m = 1; m <= 12; ++m) {
         const QRect rm = g.RectMes(m);
         const int fila = rm.height() / 8;

@@ -60,6 +60,10 @@ protected:
     void showEvent(QShowEvent* evento) override;
     void mouseDoubleClickEvent(QMouseEvent* evento) override;
     QColor Fondo() const;
+    // Cells are a light shade of the background: working hours and the month's own days
+    // lighter, the rest a little darker.
+    QColor Celda() const;
+    QColor CeldaApagada() const;
     QColor Rejilla() const;
     bool Pasa(const TItemPlanificador& item) const { return PasaFiltro(item, filtro_); }
     // The face of one item: its colour, a state bar, its text.

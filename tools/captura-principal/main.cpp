@@ -6,7 +6,8 @@
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first, or, when CONTROL names an action of that window,
-// the action is triggered (a view of the appointments window, say).
+// the action is triggered (a view of the appointments window, say); --mostrar may be given
+// more than once, and each is done in order.
 //
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
 // them at the same time) before the click.
@@ -54,7 +55,7 @@ void MostrarControl(QWidget* control) {
 struct TOrden {
     bool luna = false;
     QString pulsar;
-    QString mostrar;
+    QStringList mostrar; // in order; each --mostrar adds one
     QString ejemplo;
 };
 
@@ -83,13 +84,25 @@ void EjemploCitas(TVDBDatabase& bd) {
         {5, 0, 24, "Cumpleaños de Marta", 0xC0C0FF, true, true},
     };
     TTransaccionVdr tr(bd);
-    for (const TCita& c : citas) {
-        const TDateTime comienzo = lunes + c.dia + c.desde / 24;
+    const auto anyadir = [&bd](TDateTime desde, TDateTime hasta, bool diaCompleto, bool privado,
+                               const char* texto, TColor color) {
         bd.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO, COMIENZO, FIN, DIACOMPLETO, ESTADO, "
                                   "PRIVADO, NOTAS, COLOR, AVISADO, CITASREP, CADUCA) "
                                   "VALUES (?, ?, ?, ?, 2, ?, ?, ?, 0, 0, 0)"),
-                   {GetIDFromDate(), comienzo, lunes + c.dia + c.hasta / 24, c.diaCompleto,
-                    c.privado, QString::fromUtf8(c.texto), static_cast<int>(c.color)});
+                   {GetIDFromDate(), desde, hasta, diaCompleto, privado, QString::fromUtf8(texto),
+                    static_cast<int>(color)});
+    };
+    for (const TCita& c : citas)
+        anyadir(lunes + c.dia + c.desde / 24, lunes + c.dia + c.hasta / 24, c.diaCompleto,
+                c.privado, c.texto, c.color);
+    // A few more over the month, for the month and year views.
+    const char* const otras[] = {"Gimnasio",        "Pagar el alquiler",  "Revisión del coche",
+                                 "Cena con amigos", "Reunión de vecinos", "Clase de piano"};
+    for (int i = 0; i < 12; ++i) {
+        const TDateTime comienzo = lunes - 14 + i * 3 + (9 + i % 8) / 24.0;
+        if (comienzo < lunes || comienzo >= lunes + 7)
+            anyadir(comienzo, comienzo + 1 / 24.0, false, false, otras[i % 6],
+                    0xC0E0FF + i * 0x101);
     }
     tr.Commit();
 }
@@ -101,7 +114,7 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
-            orden.mostrar = args[i + 1];
+            orden.mostrar << args[i + 1];
         else if (args[i] == QLatin1String("--ejemplo") && args[i + 1] == QLatin1String("citas"))
             orden.ejemplo = args[i + 1];
         else
@@ -177,15 +190,15 @@ int main(int argc, char** argv) {
                     err << "No se abrió ninguna ventana.\n";
                     return;
                 }
-                if (!orden.mostrar.isEmpty()) {
-                    QWidget* control = modulo->findChild<QWidget*>(orden.mostrar);
-                    QAction* accion = modulo->findChild<QAction*>(orden.mostrar);
+                for (const QString& nombre : orden.mostrar) {
+                    QWidget* control = modulo->findChild<QWidget*>(nombre);
+                    QAction* accion = modulo->findChild<QAction*>(nombre);
                     if (control)
                         MostrarControl(control);
                     else if (accion)
                         accion->trigger();
                     else
-                        err << "La ventana no tiene " << orden.mostrar << "\n";
+                        err << "La ventana no tiene " << nombre << "\n";
                     Esperar(300);
                 }
                 guardar(modulo);
