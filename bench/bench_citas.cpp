@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
         ConfigUsuario.TXCitas.TipoVisor = 0;
         TInicioCitas inicio;
         inicio.FechaMes = EncodeDate(2010, 3 + v % 6, 10);
-        inicio.Hoy = inicio.FechaMes;
+        // "Today" a year earlier: the month is not among the days loaded at opening, so
+        // showing it reads its rows.
+        inicio.Hoy = inicio.FechaMes - 365;
         inicio.Tamano = QSize(1024, 720);
         TFCitas ventana(bases.BDUS, inicio);
         ventana.show();
