@@ -1,8 +1,10 @@
 #include "Modulos.h"
 
 #include "UAbrirContras.h"
+#include "UCitas.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarContras(abridores);
+    RegistrarCitas(abridores);
 }

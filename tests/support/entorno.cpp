@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTimer>
+#include <QWidget>
 #include <stdexcept>
 
 namespace prueba {
@@ -75,6 +77,20 @@ void Teclear(QWidget* w, const QString& texto) {
         QKeyEvent soltar(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &soltar);
     }
+}
+
+void RatonIzquierdo(QWidget* w, int tipo, const QPoint& p) {
+    const auto t = static_cast<QEvent::Type>(tipo);
+    const Qt::MouseButton boton = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons botones =
+        t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), boton, botones, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Clic(QWidget* w, const QPoint& p) {
+    RatonIzquierdo(w, QEvent::MouseButtonPress, p);
+    RatonIzquierdo(w, QEvent::MouseButtonRelease, p);
 }
 
 std::shared_ptr<bool> AlAbrirse(const QString& nombre, std::function<void(QWidget*)> accion,

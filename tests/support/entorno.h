@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QPoint;
 class QWidget;
 
 namespace prueba {
@@ -33,6 +34,11 @@ struct TEjecucion {
 };
 // Types a text into a widget, one key press and release per character (text only, no key code).
 void Teclear(QWidget* w, const QString& texto);
+// The left mouse button as a user works it on a widget, delivered at once: a press, a move
+// with the button held, a release (type: MouseButtonPress, MouseMove, MouseButtonRelease).
+void RatonIzquierdo(QWidget* w, int tipo, const QPoint& p);
+// A press and release of the left button at p.
+void Clic(QWidget* w, const QPoint& p);
 // For a window that a click will open modally: once a visible top-level widget named nombre
 // shows (within espera ms), runs accion on it and then closes it, so the click returns.
 // The flag tells afterwards whether it was found.

@@ -5,7 +5,12 @@
 // captura-principal SALIDA.png --pulsar REMITENTE [--mostrar CONTROL]: clicks the main
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
-// window is brought to the front first.
+// window is brought to the front first, or, when CONTROL names an action of that window,
+// the action is triggered (a view of the appointments window, say); --mostrar may be given
+// more than once, and each is done in order.
+//
+// --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
+// them at the same time) before the click.
 //
 // captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
 // ("Skins7/NOMBRE.skn") instead of the default one.
@@ -15,10 +20,13 @@
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
+#include "UBaseDatos.h"
 #include "UUpdateForm.h"
 #include "UZentilo.h"
 #include "prompter.h"
+#include "vdrdia.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,10 +65,59 @@ void MostrarControl(QWidget* control) {
 struct TOrden {
     bool luna = false;
     QString pulsar;
-    QString mostrar;
+    QStringList mostrar; // in order; each --mostrar adds one
+    QString ejemplo;
     QString skin;
     QString actualizacion;
 };
+
+// A sample week of appointments around today, two pairs of them overlapping.
+void EjemploCitas(TVDBDatabase& bd) {
+    const TDateTime lunes = Date() - (DayOfTheWeek(Date()) - 1);
+    struct TCita {
+        int dia;
+        double desde, hasta;
+        const char* texto;
+        TColor color;
+        bool diaCompleto;
+        bool privado;
+    };
+    const TCita citas[] = {
+        {0, 9, 10.5, "Reunión de equipo", 0xE6D8AD, false, false},
+        {0, 10, 11, "Llamada al banco", 0xB4E5FF, false, false},
+        {0, 13.5, 14.5, "Comida con Laura", 0xC0FFC0, false, false},
+        {1, 8.5, 9, "Dentista", 0xD0D0FF, false, true},
+        {2, 0, 24, "Congreso en Valladolid", 0xFFE0C0, true, false},
+        {2, 11, 12.5, "Presentación del proyecto", 0xE6D8AD, false, false},
+        {2, 11.5, 12, "Revisar contrato", 0xB4E5FF, false, false},
+        {2, 12, 13, "Café con clientes", 0xC0FFC0, false, false},
+        {3, 17, 18.5, "Clase de inglés", 0xFFC0FF, false, false},
+        {4, 16, 17, "Recoger el coche", 0xC0E0FF, false, false},
+        {5, 0, 24, "Cumpleaños de Marta", 0xC0C0FF, true, true},
+    };
+    TTransaccionVdr tr(bd);
+    const auto anyadir = [&bd](TDateTime desde, TDateTime hasta, bool diaCompleto, bool privado,
+                               const char* texto, TColor color) {
+        bd.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO, COMIENZO, FIN, DIACOMPLETO, ESTADO, "
+                                  "PRIVADO, NOTAS, COLOR, AVISADO, CITASREP, CADUCA) "
+                                  "VALUES (?, ?, ?, ?, 2, ?, ?, ?, 0, 0, 0)"),
+                   {GetIDFromDate(), desde, hasta, diaCompleto, privado, QString::fromUtf8(texto),
+                    static_cast<int>(color)});
+    };
+    for (const TCita& c : citas)
+        anyadir(lunes + c.dia + c.desde / 24, lunes + c.dia + c.hasta / 24, c.diaCompleto,
+                c.privado, c.texto, c.color);
+    // A few more over the month, for the month and year views.
+    const char* const otras[] = {"Gimnasio",        "Pagar el alquiler",  "Revisión del coche",
+                                 "Cena con amigos", "Reunión de vecinos", "Clase de piano"};
+    for (int i = 0; i < 12; ++i) {
+        const TDateTime comienzo = lunes - 14 + i * 3 + (9 + i % 8) / 24.0;
+        if (comienzo < lunes || comienzo >= lunes + 7)
+            anyadir(comienzo, comienzo + 1 / 24.0, false, false, otras[i % 6],
+                    0xC0E0FF + i * 0x101);
+    }
+    tr.Commit();
+}
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
     if (args.size() == 3)
@@ -73,7 +130,9 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
-            orden.mostrar = args[i + 1];
+            orden.mostrar << args[i + 1];
+        else if (args[i] == QLatin1String("--ejemplo") && args[i + 1] == QLatin1String("citas"))
+            orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
         else
@@ -101,7 +160,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--pulsar REMITENTE "
-               "[--mostrar CONTROL]] | --actualizacion PAGINA]\n";
+               "[--mostrar CONTROL]... [--ejemplo citas]] | --actualizacion PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -141,6 +200,8 @@ int main(int argc, char** argv) {
             err << "La ventana principal no llegó a abrirse.\n";
             return 1;
         }
+        if (!orden.ejemplo.isEmpty() && ventana.BasesDatos())
+            EjemploCitas(ventana.BasesDatos()->BDUS);
         ventana.MostrarInicial();
         Esperar(1500);
         auto guardar = [&](QWidget* w) {
@@ -169,12 +230,15 @@ int main(int argc, char** argv) {
                     err << "No se abrió ninguna ventana.\n";
                     return;
                 }
-                if (!orden.mostrar.isEmpty()) {
-                    QWidget* control = modulo->findChild<QWidget*>(orden.mostrar);
-                    if (!control)
-                        err << "La ventana no tiene " << orden.mostrar << "\n";
-                    else
+                for (const QString& nombre : orden.mostrar) {
+                    QWidget* control = modulo->findChild<QWidget*>(nombre);
+                    QAction* accion = modulo->findChild<QAction*>(nombre);
+                    if (control)
                         MostrarControl(control);
+                    else if (accion)
+                        accion->trigger();
+                    else
+                        err << "La ventana no tiene " << nombre << "\n";
                     Esperar(300);
                 }
                 guardar(modulo);

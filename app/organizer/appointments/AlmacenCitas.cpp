@@ -1,0 +1,142 @@
+#include "AlmacenCitas.h"
+
+#include "vdrdia.h"
+
+namespace {
+
+const QString kCitas = QStringLiteral("Citas");
+
+// A column that cannot be read takes the default.
+template <typename T, typename F> T Leer(TDataSetVdr& ds, const QString& campo, T defecto, F leer) {
+    try {
+        TCampoVdr c = ds.FieldByName(campo);
+        return c.IsNull() ? defecto : leer(c);
+    } catch (const std::exception&) {
+        return defecto;
+    }
+}
+
+} // namespace
+
+QVector<TItemPlanificador> TAlmacenCitas::LeerRango(TDateTime desde, TDateTime hasta) {
+    QVector<TItemPlanificador> items;
+    TVDBQuery q(&bd_, QStringLiteral("SELECT ID, COMIENZO, FIN, DIACOMPLETO, ESTADO, PRIVADO, "
+                                     "RECURSO, NOTAS, COLOR FROM Citas WHERE COMIENZO >= ? AND "
+                                     "COMIENZO < ? ORDER BY COMIENZO, ID"));
+    q.Params << desde << hasta;
+    q.Open();
+    const auto texto = [](TCampoVdr& c) { return c.AsString(); };
+    const auto logico = [](TCampoVdr& c) { return c.AsBoolean(); };
+    const auto entero = [](TCampoVdr& c) { return c.AsInteger(); };
+    const auto fecha = [](TCampoVdr& c) { return c.AsDateTime(); };
+    for (; !q.Eof(); q.Next()) {
+        TItemPlanificador item;
+        item.Tag = q.FieldByName(QStringLiteral("ID")).AsInt64();
+        item.Recurso = Leer(q, QStringLiteral("RECURSO"), QString(), texto);
+        item.Texto = Leer(q, QStringLiteral("NOTAS"), QString(), texto);
+        item.Comienzo = Leer(q, QStringLiteral("COMIENZO"), TDateTime(0), fecha);
+        item.Fin = Leer(q, QStringLiteral("FIN"), item.Comienzo, fecha);
+        item.DiaCompleto = Leer(q, QStringLiteral("DIACOMPLETO"), false, logico);
+        item.Privado = Leer(q, QStringLiteral("PRIVADO"), false, logico);
+        item.Color = Leer(q, QStringLiteral("COLOR"), ColorCitaPorDefecto, entero);
+        item.Estado = Leer(q, QStringLiteral("ESTADO"), EstadoPorDefecto, entero);
+        items.append(item);
+    }
+    return items;
+}
+
+bool TAlmacenCitas::Guardar(TItemPlanificador& item, bool nuevaPermitida,
+                            const TExtrasCita* extras) {
+    TTransaccionVdr tr(bd_);
+    TVDBTable t(&bd_, kCitas);
+    t.Open();
+    const bool nueva = item.Tag == 0;
+    if (nueva) {
+        if (!nuevaPermitida)
+            return false;
+        t.Append();
+    } else {
+        t.SetFiltro({{QStringLiteral("ID"), QStringLiteral("="), item.Tag}});
+        if (t.Eof())
+            return false;
+        t.Edit();
+    }
+    t.FieldByName(QStringLiteral("CODIGO")).Set(GetIDFromDate());
+    t.FieldByName(QStringLiteral("RECURSO")).Clear();
+    t.FieldByName(QStringLiteral("NOTAS")).Set(item.Texto);
+    t.FieldByName(QStringLiteral("DIACOMPLETO")).Set(item.DiaCompleto);
+    t.FieldByName(QStringLiteral("PRIVADO")).Set(item.Privado);
+    t.FieldByName(QStringLiteral("COLOR")).Set(static_cast<int>(item.Color));
+    t.FieldByName(QStringLiteral("ESTADO")).Set(item.Estado);
+    t.FieldByName(QStringLiteral("COMIENZO")).Set(item.Comienzo);
+    t.FieldByName(QStringLiteral("FIN")).Set(item.Fin);
+    if (extras) {
+        t.FieldByName(QStringLiteral("CADUCA")).Set(extras->Caduca);
+        t.FieldByName(QStringLiteral("CITASREP")).Set(extras->Recurrente);
+        if (extras->Recurrente && extras->CodigoSerie)
+            t.FieldByName(QStringLiteral("CITASREPCOD")).Set(*extras->CodigoSerie);
+    }
+    t.Post();
+    // After Post the posted row is current.
+    const qint64 id = t.FieldByName(QStringLiteral("ID")).AsInt64();
+    tr.Commit();
+    item.Tag = id;
+    return true;
+}
+
+bool TAlmacenCitas::Borrar(qint64 id) {
+    return id != 0 && bd_.ExecSQL(QStringLiteral("DELETE FROM Citas WHERE ID = ?"), {id}) > 0;
+}
+
+bool TAlmacenCitas::Existe(qint64 id) {
+    return !bd_.ValorSQL(QStringLiteral("SELECT ID FROM Citas WHERE ID = ?"), {id}).isNull();
+}
+
+bool TAlmacenCitas::EsRecurrente(qint64 id) {
+    const QVariant v =
+        bd_.ValorSQL(QStringLiteral("SELECT CITASREP FROM Citas WHERE ID = ?"), {id});
+    return !v.isNull() && v.toBool();
+}
+
+QVector<qint64> TAlmacenCitas::BorrarSerie(qint64 id) {
+    QVector<qint64> borradas;
+    if (id == 0 || !Existe(id))
+        return borradas;
+    TTransaccionVdr tr(bd_);
+    const QString codigo =
+        bd_.ValorSQL(QStringLiteral("SELECT CITASREPCOD FROM Citas WHERE ID = ?"), {id}).toString();
+    bd_.ExecSQL(QStringLiteral("UPDATE Citas SET CITASREP = ?, CITASREPCOD = ? WHERE ID = ?"),
+                {false, QString(), id});
+    // Without a code there is no series: an empty code would name every ordinary appointment.
+    if (!codigo.isEmpty()) {
+        TVDBQuery q(&bd_, QStringLiteral("SELECT ID FROM Citas WHERE CITASREPCOD = ? ORDER BY ID"));
+        q.Params << codigo;
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            borradas.append(q.FieldByName(QStringLiteral("ID")).AsInt64());
+        q.Close();
+        bd_.ExecSQL(QStringLiteral("DELETE FROM Citas WHERE CITASREPCOD = ?"), {codigo});
+    }
+    tr.Commit();
+    return borradas;
+}
+
+int TAlmacenCitas::Cuenta() {
+    return bd_.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM Citas")).toInt();
+}
+
+int TAlmacenCitas::PurgarAntiguas(TDateTime hoy, int dias) {
+    TTransaccionVdr tr(bd_);
+    const int n =
+        bd_.ExecSQL(QStringLiteral("DELETE FROM Citas WHERE COMIENZO < ?"), {DateOf(hoy) - dias});
+    tr.Commit();
+    return n;
+}
+
+int TAlmacenCitas::PurgarCaducadas(TDateTime hoy) {
+    TTransaccionVdr tr(bd_);
+    const int n = bd_.ExecSQL(QStringLiteral("DELETE FROM Citas WHERE COMIENZO < ? AND CADUCA = ?"),
+                              {DateOf(hoy), true});
+    tr.Commit();
+    return n;
+}

@@ -1,0 +1,271 @@
+// The data source and the planner widgets: each range asked for once, drag and resize with
+// the mouse, a new item typed into a free slot, the month planner's filter.
+#include "planificadores.h"
+
+#include <gtest/gtest.h>
+
+#include "entorno.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+void Pulsar(QWidget* w, const QPoint& p) {
+    prueba::RatonIzquierdo(w, QEvent::MouseButtonPress, p);
+}
+void Mover(QWidget* w, const QPoint& p) {
+    prueba::RatonIzquierdo(w, QEvent::MouseMove, p);
+}
+void Soltar(QWidget* w, const QPoint& p) {
+    prueba::RatonIzquierdo(w, QEvent::MouseButtonRelease, p);
+}
+using prueba::Clic;
+void Tecla(QWidget* w, Qt::Key tecla) {
+    QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+using Rango = QPair<TDateTime, TDateTime>;
+
+const TDateTime kLunes = EncodeDate(2026, 12, 7);
+
+// A source whose handlers write down what they were asked.
+struct Fuente {
+    TSPPlannerSource f;
+    QVector<Rango> pedidos;
+    QVector<TItemPlanificador> guardados;
+    QVector<qint64> borrados;
+    QVector<TItemPlanificador> filas; // what "the table" holds
+
+    Fuente() {
+        f.OnRequestItems = [this](TSPPlannerSource& s, TDateTime a, TDateTime b) {
+            pedidos.append({a, b});
+            for (const auto& it : filas)
+                if (it.Comienzo >= a && it.Comienzo < b)
+                    s.AddItem(it);
+        };
+        f.OnItemSave = [this](TSPPlannerSource&, TItemPlanificador& it) {
+            if (it.Tag == 0)
+                it.Tag = 1000 + guardados.size();
+            guardados.append(it);
+        };
+        f.OnItemDelete = [this](TSPPlannerSource&, TItemPlanificador& it) {
+            borrados.append(it.Tag);
+        };
+    }
+};
+
+TItemPlanificador Item(qint64 tag, TDateTime comienzo, double horas, const QString& texto = {}) {
+    TItemPlanificador it;
+    it.Tag = tag;
+    it.Comienzo = comienzo;
+    it.Fin = comienzo + horas / 24;
+    it.Texto = texto;
+    return it;
+}
+
+TEST(FuentePlanificador, NingunRangoSePideDosVeces) {
+    Fuente s;
+    s.filas = {Item(1, kLunes + 0.5, 1), Item(2, kLunes + 8.5, 1)};
+    s.f.RequestItems(kLunes, kLunes + 7);
+    s.f.RequestItems(kLunes + 2, kLunes + 5);
+    s.f.RequestItems(kLunes + 3, kLunes + 10);
+    EXPECT_EQ(s.pedidos, (QVector<Rango>{{kLunes, kLunes + 7}, {kLunes + 7, kLunes + 10}}));
+    EXPECT_EQ(s.f.Count(), 2); // each row once
+    // Clearing forgets the ranges: they are asked for again.
+    s.f.Clear();
+    EXPECT_EQ(s.f.Count(), 0);
+    s.f.RequestItems(kLunes, kLunes + 7);
+    EXPECT_EQ(s.pedidos.size(), 3);
+    EXPECT_EQ(s.f.Count(), 1);
+}
+
+TEST(FuentePlanificador, CambiosDeUnaActualizacionSeAvisanUnaVez) {
+    Fuente s;
+    int avisos = 0;
+    QObject::connect(&s.f, &TSPPlannerSource::Cambiado, [&] { ++avisos; });
+    s.f.BeginUpdate();
+    TItemPlanificador* a = s.f.AddItem(Item(1, kLunes, 1));
+    s.f.AddItem(Item(2, kLunes, 1));
+    s.f.DeleteItem(a);
+    EXPECT_EQ(avisos, 0);
+    s.f.EndUpdate();
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(s.borrados, (QVector<qint64>{1}));
+    EXPECT_FALSE(s.f.Contiene(a));
+    EXPECT_EQ(s.f.Count(), 1);
+}
+
+TEST(FuentePlanificador, ItemsEntreCuentaLosQueCruzanElDia) {
+    Fuente s;
+    s.f.AddItem(Item(1, kLunes - 0.5, 18)); // from the day before into Monday
+    s.f.AddItem(Item(2, kLunes + 0.25, 0)); // no length, at 06:00
+    s.f.AddItem(Item(3, kLunes + 1, 1));    // Tuesday 00:00
+    s.f.AddItem(Item(4, kLunes - 0.5, 12)); // ends at Monday 00:00
+    QVector<qint64> tags;
+    for (const auto* it : s.f.ItemsEntre(kLunes, kLunes + 1))
+        tags << it->Tag;
+    EXPECT_EQ(tags, (QVector<qint64>{1, 2}));
+}
+
+// A day planner of known size on one Monday, 30-minute rows of 20 px.
+struct Dia {
+    Fuente s;
+    TPlanificadorDia p;
+    explicit Dia(const QVector<TItemPlanificador>& filas = {}) {
+        s.filas = filas;
+        p.resize(700, 600);
+        p.SetSource(&s.f);
+        p.SetModo(TModoVista::vmOneDay);
+        p.SetEscala(TEscalaTiempo::ts30Minutes);
+        p.SetHorasLaborales(8, 20);
+        p.SetFecha(kLunes);
+        p.show();
+        QApplication::processEvents();
+    }
+    QPoint Centro(const TItemPlanificador* it) { return p.RectDeItem(it).center(); }
+};
+
+TEST(PlanificadorDia, ArrastrarMueveElItemPorFranjasYLoGuarda) {
+    Dia d({Item(7, kLunes + 10 / 24.0, 1, "Dentista")});
+    ASSERT_EQ(d.s.f.Count(), 1);
+    TItemPlanificador* it = d.s.f.Item(0);
+    const QPoint desde = d.Centro(it);
+    ASSERT_FALSE(desde.isNull());
+    const int fila = d.p.Geometria().AltoFila;
+    Pulsar(&d.p, desde);
+    Mover(&d.p, desde + QPoint(0, 3 * fila + 4)); // a little past 3 rows
+    Soltar(&d.p, desde + QPoint(0, 3 * fila + 4));
+    ASSERT_EQ(d.s.guardados.size(), 1);
+    EXPECT_DOUBLE_EQ(d.s.guardados[0].Comienzo * 1440, (kLunes + 11.5 / 24) * 1440);
+    EXPECT_NEAR(d.s.guardados[0].Fin - d.s.guardados[0].Comienzo, 1 / 24.0, 1e-9);
+    EXPECT_EQ(d.p.Seleccion(), QList<TItemPlanificador*>{it});
+}
+
+TEST(PlanificadorDia, ArrastrarElBordeInferiorCambiaSoloElFin) {
+    Dia d({Item(7, kLunes + 10 / 24.0, 1)});
+    TItemPlanificador* it = d.s.f.Item(0);
+    const QRect r = d.p.RectDeItem(it);
+    const QPoint borde(r.center().x(), r.bottom() - 1);
+    const int fila = d.p.Geometria().AltoFila;
+    Pulsar(&d.p, borde);
+    Mover(&d.p, borde + QPoint(0, 2 * fila));
+    Soltar(&d.p, borde + QPoint(0, 2 * fila));
+    ASSERT_EQ(d.s.guardados.size(), 1);
+    EXPECT_NEAR(d.s.guardados[0].Comienzo, kLunes + 10 / 24.0, 1e-9);
+    EXPECT_NEAR(d.s.guardados[0].Fin, kLunes + 12 / 24.0, 1e-9);
+    // A press and release without moving saves nothing.
+    const QPoint c = d.Centro(it);
+    Clic(&d.p, c);
+    EXPECT_EQ(d.s.guardados.size(), 1);
+}
+
+TEST(PlanificadorDia, EscribirEnUnaFranjaLibreCreaUnItem) {
+    Dia d;
+    int preparados = 0;
+    d.p.OnInsertItem = [&](TItemPlanificador& it) {
+        ++preparados;
+        it.Color = clYellow;
+    };
+    const TRejillaDia g = d.p.Geometria();
+    const QPoint franja(g.XDeDia(0) + 20, g.YDeMinuto(9 * 60) + 3);
+    Clic(&d.p, franja);
+    ASSERT_TRUE(d.p.FranjaElegida());
+    prueba::Teclear(&d.p, QStringLiteral("R"));
+    ASSERT_TRUE(d.p.EditandoTexto());
+    auto* editor = d.p.findChild<QLineEdit*>(QStringLiteral("EditorEnLinea"));
+    ASSERT_NE(editor, nullptr);
+    prueba::Teclear(editor, QStringLiteral("eunión"));
+    Tecla(editor, Qt::Key_Return);
+    EXPECT_EQ(preparados, 1);
+    ASSERT_EQ(d.s.guardados.size(), 1);
+    EXPECT_EQ(d.s.guardados[0].Texto, QStringLiteral("Reunión"));
+    EXPECT_NEAR(d.s.guardados[0].Comienzo, kLunes + 9 / 24.0, 1e-9);
+    EXPECT_NEAR(d.s.guardados[0].Fin, kLunes + 9.5 / 24.0, 1e-9);
+    EXPECT_EQ(d.s.guardados[0].Color, clYellow);
+    EXPECT_EQ(d.s.f.Count(), 1);
+    EXPECT_FALSE(d.p.EditandoTexto());
+
+    // Typing and then Escape leaves nothing behind.
+    Clic(&d.p, QPoint(franja.x(), g.YDeMinuto(15 * 60) + 3));
+    prueba::Teclear(&d.p, QStringLiteral("x"));
+    Tecla(editor, Qt::Key_Escape);
+    EXPECT_EQ(d.s.f.Count(), 1);
+    EXPECT_EQ(d.s.guardados.size(), 1);
+}
+
+TEST(PlanificadorDia, LaSemanaPideSusSieteDias) {
+    Dia d;
+    d.p.SetModo(TModoVista::vmWeek);
+    d.p.SetFecha(kLunes + 3);
+    EXPECT_EQ(d.p.RangoVisible(), (Rango{kLunes, kLunes + 7}));
+    ASSERT_FALSE(d.s.pedidos.isEmpty());
+    EXPECT_EQ(d.s.f.Rangos().Rangos(), (QVector<Rango>{{kLunes, kLunes + 7}}));
+}
+
+TEST(PlanificadorDia, ImprimirPintaLasHorasDeTrabajoEnLaPagina) {
+    TItemPlanificador cita = Item(3, kLunes + 17 / 24.0, 2);
+    cita.Color = 0x40C080; // $00BBGGRR
+    Dia d({cita, Item(4, kLunes + 2 / 24.0, 1)});
+    // On paper the working hours fill the page; the night item stays off it.
+    QImage pagina(500, 900, QImage::Format_RGB32);
+    pagina.fill(Qt::white);
+    {
+        QPainter p(&pagina);
+        d.p.Pintar(p, pagina.rect(), false);
+    }
+    const QRgb color = ColorAQColor(0x40C080).rgb();
+    int pixeles = 0;
+    int arriba = pagina.height();
+    for (int y = 0; y < pagina.height(); ++y)
+        for (int x = 0; x < pagina.width(); ++x)
+            if (pagina.pixel(x, y) == color) {
+                ++pixeles;
+                arriba = std::min(arriba, y);
+            }
+    EXPECT_GT(pixeles, 1000);
+    // 17:00 of a working day from 8 to 20 lies three quarters down the grid.
+    EXPECT_GT(arriba, pagina.height() / 2);
+}
+
+TEST(PlanificadorMes, ElFiltroDecideQueSeVe) {
+    Fuente s;
+    TItemPlanificador normal = Item(1, kLunes + 0.4, 1, "normal");
+    TItemPlanificador completo = Item(2, kLunes + 1, 0, "completo");
+    completo.DiaCompleto = true;
+    s.filas = {normal, completo};
+    TPlanificadorMes m;
+    m.resize(700, 500);
+    m.SetSource(&s.f);
+    m.SetFecha(kLunes);
+    m.SetFiltro(flAllDay | flPrivate);
+    m.show();
+    QApplication::processEvents();
+    m.grab();
+    ASSERT_EQ(s.f.Count(), 2);
+    const TItemPlanificador* itNormal = s.f.Item(0)->Tag == 1 ? s.f.Item(0) : s.f.Item(1);
+    const TItemPlanificador* itCompleto = s.f.Item(0)->Tag == 2 ? s.f.Item(0) : s.f.Item(1);
+    EXPECT_TRUE(m.RectDeItem(itNormal).isEmpty());
+    EXPECT_FALSE(m.RectDeItem(itCompleto).isEmpty());
+    m.SetFiltro(flTodos);
+    m.grab();
+    EXPECT_FALSE(m.RectDeItem(itNormal).isEmpty());
+    // A click on an item selects it.
+    Clic(&m, m.RectDeItem(itNormal).center());
+    ASSERT_EQ(m.Seleccion().size(), 1);
+    EXPECT_EQ(m.Seleccion().first()->Tag, 1);
+    // Across the year's end and back.
+    m.SetFecha(EncodeDate(2026, 12, 15));
+    m.MoverMes(1);
+    EXPECT_EQ(m.Anyo(), 2027);
+    EXPECT_EQ(m.Mes(), 1);
+    m.MoverMes(-2);
+    EXPECT_EQ(m.Anyo(), 2026);
+    EXPECT_EQ(m.Mes(), 11);
+}
+
+} // namespace
