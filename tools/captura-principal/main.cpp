@@ -5,15 +5,19 @@
 // captura-principal SALIDA.png --pulsar REMITENTE [--mostrar CONTROL]: clicks the main
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
-// window is brought to the front first.
+// window is brought to the front first; with --despues (once or more), the buttons BOTON of
+// that window are clicked first, in order (a page that shows a record); with --datos, the Data.db
+// of CARPETA (a copy) is the data the program opens.
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UZentilo.h"
 #include "prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,6 +52,8 @@ struct TOrden {
     bool luna = false;
     QString pulsar;
     QString mostrar;
+    QStringList despues;
+    QString datos;
 };
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
@@ -58,6 +64,10 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar = args[i + 1];
+        else if (args[i] == QLatin1String("--despues"))
+            orden.despues << args[i + 1];
+        else if (args[i] == QLatin1String("--datos"))
+            orden.datos = args[i + 1];
         else
             return false;
     }
@@ -83,7 +93,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
-               "CONTROL]]\n";
+               "CONTROL] [--despues BOTON] [--datos CARPETA]]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -92,6 +102,11 @@ int main(int argc, char** argv) {
     EstablecerPrompter(std::make_unique<TPrompterAutomatico>());
     InicializarConstantes(QStringLiteral(ZENTILO_BIN_DIR));
     QDir().mkpath(DirDatos);
+    if (!orden.datos.isEmpty() &&
+        !QFile::copy(QDir(orden.datos).absoluteFilePath(FicheroBDUS), DirDatos + FicheroBDUS)) {
+        err << "No se puede copiar " << FicheroBDUS << " de " << orden.datos << "\n";
+        return 1;
+    }
     RegistrarModulos(AbridoresModulos());
 
     int resultado = 0;
@@ -135,6 +150,14 @@ int main(int argc, char** argv) {
                         err << "La ventana no tiene " << orden.mostrar << "\n";
                     else
                         MostrarControl(control);
+                    Esperar(300);
+                }
+                for (const QString& nombre : orden.despues) {
+                    auto* boton = modulo->findChild<QAbstractButton*>(nombre);
+                    if (!boton)
+                        err << "La ventana no tiene " << nombre << "\n";
+                    else
+                        boton->click();
                     Esperar(300);
                 }
                 guardar(modulo);

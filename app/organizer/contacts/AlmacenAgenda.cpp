@@ -28,8 +28,9 @@ QString LetraColumna(int n) {
 struct TFiltrada {
     TFiltrada(TVDBDatabase& bd, const QString& tabla, const QString& campo, const QVariant& valor)
         : t(&bd, tabla) {
-        t.Open();
+        // Filtered before it opens: only the matching rows are read.
         t.SetFiltro({{campo, QStringLiteral("="), valor}});
+        t.Open();
     }
     // Deletes every row that passes; how many.
     int BorrarTodas() {
@@ -161,11 +162,11 @@ QStringList TAlmacenAgenda::Organizaciones() const {
 
 TFicha TAlmacenAgenda::Leer(TLibro libro, qint64 idx) const {
     TFicha r;
-    TVDBTable t(&bd_, TablasLibro(libro).Contactos);
-    t.Open();
-    if (t.Locate(kIDx, idx))
-        for (const QString& c : t.FieldNames())
-            r.insert(c, t.GetValue(c));
+    // One row by its key: a filtered cursor reads no other.
+    TFiltrada t(bd_, TablasLibro(libro).Contactos, kIDx, idx);
+    if (!t.t.Eof())
+        for (const QString& c : t.t.FieldNames())
+            r.insert(c, t.t.GetValue(c));
     return r;
 }
 
