@@ -1,10 +1,12 @@
 #include "Modulos.h"
 
 #include "UAbrirContras.h"
+#include "UAgenda.h"
 #include "UCitas.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarContras(abridores);
     RegistrarCitas(abridores);
+    RegistrarAgenda(abridores);
 }

@@ -92,6 +92,14 @@ int main(int argc, char** argv) {
         TTransaccionVdr tr(bd);
         TVDBTable t(&bd, QStringLiteral("AGPersonal"));
         t.Open();
+        // Each contact has its index row, spread over five groups of the personal book.
+        TVDBTable indice(&bd, QStringLiteral("AGIndicePer"));
+        indice.Open();
+        const QStringList grupos = {QStringLiteral("_VARIOS"), QStringLiteral("Familia"),
+                                    QStringLiteral("Trabajo"), QStringLiteral("Amigos"),
+                                    QStringLiteral("Club")};
+        for (const QString& g : grupos.mid(1))
+            bd.ExecSQL(QStringLiteral("INSERT INTO AGtpg (GRUPO) VALUES (?)"), {g});
         const QStringList nombres = {"Ana", "Luis", "María", "José", "Carmen", "Íñigo", "Begoña"};
         const QStringList apellidos = {"García", "Fernández", "López", "Martínez", "Sánchez",
                                        "Pérez",  "Gómez",     "Muñoz", "Ibáñez"};
@@ -102,7 +110,8 @@ int main(int argc, char** argv) {
             t.Append();
             t.FieldByName(QStringLiteral("ID"))
                 .Set(QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
-            t.FieldByName(QStringLiteral("GRUPO")).Set(QStringLiteral("_VARIOS"));
+            const QString grupo = grupos[i % grupos.size()];
+            t.FieldByName(QStringLiteral("GRUPO")).Set(grupo);
             t.FieldByName(QStringLiteral("NOMBRE")).Set(nombre);
             t.FieldByName(QStringLiteral("APELLIDOS")).Set(apellido);
             t.FieldByName(QStringLiteral("NOMAPEL")).Set(apellido + QStringLiteral(", ") + nombre);
@@ -115,7 +124,22 @@ int main(int argc, char** argv) {
                 .Set(EncodeDate(1940 + i % 70, 1 + i % 12, 1 + i % 28));
             t.FieldByName(QStringLiteral("FECHAreg")).Set(hoy - i);
             t.Post();
+            indice.Append();
+            indice.FieldByName(QStringLiteral("IDAgenda"))
+                .Set(t.FieldByName(QStringLiteral("IDx")).AsInt64());
+            indice.FieldByName(QStringLiteral("Grupo")).Set(grupo);
+            indice.FieldByName(QStringLiteral("Letra")).Set(apellido.left(1).toUpper());
+            indice.FieldByName(QStringLiteral("Indice"))
+                .Set(apellido + QStringLiteral(", ") + nombre);
+            indice.Post();
         }
+        // A group's letter flag: some index row of the group ("_TODOS": of any group) has it.
+        for (char l = 'A'; l <= 'Z'; ++l)
+            bd.ExecSQL(QStringLiteral("UPDATE AGtpg SET %1 = EXISTS (SELECT 1 FROM AGIndicePer i "
+                                      "WHERE i.Letra = ? AND (AGtpg.GRUPO = '_TODOS' OR "
+                                      "i.Grupo = AGtpg.GRUPO))")
+                           .arg(QLatin1Char(l)),
+                       {QString(QLatin1Char(l))});
         tr.Commit();
         Paso("Contactos", 5000, reloj);
     }

@@ -100,6 +100,16 @@ bool TPrompterDialogos::PedirTexto(const QString& titulo, const QString& etiquet
     return ok;
 }
 
+bool TPrompterDialogos::ElegirValor(const QString& titulo, const QString& etiqueta,
+                                    const QStringList& valores, QString& valor, QWidget* padre) {
+    bool ok = false;
+    const QString t = QInputDialog::getItem(padre, titulo, etiqueta, valores,
+                                            qMax(0, valores.indexOf(valor)), false, &ok);
+    if (ok)
+        valor = t;
+    return ok && valores.contains(t);
+}
+
 QString TPrompterDialogos::FicheroAbrir(const QString& titulo, const QString& carpeta,
                                         const QString& filtro, QWidget* padre) {
     return QFileDialog::getOpenFileName(padre, titulo, carpeta, filtro);
@@ -112,6 +122,13 @@ QString TPrompterDialogos::FicheroGuardar(const QString& titulo, const QString& 
 
 QString TPrompterDialogos::Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) {
     return QFileDialog::getExistingDirectory(padre, titulo, carpeta);
+}
+
+bool TPrompter::ElegirValor(const QString& titulo, const QString& etiqueta,
+                            const QStringList& valores, QString& valor, QWidget* padre) {
+    if (!valores.contains(valor))
+        valor = valores.value(0);
+    return PedirTexto(titulo, etiqueta, valor, false, padre) && valores.contains(valor);
 }
 
 // --- automatic answers

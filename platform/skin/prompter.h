@@ -28,6 +28,10 @@ public:
                                    const QString& filtro, QWidget* padre = nullptr) = 0;
     virtual QString Carpeta(const QString& titulo, const QString& carpeta,
                             QWidget* padre = nullptr) = 0;
+    // One of valores, valor preselected (the first when it is not listed). False when
+    // cancelled or when the answer is not listed. By default asked as a text.
+    virtual bool ElegirValor(const QString& titulo, const QString& etiqueta,
+                             const QStringList& valores, QString& valor, QWidget* padre = nullptr);
 
     // Shorthands used all over the programs.
     void Informar(const QString& texto, QWidget* padre = nullptr);
@@ -54,6 +58,8 @@ public:
     QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
                            QWidget* padre) override;
     QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+    bool ElegirValor(const QString& titulo, const QString& etiqueta, const QStringList& valores,
+                     QString& valor, QWidget* padre) override;
 };
 
 // Non-interactive runs: every message answered with its default button and its text

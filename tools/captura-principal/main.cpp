@@ -7,7 +7,9 @@
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first, or, when CONTROL names an action of that window,
 // the action is triggered (a view of the appointments window, say); --mostrar may be given
-// more than once, and each is done in order.
+// more than once, and each is done in order. With --despues (once or more), the buttons BOTON
+// of that window are clicked then, in order (a page that shows a record); with --datos, the
+// Data.db of CARPETA (a copy) is the data the program opens.
 //
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
 // them at the same time) before the click.
@@ -26,6 +28,7 @@
 #include "prompter.h"
 #include "vdrdia.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -69,6 +72,8 @@ struct TOrden {
     QString ejemplo;
     QString skin;
     QString actualizacion;
+    QStringList despues;
+    QString datos;
 };
 
 // A sample week of appointments around today, two pairs of them overlapping.
@@ -135,6 +140,10 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
+        else if (args[i] == QLatin1String("--despues"))
+            orden.despues << args[i + 1];
+        else if (args[i] == QLatin1String("--datos"))
+            orden.datos = args[i + 1];
         else
             return false;
     }
@@ -159,8 +168,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
-        err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--pulsar REMITENTE "
-               "[--mostrar CONTROL]... [--ejemplo citas]] | --actualizacion PAGINA]\n";
+        err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
+               "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues BOTON]... [--ejemplo "
+               "citas]] | --actualizacion PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -175,6 +185,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         ConfigUsuario.TXSkin.Nombre = orden.skin;
+    }
+    if (!orden.datos.isEmpty() &&
+        !QFile::copy(QDir(orden.datos).absoluteFilePath(FicheroBDUS), DirDatos + FicheroBDUS)) {
+        err << "No se puede copiar " << FicheroBDUS << " de " << orden.datos << "\n";
+        return 1;
     }
     RegistrarModulos(AbridoresModulos());
 
@@ -239,6 +254,14 @@ int main(int argc, char** argv) {
                         accion->trigger();
                     else
                         err << "La ventana no tiene " << nombre << "\n";
+                    Esperar(300);
+                }
+                for (const QString& nombre : orden.despues) {
+                    auto* boton = modulo->findChild<QAbstractButton*>(nombre);
+                    if (!boton)
+                        err << "La ventana no tiene " << nombre << "\n";
+                    else
+                        boton->click();
                     Esperar(300);
                 }
                 guardar(modulo);
