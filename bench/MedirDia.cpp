@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/MedirDia <carpeta> [repeticiones]
 #include "UBaseDatos.h"
 #include "UZentilo.h"
+#include "medidas.h"
 #include "vdrbsf.h"
 
 #include "EditorRico.h"
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void Informe(const char* que, const std::vector<double>& ms) {
     std::printf("%-44s mediana %8.2f ms  (mín %.2f, máx %.2f, %zu veces)\n", que, Mediana(ms),
@@ -54,29 +49,18 @@ bool EnDisco(TVDBDatabase& otra, TDateTime dia, const QByteArray& marca) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings and log of the run go to a folder of their own, never the user's.
     QTemporaryDir casa;
-    qputenv("XDG_CONFIG_HOME", casa.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DOCUMENTS_DIR", casa.filePath(QStringLiteral("docs")).toLocal8Bit());
+    PrepararCasaDeMedida(casa);
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "Uso: MedirDia <carpeta con Data.db> [repeticiones]\n");
         return 2;
     }
     const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 30;
-    InicializarConstantes(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"));
-    const QString origen =
-        QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/') + FicheroBDUS;
     // The run writes notes: it works on a copy.
-    DirDatos = casa.filePath(QStringLiteral("datos")) + QLatin1Char('/');
-    QDir().mkpath(DirDatos);
-    if (!QFile::copy(origen, DirDatos + FicheroBDUS)) {
-        std::fprintf(stderr, "No se puede copiar %s (créela con GenerarDatos)\n",
-                     qPrintable(origen));
+    if (!CopiarDataDBDeMedida(argv[1], casa))
         return 1;
-    }
     QElapsedTimer reloj;
     reloj.start();
     auto v = std::make_unique<TFZentilo>(QStringList());

@@ -6,11 +6,17 @@
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first.
+//
+// Before --pulsar: --datos CARPETA starts from that folder's Data.db (copied, never changed);
+// after it, each --accion NOMBRE triggers that menu item or clicks that button of the module
+// window, in order, before the picture is taken.
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UZentilo.h"
 #include "prompter.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,6 +54,8 @@ struct TOrden {
     bool luna = false;
     QString pulsar;
     QString mostrar;
+    QString datos;
+    QStringList acciones;
 };
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
@@ -58,6 +66,10 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar = args[i + 1];
+        else if (args[i] == QLatin1String("--datos"))
+            orden.datos = args[i + 1];
+        else if (args[i] == QLatin1String("--accion"))
+            orden.acciones << args[i + 1];
         else
             return false;
     }
@@ -82,8 +94,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
-        err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
-               "CONTROL]]\n";
+        err << "Uso: captura-principal SALIDA.png [PLuna | [--datos CARPETA] --pulsar REMITENTE "
+               "[--accion NOMBRE]... [--mostrar CONTROL]]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -92,6 +104,11 @@ int main(int argc, char** argv) {
     EstablecerPrompter(std::make_unique<TPrompterAutomatico>());
     InicializarConstantes(QStringLiteral(ZENTILO_BIN_DIR));
     QDir().mkpath(DirDatos);
+    if (!orden.datos.isEmpty() &&
+        !QFile::copy(QDir(orden.datos).absoluteFilePath(FicheroBDUS), DirDatos + FicheroBDUS)) {
+        err << "No se puede copiar " << FicheroBDUS << " de " << orden.datos << "\n";
+        return 1;
+    }
     RegistrarModulos(AbridoresModulos());
 
     int resultado = 0;
@@ -128,6 +145,15 @@ int main(int argc, char** argv) {
                 if (!modulo) {
                     err << "No se abrió ninguna ventana.\n";
                     return;
+                }
+                for (const QString& nombre : orden.acciones) {
+                    if (auto* a = modulo->findChild<QAction*>(nombre))
+                        a->trigger();
+                    else if (auto* b = modulo->findChild<QAbstractButton*>(nombre))
+                        b->click();
+                    else
+                        err << "La ventana no tiene " << nombre << "\n";
+                    Esperar(300);
                 }
                 if (!orden.mostrar.isEmpty()) {
                     QWidget* control = modulo->findChild<QWidget*>(orden.mostrar);

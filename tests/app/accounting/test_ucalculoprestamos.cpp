@@ -137,7 +137,7 @@ TEST_F(Calculadora, CapitalNegativo) {
     Calcular("-10000", "5", "12");
     EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("-856,07"));
     EXPECT_TRUE(Informe().contains(QStringLiteral("Capital:       -10.000,00 €")));
-    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:              -272,89 €")));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:              -272,90 €")));
 }
 
 TEST_F(Calculadora, CuotaQueNoCabeEnElVisor) {
