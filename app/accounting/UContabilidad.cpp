@@ -161,8 +161,10 @@ void TFContabilidad::Conectar() {
     u.GridApuntes->setModel(&modeloMovimientos_);
     u.GridFondoApuntes->setModel(&modeloFondos_);
     u.GridPlanesApuntes->setModel(&modeloPlanes_);
-    for (QTableView* g : {u.GridApuntes, u.GridFondoApuntes, u.GridPlanesApuntes})
+    for (QTableView* g : {u.GridApuntes, u.GridFondoApuntes, u.GridPlanesApuntes}) {
         g->verticalHeader()->hide();
+        g->setWordWrap(false);
+    }
     connect(u.GridApuntes, &QTableView::clicked, this, [this] { GridApuntesCellClick(); });
     connect(u.GridApuntes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { GridApuntesCellClick(); });
@@ -265,7 +267,8 @@ void TFContabilidad::resizeEvent(QResizeEvent* e) {
         AjustarColumnas();
 }
 
-// The free width of each grid goes equally to its text columns.
+// Dates and amounts get the width of their longest text; the rest of each grid's width goes
+// equally to its text columns.
 void TFContabilidad::AjustarColumnas() {
     const std::pair<QTableView*, TModeloApuntes*> grids[] = {
         {ui->GridApuntes, &modeloMovimientos_},
@@ -273,15 +276,22 @@ void TFContabilidad::AjustarColumnas() {
         {ui->GridPlanesApuntes, &modeloPlanes_}};
     for (const auto& [grid, modelo] : grids) {
         const QList<int> elasticas = modelo->ColumnasElasticas();
+        const QFontMetrics fm(grid->font());
+        int fijas = 0;
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            if (elasticas.contains(c))
+                continue;
+            const int ancho = fm.horizontalAdvance(c == 0 ? QStringLiteral("00/00/0000")
+                                                          : QStringLiteral("-99.999.999,99")) +
+                              16;
+            grid->setColumnWidth(c, ancho);
+            fijas += ancho;
+        }
         if (elasticas.isEmpty())
             continue;
-        int total = 0;
-        for (int c = 0; c < modelo->columnCount(); ++c)
-            total += grid->columnWidth(c);
-        const int libre = grid->viewport()->width() - total - 5;
-        const int parte = libre / int(elasticas.size());
+        const int parte = (grid->viewport()->width() - fijas - 5) / int(elasticas.size());
         for (int c : elasticas)
-            grid->setColumnWidth(c, std::max(10, grid->columnWidth(c) + parte));
+            grid->setColumnWidth(c, std::max(10, parte));
     }
 }
 
@@ -725,7 +735,6 @@ TDateTime TFContabilidad::FiltrarCuenta(const QString& nombreCompleto, const QSt
             m->PonerMovimientos({});
     ModeloOrigen()->PonerMovimientos(std::move(movimientos));
     QTableView* grid = GridOrigen();
-    grid->resizeColumnsToContents();
     AjustarColumnas();
     const int filas = ModeloOrigen()->rowCount();
     if (filas > 0) {
