@@ -3,10 +3,12 @@
 #include "UAbrirContras.h"
 #include "UAgenda.h"
 #include "UCitas.h"
+#include "UContabilidad.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarContras(abridores);
     RegistrarCitas(abridores);
     RegistrarAgenda(abridores);
+    RegistrarContabilidad(abridores);
 }

@@ -163,29 +163,62 @@ int main(int argc, char** argv) {
         Paso("Citas", 30000, reloj);
     }
     {
+        // One bank account with every entry, a cash account and one concept of each kind,
+        // as the accounting window books them: whole days, running balances in order.
         TTransaccionVdr tr(bd);
+        const Money inicial = Money::DesdeUnidades(3000);
         TVDBTable t(&bd, QStringLiteral("CONTAMovimientos"));
         t.Open();
-        Money saldo;
+        Money saldo = inicial;
         for (int i = 0; i < 60000; ++i) {
             const bool cobro = i % 5 == 0;
             const Money importe = Money::DesdeDiezmilesimas(100 + azar.bounded(5000000));
             saldo += cobro ? importe : -importe;
             t.Append();
-            t.FieldByName(QStringLiteral("Fecha")).Set(inicio + i * 10957.0 / 60000);
-            t.FieldByName(QStringLiteral("CuentaTipo")).Set(QStringLiteral("BAN"));
+            const TDateTime dia = inicio + static_cast<int>(i * 10957.0 / 60000);
+            t.FieldByName(QStringLiteral("Fecha")).Set(dia);
+            t.FieldByName(QStringLiteral("FecApunte")).Set(dia);
+            t.FieldByName(QStringLiteral("CuentaTipo")).Set(QStringLiteral("B"));
             t.FieldByName(QStringLiteral("Cuenta")).Set(QStringLiteral("Nómina"));
-            t.FieldByName(QStringLiteral("CuentaTot")).Set(QStringLiteral("BAN Nómina"));
+            t.FieldByName(QStringLiteral("CuentaTot")).Set(QStringLiteral("Nómina"));
             t.FieldByName(QStringLiteral("Descripcion")).Set(Frases[i % Frases.size()]);
             t.FieldByName(QStringLiteral("AliasTipo"))
-                .Set(cobro ? QStringLiteral("ING") : QStringLiteral("GAS"));
+                .Set(cobro ? QStringLiteral("I") : QStringLiteral("G"));
             t.FieldByName(QStringLiteral("Alias"))
                 .Set(cobro ? QStringLiteral("Sueldo") : QStringLiteral("Compras"));
             t.FieldByName(QStringLiteral("AliasTot"))
-                .Set(cobro ? QStringLiteral("ING Sueldo") : QStringLiteral("GAS Compras"));
+                .Set(cobro ? QStringLiteral("Sueldo") : QStringLiteral("Compras"));
             t.FieldByName(cobro ? QStringLiteral("Cobro") : QStringLiteral("Pago")).Set(importe);
             t.FieldByName(QStringLiteral("Saldo")).Set(saldo);
+            t.FieldByName(QStringLiteral("Apuntado")).Set(true);
             t.Post();
+        }
+        const struct {
+            const char* tipo;
+            const char* nombre;
+            Money capital;
+            Money saldo;
+        } cuentas[] = {{"B", "Nómina", inicial, saldo},
+                       {"E", "Cartera", Money::DesdeUnidades(200), Money::DesdeUnidades(200)},
+                       {"I", "Sueldo", Money(), Money()},
+                       {"G", "Compras", Money(), Money()}};
+        for (const auto& c : cuentas) {
+            qint64 idx = 0;
+            if (QLatin1String(c.tipo) == QLatin1String("B")) {
+                bd.ExecSQL(QStringLiteral("INSERT INTO CONTABancos (CODBanco, CODSucursal, DC, "
+                                          "Numero, Alias, Entidad) VALUES (?, ?, ?, ?, ?, ?)"),
+                           {QStringLiteral("2100"), QStringLiteral("0001"), QStringLiteral("12"),
+                            QStringLiteral("0123456789"), QString::fromUtf8(c.nombre),
+                            QStringLiteral("Caja de Ahorros")});
+                idx = bd.UltimoId();
+            }
+            bd.ExecSQL(QStringLiteral("INSERT INTO CONTACuentas (Tipo, Alias, AliasCat, AliasTot, "
+                                      "IDx, Fecha, SICobros, SIPagos, CapInicial, Saldo) VALUES "
+                                      "(?, ?, '', ?, ?, ?, ?, ?, ?, ?)"),
+                       {QLatin1String(c.tipo), QString::fromUtf8(c.nombre),
+                        QString::fromUtf8(c.nombre), idx, inicio,
+                        QLatin1String(c.tipo) != QLatin1String("I"), true,
+                        QVariant::fromValue(c.capital), QVariant::fromValue(c.saldo)});
         }
         tr.Commit();
         Paso("Apuntes contables", 60000, reloj);

@@ -32,13 +32,6 @@ QString Derecha(const QString& texto, int ancho) {
 
 } // namespace
 
-Money TPrestamo::Pago(int k) const {
-    if (k < 1 || k > Tabla.size())
-        return Money();
-    const TLineaAmortizacion& l = Tabla[k - 1];
-    return l.Amortizacion + l.Intereses;
-}
-
 bool CalcularPrestamo(Money capital, long double interesAnual, int mensualidades,
                       TPrestamo& resultado) {
     const long double i = interesAnual / 1200.0L;
@@ -47,34 +40,34 @@ bool CalcularPrestamo(Money capital, long double interesAnual, int mensualidades
     const long double c = Unidades(capital);
     if (std::fabs(c) >= LimiteImporte)
         return false;
-    // C / a with a = (1 - (1 + i)^-n) / i, through expm1/log1p so that tiny rates keep their
-    // digits; without interest the capital is simply shared out.
-    long double cuota = c / mensualidades;
-    if (i != 0.0L)
-        cuota = c * i / -std::expm1l(-mensualidades * std::log1pl(i));
+    // s = ((1 + i)^n - 1) / i and the payment C / a = C (1 + i)^n / s, through expm1/log1p so
+    // that tiny rates keep their digits; without interest s is n.
+    const long double ln = std::log1pl(i);
+    const long double s = i != 0.0L ? std::expm1l(mensualidades * ln) / i : mensualidades;
+    const long double cuota = c * std::exp(mensualidades * ln) / s;
     TPrestamo p;
     p.Capital = capital;
     p.InteresAnual = interesAnual;
     p.Mensualidades = mensualidades;
     if (!ACentimos(cuota, p.Cuota))
         return false;
-    Money pendiente = capital;
+    // Each line in full precision, rounded to cents only for the table, so a last pending
+    // capital of a few millionths shows as 0,00.
+    long double pendiente = c, intereses = 0;
     p.Tabla.reserve(mensualidades);
     for (int k = 1; k <= mensualidades; ++k) {
+        const long double amortizacion = std::exp((k - 1) * ln) * c / s;
+        pendiente -= amortizacion;
+        intereses += cuota - amortizacion;
         TLineaAmortizacion l;
         l.Periodo = k;
-        if (!ACentimos(Unidades(pendiente) * i, l.Intereses))
-            return false;
-        // The last payment settles the rounding of the others.
-        l.Amortizacion = k == mensualidades ? pendiente : p.Cuota - l.Intereses;
-        pendiente -= l.Amortizacion;
-        l.Pendiente = pendiente;
-        p.InteresesPagados += l.Intereses;
-        if (std::fabs(Unidades(pendiente)) >= LimiteImporte ||
-            std::fabs(Unidades(p.InteresesPagados)) >= LimiteImporte)
+        if (!ACentimos(amortizacion, l.Amortizacion) ||
+            !ACentimos(cuota - amortizacion, l.Intereses) || !ACentimos(pendiente, l.Pendiente))
             return false;
         p.Tabla.append(l);
     }
+    if (!ACentimos(intereses, p.InteresesPagados))
+        return false;
     resultado = std::move(p);
     return true;
 }

@@ -1,5 +1,5 @@
 // A loan repaid in equal monthly instalments (French system): the payment and the
-// amortization table in exact money, rounded to cents.
+// amortization table, shown in money rounded to cents.
 #pragma once
 
 #include "vdbmoney.h"
@@ -22,16 +22,14 @@ struct TPrestamo {
     Money Capital;
     long double InteresAnual = 0; // nominal, in percent
     int Mensualidades = 0;
-    Money Cuota; // every payment but the last, which settles what is left
+    Money Cuota;
     QList<TLineaAmortizacion> Tabla;
     Money InteresesPagados;
-
-    // The payment of period k (1-based): the last one may differ by a few cents.
-    Money Pago(int k) const;
 };
 
-// Computes the payment and the table. The interest of each month is the pending capital
-// times the monthly rate, rounded to cents; the last payment repays exactly what is pending.
+// Computes the payment P = C i / (1 - (1 + i)^-n) and the table: the capital repaid in
+// month k is (1 + i)^(k-1) C / s with s = ((1 + i)^n - 1) / i, the interest P minus that.
+// Every figure is worked out in full precision and rounded to cents for the table only.
 // False (and `resultado` untouched) when there is nothing to compute or the figures cannot
 // be held: no payments, more than MaxMensualidades, a monthly rate of -100 % or less,
 // amounts out of range.

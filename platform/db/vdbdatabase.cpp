@@ -131,6 +131,19 @@ int TVDBDatabase::ExecSQLNombres(const QString& sql, const QVariantHash& porNomb
     return sqlite3_changes(db_);
 }
 
+int TVDBDatabase::ExecSQLLote(const QString& sql, const QList<QVariantList>& filas) {
+    TSentenciaVdr st(*this, sql);
+    int cambiadas = 0;
+    for (const QVariantList& valores : filas) {
+        st.Reiniciar();
+        st.EnlazarTodos(valores);
+        while (st.Paso()) {
+        }
+        cambiadas += sqlite3_changes(db_);
+    }
+    return cambiadas;
+}
+
 QVariant TVDBDatabase::ValorSQL(const QString& sql, const QVariantList& valores) {
     TSentenciaVdr st(*this, sql);
     st.EnlazarTodos(valores);

@@ -58,6 +58,9 @@ public:
     // `porNombre`). Returns the rows changed.
     int ExecSQL(const QString& sql, const QVariantList& valores = {});
     int ExecSQLNombres(const QString& sql, const QVariantHash& porNombre);
+    // One statement prepared once and run for each list of values (long runs of updates).
+    // Returns the rows changed in all.
+    int ExecSQLLote(const QString& sql, const QList<QVariantList>& filas);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant ValorSQL(const QString& sql, const QVariantList& valores = {});
     qint64 UltimoId() const;

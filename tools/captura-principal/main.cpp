@@ -7,9 +7,10 @@
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first, or, when CONTROL names an action of that window,
 // the action is triggered (a view of the appointments window, say); --mostrar may be given
-// more than once, and each is done in order. With --despues (once or more), the buttons BOTON
-// of that window are clicked then, in order (a page that shows a record); with --datos, the
-// Data.db of CARPETA (a copy) is the data the program opens.
+// more than once, and each is done in order. Then each --despues (or --accion) NOMBRE, in
+// order, triggers that menu item or clicks that button of the window (a page that shows a
+// record). Before --pulsar, --datos CARPETA starts from that folder's Data.db (copied, never
+// changed).
 //
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
 // them at the same time) before the click.
@@ -140,7 +141,7 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
-        else if (args[i] == QLatin1String("--despues"))
+        else if (args[i] == QLatin1String("--despues") || args[i] == QLatin1String("--accion"))
             orden.despues << args[i + 1];
         else if (args[i] == QLatin1String("--datos"))
             orden.datos = args[i + 1];
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
-               "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues BOTON]... [--ejemplo "
+               "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--ejemplo "
                "citas]] | --actualizacion PAGINA]\n";
         return 2;
     }
@@ -257,11 +258,12 @@ int main(int argc, char** argv) {
                     Esperar(300);
                 }
                 for (const QString& nombre : orden.despues) {
-                    auto* boton = modulo->findChild<QAbstractButton*>(nombre);
-                    if (!boton)
-                        err << "La ventana no tiene " << nombre << "\n";
+                    if (auto* a = modulo->findChild<QAction*>(nombre))
+                        a->trigger();
+                    else if (auto* b = modulo->findChild<QAbstractButton*>(nombre))
+                        b->click();
                     else
-                        boton->click();
+                        err << "La ventana no tiene " << nombre << "\n";
                     Esperar(300);
                 }
                 guardar(modulo);

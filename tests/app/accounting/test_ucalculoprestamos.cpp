@@ -77,7 +77,7 @@ TEST_F(Calculadora, CalculaCuotaEInforme) {
     EXPECT_EQ(l[6], QStringLiteral("Cuota Mensual: 856,07"));
     EXPECT_TRUE(l[22].startsWith(QStringLiteral("  12 ")));
     EXPECT_TRUE(l[22].endsWith(QStringLiteral(" 0,00 €")));
-    EXPECT_EQ(l[24], QStringLiteral("Intereses pagados:               272,89 €"));
+    EXPECT_EQ(l[24], QStringLiteral("Intereses pagados:               272,90 €"));
     EXPECT_TRUE(prompter->Mostrados.isEmpty());
     EXPECT_EQ(Control<QTextEdit>("Informe")->currentFont().family(), QStringLiteral("Courier New"));
 }
@@ -137,7 +137,7 @@ TEST_F(Calculadora, CapitalNegativo) {
     Calcular("-10000", "5", "12");
     EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("-856,07"));
     EXPECT_TRUE(Informe().contains(QStringLiteral("Capital:       -10.000,00 €")));
-    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:              -272,89 €")));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:              -272,90 €")));
 }
 
 TEST_F(Calculadora, CuotaQueNoCabeEnElVisor) {

@@ -1,0 +1,731 @@
+#include "AlmacenContable.h"
+
+#include "CalculoPrestamo.h"
+
+#include <algorithm>
+
+const TTipoCuenta TiposCuenta[NumTiposCuenta] = {
+    {"B", "Bancos", "CuentaBancos", "1 - Bancos"},
+    {"E", "Efectivo", "CuentaGeneral", "2 - Efectivo"},
+    {"T", "Tarjetas", "CuentaTarjetas", "3 - Tarjetas"},
+    {"F", "Fondos de Inversión", "CuentaFondos", "4 - Fondos de Inversión"},
+    {"P", "Planes de Pensiones", "CuentaPlanes", "5 - Planes de Pensiones"},
+    {"I", "Ingresos (conceptos)", "CuentaGeneral", "6 - Conceptos de Ingreso"},
+    {"G", "Gastos (conceptos)", "CuentaGeneral", "7 - Conceptos de Gasto"},
+};
+
+const QString MsgTransferenciaMismaCuenta =
+    QStringLiteral("No es posible realizar una transferencia sobre la misma cuenta.\r\n\n"
+                   "Modifique la cuenta origen o destino.");
+const QString MsgCuentaDuplicada =
+    QStringLiteral("Ya existe una cuenta \"%1\" de este tipo.\r\n\nElija otro nombre.");
+const QString MsgCuentaNoExiste = QStringLiteral("No existe la cuenta \"%1\".");
+const QString MsgCuentaConApuntes =
+    QStringLiteral("No se puede borrar la cuenta \"%1\": tiene apuntes.");
+const QString MsgBancoEnUso =
+    QStringLiteral("No se puede borrar la cuenta \"%1\": paga tarjetas, fondos o planes.");
+const QString MsgNombreDemasiadoLargo =
+    QStringLiteral("El nombre de la cuenta es demasiado largo: hasta %1 caracteres el nombre y "
+                   "la subcuenta, y %2 el nombre completo.")
+        .arg(LongitudNombreCuenta)
+        .arg(LongitudNombreCompleto);
+const QString MsgImporteDesbordado =
+    QStringLiteral("El importe es demasiado grande: el saldo no se puede guardar.");
+const QString MsgApunteNoBorrable =
+    QStringLiteral("Solo se pueden borrar ingresos, pagos y transferencias.");
+const QString MsgTipoApunteNoDisponible =
+    QStringLiteral("Los apuntes de este tipo de cuenta todavía no están disponibles.");
+
+QString CodigoTipo(int indice) {
+    return indice >= 0 && indice < NumTiposCuenta ? QLatin1String(TiposCuenta[indice].Codigo)
+                                                  : QString();
+}
+
+int IndiceTipo(const QString& codigo) {
+    for (int i = 0; i < NumTiposCuenta; ++i)
+        if (codigo == QLatin1String(TiposCuenta[i].Codigo))
+            return i;
+    return -1;
+}
+
+bool TipoConSaldo(const QString& codigo) {
+    const int i = IndiceTipo(codigo);
+    return i >= 0 && i <= 4;
+}
+
+QString NombreCompleto(const QString& nombre, const QString& subcuenta) {
+    const QString sub = subcuenta.trimmed();
+    return sub.isEmpty() ? nombre.trimmed() : nombre.trimmed() + QLatin1Char('.') + sub;
+}
+
+TNombreCuenta SepararCuenta(const QString& nombreCompleto) {
+    const qsizetype punto = nombreCompleto.indexOf(QLatin1Char('.'));
+    if (punto < 0)
+        return {nombreCompleto, QString()};
+    return {nombreCompleto.left(punto), nombreCompleto.mid(punto + 1, 100)};
+}
+
+QString QuitarPunto(const QString& texto) {
+    return texto.contains(QLatin1Char('.')) ? texto.left(texto.size() - 1) : texto;
+}
+
+QString TextoImporte(Money importe) {
+    return importe.Texto(2);
+}
+
+namespace {
+
+Money Sumar(Money a, Money b) {
+    int64_t r = 0;
+    if (__builtin_add_overflow(a.Diezmilesimas(), b.Diezmilesimas(), &r))
+        throw EContabilidad(MsgImporteDesbordado);
+    return Money::DesdeDiezmilesimas(r);
+}
+
+Money Restar(Money a, Money b) {
+    int64_t r = 0;
+    if (__builtin_sub_overflow(a.Diezmilesimas(), b.Diezmilesimas(), &r))
+        throw EContabilidad(MsgImporteDesbordado);
+    return Money::DesdeDiezmilesimas(r);
+}
+
+Money Importe(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>()
+                                                        : Money::DesdeDiezmilesimas(v.toLongLong());
+}
+
+// A row id that may be "none".
+QVariant IdONulo(qint64 id) {
+    return id >= 0 ? QVariant(id) : QVariant();
+}
+
+QStringList Columna(TVDBDatabase& bd, const QString& sql, const QVariantList& valores) {
+    TVDBQuery q(&bd, sql);
+    q.Params = valores;
+    q.Open();
+    QStringList r;
+    for (; !q.Eof(); q.Next())
+        r << q.GetValue(q.FieldNames().first()).toString();
+    return r;
+}
+
+QStringList Ordenada(QStringList l) {
+    std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return l;
+}
+
+const QString SelectMovimiento =
+    QStringLiteral("SELECT ID, Fecha, CuentaTipo, Cuenta, CuentaCat, CuentaTot, Descripcion, "
+                   "AliasTipo, Alias, AliasCat, AliasTot, Cobro, Pago, Saldo, PartiNum, "
+                   "PartiSaldo, FecApunte FROM CONTAMovimientos ");
+
+TMovimiento LeerFila(TVDBQuery& q) {
+    TMovimiento m;
+    m.ID = q.FieldByName(QStringLiteral("ID")).AsInt64();
+    m.Fecha = q.FieldByName(QStringLiteral("Fecha")).AsDateTime();
+    m.CuentaTipo = q.FieldByName(QStringLiteral("CuentaTipo")).AsString();
+    m.Cuenta = q.FieldByName(QStringLiteral("Cuenta")).AsString();
+    m.CuentaCat = q.FieldByName(QStringLiteral("CuentaCat")).AsString();
+    m.CuentaTot = q.FieldByName(QStringLiteral("CuentaTot")).AsString();
+    m.Descripcion = q.FieldByName(QStringLiteral("Descripcion")).AsString();
+    m.AliasTipo = q.FieldByName(QStringLiteral("AliasTipo")).AsString();
+    m.Alias = q.FieldByName(QStringLiteral("Alias")).AsString();
+    m.AliasCat = q.FieldByName(QStringLiteral("AliasCat")).AsString();
+    m.AliasTot = q.FieldByName(QStringLiteral("AliasTot")).AsString();
+    m.Cobro = q.FieldByName(QStringLiteral("Cobro")).AsMoney();
+    m.Pago = q.FieldByName(QStringLiteral("Pago")).AsMoney();
+    m.Saldo = q.FieldByName(QStringLiteral("Saldo")).AsMoney();
+    m.PartiNum = q.FieldByName(QStringLiteral("PartiNum")).AsFloat();
+    m.PartiSaldo = q.FieldByName(QStringLiteral("PartiSaldo")).AsFloat();
+    m.FecApunte = q.FieldByName(QStringLiteral("FecApunte")).AsDateTime();
+    return m;
+}
+
+// The details table of a kind (B, T, F, P); empty for the others.
+QString TablaDetalles(const QString& codigo) {
+    return codigo == QLatin1String("B")   ? QStringLiteral("CONTABancos")
+           : codigo == QLatin1String("T") ? QStringLiteral("CONTATarjetas")
+           : codigo == QLatin1String("F") ? QStringLiteral("CONTAFondos")
+           : codigo == QLatin1String("P") ? QStringLiteral("CONTAPlanes")
+                                          : QString();
+}
+
+QString TextoFormaPago(int forma) {
+    static const char* const textos[] = {"Inmediato.", "Fin de mes.", "Principio mes siguiente.",
+                                         "Precarga."};
+    return forma >= 0 && forma < 4 ? QString::fromUtf8(textos[forma]) : QString();
+}
+
+} // namespace
+
+template <typename F> auto TAlmacenContable::EnTransaccion(F&& f) {
+    // Inside an action already running, the action's transaction covers this step too.
+    if (bd_.InTransaction())
+        return f();
+    TTransaccionVdr tr(bd_);
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        tr.Commit();
+    } else {
+        auto r = f();
+        tr.Commit();
+        return r;
+    }
+}
+
+QStringList TAlmacenContable::ListaCuentasTipo(const QString& codigo) {
+    return Ordenada(
+        Columna(bd_, QStringLiteral("SELECT AliasTot FROM CONTACuentas WHERE Tipo = ?"), {codigo}));
+}
+
+QStringList TAlmacenContable::ListaNombresTipo(const QString& codigo) {
+    return Ordenada(Columna(
+        bd_, QStringLiteral("SELECT DISTINCT Alias FROM CONTACuentas WHERE Tipo = ?"), {codigo}));
+}
+
+QStringList TAlmacenContable::ListaSubcuentas(const QString& nombre, const QString& codigo) {
+    QStringList r;
+    for (const QString& s :
+         Columna(bd_,
+                 QStringLiteral("SELECT AliasCat FROM CONTACuentas WHERE Tipo = ? AND Alias = ? "
+                                "ORDER BY ID"),
+                 {codigo, nombre}))
+        if (!r.contains(s))
+            r << s;
+    return r;
+}
+
+qint64 TAlmacenContable::BuscarCuenta(const QString& nombreCompleto, const QString& codigo) {
+    const QVariant id = bd_.ValorSQL(
+        QStringLiteral("SELECT ID FROM CONTACuentas WHERE Tipo = ? AND AliasTot = ? COLLATE "
+                       "PLEGADO ORDER BY ID LIMIT 1"),
+        {codigo, nombreCompleto.trimmed()});
+    return id.isNull() ? -1 : id.toLongLong();
+}
+
+std::optional<TCuenta> TAlmacenContable::LeerCuenta(const QString& nombreCompleto,
+                                                    const QString& codigo) {
+    const qint64 id = BuscarCuenta(nombreCompleto, codigo);
+    if (id < 0)
+        return std::nullopt;
+    TVDBQuery q(&bd_, QStringLiteral("SELECT Tipo, Alias, AliasCat, Notas, CapInicial, Saldo, IDx "
+                                     "FROM CONTACuentas WHERE ID = ?"));
+    q.Params << id;
+    q.Open();
+    TCuenta c;
+    c.ID = id;
+    c.Tipo = q.FieldByName(QStringLiteral("Tipo")).AsString();
+    c.Alias = q.FieldByName(QStringLiteral("Alias")).AsString();
+    c.AliasCat = q.FieldByName(QStringLiteral("AliasCat")).AsString();
+    c.Notas = q.FieldByName(QStringLiteral("Notas")).AsString();
+    c.CapInicial = q.FieldByName(QStringLiteral("CapInicial")).AsMoney();
+    c.Saldo = q.FieldByName(QStringLiteral("Saldo")).AsMoney();
+    c.IDx = q.FieldByName(QStringLiteral("IDx")).AsInt64();
+    const auto detalles = [&](const char* sql) {
+        q.SetSQL(QLatin1String(sql));
+        q.Params << c.IDx;
+        q.Open();
+        return !q.Eof();
+    };
+    const auto banco = [&] {
+        const QVariant v = q.FieldByName(QStringLiteral("IDBanco")).Value();
+        return v.isNull() ? qint64(-1) : v.toLongLong();
+    };
+    if (c.Tipo == QLatin1String("B") &&
+        detalles("SELECT CODBanco, CODSucursal, DC, Numero, Entidad FROM CONTABancos WHERE ID = ?"))
+        c.Banco = {q.FieldByName(QStringLiteral("CODBanco")).AsString(),
+                   q.FieldByName(QStringLiteral("CODSucursal")).AsString(),
+                   q.FieldByName(QStringLiteral("DC")).AsString(),
+                   q.FieldByName(QStringLiteral("Numero")).AsString(),
+                   q.FieldByName(QStringLiteral("Entidad")).AsString()};
+    else if (c.Tipo == QLatin1String("T") &&
+             detalles("SELECT IDBanco, Tipo, Numero, FormaPago, SaldoLimite FROM CONTATarjetas "
+                      "WHERE ID = ?"))
+        c.Tarjeta = {q.FieldByName(QStringLiteral("Tipo")).AsString(),
+                     q.FieldByName(QStringLiteral("Numero")).AsString(),
+                     q.FieldByName(QStringLiteral("FormaPago")).IsNull()
+                         ? -1
+                         : q.FieldByName(QStringLiteral("FormaPago")).AsInteger(),
+                     q.FieldByName(QStringLiteral("SaldoLimite")).AsMoney(), banco()};
+    else if (c.Tipo == QLatin1String("F") &&
+             detalles("SELECT IDBanco, CuentaNum FROM CONTAFondos WHERE ID = ?"))
+        c.Fondo = {q.FieldByName(QStringLiteral("CuentaNum")).AsString(), banco()};
+    else if (c.Tipo == QLatin1String("P") &&
+             detalles("SELECT IDBanco, FecInicial, Aportacion, Automaticos FROM CONTAPlanes "
+                      "WHERE ID = ?"))
+        c.Plan = {q.FieldByName(QStringLiteral("FecInicial")).AsDateTime(),
+                  q.FieldByName(QStringLiteral("Aportacion")).AsMoney(),
+                  q.FieldByName(QStringLiteral("Automaticos")).AsBoolean(), banco()};
+    return c;
+}
+
+QString TAlmacenContable::AliasBanco(qint64 idBanco) {
+    return bd_.ValorSQL(QStringLiteral("SELECT Alias FROM CONTABancos WHERE ID = ?"), {idBanco})
+        .toString();
+}
+
+QString TAlmacenContable::BancoTarjeta(const QString& tarjeta) {
+    const std::optional<TCuenta> c = LeerCuenta(tarjeta, QStringLiteral("T"));
+    return c ? AliasBanco(c->Tarjeta.IDBanco) : QString();
+}
+
+QList<TEntidad> TAlmacenContable::Entidades() {
+    TVDBQuery q(&bd_, QStringLiteral("SELECT ID, Alias FROM CONTABancos ORDER BY Alias, ID"));
+    q.Open();
+    QList<TEntidad> r;
+    for (; !q.Eof(); q.Next())
+        r << TEntidad{q.FieldByName(QStringLiteral("ID")).AsInt64(),
+                      q.FieldByName(QStringLiteral("Alias")).AsString()};
+    return r;
+}
+
+QString TAlmacenContable::NombreBanco(TVDBDatabase& referencia, const QString& codigo) {
+    return referencia
+        .ValorSQL(QStringLiteral("SELECT Nombre FROM Bancos WHERE CODIGO = ? COLLATE PLEGADO"),
+                  {codigo.trimmed()})
+        .toString();
+}
+
+int TAlmacenContable::MovimientosCuenta(const QString& nombreCompleto, const QString& codigo) {
+    return bd_
+        .ValorSQL(QStringLiteral("SELECT COUNT(*) FROM CONTAMovimientos WHERE CuentaTipo = ? AND "
+                                 "CuentaTot = ?"),
+                  {codigo, nombreCompleto.trimmed()})
+        .toInt();
+}
+
+int TAlmacenContable::MovimientosConcepto(const QString& nombreCompleto, const QString& codigo) {
+    return bd_
+        .ValorSQL(QStringLiteral("SELECT COUNT(*) FROM CONTAMovimientos WHERE AliasTipo = ? AND "
+                                 "AliasTot = ?"),
+                  {codigo, nombreCompleto.trimmed()})
+        .toInt();
+}
+
+QString TAlmacenContable::InfoCuenta(const QString& nombreCompleto, const QString& codigo) {
+    const std::optional<TCuenta> c = LeerCuenta(nombreCompleto, codigo);
+    if (!c)
+        return QStringLiteral("Saldo: ") + FormatoMoneda(Money()).rightJustified(10);
+    QStringList l;
+    const auto entidad = [&](qint64 idBanco) {
+        return bd_
+            .ValorSQL(QStringLiteral("SELECT Entidad FROM CONTABancos WHERE ID = ?"), {idBanco})
+            .toString();
+    };
+    if (codigo == QLatin1String("B"))
+        l << c->Banco.Entidad
+          << QStringList{c->Banco.CODBanco, c->Banco.CODSucursal, c->Banco.DC, c->Banco.Numero}
+                 .join(QLatin1Char('.'));
+    else if (codigo == QLatin1String("E"))
+        l << c->AliasTot();
+    else if (codigo == QLatin1String("T"))
+        l << c->Tarjeta.Tipo
+          << c->Tarjeta.Numero.trimmed() + QStringLiteral("    (Saldo límite: ") +
+                 FormatoMoneda(c->Tarjeta.SaldoLimite).rightJustified(10) + QStringLiteral(")  ") +
+                 TextoFormaPago(c->Tarjeta.FormaPago)
+          << entidad(c->Tarjeta.IDBanco);
+    else if (codigo == QLatin1String("F"))
+        l << c->Fondo.CuentaNum.trimmed() << entidad(c->Fondo.IDBanco);
+    else if (codigo == QLatin1String("P"))
+        l << entidad(c->Plan.IDBanco);
+    l << QStringLiteral("Saldo: ") + FormatoMoneda(c->Saldo).rightJustified(10);
+    return l.join(QStringLiteral("\r\n"));
+}
+
+Money TAlmacenContable::SaldoCuenta(const QString& nombreCompleto, const QString& codigo) {
+    const qint64 id = BuscarCuenta(nombreCompleto, codigo);
+    return id < 0 ? Money()
+                  : Importe(bd_.ValorSQL(
+                        QStringLiteral("SELECT Saldo FROM CONTACuentas WHERE ID = ?"), {id}));
+}
+
+bool TAlmacenContable::PonerSaldo(const QString& nombreCompleto, const QString& codigo,
+                                  Money saldo) {
+    const qint64 id = BuscarCuenta(nombreCompleto, codigo);
+    if (id < 0)
+        return false;
+    bd_.ExecSQL(QStringLiteral("UPDATE CONTACuentas SET Saldo = ? WHERE ID = ?"),
+                {QVariant::fromValue(saldo), id});
+    return true;
+}
+
+QList<TMovimiento> TAlmacenContable::MovimientosDeCuenta(const QString& nombreCompleto,
+                                                         const QString& codigo) {
+    TVDBQuery q(&bd_, SelectMovimiento + QStringLiteral("WHERE CuentaTipo = ? AND CuentaTot = ? "
+                                                        "ORDER BY Fecha, ID"));
+    q.Params << codigo << nombreCompleto.trimmed();
+    q.Open();
+    QList<TMovimiento> r;
+    r.reserve(q.RecordCount());
+    for (; !q.Eof(); q.Next())
+        r << LeerFila(q);
+    return r;
+}
+
+std::optional<TMovimiento> TAlmacenContable::LeerMovimiento(qint64 id) {
+    TVDBQuery q(&bd_, SelectMovimiento + QStringLiteral("WHERE ID = ?"));
+    q.Params << id;
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return LeerFila(q);
+}
+
+TDateTime TAlmacenContable::UltimaFecha(const QString& nombreCompleto, const QString& codigo) {
+    return bd_
+        .ValorSQL(QStringLiteral("SELECT MAX(Fecha) FROM CONTAMovimientos WHERE CuentaTipo = ? "
+                                 "AND CuentaTot = ?"),
+                  {codigo, nombreCompleto.trimmed()})
+        .toDouble();
+}
+
+TDateTime TAlmacenContable::PrimeraFecha(const QString& nombreCompleto, const QString& codigo) {
+    return bd_
+        .ValorSQL(QStringLiteral("SELECT MIN(Fecha) FROM CONTAMovimientos WHERE CuentaTipo = ? "
+                                 "AND CuentaTot = ?"),
+                  {codigo, nombreCompleto.trimmed()})
+        .toDouble();
+}
+
+qint64 TAlmacenContable::AnadirMovimiento(const TMovimiento& m) {
+    bd_.ExecSQL(QStringLiteral("INSERT INTO CONTAMovimientos (Fecha, CuentaTipo, Cuenta, "
+                               "CuentaCat, CuentaTot, Descripcion, AliasTipo, Alias, AliasCat, "
+                               "AliasTot, Cobro, Pago, Saldo, PartiNum, PartiSaldo, FecApunte, "
+                               "Apuntado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?)"),
+                {m.Fecha, m.CuentaTipo, m.Cuenta, m.CuentaCat,
+                 NombreCompleto(m.Cuenta, m.CuentaCat), m.Descripcion, m.AliasTipo, m.Alias,
+                 m.AliasCat, NombreCompleto(m.Alias, m.AliasCat), QVariant::fromValue(m.Cobro),
+                 QVariant::fromValue(m.Pago), QVariant::fromValue(m.Saldo), m.PartiNum,
+                 m.PartiSaldo, m.FecApunte, true});
+    return bd_.UltimoId();
+}
+
+Money TAlmacenContable::Recalcular(const QString& nombreCompleto, const QString& codigo,
+                                   TDateTime fecha) {
+    const QString cuenta = nombreCompleto.trimmed();
+    const qint64 id = BuscarCuenta(cuenta, codigo);
+    const QVariant anterior = bd_.ValorSQL(
+        QStringLiteral("SELECT Saldo FROM CONTAMovimientos WHERE CuentaTipo = ? AND CuentaTot = ? "
+                       "AND Fecha < ? ORDER BY Fecha DESC, ID DESC LIMIT 1"),
+        {codigo, cuenta, fecha});
+    Money saldo;
+    if (!anterior.isNull())
+        saldo = Importe(anterior);
+    else if (id >= 0)
+        saldo = Importe(
+            bd_.ValorSQL(QStringLiteral("SELECT CapInicial FROM CONTACuentas WHERE ID = ?"), {id}));
+    TVDBQuery q(&bd_, QStringLiteral("SELECT ID, Cobro, Pago, Saldo FROM CONTAMovimientos WHERE "
+                                     "CuentaTipo = ? AND CuentaTot = ? AND Fecha >= ? ORDER BY "
+                                     "Fecha, ID"));
+    q.Params << codigo << cuenta << fecha;
+    q.Open();
+    QList<QVariantList> cambios;
+    for (; !q.Eof(); q.Next()) {
+        saldo = Restar(Sumar(saldo, q.FieldByName(QStringLiteral("Cobro")).AsMoney()),
+                       q.FieldByName(QStringLiteral("Pago")).AsMoney());
+        // Only the rows whose balance moves are written.
+        if (q.FieldByName(QStringLiteral("Saldo")).AsMoney() != saldo)
+            cambios << QVariantList{QVariant::fromValue(saldo),
+                                    q.FieldByName(QStringLiteral("ID")).AsInt64()};
+    }
+    bd_.ExecSQLLote(QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ? WHERE ID = ?"), cambios);
+    if (id >= 0)
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTACuentas SET Saldo = ? WHERE ID = ?"),
+                    {QVariant::fromValue(saldo), id});
+    return saldo;
+}
+
+Money TAlmacenContable::RecalcularDesde(const QString& nombreCompleto, const QString& codigo,
+                                        TDateTime fecha) {
+    return EnTransaccion([&] { return Recalcular(nombreCompleto, codigo, fecha); });
+}
+
+Money TAlmacenContable::RecalcularCuenta(const QString& nombreCompleto, const QString& codigo) {
+    return EnTransaccion(
+        [&] { return Recalcular(nombreCompleto, codigo, PrimeraFecha(nombreCompleto, codigo)); });
+}
+
+qint64 TAlmacenContable::GuardarDetalles(const TCuenta& c) {
+    const QString tabla = TablaDetalles(c.Tipo);
+    if (tabla.isEmpty())
+        return c.IDx;
+    QStringList columnas;
+    QVariantList valores;
+    if (c.Tipo == QLatin1String("B")) {
+        columnas = {QStringLiteral("CODBanco"), QStringLiteral("CODSucursal"),
+                    QStringLiteral("DC"),       QStringLiteral("Numero"),
+                    QStringLiteral("Alias"),    QStringLiteral("Entidad")};
+        valores = {c.Banco.CODBanco, c.Banco.CODSucursal, c.Banco.DC,
+                   c.Banco.Numero,   c.AliasTot(),        c.Banco.Entidad};
+    } else if (c.Tipo == QLatin1String("T")) {
+        columnas = {QStringLiteral("IDBanco"), QStringLiteral("Tipo"), QStringLiteral("Numero"),
+                    QStringLiteral("FormaPago"), QStringLiteral("SaldoLimite")};
+        valores = {IdONulo(c.Tarjeta.IDBanco), c.Tarjeta.Tipo, c.Tarjeta.Numero,
+                   c.Tarjeta.FormaPago >= 0 ? QVariant(c.Tarjeta.FormaPago) : QVariant(),
+                   QVariant::fromValue(c.Tarjeta.SaldoLimite)};
+    } else if (c.Tipo == QLatin1String("F")) {
+        columnas = {QStringLiteral("IDBanco"), QStringLiteral("CuentaNum")};
+        valores = {IdONulo(c.Fondo.IDBanco), c.Fondo.CuentaNum};
+    } else {
+        columnas = {QStringLiteral("IDBanco"), QStringLiteral("FecInicial"),
+                    QStringLiteral("Aportacion"), QStringLiteral("Automaticos")};
+        valores = {IdONulo(c.Plan.IDBanco), c.Plan.FecInicial,
+                   QVariant::fromValue(c.Plan.Aportacion), c.Plan.Automaticos};
+    }
+    // Names come from the lists above and the table from the kind, never from input.
+    const bool existe =
+        c.IDx > 0 &&
+        !bd_.ValorSQL(QStringLiteral("SELECT ID FROM %1 WHERE ID = ?").arg(tabla), {c.IDx})
+             .isNull();
+    if (existe) {
+        QStringList asignaciones;
+        for (const QString& col : columnas)
+            asignaciones << col + QStringLiteral(" = ?");
+        bd_.ExecSQL(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?")
+                        .arg(tabla, asignaciones.join(QStringLiteral(", "))),
+                    valores << c.IDx);
+        return c.IDx;
+    }
+    bd_.ExecSQL(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabla, columnas.join(QStringLiteral(", ")),
+                 QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+        valores);
+    return bd_.UltimoId();
+}
+
+void TAlmacenContable::Renombrar(const QString& codigo, const QString& anterior,
+                                 const TCuenta& nueva) {
+    const QVariantList nombres{nueva.Alias, nueva.AliasCat, nueva.AliasTot()};
+    if (TipoConSaldo(codigo)) {
+        // An account is the counterpart of the other side of its transfers: those entries
+        // are known by the side that this account holds.
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Alias = ?, AliasCat = ?, AliasTot "
+                                   "= ? WHERE AliasTot = ? AND AliasTipo NOT IN ('I', 'G') AND "
+                                   "EXISTS (SELECT 1 FROM CONTAMovimientos o WHERE o.CuentaTipo = "
+                                   "? AND o.CuentaTot = ? AND o.AliasTot = "
+                                   "CONTAMovimientos.CuentaTot AND o.Fecha = "
+                                   "CONTAMovimientos.Fecha AND o.Descripcion = "
+                                   "CONTAMovimientos.Descripcion AND o.Cobro = "
+                                   "CONTAMovimientos.Pago AND o.Pago = CONTAMovimientos.Cobro)"),
+                    QVariantList(nombres) << anterior << codigo << anterior);
+    } else {
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Alias = ?, AliasCat = ?, AliasTot "
+                                   "= ? WHERE AliasTot = ? AND AliasTipo = ?"),
+                    QVariantList(nombres) << anterior << codigo);
+    }
+    bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Cuenta = ?, CuentaCat = ?, CuentaTot = "
+                               "? WHERE CuentaTot = ? AND CuentaTipo = ?"),
+                QVariantList(nombres) << anterior << codigo);
+}
+
+qint64 TAlmacenContable::GuardarCuenta(const TCuenta& cuenta) {
+    TCuenta c = cuenta;
+    c.Alias = cuenta.Alias.trimmed();
+    c.AliasCat = cuenta.Tipo == QLatin1String("I") || cuenta.Tipo == QLatin1String("G")
+                     ? cuenta.AliasCat.trimmed()
+                     : QString();
+    const QString total = c.AliasTot();
+    if (total.isEmpty() || IndiceTipo(c.Tipo) < 0)
+        return -1;
+    if (c.Alias.size() > LongitudNombreCuenta || c.AliasCat.size() > LongitudNombreCuenta ||
+        total.size() > LongitudNombreCompleto || c.Alias.contains(QLatin1Char('.')) ||
+        c.AliasCat.contains(QLatin1Char('.')))
+        throw EContabilidad(MsgNombreDemasiadoLargo);
+    return EnTransaccion([&] {
+        if (!bd_.ValorSQL(QStringLiteral("SELECT ID FROM CONTACuentas WHERE Tipo = ? AND AliasTot "
+                                         "= ? COLLATE PLEGADO AND ID <> ? LIMIT 1"),
+                          {c.Tipo, total, c.ID})
+                 .isNull())
+            throw EContabilidad(MsgCuentaDuplicada.arg(total));
+        Money capAnterior, saldoAnterior;
+        QString totalAnterior;
+        const bool crear = c.ID < 0;
+        if (!crear) {
+            TVDBQuery q(&bd_, QStringLiteral("SELECT AliasTot, CapInicial, Saldo, IDx FROM "
+                                             "CONTACuentas WHERE ID = ? AND Tipo = ?"));
+            q.Params << c.ID << c.Tipo;
+            q.Open();
+            if (q.Eof())
+                throw EContabilidad(MsgCuentaNoExiste.arg(total));
+            totalAnterior = q.FieldByName(QStringLiteral("AliasTot")).AsString();
+            capAnterior = q.FieldByName(QStringLiteral("CapInicial")).AsMoney();
+            saldoAnterior = q.FieldByName(QStringLiteral("Saldo")).AsMoney();
+            c.IDx = q.FieldByName(QStringLiteral("IDx")).AsInt64();
+        } else {
+            c.IDx = 0;
+        }
+        c.IDx = GuardarDetalles(c);
+        const Money saldo = Sumar(c.CapInicial, Restar(saldoAnterior, capAnterior));
+        const QVariantList valores{c.Tipo,
+                                   c.Alias,
+                                   c.AliasCat,
+                                   total,
+                                   c.IDx,
+                                   c.Notas,
+                                   Now(),
+                                   c.Tipo != QLatin1String("I"),
+                                   c.Tipo != QLatin1String("P"),
+                                   QVariant::fromValue(c.CapInicial),
+                                   QVariant::fromValue(saldo)};
+        if (crear) {
+            bd_.ExecSQL(QStringLiteral("INSERT INTO CONTACuentas (Tipo, Alias, AliasCat, AliasTot, "
+                                       "IDx, Notas, Fecha, SICobros, SIPagos, CapInicial, Saldo) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        valores);
+            return bd_.UltimoId();
+        }
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTACuentas SET Tipo = ?, Alias = ?, AliasCat = ?, "
+                                   "AliasTot = ?, IDx = ?, Notas = ?, Fecha = ?, SICobros = ?, "
+                                   "SIPagos = ?, CapInicial = ?, Saldo = ? WHERE ID = ?"),
+                    QVariantList(valores) << c.ID);
+        // The entries take the new name first, so the recomputation below finds them.
+        if (totalAnterior != total)
+            Renombrar(c.Tipo, totalAnterior, c);
+        if (TipoConSaldo(c.Tipo) && c.CapInicial != capAnterior)
+            Recalcular(total, c.Tipo, PrimeraFecha(total, c.Tipo));
+        return c.ID;
+    });
+}
+
+void TAlmacenContable::BorrarCuenta(const QString& nombreCompleto, const QString& codigo) {
+    EnTransaccion([&] {
+        const std::optional<TCuenta> c = LeerCuenta(nombreCompleto, codigo);
+        if (!c)
+            throw EContabilidad(MsgCuentaNoExiste.arg(nombreCompleto.trimmed()));
+        const QString total = c->AliasTot();
+        if ((TipoConSaldo(codigo) ? MovimientosCuenta(total, codigo)
+                                  : MovimientosConcepto(total, codigo)) > 0)
+            throw EContabilidad(MsgCuentaConApuntes.arg(total));
+        if (codigo == QLatin1String("B") &&
+            bd_.ValorSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM CONTATarjetas WHERE IDBanco "
+                                        "= ?1) + (SELECT COUNT(*) FROM CONTAFondos WHERE IDBanco = "
+                                        "?1) + (SELECT COUNT(*) FROM CONTAPlanes WHERE IDBanco = "
+                                        "?1)"),
+                         {c->IDx})
+                    .toInt() > 0)
+            throw EContabilidad(MsgBancoEnUso.arg(total));
+        const QString tabla = TablaDetalles(codigo);
+        if (!tabla.isEmpty())
+            bd_.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(tabla), {c->IDx});
+        bd_.ExecSQL(QStringLiteral("DELETE FROM CONTACuentas WHERE ID = ?"), {c->ID});
+    });
+}
+
+QString TAlmacenContable::NombreDuplicado(const QString& nombreCompleto, const QString& codigo) {
+    const TNombreCuenta partes = SepararCuenta(nombreCompleto.trimmed().left(46));
+    for (int n = 1;; ++n) {
+        const QString sufijo = QStringLiteral("_%1").arg(n);
+        TNombreCuenta p = partes;
+        QString& ultima = p.Subcuenta.trimmed().isEmpty() ? p.Nombre : p.Subcuenta;
+        ultima = ultima.trimmed().left(LongitudNombreCuenta - sufijo.size()) + sufijo;
+        const QString candidato = NombreCompleto(p.Nombre, p.Subcuenta);
+        if (BuscarCuenta(candidato, codigo) < 0)
+            return candidato;
+    }
+}
+
+void TAlmacenContable::Apuntar(const TApunte& a) {
+    if (a.TipoOrigen != QLatin1String("B") && a.TipoOrigen != QLatin1String("E") &&
+        a.TipoOrigen != QLatin1String("T"))
+        throw EContabilidad(MsgTipoApunteNoDisponible);
+    EnTransaccion([&] {
+        const auto requerida = [&](const QString& nombre, const QString& codigo) {
+            std::optional<TCuenta> c = LeerCuenta(nombre, codigo);
+            if (!c)
+                throw EContabilidad(MsgCuentaNoExiste.arg(nombre.trimmed()));
+            return *c;
+        };
+        const TCuenta origen = requerida(a.Origen, a.TipoOrigen);
+        const bool transferencia = a.Clase == TClaseApunte::Transferencia;
+        TCuenta contra;
+        if (transferencia) {
+            contra = requerida(a.Destino, a.TipoDestino);
+            if (contra.ID == origen.ID)
+                throw EContabilidad(MsgTransferenciaMismaCuenta);
+        } else {
+            contra = requerida(a.Concepto, a.Clase == TClaseApunte::Ingreso ? TipoApunte::Ingreso
+                                                                            : TipoApunte::Gasto);
+        }
+        const TDateTime ultima = UltimaFecha(origen.AliasTot(), origen.Tipo);
+        TMovimiento m;
+        m.Fecha = m.FecApunte = a.Fecha;
+        m.CuentaTipo = origen.Tipo;
+        m.Cuenta = origen.Alias;
+        m.CuentaCat = origen.AliasCat;
+        m.Descripcion = a.Descripcion;
+        m.Alias = contra.Alias;
+        m.AliasCat = contra.AliasCat;
+        if (a.Clase == TClaseApunte::Ingreso) {
+            m.AliasTipo = TipoApunte::Ingreso;
+            m.Cobro = a.Importe;
+            m.Saldo = Sumar(origen.Saldo, a.Importe);
+        } else {
+            m.AliasTipo = transferencia ? TipoApunte::GastoTransferencia : TipoApunte::Gasto;
+            m.Pago = a.Importe;
+            m.Saldo = Restar(origen.Saldo, a.Importe);
+        }
+        PonerSaldo(origen.AliasTot(), origen.Tipo, m.Saldo);
+        AnadirMovimiento(m);
+        if (a.Fecha < ultima)
+            Recalcular(origen.AliasTot(), origen.Tipo, a.Fecha);
+        if (!transferencia)
+            return;
+        // The receiving side.
+        const TDateTime ultimaDestino = UltimaFecha(contra.AliasTot(), contra.Tipo);
+        TMovimiento r = m;
+        r.CuentaTipo = contra.Tipo;
+        r.Cuenta = contra.Alias;
+        r.CuentaCat = contra.AliasCat;
+        r.AliasTipo = TipoApunte::IngresoTransferencia;
+        r.Alias = origen.Alias;
+        r.AliasCat = origen.AliasCat;
+        r.Cobro = a.Importe;
+        r.Pago = Money();
+        r.Saldo = Sumar(contra.Saldo, a.Importe);
+        PonerSaldo(contra.AliasTot(), contra.Tipo, r.Saldo);
+        AnadirMovimiento(r);
+        if (a.Fecha < ultimaDestino)
+            Recalcular(contra.AliasTot(), contra.Tipo, a.Fecha);
+    });
+}
+
+void TAlmacenContable::BorrarApunte(qint64 id) {
+    EnTransaccion([&] {
+        const std::optional<TMovimiento> m = LeerMovimiento(id);
+        if (!m)
+            return;
+        const bool recibido = m->AliasTipo == TipoApunte::IngresoTransferencia;
+        const bool enviado = m->AliasTipo == TipoApunte::GastoTransferencia;
+        if (!recibido && !enviado && m->AliasTipo != TipoApunte::Ingreso &&
+            m->AliasTipo != TipoApunte::Gasto)
+            throw EContabilidad(MsgApunteNoBorrable);
+        bd_.ExecSQL(QStringLiteral("DELETE FROM CONTAMovimientos WHERE ID = ?"), {id});
+        Recalcular(m->CuentaTot, m->CuentaTipo, m->Fecha);
+        if (!recibido && !enviado)
+            return;
+        // The other side: same date, description and amount, and the same pair of accounts
+        // seen from the other end.
+        TVDBQuery q(&bd_,
+                    QStringLiteral("SELECT ID, CuentaTot, CuentaTipo FROM CONTAMovimientos WHERE "
+                                   "Fecha = ? AND Descripcion = ? AND AliasTipo = ? AND %1 = ? "
+                                   "AND CuentaTot = ? AND AliasTot = ? ORDER BY ID LIMIT 1")
+                        .arg(recibido ? QStringLiteral("Pago") : QStringLiteral("Cobro")));
+        q.Params << m->Fecha << m->Descripcion
+                 << (recibido ? TipoApunte::GastoTransferencia : TipoApunte::IngresoTransferencia)
+                 << QVariant::fromValue(recibido ? m->Cobro : m->Pago) << m->AliasTot
+                 << m->CuentaTot;
+        q.Open();
+        if (q.Eof())
+            return;
+        const qint64 otro = q.FieldByName(QStringLiteral("ID")).AsInt64();
+        const QString cuenta = q.FieldByName(QStringLiteral("CuentaTot")).AsString();
+        const QString tipo = q.FieldByName(QStringLiteral("CuentaTipo")).AsString();
+        bd_.ExecSQL(QStringLiteral("DELETE FROM CONTAMovimientos WHERE ID = ?"), {otro});
+        Recalcular(cuenta, tipo, m->Fecha);
+    });
+}

@@ -1,0 +1,211 @@
+// The home accounting data: accounts of seven kinds (tables CONTACuentas and their details in
+// CONTABancos, CONTATarjetas, CONTAFondos, CONTAPlanes) and the entries of CONTAMovimientos
+// with their running balances. Every method that changes rows is one transaction: a refusal
+// or a failure leaves every table as it was.
+#pragma once
+
+#include "vdbmotor.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+// Kinds in the window's fixed order: the index is the item of the kind lists, the menu Tag
+// is the index plus 1.
+inline constexpr int NumTiposCuenta = 7;
+struct TTipoCuenta {
+    const char* Codigo;
+    const char* Lista;   // text of the kind list
+    const char* Pagina;  // details page
+    const char* Informe; // heading in the accounts report
+};
+extern const TTipoCuenta TiposCuenta[NumTiposCuenta];
+
+// The code of an index ("B", "E", ...), empty outside 0-6; the index of a code, -1 when none.
+QString CodigoTipo(int indice);
+int IndiceTipo(const QString& codigo);
+// Kinds that hold money and have a balance (B, E, T, F, P), unlike the concepts I and G.
+bool TipoConSaldo(const QString& codigo);
+
+// Entries' AliasTipo values.
+namespace TipoApunte {
+inline const QString Ingreso = QStringLiteral("I");
+inline const QString Gasto = QStringLiteral("G");
+inline const QString IngresoTransferencia = QStringLiteral("IT");
+inline const QString GastoTransferencia = QStringLiteral("GT");
+} // namespace TipoApunte
+
+inline constexpr int LongitudNombreCuenta = 25;
+inline constexpr int LongitudNombreCompleto = 50;
+
+struct TNombreCuenta {
+    QString Nombre;
+    QString Subcuenta;
+};
+// The trimmed name, then "." and the trimmed subaccount when there is one.
+QString NombreCompleto(const QString& nombre, const QString& subcuenta);
+// Splits at the first "."; at most 100 characters after it.
+TNombreCuenta SepararCuenta(const QString& nombreCompleto);
+// The name edits' rule: a typed "." disappears (the text loses its last character).
+QString QuitarPunto(const QString& texto);
+
+// The amounts of the grids and messages: "1.234,56" ("-0,00" never shows).
+QString TextoImporte(Money importe);
+
+struct TDetallesBanco {
+    QString CODBanco, CODSucursal, DC, Numero, Entidad;
+};
+struct TDetallesTarjeta {
+    QString Tipo;
+    QString Numero;
+    int FormaPago = -1; // 0 Inmediato, 1 Fin de mes, 2 Principio mes siguiente, 3 Precarga
+    Money SaldoLimite;
+    qint64 IDBanco = -1; // CONTABancos row of the account that pays the card
+};
+struct TDetallesFondo {
+    QString CuentaNum;
+    qint64 IDBanco = -1;
+};
+struct TDetallesPlan {
+    TDateTime FecInicial = 0;
+    Money Aportacion;
+    bool Automaticos = false;
+    qint64 IDBanco = -1;
+};
+
+struct TCuenta {
+    qint64 ID = -1;
+    QString Tipo;
+    QString Alias;
+    QString AliasCat;
+    QString Notas;
+    Money CapInicial;
+    Money Saldo; // read only: entries move it
+    qint64 IDx = 0;
+    TDetallesBanco Banco;
+    TDetallesTarjeta Tarjeta;
+    TDetallesFondo Fondo;
+    TDetallesPlan Plan;
+
+    QString AliasTot() const { return NombreCompleto(Alias, AliasCat); }
+};
+
+struct TMovimiento {
+    qint64 ID = 0;
+    TDateTime Fecha = 0;
+    QString CuentaTipo, Cuenta, CuentaCat, CuentaTot;
+    QString Descripcion;
+    QString AliasTipo, Alias, AliasCat, AliasTot;
+    Money Cobro, Pago, Saldo;
+    double PartiNum = 0, PartiSaldo = 0;
+    TDateTime FecApunte = 0;
+};
+
+// A bank account as the financial-entity lists show it: its CONTABancos row.
+struct TEntidad {
+    qint64 ID = 0;
+    QString Alias;
+};
+
+enum class TClaseApunte { Ingreso, Pago, Transferencia };
+
+// An income, payment or transfer typed on the entries page.
+struct TApunte {
+    QString TipoOrigen; // B, E or T
+    QString Origen;     // full name
+    TClaseApunte Clase = TClaseApunte::Ingreso;
+    QString Concepto; // income or expense concept, full name (not for transfers)
+    QString TipoDestino;
+    QString Destino; // receiving account of a transfer, full name
+    QString Descripcion;
+    TDateTime Fecha = 0;
+    Money Importe;
+};
+
+// A refused action: the text is the message for the user; nothing was changed.
+class EContabilidad : public std::runtime_error {
+public:
+    explicit EContabilidad(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString()), Mensaje(mensaje) {}
+    QString Mensaje;
+};
+
+extern const QString MsgTransferenciaMismaCuenta;
+extern const QString MsgCuentaDuplicada;
+extern const QString MsgCuentaNoExiste;
+extern const QString MsgCuentaConApuntes;
+extern const QString MsgBancoEnUso;
+extern const QString MsgNombreDemasiadoLargo;
+extern const QString MsgImporteDesbordado;
+extern const QString MsgApunteNoBorrable;
+
+class TAlmacenContable {
+public:
+    explicit TAlmacenContable(TVDBDatabase& bd) : bd_(bd) {}
+
+    // Sorted full names (AliasTot) of the accounts of a kind.
+    QStringList ListaCuentasTipo(const QString& codigo);
+    // Sorted distinct names (Alias) of a kind.
+    QStringList ListaNombresTipo(const QString& codigo);
+    // Distinct subaccounts of a name within a kind, in table order.
+    QStringList ListaSubcuentas(const QString& nombre, const QString& codigo);
+    // ID of the first account of the kind with that full name (any letter case), -1 if none.
+    qint64 BuscarCuenta(const QString& nombreCompleto, const QString& codigo);
+    // The account with its details row.
+    std::optional<TCuenta> LeerCuenta(const QString& nombreCompleto, const QString& codigo);
+    QString AliasBanco(qint64 idBanco);
+    // The bank account that pays a card; empty when the card is not found.
+    QString BancoTarjeta(const QString& tarjeta);
+    // Every CONTABancos row, by Alias: the entities cards, funds and plans refer to.
+    QList<TEntidad> Entidades();
+    // The bank name of a bank code in the reference table Bancos; empty when unknown.
+    static QString NombreBanco(TVDBDatabase& referencia, const QString& codigo);
+
+    // Entries that belong to the account; entries that name the concept as counterpart.
+    int MovimientosCuenta(const QString& nombreCompleto, const QString& codigo);
+    int MovimientosConcepto(const QString& nombreCompleto, const QString& codigo);
+    // The hint of the account pictures on the entries page.
+    QString InfoCuenta(const QString& nombreCompleto, const QString& codigo);
+    Money SaldoCuenta(const QString& nombreCompleto, const QString& codigo);
+
+    // The account's entries in (Fecha, ID) order.
+    QList<TMovimiento> MovimientosDeCuenta(const QString& nombreCompleto, const QString& codigo);
+    std::optional<TMovimiento> LeerMovimiento(qint64 id);
+    // Date of the account's last and first entry (0 when it has none).
+    TDateTime UltimaFecha(const QString& nombreCompleto, const QString& codigo);
+    TDateTime PrimeraFecha(const QString& nombreCompleto, const QString& codigo);
+
+    // Creates (cuenta.ID < 0) or changes an account with its details. A changed initial
+    // balance moves the balance by the difference and recomputes the entries; a changed
+    // full name is carried into the entries that name this account. Refuses an empty or
+    // too long name and a full name the kind already has. The account's ID.
+    qint64 GuardarCuenta(const TCuenta& cuenta);
+    // Deletes an account without entries and its details row; a bank account that still
+    // pays a card, fund or plan is refused.
+    void BorrarCuenta(const QString& nombreCompleto, const QString& codigo);
+    // The first "<full name>_n" (n = 1, 2 ...) the kind does not have yet; the full name is
+    // cut to 46 characters first, and a part cut further so that it fits its column.
+    QString NombreDuplicado(const QString& nombreCompleto, const QString& codigo);
+
+    // Books an income, payment or transfer and brings the balances up to date.
+    void Apuntar(const TApunte& apunte);
+    // Deletes an income or payment, or both sides of a transfer, and recomputes.
+    void BorrarApunte(qint64 id);
+    // Running balances of the account's entries from a date on; writes and returns the
+    // account's balance.
+    Money RecalcularDesde(const QString& nombreCompleto, const QString& codigo, TDateTime fecha);
+    Money RecalcularCuenta(const QString& nombreCompleto, const QString& codigo);
+
+private:
+    template <typename F> auto EnTransaccion(F&& f);
+    Money Recalcular(const QString& nombreCompleto, const QString& codigo, TDateTime fecha);
+    bool PonerSaldo(const QString& nombreCompleto, const QString& codigo, Money saldo);
+    qint64 AnadirMovimiento(const TMovimiento& m);
+    void Renombrar(const QString& codigo, const QString& anterior, const TCuenta& nueva);
+    qint64 GuardarDetalles(const TCuenta& cuenta);
+    qint64 CuentaRequerida(const QString& nombreCompleto, const QString& codigo);
+
+    TVDBDatabase& bd_;
+};

@@ -1,0 +1,107 @@
+// The accounting store and window on a Data.db filled by GenerarDatos (60,000 entries of one
+// bank account): a payment booked at the start of the account, which recomputes every
+// running balance after it, and the opening of the window. It works on a copy of the Data.db.
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_contabilidad <carpeta> [repeticiones]
+#include "CopiaDatos.h"
+#include "UBaseDatos.h"
+#include "UContabilidad.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
+    std::fprintf(stderr, "%s: mín %.2f ms, máx %.2f ms, %zu veces\n", que,
+                 *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+                 ms.size());
+    std::printf("FILA|%s|%.1f ms|-|%s\n", que, Mediana(ms), meta);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TCasaBench casa;
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "Uso: bench_contabilidad <carpeta con Data.db> [repeticiones]\n");
+        return 2;
+    }
+    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 11;
+    if (!casa.CopiarDatos(argv[1]))
+        return 1;
+    TBasesDatos bases;
+    bases.AbrirBDUS();
+    try {
+        bases.AbrirBCA();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Sin Zentilo.cdb: %s\n", e.what());
+    }
+    TAlmacenContable almacen(bases.BDUS);
+    const QString cuenta = QStringLiteral("Nómina");
+    const QString banco = QStringLiteral("B");
+    const int apuntes = almacen.MovimientosCuenta(cuenta, banco);
+    std::fprintf(stderr, "%d apuntes en la cuenta %s\n", apuntes, qPrintable(cuenta));
+    if (apuntes == 0)
+        return 1;
+
+    // Each run books a payment on the account's first day, then takes it away again (not
+    // measured), so every run recomputes the whole account.
+    const TDateTime primera = almacen.PrimeraFecha(cuenta, banco);
+    std::vector<double> ms;
+    QElapsedTimer reloj;
+    for (int i = 0; i < veces; ++i) {
+        TApunte a{banco,
+                  cuenta,
+                  TClaseApunte::Pago,
+                  QStringLiteral("Compras"),
+                  {},
+                  {},
+                  QStringLiteral("medida"),
+                  primera,
+                  Money::DesdeUnidades(1)};
+        reloj.restart();
+        almacen.Apuntar(a);
+        ms.push_back(reloj.nsecsElapsed() / 1e6);
+        const QList<TMovimiento> l = almacen.MovimientosDeCuenta(cuenta, banco);
+        for (const TMovimiento& m : l)
+            if (m.Descripcion == QLatin1String("medida"))
+                almacen.BorrarApunte(m.ID);
+        std::fprintf(stderr, ".");
+    }
+    std::fprintf(stderr, "\n");
+    Fila("Apunte con fecha atrasada entre 60.000 apuntes de una cuenta (recálculo)", ms,
+         "≤ 100 ms");
+
+    ms.clear();
+    for (int i = 0; i < veces; ++i) {
+        reloj.restart();
+        {
+            TFContabilidad ventana(bases.BDUS, &bases.BCA);
+            ventana.resize(1000, 700);
+            ventana.show();
+            QCoreApplication::processEvents();
+            ms.push_back(reloj.nsecsElapsed() / 1e6);
+        }
+    }
+    Fila("Abrir la ventana de contabilidad sobre la Data.db grande", ms, "≤ 300 ms");
+
+    ms.clear();
+    {
+        TFContabilidad ventana(bases.BDUS, &bases.BCA);
+        ventana.resize(1000, 700);
+        ventana.show();
+        for (int i = 0; i < veces; ++i) {
+            reloj.restart();
+            ventana.OpcMenuApuntesClick(1);
+            QCoreApplication::processEvents();
+            ms.push_back(reloj.nsecsElapsed() / 1e6);
+        }
+    }
+    Fila("Mostrar los 60.000 apuntes de la cuenta en la página Apuntes", ms, "-");
+    return 0;
+}
