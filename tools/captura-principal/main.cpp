@@ -5,12 +5,16 @@
 // captura-principal SALIDA.png --pulsar REMITENTE [--mostrar CONTROL]: clicks the main
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
-// window is brought to the front first.
+// window is brought to the front first. Each --accion ACCION (repeatable) then triggers that
+// action or button of the module window, in order, and the picture is of the window on top
+// afterwards (a preview the last action opens, for instance).
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UZentilo.h"
 #include "prompter.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,6 +52,7 @@ struct TOrden {
     bool luna = false;
     QString pulsar;
     QString mostrar;
+    QStringList acciones;
 };
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
@@ -58,6 +63,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar = args[i + 1];
+        else if (args[i] == QLatin1String("--accion"))
+            orden.acciones << args[i + 1];
         else
             return false;
     }
@@ -83,7 +90,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
-               "CONTROL]]\n";
+               "CONTROL] [--accion ACCION ...]]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -137,9 +144,32 @@ int main(int argc, char** argv) {
                         MostrarControl(control);
                     Esperar(300);
                 }
-                guardar(modulo);
-                capturada = true;
-                modulo->close();
+                if (orden.acciones.isEmpty()) {
+                    guardar(modulo);
+                    capturada = true;
+                    modulo->close();
+                    return;
+                }
+                // An action may open a modal window of its own: the picture is taken from
+                // inside it, and then every window the click opened is closed.
+                QTimer::singleShot(1500, [&] {
+                    guardar(QApplication::activeModalWidget());
+                    capturada = true;
+                    while (QWidget* abierta = QApplication::activeModalWidget())
+                        abierta->close();
+                });
+                for (const QString& nombre : orden.acciones)
+                    QMetaObject::invokeMethod(
+                        modulo,
+                        [&err, modulo, nombre] {
+                            if (auto* a = modulo->findChild<QAction*>(nombre))
+                                a->trigger();
+                            else if (auto* b = modulo->findChild<QAbstractButton*>(nombre))
+                                b->click();
+                            else
+                                err << "La ventana no tiene " << nombre << "\n";
+                        },
+                        Qt::QueuedConnection);
             });
             ventana.MenuPrincipalBotones(remitente);
             if (!capturada)

@@ -3,22 +3,29 @@
 #include "Constantes.h"
 #include "DocumentoNotas.h"
 #include "EditorRico.h"
+#include "LectorRtf.h"
 #include "UBaseDatos.h"
+#include "UGestorNotasImportarNota.h"
 #include "UMenuPrincipal.h"
 #include "UPreviewRV.h"
+#include "USesionNota.h"
 #include "UZentilo.h"
 #include "prompter.h"
 #include "ui_UGestorNotas.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -146,6 +153,8 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
             if (QAction* a = Mando(QLatin1String(nombre)))
                 a->setChecked(si);
     });
+    ed->installEventFilter(this);
+    ed->viewport()->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CargarArbol();
     ExpandirContraerClick();
@@ -208,6 +217,8 @@ void TFGestorNotas::ConstruirMandos() {
         {"InsertarArchivo", "Archivo ...", "Insertar", false, &TFGestorNotas::InsertarArchivoClick},
         {"InsertarImagen", "Insertar Imagen.", "Insertar", false,
          &TFGestorNotas::InsertarImagenClick},
+        {"ImportarNotaDelZentilo", "Importar Nota del Zentilo", "Notas", false,
+         &TFGestorNotas::ImportarNotaDelZentiloClick},
     };
     for (const TOtro& o : otros) {
         QAction* a = nueva(QLatin1String(o.Nombre), QString::fromUtf8(o.Texto));
@@ -762,6 +773,60 @@ void TFGestorNotas::ImprimirClick() {
         vista.exec();
 }
 
+void TFGestorNotas::ImportarNotaDelZentiloClick() {
+    if (actual_.isEmpty() || soloConsulta_ || !FechasNotasDia)
+        return;
+    ModoEdicion(true);
+    QVector<TDateTime> fechas;
+    try {
+        fechas = FechasNotasDia();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Leyendo las notas del Zentilo."));
+        return;
+    }
+    TFGestorNotasImportarNota selector(fechas, LeerNotaDia, this);
+    selector.exec();
+    if (selector.FechaElegida == 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<QByteArray> nota;
+    try {
+        nota = LeerNotaDia(selector.FechaElegida);
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Leyendo las notas del Zentilo."));
+    }
+    CargarEnEditor([&](QTextDocument* d) {
+        d->clear();
+        if (nota && !nota->isEmpty())
+            CargarTextoORtf(*nota, d);
+        return true;
+    });
+    QApplication::restoreOverrideCursor();
+    MarcarCambio();
+    DetectarEnlaces();
+}
+
+bool TFGestorNotas::eventFilter(QObject* objeto, QEvent* evento) {
+    TEditorRico* ed = Editor();
+    if (objeto == ed && evento->type() == QEvent::KeyPress && !ed->isReadOnly()) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Space)
+            QTimer::singleShot(0, this, [this] {
+                AccionDocumento(TAccionDeshacer::EstiloTexto, [this] {
+                    DetectarEnlaceEn(Editor()->document(), Editor()->textCursor().position());
+                });
+            });
+    } else if (objeto == ed->viewport() && evento->type() == QEvent::MouseButtonRelease) {
+        auto* raton = static_cast<QMouseEvent*>(evento);
+        const QString destino = ed->anchorAt(raton->position().toPoint());
+        if ((raton->modifiers() & Qt::ControlModifier) && !destino.isEmpty()) {
+            QDesktopServices::openUrl(QUrl(destino));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
 void TFGestorNotas::done(int r) {
     if (!GuardarPendiente() && !Prompter().Preguntar(MsgCerrarSinGuardar, false, this))
         return;
@@ -780,6 +845,19 @@ void MostrarGestorNotas(QWidget* padre) {
         Registrar(e, QStringLiteral("Creando el gestor de notas."));
         return;
     }
+    // The day notes through the main window's database, as the calendar reads them.
+    auto repositorio = std::make_shared<TRepositorioNotasBD>(*bd);
+    f->LeerNotaDia = [repositorio](TDateTime fecha) { return repositorio->Leer(fecha); };
+    f->FechasNotasDia = [bd] {
+        QVector<TDateTime> fechas;
+        TVDBQuery q(&bd->BDUS, QStringLiteral("SELECT Fecha FROM ") +
+                                   IdentificadorSql(bd->Notas.TableName()) +
+                                   QStringLiteral(" ORDER BY Fecha"));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            fechas << q.FieldByName(QStringLiteral("Fecha")).AsDateTime();
+        return fechas;
+    };
     f->exec();
 }
 

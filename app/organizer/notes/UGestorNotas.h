@@ -5,10 +5,12 @@
 
 #include "AlmacenNotas.h"
 #include "URVAcciones.h"
+#include "vdrfecha.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FGestorNotas;
@@ -56,6 +58,11 @@ public:
     void InsertarArchivoClick();
     void InsertarImagenClick();
     void ImprimirClick();
+    // Copies a day note of the calendar into the shown document.
+    void ImportarNotaDelZentiloClick();
+    // Where the day notes come from: the days that have one, and a day's stored text.
+    std::function<QVector<TDateTime>()> FechasNotasDia;
+    std::function<std::optional<QByteArray>(TDateTime)> LeerNotaDia;
 
     QString DocumentoActual() const { return actual_; }
     bool Modificado() const { return modificado_; }
@@ -64,6 +71,8 @@ public:
 
 protected:
     void done(int r) override;
+    // Enter or Space turns the address just typed into a link; Ctrl and a click opens a link.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void ConstruirMandos();

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -223,4 +225,36 @@ TEST(GestorNotasPrograma, LoEscritoSigueTrasReiniciar) {
         EXPECT_EQ(leido, QStringLiteral("Hola notas"));
     }
     EXPECT_TRUE(p.prompter->Mostrados.isEmpty()) << p.prompter->Mostrados.join('|').toStdString();
+}
+
+TEST_F(VentanaNotas, NotaDelDiaCopiadaAlDocumento) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    const TDateTime conTexto = 46000, sinTexto = 46001;
+    f->FechasNotasDia = [=] { return QVector<TDateTime>{conTexto, sinTexto}; };
+    f->LeerNotaDia = [=](TDateTime d) -> std::optional<QByteArray> {
+        if (d == conTexto)
+            return QByteArray("{\\rtf1\\ansi Nota del d\\'eda en www.ejemplo.es\\par}");
+        return QByteArray();
+    };
+    ASSERT_TRUE(f->SeleccionarNodo(nombre));
+    for (int fila : {0, 1}) {
+        auto hecho =
+            prueba::AlAbrirse(QStringLiteral("FGestorNotasImportarNota"), [fila](QWidget* w) {
+                w->findChild<QListWidget*>(QStringLiteral("Lista"))->setCurrentRow(fila);
+                w->findChild<QPushButton*>(QStringLiteral("BotonAceptar"))->click();
+            });
+        Mando(*f, "ImportarNotaDelZentilo")->trigger();
+        ASSERT_TRUE(*hecho);
+        if (fila == 0) {
+            EXPECT_EQ(Editor(*f)->toPlainText(), QStringLiteral("Nota del día en www.ejemplo.es"));
+            EXPECT_TRUE(Editor(*f)->toHtml().contains(QStringLiteral("http://www.ejemplo.es")));
+            // Stored only when the document is next written.
+            EXPECT_EQ(Nota(b, nombre), QString());
+        }
+    }
+    // A day whose row has no text leaves the document empty.
+    EXPECT_EQ(Editor(*f)->toPlainText(), QString());
+    EXPECT_TRUE(f->Modificado());
+    EXPECT_TRUE(prompter->Mostrados.isEmpty());
 }
