@@ -7,7 +7,8 @@
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first. Each --accion ACCION (repeatable) then triggers that
 // action or button of the module window, in order, and the picture is of the window on top
-// afterwards (a preview the last action opens, for instance).
+// afterwards (a preview the last action opens, for instance). An ACCION "=TEXTO" writes TEXTO
+// into the window's first editable text box instead.
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UZentilo.h"
@@ -21,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 
@@ -162,7 +164,14 @@ int main(int argc, char** argv) {
                     QMetaObject::invokeMethod(
                         modulo,
                         [&err, modulo, nombre] {
-                            if (auto* a = modulo->findChild<QAction*>(nombre))
+                            if (nombre.startsWith(QLatin1Char('='))) {
+                                for (auto* caja : modulo->findChildren<QTextEdit*>())
+                                    if (!caja->isReadOnly()) {
+                                        caja->insertPlainText(nombre.mid(1));
+                                        return;
+                                    }
+                                err << "La ventana no tiene texto que escribir\n";
+                            } else if (auto* a = modulo->findChild<QAction*>(nombre))
                                 a->trigger();
                             else if (auto* b = modulo->findChild<QAbstractButton*>(nombre))
                                 b->click();

@@ -466,8 +466,8 @@ void TFGestorNotas::Nuevo(bool carpeta) {
         return;
     }
     CargarArbol(superior);
-    if (QTreeWidgetItem* it = Item(nombre))
-        ui->Arbol->scrollToItem(it);
+    // The new node is chosen at once: a new document shows its empty page, ready to edit.
+    SeleccionarNodo(nombre);
 }
 
 void TFGestorNotas::NuevaCarpetaClick() {
