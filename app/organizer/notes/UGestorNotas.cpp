@@ -15,8 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -149,9 +151,15 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
             {"AlineacionDerecha", e.alineacion == Qt::AlignRight},
             {"AlineacionJustificar", e.alineacion == Qt::AlignJustify},
         };
+        PoniendoControles = true;
         for (const auto& [nombre, si] : estados)
             if (QAction* a = Mando(QLatin1String(nombre)))
                 a->setChecked(si);
+        if (auto* fuentes = findChild<QFontComboBox*>(QStringLiteral("Fuentes")))
+            fuentes->setCurrentFont(QFont(e.fuente));
+        if (auto* tamanos = findChild<QComboBox*>(QStringLiteral("Tamanos")))
+            tamanos->setCurrentText(QString::number(e.tamano));
+        PoniendoControles = false;
     });
     ed->installEventFilter(this);
     ed->viewport()->installEventFilter(this);
@@ -227,6 +235,30 @@ void TFGestorNotas::ConstruirMandos() {
         if (o.BarraArbol)
             ui->BarraArbol->addAction(a);
     }
+    // The font and size lists apply to the selection, unless they are being set from the caret.
+    auto* fuentes = new QFontComboBox(this);
+    fuentes->setObjectName(QStringLiteral("Fuentes"));
+    ui->BarraFormato->addWidget(fuentes);
+    auto* tamanos = new QComboBox(this);
+    tamanos->setObjectName(QStringLiteral("Tamanos"));
+    tamanos->setEditable(true);
+    for (int t : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        tamanos->addItem(QString::number(t));
+    ui->BarraFormato->addWidget(tamanos);
+    connect(fuentes, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+        if (PoniendoControles || Editor()->isReadOnly())
+            return;
+        AccionDocumento(TAccionDeshacer::EstiloTexto, [&] { Editor()->PonerFuente(f.family()); });
+        Editor()->setFocus();
+    });
+    auto aplicarTamano = [this, tamanos] {
+        if (PoniendoControles || Editor()->isReadOnly())
+            return;
+        AccionDocumento(TAccionDeshacer::EstiloTexto,
+                        [&] { Editor()->PonerTamanoTexto(tamanos->currentText()); });
+        Editor()->setFocus();
+    };
+    connect(tamanos, &QComboBox::textActivated, this, aplicarTamano);
     QAction* guardar =
         nueva(QStringLiteral("Guardar"), QStringLiteral("Guardar Nota en la Base de Datos."));
     connect(guardar, &QAction::triggered, this, [this] { GuardarClick(); });

@@ -67,6 +67,8 @@ public:
     QString DocumentoActual() const { return actual_; }
     bool Modificado() const { return modificado_; }
     bool ArbolExpandido = false;
+    // True while the bars are being set from the caret's format: their handlers then do nothing.
+    bool PoniendoControles = false;
     int Carpetas = 0, Documentos = 0;
 
 protected:

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -257,4 +258,23 @@ TEST_F(VentanaNotas, NotaDelDiaCopiadaAlDocumento) {
     EXPECT_EQ(Editor(*f)->toPlainText(), QString());
     EXPECT_TRUE(f->Modificado());
     EXPECT_TRUE(prompter->Mostrados.isEmpty());
+}
+
+TEST_F(VentanaNotas, ListaDeTamanosAplicaLoEscrito) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    Escribir(nombre, QStringLiteral("texto"));
+    auto* tamanos = f->findChild<QComboBox*>(QStringLiteral("Tamanos"));
+    ASSERT_TRUE(tamanos);
+    // A text that is no number counts as 10.
+    for (const auto& [escrito, puntos] : {std::pair{"14", 14.0}, {"abc", 10.0}, {"72", 72.0}}) {
+        Editor(*f)->selectAll();
+        tamanos->setCurrentText(QLatin1String(escrito));
+        emit tamanos->textActivated(tamanos->currentText());
+        EXPECT_EQ(Editor(*f)->textCursor().charFormat().fontPointSize(), puntos) << escrito;
+    }
+    // Moving the caret shows its size without applying anything.
+    const QString antes = Editor(*f)->toHtml();
+    Editor(*f)->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(Editor(*f)->toHtml(), antes);
 }
