@@ -26,7 +26,7 @@ QByteArray DocumentoGrande(int semilla) {
     QTextCursor c(&d);
     QTextCharFormat negrita;
     negrita.setFontWeight(QFont::Bold);
-    for (int p = 0; c.position() < 150000; ++p) {
+    for (int p = 0; c.position() < 185000; ++p) {
         c.insertText(QStringLiteral("Párrafo %1 del documento %2: ").arg(p).arg(semilla), negrita);
         c.insertText(QString(180, QLatin1Char('x'))
                          .replace(QLatin1Char('x'), QStringLiteral("texto "))
