@@ -4,6 +4,7 @@
 #include "UAgenda.h"
 #include "UCitas.h"
 #include "UContabilidad.h"
+#include "UGestorNotas.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
@@ -11,4 +12,5 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarCitas(abridores);
     RegistrarAgenda(abridores);
     RegistrarContabilidad(abridores);
+    RegistrarGestorNotas(abridores);
 }

@@ -7,9 +7,12 @@
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first, or, when CONTROL names an action of that window,
 // the action is triggered (a view of the appointments window, say); --mostrar may be given
-// more than once, and each is done in order. Then each --despues (or --accion) NOMBRE, in
-// order, triggers that menu item or clicks that button of the window (a page that shows a
-// record). Before --pulsar, --datos CARPETA starts from that folder's Data.db (copied, never
+// more than once, and each is done in order. Then each --despues NOMBRE, in order, triggers
+// that menu item or clicks that button of the window (a page that shows a record). Last, each
+// --accion ACCION (repeatable) triggers that action or button of the module window, in order,
+// and the picture is of the window on top afterwards (a preview the last action opens, for
+// instance); an ACCION "=TEXTO" writes TEXTO into the window's first editable text box
+// instead. Before --pulsar, --datos CARPETA starts from that folder's Data.db (copied, never
 // changed).
 //
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
@@ -39,6 +42,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 
@@ -75,6 +79,7 @@ struct TOrden {
     QString actualizacion;
     QStringList despues;
     QString datos;
+    QStringList acciones;
 };
 
 // A sample week of appointments around today, two pairs of them overlapping.
@@ -141,10 +146,12 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
-        else if (args[i] == QLatin1String("--despues") || args[i] == QLatin1String("--accion"))
+        else if (args[i] == QLatin1String("--despues"))
             orden.despues << args[i + 1];
         else if (args[i] == QLatin1String("--datos"))
             orden.datos = args[i + 1];
+        else if (args[i] == QLatin1String("--accion"))
+            orden.acciones << args[i + 1];
         else
             return false;
     }
@@ -170,8 +177,8 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
-               "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--ejemplo "
-               "citas]] | --actualizacion PAGINA]\n";
+               "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
+               "ACCION]... [--ejemplo citas]] | --actualizacion PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -266,9 +273,39 @@ int main(int argc, char** argv) {
                         err << "La ventana no tiene " << nombre << "\n";
                     Esperar(300);
                 }
-                guardar(modulo);
-                capturada = true;
-                modulo->close();
+                if (orden.acciones.isEmpty()) {
+                    guardar(modulo);
+                    capturada = true;
+                    modulo->close();
+                    return;
+                }
+                // An action may open a modal window of its own: the picture is taken from
+                // inside it, and then every window the click opened is closed.
+                QTimer::singleShot(1500, [&] {
+                    guardar(QApplication::activeModalWidget());
+                    capturada = true;
+                    while (QWidget* abierta = QApplication::activeModalWidget())
+                        abierta->close();
+                });
+                for (const QString& nombre : orden.acciones)
+                    QMetaObject::invokeMethod(
+                        modulo,
+                        [&err, modulo, nombre] {
+                            if (nombre.startsWith(QLatin1Char('='))) {
+                                for (auto* caja : modulo->findChildren<QTextEdit*>())
+                                    if (!caja->isReadOnly()) {
+                                        caja->insertPlainText(nombre.mid(1));
+                                        return;
+                                    }
+                                err << "La ventana no tiene texto que escribir\n";
+                            } else if (auto* a = modulo->findChild<QAction*>(nombre))
+                                a->trigger();
+                            else if (auto* b = modulo->findChild<QAbstractButton*>(nombre))
+                                b->click();
+                            else
+                                err << "La ventana no tiene " << nombre << "\n";
+                        },
+                        Qt::QueuedConnection);
             });
             ventana.MenuPrincipalBotones(remitente);
             if (!capturada)

@@ -1,0 +1,44 @@
+// The notes manager's print preview: the document laid out on printer pages, shown page by
+// page with a zoom of 30 to 310 %, printed whole.
+#pragma once
+
+#include <QDialog>
+#include <QPrinter>
+#include <memory>
+
+class QTextDocument;
+namespace Ui {
+class PrevisualizarRV;
+}
+
+class TPrevisualizarRV : public QDialog {
+    Q_OBJECT
+public:
+    TPrevisualizarRV(const QTextDocument& documento, QWidget* parent = nullptr);
+    ~TPrevisualizarRV() override;
+
+    int Paginas() const;
+    int Pagina() const { return pagina_; }
+    int Zoom() const { return zoom_; }
+    void PrimeraPagina();
+    void PaginaAnterior();
+    void PaginaSiguiente();
+    void UltimaPagina();
+    void ZoomMasClick();
+    void ZoomMenosClick();
+    void PaginaCompleta();
+    void AnchuraPagina();
+    void Imprimir();
+    void Impresora();
+
+private:
+    void Maquetar();
+    void Mostrar();
+    void PonerZoom(int zoom);
+
+    std::unique_ptr<Ui::PrevisualizarRV> ui;
+    std::unique_ptr<QTextDocument> copia_;
+    QPrinter impresora_;
+    int pagina_ = 1;
+    int zoom_ = 100;
+};

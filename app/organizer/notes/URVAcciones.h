@@ -1,0 +1,90 @@
+// The editing operations the notes manager adds to its editor: undo captions, file import,
+// export and insertion, pictures, web and e-mail links, the preview's zoom steps. Everything
+// here works on a QTextDocument, so it is tested without a window.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QTextCursor;
+class QTextDocument;
+
+// Names of the kinds of undo action, in the captions "Deshacer:  " + name.
+enum class TAccionDeshacer {
+    Ninguna,
+    Borrado,
+    Insercion,
+    Parrafo,
+    Edicion,
+    SaltoPagina,
+    QuitarSaltoPagina,
+    Escritura,
+    Tag,
+    EstiloTexto,
+    PuntoAnadido,
+    PuntoQuitado,
+    PuntoCambiado,
+    Elemento,
+    Lista,
+    Propia,
+};
+const QStringList& NombresAccionesDeshacer();
+QString TituloDeshacer(TAccionDeshacer accion);
+QString TituloRehacer(TAccionDeshacer accion);
+
+// Which file kind an import, insertion or export works with, by the file's extension
+// (the dialog's filters are "*.txt", "*.rtf", "*.rvf", "*.htm;*.html").
+enum class TFormatoNotas { Texto, TextoUnicode, Rtf, Rvf, HtmlSimple, HtmlCss };
+
+inline const QString FiltroImportar =
+    QStringLiteral("Ficheros de Texto (*.txt);;Ficheros RTF (*.rtf);;Ficheros RVF (*.rvf)");
+inline const QString FiltroExportar = QStringLiteral(
+    "Ficheros de Texto (*.txt);;Ficheros de Texto Unicode (*.txt);;Ficheros RTF (*.rtf);;"
+    "Ficheros RVF (*.rvf);;HTML Simplificado (*.htm);;HTML con CSS (*.html)");
+inline const QString FiltroInsertar =
+    QStringLiteral("Ficheros de Texto (*.txt);;Ficheros RTF (*.rtf);;Ficheros RVF (*.rvf)");
+inline const QString FiltroImagen =
+    QStringLiteral("Imagenes (*.bmp *.wmf *.emf *.ico *.jpg *.jpeg *.png *.gif)");
+inline const QString MsgErrorImportar = QStringLiteral("Error al importar");
+inline const QString MsgErrorExportar = QStringLiteral("Error al exportar");
+inline const QString MsgErrorInsertar = QStringLiteral("Error al insertar");
+inline const QString MsgImagenIlegible =
+    QStringLiteral("No puede leerse la imagen desde el fichero ");
+
+// Import and insertion read .txt, .rtf and .rvf. Export: .txt is plain text (cp1252) unless the
+// document holds characters cp1252 lacks, which makes it Unicode text so nothing is lost;
+// .htm is the simplified HTML, .html the HTML with CSS.
+bool FormatoLectura(const QString& ruta, TFormatoNotas* formato);
+TFormatoNotas FormatoExportacion(const QString& ruta, const QTextDocument& documento);
+
+// Replaces the document with the file; false leaves the document untouched.
+bool ImportarArchivo(QTextDocument* documento, const QString& ruta);
+// Inserts the file at the cursor; false inserts nothing.
+bool InsertarArchivo(QTextCursor& cursor, const QString& ruta);
+// Inserts the picture at the cursor; false (unreadable file) inserts nothing.
+bool InsertarImagen(QTextCursor& cursor, const QString& ruta);
+// Writes the document; the HTML kinds also write their pictures beside it as "img<n>.png".
+// Every file is written whole or not at all.
+bool ExportarArchivo(const QTextDocument& documento, const QString& ruta, TFormatoNotas formato,
+                     QString* error = nullptr);
+// The bytes of the text exports: lines of 80 with CR LF; Unicode with its UTF-16LE BOM.
+QByteArray TextoExportado(const QTextDocument& documento, bool unicode);
+// The HTML of the two HTML kinds; the pictures' files are named in *imagenes (name, PNG).
+QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, bool css,
+                         QVector<QPair<QString, QByteArray>>* imagenes);
+
+// Turns every web or e-mail address into a link (underlined, blue) and clears the link of a
+// text that is no longer an address. True when something changed.
+bool DetectarEnlaces(QTextDocument* documento);
+// The address of the word that ends right before position (after Enter or Space), made a link.
+bool DetectarEnlaceEn(QTextDocument* documento, int posicion);
+// Pictures the document names but does not hold: shown with the picture "default.bmp" of the
+// program folder (or an empty frame when it is missing too). The number replaced.
+int ReponerImagenesPerdidas(QTextDocument* documento, const QString& dirPrograma);
+
+// The preview's zoom: in steps of 10 between 30 and 310 %.
+int ZoomMas(int zoom);
+int ZoomMenos(int zoom);

@@ -1,0 +1,280 @@
+#include "DocumentoNotas.h"
+#include "EditorRico.h"
+#include "Modulos.h"
+#include "UGestorNotas.h"
+#include "UPreviewRV.h"
+#include "UZentilo.h"
+#include "almacen_prueba.h"
+#include "entorno.h"
+#include "programa_prueba.h"
+#include "prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QAction* Mando(QWidget& f, const char* nombre) {
+    return f.findChild<QAction*>(QLatin1String(nombre));
+}
+
+TEditorRico* Editor(QWidget& f) {
+    return f.findChild<TEditorRico*>(QStringLiteral("EditorNotas"));
+}
+
+QString Nota(BaseNotas& b, const QString& nombre) {
+    QByteArray blob;
+    QTextDocument d;
+    if (!b.almacen->LeerDocumento(nombre, &blob) || !CargarDocumentoNotas(blob, &d))
+        return QStringLiteral("<ilegible>");
+    return d.toPlainText();
+}
+
+struct VentanaNotas : ::testing::Test {
+    BaseNotas b;
+    TPrompterDePrueba prompter;
+    std::unique_ptr<TFGestorNotas> f;
+
+    void Abrir() { f = std::make_unique<TFGestorNotas>(b.bd); }
+    // Selects a document, edits it and types.
+    void Escribir(const QString& nombre, const QString& texto) {
+        ASSERT_TRUE(f->SeleccionarNodo(nombre));
+        Mando(*f, "Editar")->trigger();
+        ASSERT_FALSE(Editor(*f)->isReadOnly());
+        Editor(*f)->moveCursor(QTextCursor::End);
+        prueba::Teclear(Editor(*f), texto);
+    }
+};
+
+} // namespace
+
+TEST_F(VentanaNotas, ElDocumentoSeGuardaAlCambiarDeNodoYAlCerrar) {
+    b.Fila(QStringLiteral("C"), QStringLiteral("Casa"), NombreRaizNotas);
+    b.Fila(QStringLiteral("E"), QStringLiteral("Compra"), QStringLiteral("Casa"));
+    b.Fila(QStringLiteral("E"), QStringLiteral("Otra"), NombreRaizNotas);
+    Abrir();
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("EtiElementos"))->text(),
+              QStringLiteral("1 Carpeta(s)  2 Documento(s)"));
+    // Not editable until "Editar.".
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Compra")));
+    EXPECT_TRUE(Editor(*f)->isReadOnly());
+    Escribir(QStringLiteral("Compra"), QStringLiteral("pan"));
+    EXPECT_TRUE(Mando(*f, "Guardar")->isEnabled());
+    EXPECT_EQ(Mando(*f, "Deshacer")->text(), QStringLiteral("Deshacer:  escrir"));
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Otra")));
+    EXPECT_EQ(Nota(b, QStringLiteral("Compra")), QStringLiteral("pan"));
+    EXPECT_EQ(f->findChild<QGroupBox*>(QStringLiteral("PanelNotas"))->title(),
+              QStringLiteral("Otra"));
+    Escribir(QStringLiteral("Otra"), QStringLiteral("leche"));
+    f->reject();
+    EXPECT_EQ(Nota(b, QStringLiteral("Otra")), QStringLiteral("leche"));
+    EXPECT_TRUE(prompter->Mostrados.isEmpty()) << prompter->Mostrados.join('|').toStdString();
+}
+
+TEST_F(VentanaNotas, UnGuardadoFallidoSeDiceYElDocumentoSigueSeleccionado) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    Escribir(nombre, QStringLiteral("no perder"));
+    // The row goes away behind the window's back.
+    b.bd.ExecSQL(QStringLiteral("DELETE FROM GestorNotas WHERE Tipo = 'E'"));
+    EXPECT_FALSE(f->SeleccionarNodo(NombreRaizNotas));
+    ASSERT_EQ(prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(prompter->Mostrados.first().startsWith(MsgErrorGuardarNota));
+    EXPECT_EQ(f->DocumentoActual(), nombre);
+    EXPECT_EQ(f->findChild<QTreeWidget*>(QStringLiteral("Arbol"))->currentItem()->text(0), nombre);
+    EXPECT_EQ(Editor(*f)->toPlainText(), QStringLiteral("no perder"));
+    // Closing asks before dropping the text; "No" keeps the window.
+    f->show();
+    f->reject();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(prompter->Mostrados.last() == MsgCerrarSinGuardar);
+}
+
+TEST_F(VentanaNotas, UnDocumentoIlegibleNuncaSeReescribe) {
+    b.Fila(QStringLiteral("E"), QStringLiteral("Dañado"), NombreRaizNotas);
+    const QByteArray roto("ZNOTA1\n\x00\x00\x00\x10"
+                          "basura",
+                          17);
+    b.bd.ExecSQL(QStringLiteral("UPDATE GestorNotas SET Nota = ? WHERE Nombre = 'Dañado'"), {roto});
+    Abrir();
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Dañado")));
+    ASSERT_EQ(prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(prompter->Mostrados.first().startsWith(MsgErrorLeerNota));
+    EXPECT_FALSE(Mando(*f, "Editar")->isEnabled());
+    Mando(*f, "Editar")->trigger();
+    EXPECT_TRUE(Editor(*f)->isReadOnly());
+    ASSERT_TRUE(f->SeleccionarNodo(NombreRaizNotas));
+    f->reject();
+    EXPECT_EQ(b.bd.ValorSQL(QStringLiteral("SELECT Nota FROM GestorNotas WHERE Nombre = 'Dañado'"))
+                  .toByteArray(),
+              roto);
+}
+
+TEST_F(VentanaNotas, ArbolNuevoRenombrarBorrarYMover) {
+    Abrir();
+    Mando(*f, "NuevaCarpeta")->trigger();
+    ASSERT_TRUE(f->SeleccionarNodo(NombreRaizNotas));
+    Mando(*f, "NuevoElemento")->trigger();
+    ASSERT_TRUE(f->SeleccionarNodo(NombreRaizNotas));
+    Mando(*f, "NuevoElemento")->trigger();
+    EXPECT_TRUE(b.almacen->EsDocumento(QStringLiteral("Nuevo Elemento 1")));
+    EXPECT_EQ(f->Carpetas, 1);
+    EXPECT_EQ(f->Documentos, 2);
+    // A new document shows an empty page before any typing.
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nuevo Elemento 1")));
+    EXPECT_TRUE(prompter->Mostrados.isEmpty());
+    EXPECT_TRUE(Editor(*f)->toPlainText().isEmpty());
+    // Renaming onto a name in use is refused and the tree keeps both names.
+    EXPECT_FALSE(
+        f->RenombrarNodo(QStringLiteral("Nuevo Elemento 1"), QStringLiteral("nuevo elemento")));
+    EXPECT_EQ(prompter->Mostrados.value(0), MsgNombreRepetido);
+    ASSERT_TRUE(f->RenombrarNodo(QStringLiteral("Nuevo Elemento 1"), QStringLiteral("Lista")));
+    EXPECT_EQ(f->DocumentoActual(), QStringLiteral("Lista"));
+    ASSERT_TRUE(f->MoverNodo(QStringLiteral("Lista"), QStringLiteral("Nueva Carpeta")));
+    // A folder with a document is not deleted; a document goes without a question.
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nueva Carpeta")));
+    prompter->Mostrados.clear();
+    Mando(*f, "BorrarCarpeta")->trigger();
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgCarpetaConElementos});
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Lista")));
+    Mando(*f, "BorrarElemento")->trigger();
+    EXPECT_FALSE(b.almacen->EsDocumento(QStringLiteral("Lista")));
+    EXPECT_EQ(f->Documentos, 1);
+    EXPECT_EQ(prompter->Mostrados.size(), 1);
+}
+
+TEST_F(VentanaNotas, SangriaYListasPorTag) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    Escribir(nombre, QStringLiteral("uno"));
+    for (int i = 0; i < 11; ++i)
+        f->EjecutarTag(12);
+    EXPECT_EQ(Editor(*f)->textCursor().blockFormat().leftMargin(), 200);
+    for (int i = 0; i < 12; ++i)
+        f->EjecutarTag(11);
+    EXPECT_EQ(Editor(*f)->textCursor().blockFormat().leftMargin(), 0);
+    Mando(*f, "Numeracion")->setChecked(true);
+    f->EjecutarTag(10);
+    EXPECT_TRUE(Editor(*f)->textCursor().currentList());
+    EXPECT_EQ(Mando(*f, "Deshacer")->text(), QStringLiteral("Deshacer:  viñetas"));
+    // Tags outside the table do nothing.
+    const QString antes = Editor(*f)->toHtml();
+    f->EjecutarTag(0);
+    f->EjecutarTag(26);
+    EXPECT_EQ(Editor(*f)->toHtml(), antes);
+}
+
+TEST_F(VentanaNotas, VistaPreviaZoomYPaginas) {
+    QTextDocument d;
+    d.setPlainText(QStringList(200, QStringLiteral("línea")).join(QLatin1Char('\n')));
+    TPrevisualizarRV v(d);
+    ASSERT_GT(v.Paginas(), 1);
+    auto* zoom = v.findChild<QLabel*>(QStringLiteral("EtiZoomNum"));
+    auto* pagina = v.findChild<QLabel*>(QStringLiteral("EtiPaginaNum"));
+    EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+    for (int i = 0; i < 30; ++i)
+        v.ZoomMasClick();
+    EXPECT_EQ(zoom->text(), QStringLiteral("310%"));
+    for (int i = 0; i < 40; ++i)
+        v.ZoomMenosClick();
+    EXPECT_EQ(v.Zoom(), 30);
+    v.UltimaPagina();
+    EXPECT_EQ(pagina->text(),
+              QString::number(v.Paginas()) + QStringLiteral(" / ") + QString::number(v.Paginas()));
+    v.PaginaSiguiente();
+    EXPECT_EQ(v.Pagina(), v.Paginas());
+    v.PrimeraPagina();
+    v.PaginaAnterior();
+    EXPECT_EQ(pagina->text(), QStringLiteral("1 / ") + QString::number(v.Paginas()));
+}
+
+// The whole program: the main window's button opens the manager on Data.db.
+TEST(GestorNotasPrograma, LoEscritoSigueTrasReiniciar) {
+    Programa p;
+    RegistrarModulos(AbridoresModulos());
+    {
+        TFZentilo v({});
+        auto hecho = prueba::AlAbrirse(QStringLiteral("FGestorNotas"), [](QWidget* w) {
+            Mando(*w, "NuevaCarpeta")->trigger();
+            auto* f = static_cast<TFGestorNotas*>(w);
+            ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nueva Carpeta")));
+            Mando(*w, "NuevoElemento")->trigger();
+            ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nuevo Elemento")));
+            Mando(*w, "Editar")->trigger();
+            prueba::Teclear(Editor(*w), QStringLiteral("Hola notas"));
+            ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nueva Carpeta")));
+        });
+        v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonNotas")));
+        ASSERT_TRUE(*hecho);
+    }
+    {
+        TFZentilo v({});
+        QString leido;
+        auto hecho = prueba::AlAbrirse(QStringLiteral("FGestorNotas"), [&leido](QWidget* w) {
+            static_cast<TFGestorNotas*>(w)->SeleccionarNodo(QStringLiteral("Nuevo Elemento"));
+            leido = Editor(*w)->toPlainText();
+        });
+        v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonNotas")));
+        ASSERT_TRUE(*hecho);
+        EXPECT_EQ(leido, QStringLiteral("Hola notas"));
+    }
+    EXPECT_TRUE(p.prompter->Mostrados.isEmpty()) << p.prompter->Mostrados.join('|').toStdString();
+}
+
+TEST_F(VentanaNotas, NotaDelDiaCopiadaAlDocumento) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    const TDateTime conTexto = 46000, sinTexto = 46001;
+    f->FechasNotasDia = [=] { return QVector<TDateTime>{conTexto, sinTexto}; };
+    f->LeerNotaDia = [=](TDateTime d) -> std::optional<QByteArray> {
+        if (d == conTexto)
+            return QByteArray("{\\rtf1\\ansi Nota del d\\'eda en www.ejemplo.es\\par}");
+        return QByteArray();
+    };
+    ASSERT_TRUE(f->SeleccionarNodo(nombre));
+    for (int fila : {0, 1}) {
+        auto hecho =
+            prueba::AlAbrirse(QStringLiteral("FGestorNotasImportarNota"), [fila](QWidget* w) {
+                w->findChild<QListWidget*>(QStringLiteral("Lista"))->setCurrentRow(fila);
+                w->findChild<QPushButton*>(QStringLiteral("BotonAceptar"))->click();
+            });
+        Mando(*f, "ImportarNotaDelZentilo")->trigger();
+        ASSERT_TRUE(*hecho);
+        if (fila == 0) {
+            EXPECT_EQ(Editor(*f)->toPlainText(), QStringLiteral("Nota del día en www.ejemplo.es"));
+            EXPECT_TRUE(Editor(*f)->toHtml().contains(QStringLiteral("http://www.ejemplo.es")));
+            // Stored only when the document is next written.
+            EXPECT_EQ(Nota(b, nombre), QString());
+        }
+    }
+    // A day whose row has no text leaves the document empty.
+    EXPECT_EQ(Editor(*f)->toPlainText(), QString());
+    EXPECT_TRUE(f->Modificado());
+    EXPECT_TRUE(prompter->Mostrados.isEmpty());
+}
+
+TEST_F(VentanaNotas, ListaDeTamanosAplicaLoEscrito) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    Escribir(nombre, QStringLiteral("texto"));
+    auto* tamanos = f->findChild<QComboBox*>(QStringLiteral("Tamanos"));
+    ASSERT_TRUE(tamanos);
+    // A text that is no number counts as 10.
+    for (const auto& [escrito, puntos] : {std::pair{"14", 14.0}, {"abc", 10.0}, {"72", 72.0}}) {
+        Editor(*f)->selectAll();
+        tamanos->setCurrentText(QLatin1String(escrito));
+        emit tamanos->textActivated(tamanos->currentText());
+        EXPECT_EQ(Editor(*f)->textCursor().charFormat().fontPointSize(), puntos) << escrito;
+    }
+    // Moving the caret shows its size without applying anything.
+    const QString antes = Editor(*f)->toHtml();
+    Editor(*f)->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(Editor(*f)->toHtml(), antes);
+}
