@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -82,6 +83,16 @@ bool TPrompter::Preguntar(const QString& texto, bool porDefecto, QWidget* padre)
                    porDefecto ? TRespuesta::Si : TRespuesta::No, padre) == TRespuesta::Si;
 }
 
+bool TPrompter::Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
+                       QString& valor, QWidget* padre) {
+    bool ok = false;
+    const QString elegido = QInputDialog::getItem(
+        padre, titulo, etiqueta, opciones, std::max(0, int(opciones.indexOf(valor))), false, &ok);
+    if (ok)
+        valor = elegido;
+    return ok;
+}
+
 // --- real dialogs
 
 TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
@@ -145,6 +156,12 @@ QString TPrompterAutomatico::Carpeta(const QString& titulo, const QString&, QWid
     return {};
 }
 
+bool TPrompterAutomatico::Elegir(const QString& titulo, const QString& etiqueta, const QStringList&,
+                                 QString&, QWidget*) {
+    AError(titulo + QStringLiteral(": ") + etiqueta);
+    return false;
+}
+
 // --- scripted answers
 
 TRespuesta TPrompterGuion::Mensaje(const QString& texto, TTipoMensaje, TBotones,
@@ -180,6 +197,17 @@ QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString&, co
 
 QString TPrompterGuion::Carpeta(const QString& titulo, const QString&, QWidget*) {
     return SiguienteTexto(titulo);
+}
+
+bool TPrompterGuion::Elegir(const QString& titulo, const QString&, const QStringList& opciones,
+                            QString& valor, QWidget*) {
+    Opciones = opciones;
+    if (Textos.isEmpty()) {
+        Mostrados << titulo;
+        return false;
+    }
+    valor = SiguienteTexto(titulo);
+    return true;
 }
 
 TPrompterDePrueba::TPrompterDePrueba() {
