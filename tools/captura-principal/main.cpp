@@ -5,7 +5,8 @@
 // captura-principal SALIDA.png --pulsar REMITENTE [--mostrar CONTROL]: clicks the main
 // window's button, picture or menu item REMITENTE (its objectName) as a user would, and saves
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
-// window is brought to the front first.
+// window is brought to the front first; with --datos CARPETA, the window works on a copy of
+// CARPETA's Data.db (sample data for the picture) instead of a fresh one.
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UZentilo.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,6 +50,7 @@ struct TOrden {
     bool luna = false;
     QString pulsar;
     QString mostrar;
+    QString datos;
 };
 
 bool LeerOrden(const QStringList& args, TOrden& orden) {
@@ -58,6 +61,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar = args[i + 1];
+        else if (args[i] == QLatin1String("--datos"))
+            orden.datos = args[i + 1];
         else
             return false;
     }
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | --pulsar REMITENTE [--mostrar "
-               "CONTROL]]\n";
+               "CONTROL] [--datos CARPETA]]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -92,6 +97,11 @@ int main(int argc, char** argv) {
     EstablecerPrompter(std::make_unique<TPrompterAutomatico>());
     InicializarConstantes(QStringLiteral(ZENTILO_BIN_DIR));
     QDir().mkpath(DirDatos);
+    if (!orden.datos.isEmpty() &&
+        !QFile::copy(QDir(orden.datos).filePath(FicheroBDUS), DirDatos + FicheroBDUS)) {
+        err << "No se pudo copiar " << QDir(orden.datos).filePath(FicheroBDUS) << "\n";
+        return 1;
+    }
     RegistrarModulos(AbridoresModulos());
 
     int resultado = 0;

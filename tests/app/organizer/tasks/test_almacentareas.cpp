@@ -231,6 +231,19 @@ TEST_F(BaseTareas, NombresVaciosOLargosNoCambianNada) {
               QStringLiteral("Casa Obra _VARIOS ") + QString(30, u'x'));
 }
 
+TEST_F(BaseTareas, UnNombreConComillasEsUnNombreComoOtro) {
+    // Names travel as values, never inside the SQL text.
+    const QString raro = QStringLiteral("Casa d'Ana \"x\" OR 1=1");
+    ASSERT_EQ(almacen.CrearProyecto(raro), TResultadoProyecto::Hecho);
+    Pendiente(raro, QStringLiteral("regar"));
+    EXPECT_EQ(almacen.Contar(TTablaTareas::Pendientes, raro), 1);
+    EXPECT_EQ(almacen.ArchivarProyecto(raro), TResultadoProyecto::Hecho);
+    EXPECT_EQ(Estado(QStringLiteral("Tareas")), QString::fromUtf8(Inicial[1]));
+    EXPECT_EQ(almacen.ReactivarProyecto(raro), TResultadoProyecto::Hecho);
+    EXPECT_EQ(almacen.Tareas(TTablaTareas::Pendientes, raro).size(), 1);
+    EXPECT_TRUE(almacen.ProyectosHistorico().contains(QStringLiteral("Viejo")));
+}
+
 TEST_F(BaseTareas, UnFalloEntreCopiarYBorrarNoPierdeNiDuplicaTareas) {
     // Every delete from the pending table fails, after the copies were written.
     bd.ExecSQL(QStringLiteral("CREATE TRIGGER falla BEFORE DELETE ON Tareas "
