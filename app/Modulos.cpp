@@ -5,6 +5,7 @@
 #include "UCitas.h"
 #include "UContabilidad.h"
 #include "UGestorNotas.h"
+#include "UTareas.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
@@ -13,4 +14,5 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarAgenda(abridores);
     RegistrarContabilidad(abridores);
     RegistrarGestorNotas(abridores);
+    RegistrarTareas(abridores);
 }

@@ -18,13 +18,6 @@ namespace {
 // Usable width of an upright page: 794 pixels less two margins of 38.
 constexpr qreal AnchoUtil = 718;
 
-QFont Letra(int puntos, bool negrita = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(puntos);
-    f.setBold(negrita);
-    return f;
-}
-
 // A named element of a band with its font.
 TElementoInforme& Elemento(TBandaInforme& banda, TTipoElemento tipo, const QRectF& rect,
                            const QString& nombre, const QFont& letra) {
@@ -39,7 +32,7 @@ void DatoALaDerecha(TBandaInforme& banda, qreal izquierda, qreal arriba, qreal a
                     TDatoSistema dato, const QString& nombre, int puntos) {
     TElementoInforme& e =
         Elemento(banda, TTipoElemento::DatoSistema,
-                 {izquierda, arriba, AnchoUtil - izquierda, alto}, nombre, Letra(puntos));
+                 {izquierda, arriba, AnchoUtil - izquierda, alto}, nombre, LetraInforme(puntos));
     e.Dato = dato;
     e.Alineacion = Qt::AlignRight | Qt::AlignVCenter;
 }
@@ -53,7 +46,7 @@ TFNotaImprimir::TFNotaImprimir(TvdrDBNotas& notas) : notas_(notas) {
 
     TBandaInforme& titulo = QRNota.AnadirBanda(TTipoBanda::Titulo, 44);
     Elemento(titulo, TTipoElemento::Etiqueta, {0, 0, 520, 30}, QStringLiteral("FECHA"),
-             Letra(14, true));
+             LetraInforme(14, true));
     DatoALaDerecha(titulo, 520, 0, 30, TDatoSistema::Fecha, QStringLiteral("FechaImpresion"), 9);
     titulo.Anadir(TTipoElemento::Pintura, {0, 34, AnchoUtil, 2}).Pintar =
         [](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::black); };
@@ -61,11 +54,12 @@ TFNotaImprimir::TFNotaImprimir(TvdrDBNotas& notas) : notas_(notas) {
     TBandaInforme& detalle = QRNota.AnadirBanda(TTipoBanda::Detalle, 20);
     detalle.Partible = true;
     Elemento(detalle, TTipoElemento::TextoRtf, {0, 0, AnchoUtil, 20}, QStringLiteral("Nota"),
-             Letra(10))
+             LetraInforme(10))
         .Campo = QStringLiteral("Nota");
 
     TBandaInforme& pie = QRNota.AnadirBanda(TTipoBanda::PiePagina, 24);
-    Elemento(pie, TTipoElemento::Etiqueta, {0, 4, 600, 20}, QStringLiteral("EtiPie"), Letra(7));
+    Elemento(pie, TTipoElemento::Etiqueta, {0, 4, 600, 20}, QStringLiteral("EtiPie"),
+             LetraInforme(7));
     DatoALaDerecha(pie, 600, 4, 20, TDatoSistema::NumeroPagina, QStringLiteral("Pagina"), 8);
 }
 

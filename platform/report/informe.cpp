@@ -96,6 +96,9 @@ QVariant Valor(const TDataSetVdr* fuente, const QString& campo) {
     if (!fuente || fuente->Eof() || !fuente->HasField(campo))
         return {};
     const QVariant v = fuente->GetValue(campo);
+    // A date field shows as a date; an empty one (0 or before) as nothing.
+    if (fuente->FieldType(campo) == TTipoCampo::Date)
+        return v.toDouble() > 0 ? FormatoFecha(v.toDouble()) : QString();
     // Money is shown like any other amount.
     return v.metaType() == QMetaType::fromType<Money>() ? QVariant(v.value<Money>().AsDouble()) : v;
 }
@@ -507,4 +510,11 @@ private:
 
 void TInforme::Preparar() {
     TMaquetador(*this, preparado_).Ejecutar();
+}
+
+QFont LetraInforme(int puntos, bool negrita) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(puntos);
+    f.setBold(negrita);
+    return f;
 }

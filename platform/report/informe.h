@@ -35,6 +35,9 @@ enum class TTipoElemento {
 
 enum class TDatoSistema { NumeroPagina, Fecha, Hora, FechaHora };
 
+// The report forms' font: Arial of that size.
+QFont LetraInforme(int puntos, bool negrita = false);
+
 struct TElementoInforme {
     QString Nombre;
     TTipoElemento Tipo = TTipoElemento::Etiqueta;

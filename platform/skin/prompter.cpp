@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -80,6 +81,16 @@ void TPrompter::MostrarError(const QString& texto, QWidget* padre) {
 bool TPrompter::Preguntar(const QString& texto, bool porDefecto, QWidget* padre) {
     return Mensaje(texto, TTipoMensaje::Pregunta, TBotones::SiNo,
                    porDefecto ? TRespuesta::Si : TRespuesta::No, padre) == TRespuesta::Si;
+}
+
+bool TPrompter::Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
+                       QString& valor, QWidget* padre) {
+    bool ok = false;
+    const QString elegido = QInputDialog::getItem(
+        padre, titulo, etiqueta, opciones, std::max(0, int(opciones.indexOf(valor))), false, &ok);
+    if (ok)
+        valor = elegido;
+    return ok;
 }
 
 // --- real dialogs
@@ -162,6 +173,12 @@ QString TPrompterAutomatico::Carpeta(const QString& titulo, const QString&, QWid
     return {};
 }
 
+bool TPrompterAutomatico::Elegir(const QString& titulo, const QString& etiqueta, const QStringList&,
+                                 QString&, QWidget*) {
+    AError(titulo + QStringLiteral(": ") + etiqueta);
+    return false;
+}
+
 // --- scripted answers
 
 TRespuesta TPrompterGuion::Mensaje(const QString& texto, TTipoMensaje, TBotones,
@@ -197,6 +214,17 @@ QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString&, co
 
 QString TPrompterGuion::Carpeta(const QString& titulo, const QString&, QWidget*) {
     return SiguienteTexto(titulo);
+}
+
+bool TPrompterGuion::Elegir(const QString& titulo, const QString&, const QStringList& opciones,
+                            QString& valor, QWidget*) {
+    Opciones = opciones;
+    if (Textos.isEmpty()) {
+        Mostrados << titulo;
+        return false;
+    }
+    valor = SiguienteTexto(titulo);
+    return true;
 }
 
 TPrompterDePrueba::TPrompterDePrueba() {

@@ -33,6 +33,11 @@ public:
     virtual bool ElegirValor(const QString& titulo, const QString& etiqueta,
                              const QStringList& valores, QString& valor, QWidget* padre = nullptr);
 
+    // Picks one of the options in a list dialog; valor comes in preselected and goes out as the
+    // choice. False when cancelled.
+    virtual bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
+                        QString& valor, QWidget* padre = nullptr);
+
     // Shorthands used all over the programs.
     void Informar(const QString& texto, QWidget* padre = nullptr);
     void Avisar(const QString& texto, QWidget* padre = nullptr);
@@ -75,6 +80,8 @@ public:
     QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
                            QWidget* padre) override;
     QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+    bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
+                QString& valor, QWidget* padre) override;
 };
 
 // Tests: answers taken in order from a script; every text shown is recorded.
@@ -83,7 +90,8 @@ class TPrompterGuion : public TPrompter {
 public:
     QStringList Mostrados;        // message texts, in order
     QList<TRespuesta> Respuestas; // answers for Mensaje
-    QStringList Textos;           // answers for PedirTexto and the file and folder dialogs
+    QStringList Textos;           // answers for PedirTexto, Elegir and the file and folder dialogs
+    QStringList Opciones;         // the options the last Elegir offered
 
     TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                        TRespuesta porDefecto, QWidget* padre) override;
@@ -94,6 +102,8 @@ public:
     QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
                            QWidget* padre) override;
     QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+    bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
+                QString& valor, QWidget* padre) override;
 
 private:
     QString SiguienteTexto(const QString& registro);
