@@ -47,10 +47,6 @@ sql() {
     printf "PRAGMA hexkey = '%s';\nPRAGMA cipher_page_size = 1024;\nPRAGMA kdf_iter = 64000;\nPRAGMA cipher_use_hmac = ON;\n%s\n" \
         "$ZENTILO_DB_KEY" "$1" | sqlcipher -batch "$DATOS/Data.db" 2>&1
 }
-# Today's note with its line breaks taken out: RTF ignores them, and the writer may wrap.
-nota() {
-    sql "SELECT hex(Nota) FROM Notas WHERE Fecha = $hoy;" | tail -1 | xxd -r -p | tr -d '\r\n'
-}
 # Start with ZENTILO_AUTOEXIT=1: what it printed (its messages) and its exit status.
 arranque_auto() {
     ZENTILO_AUTOEXIT=1 timeout 60 "$BIN/Zentilo" 2>"$TMP/auto.err" >/dev/null
@@ -70,9 +66,14 @@ for i in $(seq 1 "$RUNS"); do
     "$BIN/Zentilo" >/dev/null 2>"$TMP/run.err" &
     ZPID=$!
     ventana=""
-    for _ in $(seq 100); do
-        ventana=$(xdotool search --onlyvisible --pid "$ZPID" --name 'Zentilo' 2>/dev/null | head -1)
-        [ -n "$ventana" ] && break
+    # The main window by its title, once it has its own size (it is mapped small first).
+    for _ in $(seq 300); do
+        ventana=$(xdotool search --onlyvisible --pid "$ZPID" --name '^Zentilo Principal$' 2>/dev/null | head -1)
+        if [ -n "$ventana" ]; then
+            eval "$(xdotool getwindowgeometry --shell "$ventana" 2>/dev/null)"
+            [ "${WIDTH:-0}" -ge 600 ] && break
+        fi
+        ventana=""
         sleep 0.1
     done
     if [ -z "$ventana" ]; then
@@ -81,13 +82,14 @@ for i in $(seq 1 "$RUNS"); do
         kill -9 "$ZPID" 2>/dev/null; wait "$ZPID" 2>/dev/null; ZPID=""
         continue
     fi
-    sleep 0.3
+    sleep 0.5
     # Into today's note (the editor fills the lower right of the main window) and to its end.
-    eval "$(xdotool getwindowgeometry --shell "$ventana")"
     xdotool mousemove --window "$ventana" $((WIDTH * ${NOTA_X:-70} / 100)) $((HEIGHT * ${NOTA_Y:-75} / 100)) click 1
-    xdotool key --window "$ventana" ctrl+End
+    sleep 0.2
+    xdotool key ctrl+End
     # Words typed until the kill, each with the moment it was finished.
     : > "$TMP/palabras"
+    inicio=$(date +%s%N)
     (
         j=0
         while :; do
@@ -98,17 +100,22 @@ for i in $(seq 1 "$RUNS"); do
         done
     ) &
     tecleo=$!
-    espera=$(python3 -c "import random; print(round(random.uniform(0.3, 4.0), 3))")
-    sleep "$espera"
+    # A moment between 0.3 and 4 s after the typing began.
+    sleep "$(printf '0.%03d' $((300 + RANDOM % 1000)))"
+    sleep $((RANDOM % 3))
     muerte=$(date +%s%N)
+    espera=$(printf '%d.%03d' $(((muerte - inicio) / 1000000000)) $(((muerte - inicio) / 1000000 % 1000)))
     kill -9 "$ZPID" 2>/dev/null
     wait "$ZPID" 2>/dev/null
     ZPID=""
     kill "$tecleo" 2>/dev/null
     wait "$tecleo" 2>/dev/null
 
-    integridad=$(sql "PRAGMA integrity_check;" | tail -1)
-    texto=$(nota)
+    # One shell run: the check's answer on its first line, the note in hexadecimal after it.
+    respuesta=$(sql "PRAGMA integrity_check; SELECT hex(Nota) FROM Notas WHERE Fecha = $hoy;")
+    integridad=$(echo "$respuesta" | grep -v '^[0-9A-F]*$' | head -1)
+    [ -z "$integridad" ] && integridad=$(echo "$respuesta" | head -1)
+    texto=$(echo "$respuesta" | tail -1 | xxd -r -p | tr -d '\r\n')
     esperadas=0
     faltan=""
     while read -r t palabra; do

@@ -21,7 +21,7 @@ PACKAGES=(
   python3-ephem libxml2-utils coreutils util-linux
   # by-hand harnesses: the crash test under a real X server, the fuzz targets (clang), the
   # benchmarks' peers (zip, unzip, unrtf above) and their peak memory (time)
-  xvfb xdotool clang time
+  xvfb xdotool xxd clang time
 )
 
 missing=()
