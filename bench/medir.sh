@@ -17,7 +17,7 @@ echo "== GenerarDatos (una vez para todas las medidas)" >&2
 : > "$TMP/filas"
 fallos=()
 for b in "$BUILD"/bench/bench_*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue  # not the build folders beside them
     echo "== $(basename "$b")" >&2
     if ! "$b" "$TMP/datos" | tee -a "$TMP/filas" | grep '^FILA|' >&2; then
         fallos+=("$(basename "$b")")
