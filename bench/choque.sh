@@ -70,6 +70,7 @@ for i in $(seq 1 "$RUNS"); do
     for _ in $(seq 300); do
         ventana=$(xdotool search --onlyvisible --pid "$ZPID" --name '^Zentilo Principal$' 2>/dev/null | head -1)
         if [ -n "$ventana" ]; then
+            WIDTH=0
             eval "$(xdotool getwindowgeometry --shell "$ventana" 2>/dev/null)"
             [ "${WIDTH:-0}" -ge 600 ] && break
         fi
