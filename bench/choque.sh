@@ -78,7 +78,8 @@ for i in $(seq 1 "$RUNS"); do
         sleep 0.1
     done
     if [ -z "$ventana" ]; then
-        echo "ejecución $i: la ventana principal no apareció" >&2
+        echo "ejecución $i: la ventana principal no apareció; su salida de error:" >&2
+        cat "$TMP/run.err" >&2
         fallos=$((fallos + 1))
         kill -9 "$ZPID" 2>/dev/null; wait "$ZPID" 2>/dev/null; ZPID=""
         continue
