@@ -84,6 +84,8 @@ const QString MsgResolucionPantalla = QStringLiteral(
     "  La resolución de pantalla es inferior a la necesaria \r\npara la correcta ejecución de la "
     "aplicación.\r\n\n  La resolución mínima debe ser de 800x600 pixels.");
 const QString MsgYaEjecutando = QStringLiteral("Ya se está ejecutando Zentilo en su ordenador.");
+const QString MsgCarpetaConElementos = QStringLiteral(
+    "La carpeta contiene elementos, borre en primer lugar los elementos que contenga.");
 const QString MsgFicherosEsenciales = QStringLiteral(
     "No se han encontrado ficheros esenciales para Zentilo.\r\n\nVolver a instalar Zentilo puede "
     "solucionar el problema.");

@@ -307,6 +307,8 @@ extern const QString MsgPasswordIncorrecto;
 extern const QString MsgFechaIncorrecta;
 extern const QString MsgResolucionPantalla;
 extern const QString MsgYaEjecutando;
+// A folder of a tree (vault, notes manager) that still holds elements cannot be deleted.
+extern const QString MsgCarpetaConElementos;
 extern const QString MsgFicherosEsenciales;
 extern const QString MsgReiniciar;
 extern const QString MsgWindows9x;

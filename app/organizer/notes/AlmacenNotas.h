@@ -3,6 +3,8 @@
 // the documents' blobs. Every change is one transaction; a refused change touches nothing.
 #pragma once
 
+#include "Constantes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
@@ -40,8 +42,6 @@ QString NombreNotasLibre(const QString& base, const QStringList& existentes);
 
 inline const QString NombreNuevoElemento = QStringLiteral("Nuevo Elemento");
 inline const QString NombreNuevaCarpeta = QStringLiteral("Nueva Carpeta");
-inline const QString MsgCarpetaConElementos = QStringLiteral(
-    "La carpeta contiene elementos, borre en primer lugar los elementos que contenga.");
 inline const QString MsgNombreRepetido =
     QStringLiteral("Ya existe una carpeta o un documento con ese nombre.");
 inline const QString MsgNombreVacio = QStringLiteral("El nombre no puede quedar vacío.");

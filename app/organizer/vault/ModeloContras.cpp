@@ -3,8 +3,6 @@
 #include "Constantes.h"
 #include "vdbmotor.h"
 
-const QString MsgCarpetaConElementos = QStringLiteral(
-    "La carpeta contiene elementos, borre en primer lugar los elementos que contenga.");
 const QString MsgSoltarEnSiMisma =
     QStringLiteral("No se puede mover una carpeta dentro de sí misma.");
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AlmacenContras.h"
+#include "Constantes.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,6 @@ inline const QString TipoCarpeta = QStringLiteral("C");
 inline const QString TipoElemento = QStringLiteral("E");
 inline const QString NombreNuevaCarpeta = QStringLiteral("Nueva Carpeta");
 inline const QString NombreNuevoElemento = QStringLiteral("Nuevo Elemento");
-extern const QString MsgCarpetaConElementos;
 extern const QString MsgSoltarEnSiMisma;
 
 class TModeloContras {
