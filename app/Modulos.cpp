@@ -1,6 +1,8 @@
 #include "Modulos.h"
 
+#include "USumadora.h"
+
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
-    (void)abridores;
+    abridores.Sumadora = AbrirSumadora;
 }

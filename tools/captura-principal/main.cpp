@@ -7,6 +7,9 @@
 // a picture of the module window it opens; with --mostrar, the page or tab CONTROL of that
 // window is brought to the front first.
 //
+// captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
+// window opens (the adding machine, opened from the accounting window).
+//
 // captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
 // ("Skins7/NOMBRE.skn") instead of the default one.
 //
@@ -57,6 +60,7 @@ void MostrarControl(QWidget* control) {
 struct TOrden {
     bool luna = false;
     QString pulsar;
+    QString abrir;
     QString mostrar;
     QString skin;
     QString actualizacion;
@@ -72,6 +76,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
+        else if (args[i] == QLatin1String("--abrir") && args[i + 1] == QLatin1String("Sumadora"))
+            orden.abrir = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
@@ -79,7 +85,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
         else
             return false;
     }
-    return orden.mostrar.isEmpty() || !orden.pulsar.isEmpty();
+    return (orden.mostrar.isEmpty() || !orden.pulsar.isEmpty() || !orden.abrir.isEmpty()) &&
+           (orden.pulsar.isEmpty() || orden.abrir.isEmpty());
 }
 
 } // namespace
@@ -101,7 +108,7 @@ int main(int argc, char** argv) {
     TOrden orden;
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--pulsar REMITENTE "
-               "[--mostrar CONTROL]] | --actualizacion PAGINA]\n";
+               "[--mostrar CONTROL]] | --abrir Sumadora | --actualizacion PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -153,11 +160,12 @@ int main(int argc, char** argv) {
             ventana.MenuPrincipalBotones(ventana.findChild<QWidget*>(QStringLiteral("Luna")));
             Esperar(300);
         }
-        if (orden.pulsar.isEmpty()) {
+        if (orden.pulsar.isEmpty() && orden.abrir.isEmpty()) {
             guardar(&ventana);
         } else {
-            QObject* remitente = ventana.findChild<QObject*>(orden.pulsar);
-            if (!remitente) {
+            QObject* remitente =
+                orden.pulsar.isEmpty() ? nullptr : ventana.findChild<QObject*>(orden.pulsar);
+            if (!orden.pulsar.isEmpty() && !remitente) {
                 err << "La ventana principal no tiene " << orden.pulsar << "\n";
                 return 1;
             }
@@ -181,7 +189,10 @@ int main(int argc, char** argv) {
                 capturada = true;
                 modulo->close();
             });
-            ventana.MenuPrincipalBotones(remitente);
+            if (remitente)
+                ventana.MenuPrincipalBotones(remitente);
+            else
+                AbridoresModulos().Sumadora(&ventana);
             if (!capturada)
                 resultado = 1;
         }
