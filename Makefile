@@ -1,12 +1,15 @@
 # Set-up commands of the README. Everything the build needs is installed first.
 BUILD   ?= build
+# The optimised program a user gets (make run) and the benchmarks (make bench) share one folder.
+RELEASE ?= build-rel
 JOBS    ?= $(shell nproc)
 TYPE    ?= Debug
 FUZZ_SECONDS ?= 60
 # Paths inside the checkout reach ccache relative to it, so every clone shares its cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
+CRASH_RUNS ?= 200
 
-.PHONY: all deps configure build test run fuzz format clean
+.PHONY: all deps configure build test release run bench crash-test fuzz format clean
 
 all: build
 
@@ -26,15 +29,32 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-run: build
-	./$(BUILD)/bin/Zentilo
+# -O2 with debug info and assertions off, as a release is built; no tests in this folder.
+release: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" \
+	      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DZENTILO_TESTS=OFF -DZENTILO_BENCH=ON \
+	      > /dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+
+run: release
+	./$(RELEASE)/bin/Zentilo
+
+# Every bench_* of the optimised build in one run, then docs/performance.md from their rows.
+bench: release
+	cmake --build $(RELEASE) -j $(JOBS) --target benchmarks
+	bash bench/medir.sh $(RELEASE) docs/performance.md
+
+# The real program under Xvfb, typed into and killed CRASH_RUNS times (long: by hand).
+crash-test: release
+	bash bench/choque.sh $(RELEASE)/bin $(CRASH_RUNS)
 
 # libFuzzer targets, built with clang; each runs for a bounded time. By hand, not in CI.
 fuzz: deps
-	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) $(RELEASE) build-fuzz

@@ -5,6 +5,7 @@
 #include "UCitas.h"
 #include "UContabilidad.h"
 #include "UGestorNotas.h"
+#include "USumadora.h"
 #include "UTareas.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
@@ -15,4 +16,5 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarContabilidad(abridores);
     RegistrarGestorNotas(abridores);
     RegistrarTareas(abridores);
+    abridores.Sumadora = AbrirSumadora;
 }

@@ -1,8 +1,10 @@
-// PDF export of a long report against zlib alone compressing the same page pixels: the size
-// our writer can approach, since every page is one deflated 8-bit image.
+// PDF export of a long report against zlib alone on the same page pixels (rendered, turned
+// into 8-bit and deflated): the work any writer of these pages must do, since every page is
+// one deflated 8-bit image. Time is the row; the sizes go to stderr.
 #include "UBinaryDataSet.h"
 #include "UPrintPDF.h"
 #include "informe.h"
+#include "medida.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,7 +15,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int paginas = argc > 1 ? std::atoi(argv[1]) : 200;
+    // The first argument is the data folder bench/medir.sh hands every benchmark: unused.
+    const int paginas = argc > 2 ? std::atoi(argv[2]) : 200;
     QTemporaryDir carpeta;
     TBinaryDataSet filas;
     filas.TableName = NombreTablaTemporal(carpeta.path() + u'/');
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
     inf.AnadirBanda(TTipoBanda::PiePagina, 20)
         .Anadir(TTipoElemento::DatoSistema, {600, 0, 100, 20});
 
+    medida::Progreso(QStringLiteral("PDF: %1 páginas").arg(paginas));
     QElapsedTimer reloj;
     reloj.start();
     inf.Preparar();
@@ -65,10 +69,13 @@ int main(int argc, char** argv) {
         tamanoZlib += qint64(largo);
     }
     const qint64 msZlib = reloj.elapsed();
-    std::printf(
-        "páginas %d: preparar %lld ms, PDF %lld ms (%lld bytes), zlib solo %lld ms (%lld bytes), "
-        "relación %.3f\n",
-        inf.Preparado().NumeroPaginas(), msPreparar, msPdf, tamanoPdf, msZlib, tamanoZlib,
-        double(tamanoPdf) / double(tamanoZlib));
+    std::fprintf(stderr,
+                 "páginas %d: preparar %lld ms, PDF %lld ms (%lld bytes), zlib solo %lld ms "
+                 "(%lld bytes), relación de tamaños %.3f\n",
+                 inf.Preparado().NumeroPaginas(), msPreparar, msPdf, tamanoPdf, msZlib, tamanoZlib,
+                 double(tamanoPdf) / double(tamanoZlib));
+    medida::Fila(QStringLiteral("Exportar a PDF %1 páginas de informe").arg(paginas),
+                 medida::Cifra(double(msPdf), "ms"), medida::Cifra(double(msZlib), "ms"),
+                 QStringLiteral("≤ 1,2"));
     return 0;
 }

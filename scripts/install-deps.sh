@@ -13,13 +13,15 @@ PACKAGES=(
   liblhasa-dev libcrypto++-dev libnova-dev libsodium-dev
   # Qt's own dialogs in Spanish
   qt6-translations-l10n
-  # tests
+  # tests, and every outside program they call (mdb-*, sqlcipher, zip/unzip/zipinfo, qpdf,
+  # pdfinfo/pdfimages, unrtf, xmllint, desktop-file-validate, compare, openssl, python3, flock)
   libgtest-dev libgmock-dev googletest
-  unzip zip qpdf poppler-utils unrtf python3-aiosmtpd dovecot-pop3d desktop-file-utils
+  unzip zip qpdf poppler-utils unrtf python3 python3-aiosmtpd dovecot-pop3d desktop-file-utils
   fonts-dejavu-core xdg-utils adwaita-icon-theme openssl imagemagick
-  python3-ephem libxml2-utils
-  # by-hand harnesses (crash test under a real X server)
-  xvfb xdotool
+  python3-ephem libxml2-utils coreutils util-linux
+  # by-hand harnesses: the crash test under a real X server, the fuzz targets (clang), the
+  # benchmarks' peers (zip, unzip, unrtf above) and their peak memory (time)
+  xvfb xdotool xxd clang time
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "Constantes.h"
 #include "UBaseDatos.h"
 #include "UCalculoPrestamos.h"
+#include "USumadora.h"
 #include "UMenuPrincipal.h"
 #include "UZentilo.h"
 #include "prompter.h"
@@ -105,7 +106,7 @@ void TFContabilidad::CrearMenus() {
         accion(graficos, QString(), QString::fromUtf8(t), [this] { NoDisponible(); });
     QMenu* herramientas = MenuConta->addMenu(QStringLiteral(" Herramientas "));
     accion(herramientas, QStringLiteral("Sumadora1"), QStringLiteral("&Sumadora"),
-           [this] { NoDisponible(); });
+           [this] { AbrirSumadora(this); });
     accion(herramientas, QStringLiteral("Clculodeprstamos1"),
            QStringLiteral("&Cálculo de préstamos"), [this] { AbrirCalculoPrestamos(this); });
     QMenu* ayuda = MenuConta->addMenu(QStringLiteral(" Ayuda "));

@@ -107,6 +107,8 @@ struct TAbridorModulos {
     // Modal windows that take nothing and give nothing back.
     std::function<void(QWidget*padre)> Agenda, Contras, GestorNotas, Citas, Tareas, Configurar,
         Backup, BaseDatos, FondoPantalla, PenDrive, Contabilidad, EnvioNotaCorreo, BusquedaSantoral;
+    // The adding machine: no button of the main window, opened from the accounting window.
+    std::function<void(QWidget* padre)> Sumadora;
     // True when the reduced window was closed with its close-program button.
     std::function<bool(QWidget* padre, TColor colorDia, TDateTime fecha)> Minimo;
     // The web window on an address the caller has checked (http or https).

@@ -1,8 +1,9 @@
 // Times the RTF reader and the HTML converter against unrtf --html over the same 1,000 notes.
-// By hand: cmake -DZENTILO_BENCH=ON, build bench_rtf, run it. Prints the ratios.
+// The converter's time is a row of docs/performance.md (make bench); the reader's goes to stderr.
 #include "EscritorRtf.h"
 #include "LectorRtf.h"
 #include "RtfAHtml.h"
+#include "medida.h"
 #include "vdrfichero.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         conv.ConvertirLineas(PartirLineas(QString::fromLatin1(n)), QDate::currentDate(), &html);
     }
     const double conversor = t.nsecsElapsed() / 1e6;
+    medida::Progreso(QStringLiteral("RTF: unrtf --html sobre las 1.000 notas"));
     t.restart();
     for (const QString& r : rutas) {
         QProcess p;
@@ -85,9 +87,10 @@ int main(int argc, char** argv) {
         p.waitForFinished();
     }
     const double unrtf = t.nsecsElapsed() / 1e6;
-    std::printf("1000 notas: lector %.1f ms, conversor %.1f ms, unrtf --html %.1f ms\n", lector,
-                conversor, unrtf);
-    std::printf("unrtf / lector = %.1f, unrtf / conversor = %.1f\n", unrtf / lector,
-                unrtf / conversor);
+    std::fprintf(stderr, "1000 notas: lector %.1f ms, conversor %.1f ms, unrtf --html %.1f ms\n",
+                 lector, conversor, unrtf);
+    medida::Fila(QStringLiteral("RTF a HTML de 1.000 notas en un proceso"),
+                 medida::Cifra(conversor, "ms"), medida::Cifra(unrtf, "ms"),
+                 QStringLiteral("≤ 0,2 (5 veces más rápido)"));
     return 0;
 }

@@ -194,14 +194,7 @@ TEST(Programa, DatosDeUnaVersionAnteriorSeRespetan) {
 }
 
 TEST(Programa, CarpetasDeVersionesAnterioresSeRespetan) {
-    // The shared legacy data folders, where this checkout has them beside it.
-    QString raiz;
-    for (const QString& c : {QStringLiteral("/../shared/fixtures/legacy"),
-                             QStringLiteral("/../../shared/fixtures/legacy")})
-        if (QFileInfo(prueba::RaizFuentes() + c).isDir())
-            raiz = prueba::RaizFuentes() + c;
-    if (raiz.isEmpty())
-        GTEST_SKIP() << "no legacy fixtures";
+    const QString raiz = prueba::Fixture(QStringLiteral("legacy"));
     for (const int version : {5, 17}) {
         const QString nombre = QStringLiteral("v%1").arg(version);
         QDir(CarpetaDatos()).removeRecursively();

@@ -202,8 +202,10 @@ TEST_F(Web, LeerHtmlWebDevuelveVacioAnteCualquierFallo) {
 
 TEST(WebSegura, CertificadoSinConfianzaNoSeAcepta) {
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("stdbuf")).isEmpty())
-        GTEST_SKIP() << "sin openssl";
+    // scripts/install-deps.sh installs both: without them this test fails, never skips.
+    ASSERT_FALSE(openssl.isEmpty()) << "falta openssl";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("stdbuf")).isEmpty())
+        << "falta stdbuf";
     const QString dir = prueba::CarpetaNueva(QStringLiteral("tls"));
     QProcess req;
     req.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",

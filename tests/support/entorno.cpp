@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
@@ -29,26 +30,11 @@ QString RaizFuentes() {
     return r.isEmpty() ? QStringLiteral(ZENTILO_SOURCE_DIR_DEFECTO) : r;
 }
 
-QString CarpetaCompartida() {
-    const QString junto = RaizFuentes() + QStringLiteral("/../shared");
-    if (QDir(junto).exists())
-        return QDir(junto).absolutePath();
-    const QString variable = qEnvironmentVariable("ZENTILO_SHARED_DIR");
-    if (!variable.isEmpty())
-        return variable;
-    // A worktree's ".git" file names the main repository: shared/ lies beside that one.
-    QFile git(RaizFuentes() + QStringLiteral("/.git"));
-    if (git.open(QIODevice::ReadOnly)) {
-        const QString linea = QString::fromUtf8(git.readAll()).trimmed();
-        if (linea.startsWith(QLatin1String("gitdir: "))) {
-            QDir d(linea.mid(8));
-            while (d.dirName() != QLatin1String(".git") && d.cdUp()) {
-            }
-            d.cdUp();
-            return QDir(d.absolutePath() + QStringLiteral("/../shared")).absolutePath();
-        }
-    }
-    return junto;
+QString Fixture(const QString& relativo) {
+    const QString ruta = RaizFuentes() + QStringLiteral("/tests/fixtures/") + relativo;
+    if (!QFileInfo::exists(ruta))
+        throw std::runtime_error("falta el fichero de prueba " + ruta.toStdString());
+    return ruta;
 }
 
 QString CarpetaProgramas() {

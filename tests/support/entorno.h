@@ -16,10 +16,12 @@ namespace prueba {
 QString Home();
 // A fresh empty folder inside Home(), removed with it.
 QString CarpetaNueva(const QString& nombre);
-// Root of the source tree (for fixtures under tests/fixtures and ../shared/fixtures).
+// Root of the source tree.
 QString RaizFuentes();
-// The shared/ folder beside the checkout (fixtures); also found from a git worktree.
-QString CarpetaCompartida();
+// A file or folder of tests/fixtures (relativo: "jet/testV2003.mdb"). Every test data file is
+// found here, inside the checkout; a missing one throws, so the test fails with its name
+// instead of passing without its data.
+QString Fixture(const QString& relativo);
 // The program folder of the build (build/bin).
 QString CarpetaProgramas();
 QByteArray LeerFichero(const QString& ruta);

@@ -18,6 +18,9 @@
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
 // them at the same time) before the click.
 //
+// captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
+// window opens (the adding machine, opened from the accounting window).
+//
 // captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
 // ("Skins7/NOMBRE.skn") instead of the default one.
 //
@@ -73,6 +76,7 @@ void MostrarControl(QWidget* control) {
 struct TOrden {
     bool luna = false;
     QString pulsar;
+    QString abrir;
     QStringList mostrar; // in order; each --mostrar adds one
     QString ejemplo;
     QString skin;
@@ -140,6 +144,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
+        else if (args[i] == QLatin1String("--abrir") && args[i + 1] == QLatin1String("Sumadora"))
+            orden.abrir = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar << args[i + 1];
         else if (args[i] == QLatin1String("--ejemplo") && args[i + 1] == QLatin1String("citas"))
@@ -155,7 +161,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
         else
             return false;
     }
-    return orden.mostrar.isEmpty() || !orden.pulsar.isEmpty();
+    return (orden.mostrar.isEmpty() || !orden.pulsar.isEmpty() || !orden.abrir.isEmpty()) &&
+           (orden.pulsar.isEmpty() || orden.abrir.isEmpty());
 }
 
 } // namespace
@@ -178,7 +185,7 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas]] | --actualizacion PAGINA]\n";
+               "ACCION]... [--ejemplo citas]] | --abrir Sumadora | --actualizacion PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -237,11 +244,12 @@ int main(int argc, char** argv) {
             ventana.MenuPrincipalBotones(ventana.findChild<QWidget*>(QStringLiteral("Luna")));
             Esperar(300);
         }
-        if (orden.pulsar.isEmpty()) {
+        if (orden.pulsar.isEmpty() && orden.abrir.isEmpty()) {
             guardar(&ventana);
         } else {
-            QObject* remitente = ventana.findChild<QObject*>(orden.pulsar);
-            if (!remitente) {
+            QObject* remitente =
+                orden.pulsar.isEmpty() ? nullptr : ventana.findChild<QObject*>(orden.pulsar);
+            if (!orden.pulsar.isEmpty() && !remitente) {
                 err << "La ventana principal no tiene " << orden.pulsar << "\n";
                 return 1;
             }
@@ -307,7 +315,10 @@ int main(int argc, char** argv) {
                         },
                         Qt::QueuedConnection);
             });
-            ventana.MenuPrincipalBotones(remitente);
+            if (remitente)
+                ventana.MenuPrincipalBotones(remitente);
+            else
+                AbridoresModulos().Sumadora(&ventana);
             if (!capturada)
                 resultado = 1;
         }

@@ -12,7 +12,7 @@ namespace {
 const QDate kHoy(2026, 12, 13);
 
 QString Golden() {
-    return prueba::RaizFuentes() + QStringLiteral("/tests/app/core/fixtures/nota.html");
+    return prueba::Fixture(QStringLiteral("rtfahtml/nota.html"));
 }
 
 // A day note as the user would format it in the note editor.

@@ -338,9 +338,7 @@ QMap<QString, QByteArray> Contenido(const QString& carpeta) {
 } // namespace
 
 TEST(Arranque, VersionDeLosDatosLegadosSinTocarLaCarpeta) {
-    const QString raiz = prueba::CarpetaCompartida() + QStringLiteral("/fixtures/legacy/");
-    if (!QFileInfo(raiz).isDir())
-        GTEST_SKIP() << "no legacy fixtures";
+    const QString raiz = prueba::Fixture(QStringLiteral("legacy/"));
     qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
     const QString vacia = prueba::CarpetaNueva(QStringLiteral("vacia")) + QLatin1Char('/');
     EXPECT_EQ(VersionDatosLegados(vacia, vacia), std::nullopt);

@@ -12,13 +12,9 @@ namespace {
 
 const QByteArray kClave = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
 
-QString Fixtures() {
-    return prueba::CarpetaCompartida() + QStringLiteral("/fixtures");
-}
-
 // A copy of a fixture file or folder in the test's own folder.
 QString Copiar(const QString& relativo, const QString& carpeta) {
-    const QString origen = Fixtures() + QLatin1Char('/') + relativo;
+    const QString origen = prueba::Fixture(relativo);
     const QString destino = prueba::CarpetaNueva(carpeta);
     if (QFileInfo(origen).isDir()) {
         for (const QString& f : QDir(origen).entryList(QDir::Files))

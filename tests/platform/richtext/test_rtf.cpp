@@ -15,10 +15,6 @@
 
 namespace {
 
-QString Fixture(const QString& nombre) {
-    return prueba::RaizFuentes() + QStringLiteral("/tests/platform/richtext/fixtures/") + nombre;
-}
-
 QByteArray Png(int w, int h, QColor color) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(color);
@@ -235,8 +231,9 @@ TEST(EscritorRtf, UnrtfLeeElTextoDeLaNota) {
 
 TEST(LectorRtf, LeeLoQueEscribeLibreOffice) {
     QTextDocument doc;
-    ASSERT_TRUE(
-        LeerRtf(prueba::LeerFichero(Fixture(QStringLiteral("libreoffice_nota.rtf"))), &doc));
+    ASSERT_TRUE(LeerRtf(
+        prueba::LeerFichero(prueba::Fixture(QStringLiteral("richtext/libreoffice_nota.rtf"))),
+        &doc));
     EXPECT_EQ(doc.toPlainText(),
               QString::fromUtf8("Reunión con Begoña y Íñigo el día doce, cancelada.\n"
                                 "Centrado en rojo\n"
@@ -268,8 +265,9 @@ TEST(LectorRtf, LeeLoQueEscribeLibreOffice) {
 
 TEST(LectorRtf, LeeLaImagenDeLibreOffice) {
     QTextDocument doc;
-    ASSERT_TRUE(
-        LeerRtf(prueba::LeerFichero(Fixture(QStringLiteral("libreoffice_imagen.rtf"))), &doc));
+    ASSERT_TRUE(LeerRtf(
+        prueba::LeerFichero(prueba::Fixture(QStringLiteral("richtext/libreoffice_imagen.rtf"))),
+        &doc));
     EXPECT_TRUE(doc.toPlainText().startsWith(QStringLiteral("Antes ")));
     EXPECT_TRUE(doc.toPlainText().endsWith(QString::fromUtf8(" después")));
     const auto imagenes = Imagenes(doc); // the PNG only, not its metafile twin
@@ -282,7 +280,8 @@ TEST(LectorRtf, LeeLaImagenDeLibreOffice) {
 
 TEST(LectorRtf, LeeLoQueEscribePandoc) {
     QTextDocument doc;
-    ASSERT_TRUE(LeerRtf(prueba::LeerFichero(Fixture(QStringLiteral("pandoc_nota.rtf"))), &doc));
+    ASSERT_TRUE(LeerRtf(
+        prueba::LeerFichero(prueba::Fixture(QStringLiteral("richtext/pandoc_nota.rtf"))), &doc));
     const QString texto = doc.toPlainText();
     EXPECT_TRUE(texto.startsWith(
         QString::fromUtf8("Reunión con Begoña y Íñigo el día doce, cancelada.\n")));
@@ -372,7 +371,8 @@ TEST(LectorRtf, TextoPlanoYTextoARtf) {
     ASSERT_TRUE(LeerRtf(TextoARtf(QStringLiteral("x"), QStringLiteral("Verdana"), 14), &doc));
     EXPECT_EQ(Familia(FormatoDe(doc, QStringLiteral("x"))), QStringLiteral("Verdana"));
     EXPECT_DOUBLE_EQ(FormatoDe(doc, QStringLiteral("x")).fontPointSize(), 14);
-    EXPECT_EQ(
-        TextoPlanoRtf(prueba::LeerFichero(Fixture(QStringLiteral("pandoc_nota.rtf")))).left(12),
-        QString::fromUtf8("Reunión con "));
+    EXPECT_EQ(TextoPlanoRtf(
+                  prueba::LeerFichero(prueba::Fixture(QStringLiteral("richtext/pandoc_nota.rtf"))))
+                  .left(12),
+              QString::fromUtf8("Reunión con "));
 }

@@ -1,11 +1,12 @@
 // The day view of the real main window on a Data.db filled by GenerarDatos: how long
 // MostrarDia takes, and how long a keystroke in the note takes to be on disk (read back by a
 // second connection), through the auto-save and through an immediate save. It works on a
-// copy of the Data.db.
-//   QT_QPA_PLATFORM=offscreen build/bench/MedirDia <carpeta> [repeticiones]
-#include "CopiaDatos.h"
+// copy of the Data.db. The day with a note is a row of docs/performance.md; the rest goes to
+// stderr.
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_dia <carpeta> [repeticiones]
 #include "UBaseDatos.h"
 #include "UZentilo.h"
+#include "medida.h"
 #include "vdrbsf.h"
 
 #include "EditorRico.h"
@@ -21,22 +22,13 @@
 
 namespace {
 
-void Informe(const char* que, const std::vector<double>& ms) {
-    std::printf("%-44s mediana %8.2f ms  (mín %.2f, máx %.2f, %zu veces)\n", que, Mediana(ms),
-                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
-                ms.size());
-}
+using medida::Mediana;
+using medida::Medir;
 
-// Milliseconds of each of n runs of f(i).
-template <typename F> std::vector<double> Medir(int n, F f) {
-    std::vector<double> ms;
-    QElapsedTimer reloj;
-    for (int i = 0; i < n; ++i) {
-        reloj.restart();
-        f(i);
-        ms.push_back(reloj.nsecsElapsed() / 1e6);
-    }
-    return ms;
+void Informe(const char* que, const std::vector<double>& ms) {
+    std::fprintf(stderr, "%-44s mediana %8.2f ms  (mín %.2f, máx %.2f, %zu veces)\n", que,
+                 Mediana(ms), *std::min_element(ms.begin(), ms.end()),
+                 *std::max_element(ms.begin(), ms.end()), ms.size());
 }
 
 // Whether a second connection sees the token in the day's note.
@@ -52,7 +44,7 @@ int main(int argc, char** argv) {
     TCasaBench casa;
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "Uso: MedirDia <carpeta con Data.db> [repeticiones]\n");
+        std::fprintf(stderr, "Uso: bench_dia <carpeta con Data.db> [repeticiones]\n");
         return 2;
     }
     const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 30;
@@ -66,10 +58,10 @@ int main(int argc, char** argv) {
     v->CargarFestivos();
     v->CargarFechasNotas();
     v->CargarCitasDiaCompleto();
-    std::printf("Ventana creada y listas del mes cargadas: %.0f ms (%lld notas)\n",
-                reloj.nsecsElapsed() / 1e6,
-                static_cast<long long>(
-                    v->findChild<TVDRMes*>(QStringLiteral("Mensual"))->Eventos.Lista.size()));
+    std::fprintf(stderr, "Ventana creada y listas del mes cargadas: %.0f ms (%lld notas)\n",
+                 reloj.nsecsElapsed() / 1e6,
+                 static_cast<long long>(
+                     v->findChild<TVDRMes*>(QStringLiteral("Mensual"))->Eventos.Lista.size()));
 
     // Days with a note (the generated 30 years) and days after them without one.
     const TDateTime ultimoConNota = EncodeDate(2026, 12, 13);
@@ -84,6 +76,8 @@ int main(int argc, char** argv) {
     }
     Informe("MostrarDia de un día con nota", conNota);
     Informe("MostrarDia de un día sin nota", sinNota);
+    medida::Fila(QStringLiteral("Abrir un día con nota (Data.db de 30 años)"),
+                 medida::Cifra(Mediana(conNota), "ms"), QString(), QStringLiteral("≤ 5 ms"));
 
     TVDBDatabase otra;
     otra.Directorio = DirDatos;
@@ -92,6 +86,7 @@ int main(int argc, char** argv) {
     otra.Open();
     TEditorRico& nota = *v->findChild<TEditorRico*>(QStringLiteral("Nota"));
     std::vector<double> auto_, inmediato;
+    medida::Progreso(QStringLiteral("Día: %1 teclas hasta el disco (auto-guardado)").arg(veces));
     for (int i = 0; i < veces; ++i) {
         const TDateTime dia = ultimoConNota - 11 * i - 3;
         v->MostrarDia(dia);

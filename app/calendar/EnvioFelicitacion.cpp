@@ -1,0 +1,80 @@
+#include "EnvioFelicitacion.h"
+
+#include <QFile>
+
+#include "UGRUPOcorreoSMTP.h"
+#include "vdrcodif.h"
+#include "vdrlog.h"
+
+namespace {
+
+TServidorCorreo Servidor(const QString& host, int puerto, const QString& usuario,
+                         const QString& password) {
+    TServidorCorreo s;
+    s.Host = host;
+    s.Puerto = puerto;
+    s.Usuario = usuario;
+    s.Password = password;
+    return s;
+}
+
+} // namespace
+
+bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
+                        const QString& nombreRemitente, const QString& email, QString* error) {
+    auto fallo = [&](const QString& e) {
+        if (error)
+            *error = e;
+        return false;
+    };
+    QFile fichero(cumple.FicFelicitar);
+    if (cumple.FicFelicitar.isEmpty() || !fichero.exists())
+        return fallo(QStringLiteral("No se ha encontrado el fichero de felicitación a enviar."));
+    if (correo.ServidorSMTP.trimmed().isEmpty())
+        return fallo(QStringLiteral("Deberá definir un Servidor de correo SMTP, Usuario y "
+                                    "Password si son necesarios, para el envío del correo."));
+    if (!fichero.open(QIODevice::ReadOnly))
+        return fallo(QStringLiteral("No se ha encontrado el fichero de felicitación a enviar."));
+
+    TGRUPOcorreoSMTP g;
+    g.Mensa.DireccionRemitente = correo.EmailPOP3;
+    if (correo.IncluirNombre)
+        g.Mensa.NombreRemitente = nombreRemitente;
+    const QString tipo = cumple.FicFelicitar.trimmed();
+    if (tipo.contains(QStringLiteral(".HTM")) || tipo.contains(QStringLiteral(".HTML")))
+        g.Mensa.Html = true;
+    else if (tipo.contains(QStringLiteral(".TXT")))
+        g.Mensa.Html = false;
+    g.Mensa.Cuerpo = DecodificarTexto(fichero.readAll());
+    g.POP =
+        Servidor(correo.ServidorPOP3, correo.PuertoPOP3, correo.UsuarioPOP3, correo.PasswordPOP3);
+    if (!correo.ServidorPOP3.trimmed().isEmpty())
+        g.ComprobarPOP(); // servers that want a POP3 login first; its failure shows at sending
+    g.Mensa.Asunto = cumple.SujetoMensaje;
+    g.Mensa.Para = {email.trimmed()};
+    g.SMTP = Servidor(correo.ServidorSMTP.trimmed(), correo.PuertoSMTP, correo.UsuarioSMTP,
+                      correo.PasswordSMTP);
+    g.SMTP.Autenticar = correo.SMTPAutenticacion;
+    if (!g.EnviarMensaje())
+        return fallo(g.UltimoError);
+    return true;
+}
+
+QList<int> FelicitarCumpleanos(QList<TFilaFecha>& filas, const QList<int>& posiciones,
+                               TDateTime hoy, const TEnvioFelicitacion& enviar,
+                               const TAvisoFelicitacion& aviso) {
+    QList<int> marcadas;
+    for (int i : posiciones) {
+        TFilaFecha& f = filas[i];
+        if (enviar(f.Descri, f.Email)) {
+            f.Enviado = QString::number(YearOf(hoy));
+            marcadas << i;
+            continue;
+        }
+        if (LogErrores)
+            LogErrores->X(QStringLiteral("Error al enviar la felicitación a ") + f.Email.trimmed());
+        if (aviso)
+            aviso(QStringLiteral("Error al enviar la felicitación."));
+    }
+    return marcadas;
+}

@@ -1,0 +1,26 @@
+// The birthday greeting by mail: the steps of the sending dialog without the dialog, and the
+// round over today's birthdays that marks each greeted row with the year (ENVIADO).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "Constantes.h"
+#include "FechasAviso.h"
+
+// Sends the greeting file of cumple to email. False with the message to show in *error.
+// nombreRemitente is the display name used when correo.IncluirNombre is set.
+bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
+                        const QString& nombreRemitente, const QString& email,
+                        QString* error = nullptr);
+
+using TEnvioFelicitacion = std::function<bool(const QString& nombre, const QString& email)>;
+using TAvisoFelicitacion = std::function<void(const QString& mensaje)>;
+
+// Greets the rows at the given positions in turn. A greeting that succeeds sets the row's
+// Enviado to hoy's year; one that fails is logged, warned with "Error al enviar la
+// felicitación." and left unmarked, so it is tried again later. Returns the rows marked.
+QList<int> FelicitarCumpleanos(QList<TFilaFecha>& filas, const QList<int>& posiciones,
+                               TDateTime hoy, const TEnvioFelicitacion& enviar,
+                               const TAvisoFelicitacion& aviso);

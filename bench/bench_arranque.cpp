@@ -1,0 +1,147 @@
+// Start-up of the real program to its main window shown and closed (ZENTILO_AUTOEXIT=1) on
+// the generated 30-year Data.db, against a bare Qt window shown and closed the same way, and
+// the peak memory of each. Both run as child processes on the offscreen platform, in a private
+// HOME holding a copy of the data; a first start that is not counted leaves the first-run
+// work behind, as a user's every later start finds it.
+//   build-rel/bench/bench_arranque <carpeta con Data.db> [ejecuciones]
+// Called as "bench_arranque --ventana-vacia" it is the bare window itself.
+#include "medida.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct TEjecucion {
+    double ms = 0;
+    double mb = 0; // peak resident set
+    bool correcta = false;
+};
+
+// The texts as a null-ended array of C strings for posix_spawn; the bytes stay in textos.
+std::vector<char*> Punteros(const QStringList& lista, std::vector<QByteArray>& textos) {
+    for (const QString& t : lista)
+        textos.push_back(t.toLocal8Bit());
+    std::vector<char*> r;
+    for (QByteArray& t : textos)
+        r.push_back(t.data());
+    r.push_back(nullptr);
+    return r;
+}
+
+TEjecucion Ejecutar(const QString& programa, const QStringList& argumentos,
+                    const QStringList& entorno) {
+    std::vector<QByteArray> textosArgv, textosEnv;
+    std::vector<char*> argv = Punteros(QStringList{programa} + argumentos, textosArgv);
+    std::vector<char*> envp = Punteros(entorno, textosEnv);
+
+    TEjecucion r;
+    QElapsedTimer reloj;
+    reloj.start();
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return r;
+    int estado = 0;
+    rusage uso{};
+    if (wait4(pid, &estado, 0, &uso) != pid)
+        return r;
+    r.ms = reloj.nsecsElapsed() / 1e6;
+    r.mb = uso.ru_maxrss / 1024.0;
+    r.correcta = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    return r;
+}
+
+int VentanaVacia(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget w;
+    w.resize(800, 600);
+    w.show();
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--ventana-vacia")
+        return VentanaVacia(argc, argv);
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "Uso: bench_arranque <carpeta con Data.db> [ejecuciones]\n");
+        return 2;
+    }
+    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 11;
+    const QString binario = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    const QString zentilo = binario + QStringLiteral("Zentilo");
+
+    QTemporaryDir casa;
+    const QString home = casa.path();
+    const QString documentos = home + QStringLiteral("/Documents");
+    const QString datos = documentos + QStringLiteral("/Zentilo 7/");
+    for (const QString& d :
+         {home + QStringLiteral("/.config"), datos, home + QStringLiteral("/run")})
+        QDir().mkpath(d);
+    QFile::setPermissions(home + QStringLiteral("/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    medida::Progreso(QStringLiteral("Arranque: copia de la Data.db"));
+    if (!QFile::copy(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("Data.db")),
+                     datos + QStringLiteral("Data.db"))) {
+        std::fprintf(stderr, "No se puede copiar la Data.db de %s (créela con GenerarDatos)\n",
+                     argv[1]);
+        return 1;
+    }
+    QStringList entorno = QProcessEnvironment::systemEnvironment().toStringList();
+    entorno.erase(std::remove_if(entorno.begin(), entorno.end(),
+                                 [](const QString& v) {
+                                     return v.startsWith(QLatin1String("HOME=")) ||
+                                            v.startsWith(QLatin1String("XDG_"));
+                                 }),
+                  entorno.end());
+    entorno << QStringLiteral("HOME=") + home
+            << QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config")
+            << QStringLiteral("XDG_RUNTIME_DIR=") + home + QStringLiteral("/run")
+            << QStringLiteral("XDG_DOCUMENTS_DIR=") + documentos
+            << QStringLiteral("QT_QPA_PLATFORM=offscreen") << QStringLiteral("ZENTILO_AUTOEXIT=1");
+
+    const QString propio = QCoreApplication::applicationFilePath();
+    if (!Ejecutar(zentilo, {}, entorno).correcta) {
+        std::fprintf(stderr, "Zentilo no arrancó en %s\n", qPrintable(home));
+        return 1;
+    }
+    std::vector<double> ms, mb, msVacia, mbVacia;
+    for (int i = 0; i < veces; ++i) {
+        medida::Progreso(QStringLiteral("Arranque %1 de %2").arg(i + 1).arg(veces));
+        // Alternated, so a change of load on the machine touches both alike.
+        const TEjecucion z = Ejecutar(zentilo, {}, entorno);
+        const TEjecucion v = Ejecutar(propio, {QStringLiteral("--ventana-vacia")}, entorno);
+        if (!z.correcta || !v.correcta) {
+            std::fprintf(stderr, "Una ejecución falló (Zentilo %d, ventana vacía %d)\n", z.correcta,
+                         v.correcta);
+            return 1;
+        }
+        ms.push_back(z.ms);
+        mb.push_back(z.mb);
+        msVacia.push_back(v.ms);
+        mbVacia.push_back(v.mb);
+    }
+    using medida::Cifra;
+    using medida::Mediana;
+    medida::Fila(QStringLiteral("Arranque hasta la ventana principal (Data.db de 30 años)"),
+                 Cifra(Mediana(ms), "ms"), Cifra(Mediana(msVacia), "ms"), QStringLiteral("≤ 1,5"));
+    medida::Fila(QStringLiteral("Memoria máxima del arranque (RSS)"),
+                 Cifra(*std::max_element(mb.begin(), mb.end()), "MB"),
+                 Cifra(*std::max_element(mbVacia.begin(), mbVacia.end()), "MB"),
+                 QStringLiteral("≤ 120 MB"));
+    return 0;
+}

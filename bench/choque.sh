@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Crash harness: the real program under Xvfb, text typed into today's note with xdotool and
+# the process killed with SIGKILL at a random moment, RUNS times over the same data folder.
+# After every kill: "PRAGMA integrity_check" must answer ok through the sqlcipher shell, the
+# program must start again without a question (ZENTILO_AUTOEXIT=1: every message it would show
+# goes to stderr) and every word typed more than 1 s before the kill must be in the note.
+# Usage: bench/choque.sh [build-rel/bin] [runs]        (make crash-test)
+# Prints one line per run and a summary; exit status 1 when a run lost or corrupted anything.
+set -uo pipefail
+BIN=$(cd "${1:-build-rel/bin}" && pwd)
+RUNS=${2:-200}
+for p in Xvfb xdotool sqlcipher python3; do
+    command -v $p >/dev/null || { echo "Falta $p: bash scripts/install-deps.sh" >&2; exit 2; }
+done
+TMP=$(mktemp -d)
+XVFB=""
+ZPID=""
+limpiar() {
+    [ -n "$ZPID" ] && kill -9 "$ZPID" 2>/dev/null
+    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+    rm -rf "$TMP"
+}
+trap limpiar EXIT
+
+# A private HOME; the data folder is the default one, under Documents.
+export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/home/run"
+export XDG_DOCUMENTS_DIR="$TMP/home/Documents"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+DATOS="$XDG_DOCUMENTS_DIR/Zentilo 7"
+# A key of the harness's own, so the sqlcipher shell can open Data.db.
+export ZENTILO_DB_KEY=${ZENTILO_DB_KEY:-00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF}
+unset ZENTILO_AUTOEXIT
+
+pantalla=99
+while [ -e "/tmp/.X11-unix/X$pantalla" ] || [ -e "/tmp/.X$pantalla-lock" ]; do
+    pantalla=$((pantalla + 1))
+done
+Xvfb ":$pantalla" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+export DISPLAY=":$pantalla"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+unset QT_QPA_PLATFORM
+
+hoy=$(python3 -c 'import datetime; print((datetime.date.today() - datetime.date(1899, 12, 30)).days)')
+sql() {
+    printf "PRAGMA hexkey = '%s';\nPRAGMA cipher_page_size = 1024;\nPRAGMA kdf_iter = 64000;\nPRAGMA cipher_use_hmac = ON;\n%s\n" \
+        "$ZENTILO_DB_KEY" "$1" | sqlcipher -batch "$DATOS/Data.db" 2>&1
+}
+# Start with ZENTILO_AUTOEXIT=1: what it printed (its messages) and its exit status.
+arranque_auto() {
+    ZENTILO_AUTOEXIT=1 timeout 60 "$BIN/Zentilo" 2>"$TMP/auto.err" >/dev/null
+}
+
+# First start: the data folder and Data.db are created, the first-run questions answered.
+arranque_auto || { echo "El primer arranque falló:" >&2; cat "$TMP/auto.err" >&2; exit 2; }
+arranque_auto || { echo "El segundo arranque falló:" >&2; cat "$TMP/auto.err" >&2; exit 2; }
+# What a clean start prints (platform warnings): anything beyond it is a question or a message.
+sort -u "$TMP/auto.err" > "$TMP/base.err"
+
+perdidas=0
+corruptas=0
+preguntas=0
+fallos=0
+for i in $(seq 1 "$RUNS"); do
+    "$BIN/Zentilo" >/dev/null 2>"$TMP/run.err" &
+    ZPID=$!
+    ventana=""
+    # The main window by its title, once it has its own size (it is mapped small first).
+    for _ in $(seq 300); do
+        ventana=$(xdotool search --onlyvisible --pid "$ZPID" --name '^Zentilo Principal$' 2>/dev/null | head -1)
+        if [ -n "$ventana" ]; then
+            WIDTH=0
+            eval "$(xdotool getwindowgeometry --shell "$ventana" 2>/dev/null)"
+            [ "${WIDTH:-0}" -ge 600 ] && break
+        fi
+        ventana=""
+        sleep 0.1
+    done
+    if [ -z "$ventana" ]; then
+        echo "ejecución $i: la ventana principal no apareció; su salida de error:" >&2
+        cat "$TMP/run.err" >&2
+        fallos=$((fallos + 1))
+        kill -9 "$ZPID" 2>/dev/null; wait "$ZPID" 2>/dev/null; ZPID=""
+        continue
+    fi
+    sleep 0.5
+    # Into today's note (the editor fills the lower right of the main window) and to its end.
+    xdotool mousemove --window "$ventana" $((WIDTH * ${NOTA_X:-70} / 100)) $((HEIGHT * ${NOTA_Y:-75} / 100)) click 1
+    sleep 0.2
+    xdotool key ctrl+End
+    # Words typed until the kill, each with the moment it was finished.
+    : > "$TMP/palabras"
+    inicio=$(date +%s%N)
+    (
+        j=0
+        while :; do
+            palabra="c${i}p${j}x"
+            xdotool type --delay 15 "$palabra " 2>/dev/null
+            echo "$(date +%s%N) $palabra" >> "$TMP/palabras"
+            j=$((j + 1))
+        done
+    ) &
+    tecleo=$!
+    # A moment between 0.3 and 4 s after the typing began.
+    sleep "$(printf '0.%03d' $((300 + RANDOM % 1000)))"
+    sleep $((RANDOM % 3))
+    muerte=$(date +%s%N)
+    espera=$(printf '%d.%03d' $(((muerte - inicio) / 1000000000)) $(((muerte - inicio) / 1000000 % 1000)))
+    kill -9 "$ZPID" 2>/dev/null
+    wait "$ZPID" 2>/dev/null
+    ZPID=""
+    kill "$tecleo" 2>/dev/null
+    wait "$tecleo" 2>/dev/null
+
+    # One shell run: the check's answer on its first line, the note in hexadecimal after it.
+    respuesta=$(sql "PRAGMA integrity_check; SELECT hex(Nota) FROM Notas WHERE Fecha = $hoy;")
+    integridad=$(echo "$respuesta" | grep -v '^[0-9A-F]*$' | head -1)
+    [ -z "$integridad" ] && integridad=$(echo "$respuesta" | head -1)
+    texto=$(echo "$respuesta" | tail -1 | xxd -r -p | tr -d '\r\n')
+    esperadas=0
+    faltan=""
+    while read -r t palabra; do
+        if [ $((muerte - t)) -gt 1000000000 ]; then
+            esperadas=$((esperadas + 1))
+            case "$texto" in *"$palabra "*|*"$palabra\\"*|*"$palabra}"*) ;; *) faltan="$faltan $palabra" ;; esac
+        fi
+    done < "$TMP/palabras"
+    arranque_auto
+    estado=$?
+    nuevas=$(sort -u "$TMP/auto.err" | comm -23 - "$TMP/base.err")
+    linea="ejecución $i: muerte a los ${espera}s, $(wc -l < "$TMP/palabras") palabras ($esperadas con más de 1 s), integridad $integridad"
+    [ "$integridad" = ok ] || corruptas=$((corruptas + 1))
+    if [ -n "$faltan" ]; then
+        perdidas=$((perdidas + 1))
+        linea="$linea, FALTAN:$faltan"
+    fi
+    if [ $estado -ne 0 ] || [ -n "$nuevas" ]; then
+        preguntas=$((preguntas + 1))
+        linea="$linea, REARRANQUE (estado $estado): $(echo "$nuevas" | tr '\n' ' ')"
+    fi
+    echo "$linea"
+done
+echo "RESUMEN|ejecuciones $RUNS|pérdidas $perdidas|corrupciones $corruptas|rearranques con pregunta o fallo $preguntas|sin ventana $fallos"
+[ $((perdidas + corruptas + preguntas + fallos)) -eq 0 ]

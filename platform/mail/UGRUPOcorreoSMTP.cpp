@@ -1,0 +1,17 @@
+#include "UGRUPOcorreoSMTP.h"
+
+bool TGRUPOcorreoSMTP::EnviarMensaje() {
+    UltimoError.clear();
+    TMensajeMIME m = Mensa;
+    // "...." is no address, so an empty sender fails the address check as it would at the
+    // server: nothing malformed is sent.
+    if (m.DireccionRemitente.trimmed().isEmpty())
+        m.DireccionRemitente = QStringLiteral("....");
+    return EnviarSMTP(SMTP, m, &UltimoError, Progreso);
+}
+
+int TGRUPOcorreoSMTP::ComprobarPOP() {
+    UltimoError.clear();
+    const int n = ContarPOP3(POP, &UltimoError, Progreso);
+    return n < 0 ? 0 : n;
+}

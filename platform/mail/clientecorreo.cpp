@@ -1,0 +1,139 @@
+#include "clientecorreo.h"
+
+#include <curl/curl.h>
+#include <mutex>
+
+#include "vdrcurl.h"
+
+namespace {
+
+struct TLectura {
+    QByteArray datos;
+    qsizetype pos = 0;
+};
+
+size_t Leer(char* destino, size_t tam, size_t n, void* usuario) {
+    auto* l = static_cast<TLectura*>(usuario);
+    const qsizetype cabe = qsizetype(tam * n);
+    const qsizetype resto = std::min(cabe, l->datos.size() - l->pos);
+    memcpy(destino, l->datos.constData() + l->pos, size_t(resto));
+    l->pos += resto;
+    return size_t(resto);
+}
+
+size_t Escribir(char* origen, size_t tam, size_t n, void* usuario) {
+    static_cast<QByteArray*>(usuario)->append(origen, qsizetype(tam * n));
+    return tam * n;
+}
+
+int Progreso(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* p = static_cast<const TProgresoCorreo*>(usuario);
+    return (*p && !(*p)()) ? 1 : 0;
+}
+
+// A handle for scheme://host:port with the limits, the certificate checks and the login.
+vdrcurl::Curl Nuevo(const TServidorCorreo& s, const char* claro, const char* cifrado,
+                    int puertoCifrado, const TProgresoCorreo& progreso, char* errbuf) {
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    vdrcurl::Curl h(curl_easy_init());
+    if (!h)
+        return h;
+    CURL* c = h.get();
+    const bool tls = s.Puerto == puertoCifrado;
+    const QByteArray url = QByteArray(tls ? cifrado : claro) + "://" + s.Host.trimmed().toUtf8() +
+                           ":" + QByteArray::number(s.Puerto) + "/";
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, tls ? cifrado : claro);
+    if (!tls)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(s.SegundosConexion));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(s.SegundosTotal));
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progreso);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progreso);
+    return h;
+}
+
+void Login(CURL* c, const TServidorCorreo& s, QByteArray& usuario, QByteArray& clave) {
+    usuario = s.Usuario.toUtf8();
+    clave = s.Password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
+}
+
+bool Fallo(QString* error, const QString& e) {
+    if (error)
+        *error = e;
+    return false;
+}
+
+// The reason libcurl gives; its buffer holds the server's answer, never what we sent.
+QString Motivo(CURLcode r, const char* errbuf) {
+    if (r == CURLE_ABORTED_BY_CALLBACK)
+        return QStringLiteral("Envío cancelado.");
+    if (r == CURLE_LOGIN_DENIED)
+        return QStringLiteral("El servidor no acepta el usuario o la contraseña.");
+    return QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(r));
+}
+
+} // namespace
+
+bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString* error,
+                const TProgresoCorreo& progreso) {
+    if (servidor.Host.trimmed().isEmpty())
+        return Fallo(error, QStringLiteral("No hay servidor de correo SMTP."));
+    QString e;
+    TLectura lectura{ConstruirMIME(m, &e)};
+    if (lectura.datos.isEmpty())
+        return Fallo(error, e);
+    char errbuf[CURL_ERROR_SIZE] = {};
+    vdrcurl::Curl h = Nuevo(servidor, "smtp", "smtps", 465, progreso, errbuf);
+    if (!h)
+        return Fallo(error, QStringLiteral("No se pudo preparar el envío."));
+    CURL* c = h.get();
+    QByteArray usuario, clave;
+    if (servidor.Autenticar)
+        Login(c, servidor, usuario, clave);
+    // Only addresses that passed the check above get here.
+    const QByteArray de = "<" + m.DireccionRemitente.toLatin1() + ">";
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
+    vdrcurl::Cabeceras destinos;
+    for (const QString& d : m.Para)
+        vdrcurl::Anadir(destinos, "<" + d.toLatin1() + ">");
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinos.get());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, Leer);
+    curl_easy_setopt(c, CURLOPT_READDATA, &lectura);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(lectura.datos.size()));
+    const CURLcode r = curl_easy_perform(c);
+    if (r != CURLE_OK)
+        return Fallo(error, Motivo(r, errbuf));
+    return true;
+}
+
+int ContarPOP3(const TServidorCorreo& servidor, QString* error, const TProgresoCorreo& progreso) {
+    if (servidor.Host.trimmed().isEmpty())
+        return Fallo(error, QStringLiteral("No hay servidor POP3.")), -1;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    vdrcurl::Curl h = Nuevo(servidor, "pop3", "pop3s", 995, progreso, errbuf);
+    if (!h)
+        return Fallo(error, QStringLiteral("No se pudo preparar la conexión.")), -1;
+    CURL* c = h.get();
+    QByteArray usuario, clave, lista;
+    Login(c, servidor, usuario, clave);
+    // The LIST answer: one line per waiting message.
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escribir);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &lista);
+    const CURLcode r = curl_easy_perform(c);
+    if (r != CURLE_OK)
+        return Fallo(error, Motivo(r, errbuf)), -1;
+    int n = 0;
+    for (const QByteArray& linea : lista.split('\n'))
+        n += linea.trimmed().isEmpty() ? 0 : 1;
+    return n;
+}

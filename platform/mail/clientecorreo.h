@@ -1,0 +1,32 @@
+// The SMTP sender and the POP3 login check, over libcurl. Port 465 (SMTP) and 995 (POP3) speak
+// TLS from the start; other ports move to TLS when the server offers STARTTLS. Certificates
+// are always checked. Passwords are never written to a log or an error text.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "mensajemime.h"
+
+struct TServidorCorreo {
+    QString Host;
+    int Puerto = 25;
+    bool Autenticar = false; // send Usuario and Password
+    QString Usuario;
+    QString Password;
+    int SegundosConexion = 30;
+    int SegundosTotal = 300;
+};
+
+// Called now and then while the dialogue runs; false aborts it.
+using TProgresoCorreo = std::function<bool()>;
+
+// Sends the message to every address of m.Para. False with a Spanish reason in *error when
+// the message cannot be built or the server does not take it.
+bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString* error = nullptr,
+                const TProgresoCorreo& progreso = {});
+
+// Logs in (always with the user and password) and returns the number of waiting messages;
+// -1 with the reason in *error on any failure.
+int ContarPOP3(const TServidorCorreo& servidor, QString* error = nullptr,
+               const TProgresoCorreo& progreso = {});
