@@ -4,6 +4,7 @@
 // copy of the Data.db. The day with a note is a row of docs/performance.md; the rest goes to
 // stderr.
 //   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_dia <carpeta> [repeticiones]
+#include "CopiaDatos.h"
 #include "UBaseDatos.h"
 #include "UZentilo.h"
 #include "medida.h"
@@ -22,12 +23,11 @@
 
 namespace {
 
-using medida::Mediana;
 using medida::Medir;
 
 void Informe(const char* que, const std::vector<double>& ms) {
     std::fprintf(stderr, "%-44s mediana %8.2f ms  (mín %.2f, máx %.2f, %zu veces)\n", que,
-                 Mediana(ms), *std::min_element(ms.begin(), ms.end()),
+                 medida::Mediana(ms), *std::min_element(ms.begin(), ms.end()),
                  *std::max_element(ms.begin(), ms.end()), ms.size());
 }
 
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     Informe("MostrarDia de un día con nota", conNota);
     Informe("MostrarDia de un día sin nota", sinNota);
     medida::Fila(QStringLiteral("Abrir un día con nota (Data.db de 30 años)"),
-                 medida::Cifra(Mediana(conNota), "ms"), QString(), QStringLiteral("≤ 5 ms"));
+                 medida::Cifra(medida::Mediana(conNota), "ms"), QString(),
+                 QStringLiteral("≤ 5 ms"));
 
     TVDBDatabase otra;
     otra.Directorio = DirDatos;
