@@ -9,9 +9,37 @@ function(zentilo_optional_subdirs)
   endforeach()
 endfunction()
 
-# Precompiled Qt headers for a target.
+# Precompiled Qt headers, built twice for the whole tree: once position-independent for
+# libraries, once for executables (GCC refuses a -fPIC header in a -fPIE unit). Each target
+# reuses one of the two instead of building its own.
+function(zentilo_pch_bases)
+  foreach(_tipo IN ITEMS biblioteca programa)
+    set(_base zentilo_pch_${_tipo})
+    file(WRITE ${CMAKE_BINARY_DIR}/${_base}.cpp "// Only builds the shared precompiled header.\n")
+    if(_tipo STREQUAL "biblioteca")
+      add_library(${_base} STATIC ${CMAKE_BINARY_DIR}/${_base}.cpp)
+    else()
+      add_library(${_base} OBJECT ${CMAKE_BINARY_DIR}/${_base}.cpp)
+      set_target_properties(${_base} PROPERTIES POSITION_INDEPENDENT_CODE OFF
+                                                COMPILE_OPTIONS "-fPIE")
+    endif()
+    # Qt's include folders without its QT_GUI_LIB/QT_WIDGETS_LIB: GCC refuses the header in a
+    # unit that lacks a macro defined when it was built, and some targets use only QtCore.
+    target_link_libraries(${_base} PRIVATE Qt6::Core)
+    target_include_directories(${_base} PRIVATE
+      $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+      $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_precompile_headers(${_base} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  endforeach()
+endfunction()
+
 function(zentilo_pch target)
-  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  get_target_property(_tipo ${target} TYPE)
+  if(_tipo STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} REUSE_FROM zentilo_pch_programa)
+  else()
+    target_precompile_headers(${target} REUSE_FROM zentilo_pch_biblioteca)
+  endif()
 endfunction()
 
 # A GoogleTest executable run by ctest, one process per test case, each in its own HOME.
