@@ -5,6 +5,8 @@ RELEASE ?= build-rel
 JOBS    ?= $(shell nproc)
 TYPE    ?= Debug
 FUZZ_SECONDS ?= 60
+# Extra cmake options of the test build (CI passes -DZENTILO_WERROR=ON).
+CMAKE_ARGS ?=
 # Paths inside the checkout reach ccache relative to it, so every clone shares its cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
 CRASH_RUNS ?= 200
@@ -18,10 +20,9 @@ deps:
 
 configure: deps
 	@# Always configure: folders that landed since the last run are picked up.
-	@# Debug builds here mean -O0 without debug info: the quickest build on a small CI machine.
-	@# For a debugger build use TYPE=RelWithDebInfo.
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-	      -DCMAKE_C_FLAGS_DEBUG=-O0 > /dev/null
+	@# Debug builds are -O0 with debug info, so a crash in a test can be read in a debugger.
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
+	      -DCMAKE_C_FLAGS_DEBUG="-O0 -g" $(CMAKE_ARGS) > /dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

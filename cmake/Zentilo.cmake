@@ -87,6 +87,8 @@ endfunction()
 function(zentilo_module_library target)
   zentilo_folder_library(${target} ${ARGN})
   if(TARGET ${target})
+    # Every module plugs into the main window (TAbridorModulos, UMenuPrincipal.h).
+    target_link_libraries(${target} PUBLIC zprincipal)
     set_property(GLOBAL APPEND PROPERTY ZENTILO_MODULOS ${target})
   endif()
 endfunction()

@@ -1,5 +1,6 @@
 #include "vdrfichero.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -131,4 +132,16 @@ QString ConExtensionPorDefecto(const QString& ruta, const QString& extension) {
     if (ruta.isEmpty() || !QFileInfo(ruta).suffix().isEmpty())
         return ruta;
     return (ruta.endsWith(QLatin1Char('.')) ? ruta : ruta + QLatin1Char('.')) + extension;
+}
+
+QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre) {
+    const QDir dir(carpeta);
+    if (dir.exists(nombre))
+        return dir.filePath(nombre);
+    const QStringList entradas =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& entrada : entradas)
+        if (entrada.compare(nombre, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entrada);
+    return QString();
 }

@@ -29,3 +29,6 @@ QByteArray UnirLineasCrLf(const QStringList& lineas);
 // A file name chosen in a save dialog with the extension (without the dot) added when the user
 // typed none, as the dialogs of the original did; an empty name (cancelled) stays empty.
 QString ConExtensionPorDefecto(const QString& ruta, const QString& extension);
+// File or folder nombre inside carpeta, matched without regard to case (names of older
+// releases come in any case). Empty when there is none.
+QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre);

@@ -164,3 +164,15 @@ void TErrorLog::Error(const QObject* sender, const std::exception& e) {
         lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
     lineas_ << QString(80, QLatin1Char('-'));
 }
+
+std::unique_ptr<TErrorLog> LogErrores;
+
+void Registrar(const std::exception& e, const QString& contexto, TErrorLog* log) {
+    if (log)
+        log->X(e, contexto);
+}
+
+void Registrar(const QString& contexto, const QString& detalle, TErrorLog* log) {
+    if (log)
+        log->X(std::runtime_error(detalle.toStdString()), contexto);
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
 class TErrorLog {
 public:
@@ -41,3 +43,20 @@ private:
     // Index of the first line of this run: what Pie adds to the file.
     int inicioEjecucion_ = 0;
 };
+
+// The program's error log; null until the program opens it (and in tests that need none).
+extern std::unique_ptr<TErrorLog> LogErrores;
+
+// Logs a caught failure with its context; nothing when there is no log.
+void Registrar(const std::exception& e, const QString& contexto, TErrorLog* log = LogErrores.get());
+// A failure reported as text rather than caught.
+void Registrar(const QString& contexto, const QString& detalle, TErrorLog* log = LogErrores.get());
+
+// Runs one step on its own: a failure is logged and the caller goes on with the next.
+template <class F> void Guardado(const QString& contexto, F&& paso) {
+    try {
+        paso();
+    } catch (const std::exception& e) {
+        Registrar(e, contexto);
+    }
+}

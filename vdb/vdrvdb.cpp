@@ -1,6 +1,7 @@
 #include "vdrvdb.h"
 
 #include "vdbquery.h"
+#include "vdrlog.h"
 
 void TvdrDBNotas::CrearNotaFecha(TDateTime fecha) {
     try {
@@ -10,7 +11,8 @@ void TvdrDBNotas::CrearNotaFecha(TDateTime fecha) {
         FieldByName(QStringLiteral("Existe")).Set(false);
         FieldByName(QStringLiteral("Crypt")).Set(false);
         Post();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Creando la nota de una fecha."));
         Cancel();
     }
 }
@@ -19,7 +21,8 @@ int TvdrDBNotas::BuscarNotaFecha(TDateTime fecha) {
     try {
         if (Find(QStringLiteral("IDXNotas"), {DateOf(fecha)}))
             return FieldByName(QStringLiteral("ID")).AsInteger();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Buscando la nota de una fecha."));
     }
     return 0;
 }
@@ -39,7 +42,8 @@ bool TvdrDBNotasBreves::OpenTable() {
         SetIndexName(QStringLiteral("IDXNotasRapidas"));
         First();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Abriendo las notas breves."));
         return false;
     }
 }
@@ -69,7 +73,8 @@ bool TvdrDBNotasBreves::BorrarNotaBreve(qint64 id) {
             return false;
         Delete();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Borrando una nota breve."));
         return false;
     }
 }
@@ -84,7 +89,8 @@ bool TvdrDBNotasBreves::NuevoRegistro(TDateTime desde, TDateTime hasta, int imag
         FieldByName(QStringLiteral("Texto")).Set(texto);
         Post();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Grabando una nota breve."));
         Cancel();
         return false;
     }
@@ -102,12 +108,14 @@ bool TvdrDBNotasBreves::BorrarNotasHasta(TDateTime fecha) {
             Delete();
         if (tr)
             tr->Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Borrando las notas breves antiguas."));
         ok = false;
     }
     try {
         QuitarFiltro();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Borrando las notas breves antiguas."));
         ok = false;
     }
     return ok;
@@ -123,7 +131,8 @@ int TvdrDBEmail::ObtenerIDDesdeEmail(const QString& email) {
     try {
         if (Find(QStringLiteral("IDXAGEmail"), {EmailNormal(email)}))
             return FieldByName(QStringLiteral("ID")).AsInteger();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Buscando una dirección de correo."));
     }
     return 0;
 }
@@ -135,7 +144,8 @@ int TvdrDBEmail::NuevoEmail(const QString& email) {
         Append();
         FieldByName(QStringLiteral("Email")).Set(EmailNormal(email));
         Post();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Grabando una dirección de correo."));
         Cancel();
         return 0;
     }
@@ -146,7 +156,8 @@ QString TvdrDBEmail::ObtenerEmailDesdeID(int id) {
     try {
         if (Find(QStringLiteral("IDXAGEmailID"), {id}))
             return FieldByName(QStringLiteral("Email")).AsString();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Leyendo una dirección de correo."));
     }
     return QString();
 }

@@ -28,10 +28,6 @@ const QString TituloGuardar = QStringLiteral("Guardar fichero.");
 const QString FiltroCuentas = QStringLiteral("Archivos cuenta de Calculadora (*.calc)");
 const QString FicheroImpresion = QStringLiteral("Imprime.CALP");
 
-void Registrar(const QString& contexto, const QString& detalle) {
-    if (LogErrores)
-        LogErrores->X(std::runtime_error(detalle.toStdString()), contexto);
-}
 } // namespace
 
 class TFSumadora::TSinAtajos {

@@ -23,11 +23,6 @@ namespace {
 const QString kEol = QStringLiteral("\r\n");
 const QString kEol2 = QStringLiteral("\r\n\n");
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 void CrearCarpeta(const QString& carpeta) {
     try {
         if (!QDir().mkpath(carpeta))
@@ -117,18 +112,6 @@ QString CarpetaDatosUtilizable(const QString& dirDatos) {
     if (unidadWindows || red || !QDir::isAbsolutePath(dirDatos))
         return GetPathDocuments() + QStringLiteral("Zentilo 7/");
     return dirDatos;
-}
-
-QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre) {
-    const QDir dir(carpeta);
-    if (dir.exists(nombre))
-        return dir.filePath(nombre);
-    const QStringList entradas =
-        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& entrada : entradas)
-        if (entrada.compare(nombre, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entrada);
-    return QString();
 }
 
 QString CarpetaDatosAnterior() {

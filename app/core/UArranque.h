@@ -4,15 +4,15 @@
 #pragma once
 
 #include "Constantes.h"
+#include "Instancia.h"
 #include "vdrdia.h"
+#include "vdrfichero.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// Marker name of the single instance.
-inline const QString NombreInstancia = QStringLiteral("Zentilo");
 // First arguments with a meaning at start-up.
 inline const QString ArgumentoReinicio = QStringLiteral("reinicio");
 inline const QString ArgumentoInicioSistema = QStringLiteral("LinCom31");
@@ -35,10 +35,6 @@ bool PantallaSuficiente(const QSize& pantalla);
 // network path from an older settings file) is replaced, for this run, by Documents +
 // "Zentilo 7/". Returns the folder to use.
 QString CarpetaDatosUtilizable(const QString& dirDatos);
-
-// File or folder nombre inside carpeta, matched without regard to case (names of older
-// releases come in any case). Empty when there is none.
-QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre);
 
 // The folder of an older release's data: the registry value when set (taken as it is), else
 // Documents + "Zentilo/" when it holds BUS.MDB. Empty when none.

@@ -27,11 +27,6 @@ void CrearTablaEsquema(TVDBDatabase& bd, const TTablaEsquema& t) {
     EscribirFilas(bd, t);
 }
 
-void Anotar(TErrorLog* log, const std::exception& e, const QString& contexto) {
-    if (log)
-        log->X(e, contexto);
-}
-
 } // namespace
 
 bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
@@ -49,10 +44,10 @@ bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
             ok = false;
             if (t.paso == TPasoCreacion::Principal) {
                 // The first failure of the main run ends the creation.
-                Anotar(log, e, QStringLiteral("Creando tabla %1.").arg(t.def.nombre));
+                ::Registrar(e, QStringLiteral("Creando tabla %1.").arg(t.def.nombre), log);
                 return false;
             }
-            Anotar(log, e, ContextoPasoCreacion(t.paso));
+            ::Registrar(e, ContextoPasoCreacion(t.paso), log);
         }
     }
     return ok;
@@ -87,7 +82,7 @@ TBasesDatos::~TBasesDatos() {
 }
 
 void TBasesDatos::Registrar(const std::exception& e, const QString& contexto) {
-    Anotar(LogErrores.get(), e, contexto);
+    ::Registrar(e, contexto);
 }
 
 bool TBasesDatos::ExisteBaseDatos() const {

@@ -24,8 +24,7 @@ TPasswordUsuario PedirPasswordUsuario(TBasesDatos& bd, const QString& titulo,
     try {
         almacenado = LeerPasswordUsuario(bd);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Leyendo el password de usuario."));
+        Registrar(e, QStringLiteral("Leyendo el password de usuario."));
         return TPasswordUsuario::Cancelado;
     }
     if (almacenado.isEmpty())

@@ -17,11 +17,6 @@ constexpr int EntradaSkin = 1;
 constexpr int RecursoSkin = 404;
 const char* const BibliotecaPrograma = "Zentilo.rcc";
 
-void Registrar(TErrorLog* log, const std::exception& e, const QString& contexto) {
-    if (log)
-        log->X(e, contexto);
-}
-
 struct TCampoColor {
     const char* clave;
     TColor TSkinData::*campo;
@@ -108,28 +103,42 @@ QString ArchivoSkin(const QString& dirSkins, const QString& nombre) {
     return dirSkins + nombre + QStringLiteral(".skn");
 }
 
-bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
-                TErrorLog* log) {
+bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin, TErrorLog* log,
+                bool* delArchivo) {
+    if (delArchivo)
+        *delArchivo = false;
+    QString error;
     if (QFile::exists(archivo)) {
         try {
             TZipFile z;
             z.LoadFromFile(archivo);
-            QString error;
-            if (TSkinData::Cargar(z.GetUncompressed(EntradaSkin), skin, &error))
+            if (TSkinData::Cargar(z.GetUncompressed(EntradaSkin), skin, &error)) {
+                if (delArchivo)
+                    *delArchivo = true;
                 return true;
-            throw std::runtime_error(error.toStdString());
+            }
+            Registrar(QStringLiteral("Cargando Skin."), error, log);
         } catch (const std::exception& e) {
-            Registrar(log, e, QStringLiteral("Cargando Skin."));
+            Registrar(e, QStringLiteral("Cargando Skin."), log);
         }
     }
     try {
         TBibliotecaRecursos r(QString::fromLatin1(BibliotecaPrograma), dirPrograma);
-        QString error;
         if (TSkinData::Cargar(r.Datos(RecursoSkin), skin, &error))
             return true;
-        throw std::runtime_error(error.toStdString());
+        Registrar(QStringLiteral("Cargando Skin por defecto."), error, log);
     } catch (const std::exception& e) {
-        Registrar(log, e, QStringLiteral("Cargando Skin por defecto."));
+        Registrar(e, QStringLiteral("Cargando Skin por defecto."), log);
     }
     return false;
+}
+
+bool UsarSkin(QWidget* ventana, const QString& archivo, const QString& dirPrograma,
+              TErrorLog* log) {
+    TSkinData skin;
+    const bool cargado = CargarSkin(archivo, dirPrograma, skin, log);
+    if (cargado)
+        EstablecerSkin(skin);
+    AplicarSkin(ventana);
+    return cargado;
 }

@@ -44,5 +44,10 @@ QString ArchivoSkin(const QString& dirSkins, const QString& nombre);
 // Skin data from entry 1 of the archive, else the program's built-in skin (resource 404 of
 // "Zentilo.rcc" in dirPrograma). Failures are logged when a log is given; false when neither
 // could be read.
+// delArchivo, when given, tells whether the skin came from the archive.
 bool CargarSkin(const QString& archivo, const QString& dirPrograma, TSkinData& skin,
-                TErrorLog* log = nullptr);
+                TErrorLog* log = nullptr, bool* delArchivo = nullptr);
+// A companion program's window: the skin of the archive (else the built-in one) put in force
+// and applied to ventana; false when neither could be read (the window keeps the desktop's look).
+bool UsarSkin(QWidget* ventana, const QString& archivo, const QString& dirPrograma,
+              TErrorLog* log = nullptr);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <stdexcept>
@@ -191,8 +192,8 @@ TEST(FormImagen, ModoMosaicoRepiteLaImagen) {
 
 TEST(FormImagen, SeLiberaConSuFormularioSinTocarlo) {
     auto* form = new QWidget;
-    new TVDRForm(form);
+    const QPointer<TVDRForm> vdr = new TVDRForm(form);
     form->show();
     delete form; // must not touch the window being destroyed
-    SUCCEED();
+    EXPECT_TRUE(vdr.isNull());
 }

@@ -2,6 +2,7 @@
 #include "Esquema.h"
 #include "entorno.h"
 #include "vdbmotor.h"
+#include "vdrlog.h"
 #include "vdrvdb.h"
 
 #include <gtest/gtest.h>
@@ -152,3 +153,15 @@ TEST_F(Tablas, CuentasBancarias) {
 }
 
 } // namespace
+
+TEST_F(Tablas, FallosQueSeContestanConFalsoQuedanEnElRegistro) {
+    LogErrores = std::make_unique<TErrorLog>();
+    TvdrDBNotasBreves rapidas(&bd, QStringLiteral("NotasRapidas"));
+    EXPECT_FALSE(TvdrDBNotasBreves(&bd, QStringLiteral("NoExiste")).OpenTable());
+    ASSERT_TRUE(rapidas.OpenTable());
+    EXPECT_FALSE(rapidas.NuevoRegistro(0, 1, 5, QString(300, QLatin1Char('x'))));
+    const QString log = LogErrores->Lineas().join(QLatin1Char('\n'));
+    LogErrores.reset();
+    EXPECT_TRUE(log.contains(QStringLiteral("Abriendo las notas breves."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Grabando una nota breve."))) << log.toStdString();
+}

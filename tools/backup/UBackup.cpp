@@ -44,12 +44,9 @@ TFBackup::~TFBackup() = default;
 
 void TFBackup::FormCreate() {
     // Without a skin the window keeps the desktop's look.
-    TSkinData skin;
-    if (CargarSkin(
-            ArchivoSkin(entorno_.DirPrograma + QStringLiteral("Skins7/"), entorno_.NombreSkin),
-            entorno_.DirPrograma, skin))
-        EstablecerSkin(skin);
-    AplicarSkin(this);
+    UsarSkin(this,
+             ArchivoSkin(entorno_.DirPrograma + QStringLiteral("Skins7/"), entorno_.NombreSkin),
+             entorno_.DirPrograma);
     QFont resultado(QStringLiteral("Arial"));
     resultado.setBold(true);
     resultado.setPixelSize(16);

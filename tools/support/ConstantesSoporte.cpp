@@ -14,11 +14,6 @@ QString FicheroTemporal;
 
 namespace {
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 // The settings of one settings file: defaults first, then what the file says. Reading never
 // marks the store as changed, so dropping it writes nothing.
 void LeerIni(const QString& ruta) {

@@ -1,11 +1,12 @@
 #include "InformeSoporte.h"
 
 #include "ConstantesSoporte.h"
-#include "UAplicarConfiguracion.h"
-#include "UArranque.h"
+#include "Instancia.h"
+#include "skin.h"
 #include "vdbmotor.h"
 #include "vdrcodif.h"
 #include "vdrcorreo.h"
+#include "vdrfichero.h"
 #include "vdrprocesos.h"
 #include "vdrsistema.h"
 
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr int AnchoEtiqueta = 23;
-
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
 
 QString Linea(const QString& etiqueta, const QString& valor) {
     return etiqueta.leftJustified(AnchoEtiqueta) + valor;

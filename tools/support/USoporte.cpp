@@ -2,7 +2,6 @@
 
 #include "ConstantesSoporte.h"
 #include "InformeSoporte.h"
-#include "UAplicarConfiguracion.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "skin.h"
@@ -89,12 +88,8 @@ void TFSoporte::FormCreate() {
     ui->EtiDirectorioBD->setText(DirDatos);
 
     // 2. Skin and pictures.
-    TSkinData skin;
-    if (CargarSkin(ArchivoSkin(DirSkins, ConfigUsuario.TXSkin.Nombre), DirPrograma, skin,
-                   LogErrores.get())) {
-        EstablecerSkin(skin);
-        AplicarSkin(this);
-    }
+    UsarSkin(this, ArchivoSkin(DirSkins, ConfigUsuario.TXSkin.Nombre), DirPrograma,
+             LogErrores.get());
     CargarImagenes();
 
     // 3. The log as it is on disk.
@@ -141,8 +136,7 @@ void TFSoporte::CargarImagenes() {
         ui->BotonEnviarConfiguracionCorreo->setIcon(correo);
         ui->BotonCompactar->setIcon(QPixmap::fromImage(r.PNG(ImagenCompactar)));
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Cargando imágenes de la ventana de soporte."));
+        Registrar(e, QStringLiteral("Cargando imágenes de la ventana de soporte."));
     }
 }
 

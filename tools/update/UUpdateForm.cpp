@@ -79,12 +79,9 @@ void TUpdateForm::FormCreate() {
     const QString nombre =
         ini.value(QStringLiteral("Skin/Nombre"), QStringLiteral("Estandar")).toString();
     // Without the skin named in the settings, the built-in one of the updater's own folder.
-    TSkinData skin;
-    if (CargarSkin(direc.isEmpty() ? QString()
-                                   : ArchivoSkin(direc + QStringLiteral("Skins7/"), nombre),
-                   Programa_, skin))
-        EstablecerSkin(skin);
-    AplicarSkin(this);
+    UsarSkin(this,
+             direc.isEmpty() ? QString() : ArchivoSkin(direc + QStringLiteral("Skins7/"), nombre),
+             Programa_);
     try {
         const TBibliotecaRecursos recursos(QStringLiteral("vdrg.rcc"), Programa_);
         ui->Imagen->setPixmap(QPixmap::fromImage(recursos.PNG(RecursoImagen)));

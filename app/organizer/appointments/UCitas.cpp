@@ -61,11 +61,6 @@ const int kIconos[] = {316, 416,   6916, 4716, 5616,  2916,  216,   4216,  6916,
                        616, 16216, 2716, 2616, 15616, 15716, 15816, 15916, 16016, 16116};
 constexpr int kPrimerIconoVista = 14;
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 // A failure of a user's action is logged and shown, and the window goes on.
 template <typename F> void Proteger(QWidget* ventana, const QString& contexto, F&& f) {
     try {

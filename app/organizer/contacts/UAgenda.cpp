@@ -147,11 +147,6 @@ QString Entrecomillado(const QString& texto) {
            QLatin1Char('\'');
 }
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 } // namespace
 
 TFAgenda::TFAgenda(TVDBDatabase& bdus, TVDBDatabase* bca, QWidget* padre)

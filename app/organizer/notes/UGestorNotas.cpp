@@ -98,11 +98,6 @@ const char* const kSoloEditable[] = {
     "Importar",
 };
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 } // namespace
 
 TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)

@@ -26,11 +26,6 @@ TLimitesArgon& Limites() {
     return limites;
 }
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 // Step of the old enciphered file: false when the opening ends here. fuente gets the
 // deciphered copy when it opened; password the typed text when it did.
 bool DescifrarAntiguo(const QString& bcos, std::unique_ptr<QTemporaryFile>& copia,

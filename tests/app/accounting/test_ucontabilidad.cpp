@@ -1,4 +1,4 @@
-#include "../calendar/programa_prueba.h"
+#include "../principal/programa_prueba.h"
 #include "Modulos.h"
 #include "UBaseDatos.h"
 #include "UContabilidad.h"

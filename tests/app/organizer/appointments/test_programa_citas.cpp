@@ -1,6 +1,6 @@
 // The real main window with every module plugged in: its appointments button opens the
 // appointments window, and what was added there shows in the month control afterwards.
-#include "../../calendar/programa_prueba.h"
+#include "../../principal/programa_prueba.h"
 #include "Modulos.h"
 #include "UCitas.h"
 #include "UZentilo.h"

@@ -14,5 +14,10 @@ public:
     explicit TPaginaMenu(QWidget* parent = nullptr);
     ~TPaginaMenu() override;
 
+    // Portable mode: the tools that reach the computer itself (backups, the pen drive copy,
+    // wallpaper, support, the database folder) are hidden.
+    void OcultarHerramientasDelEquipo();
+
+private:
     std::unique_ptr<Ui::TPaginaMenu> ui;
 };

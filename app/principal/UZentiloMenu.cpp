@@ -6,7 +6,6 @@
 #include "UPaginaLuna.h"
 #include "UPaginaMenu.h"
 #include "UPasswordUsuario.h"
-#include "ui_UPaginaMenu.h"
 #include "ui_UZentilo.h"
 
 #include "prompter.h"
@@ -42,11 +41,6 @@ void Aparcar(QWidget& w) {
 void Centrar(QWidget& w) {
     const QSize s = Pantalla();
     w.move((s.width() - w.width()) / 2, (s.height() - w.height()) / 2);
-}
-
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
 }
 
 } // namespace

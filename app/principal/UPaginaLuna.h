@@ -48,14 +48,13 @@ public:
     void HNorteClick();
     void HSurClick();
 
-    std::unique_ptr<Ui::TPaginaLuna> ui;
-
 signals:
     // The moon pictures turned: 0 in the north, 2 (180°) in the south. The main window turns
     // its own moon with them.
     void RotacionCambiada(int rotacion);
 
 private:
+    std::unique_ptr<Ui::TPaginaLuna> ui;
     void AplicarHemisferio(bool norte);
 
     int FAnyo = 0;

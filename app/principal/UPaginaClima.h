@@ -14,5 +14,6 @@ public:
     explicit TPaginaClima(QWidget* parent = nullptr);
     ~TPaginaClima() override;
 
+private:
     std::unique_ptr<Ui::TPaginaClima> ui;
 };

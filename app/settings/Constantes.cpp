@@ -25,7 +25,6 @@ QString TextoAux;
 QString NombreFelicitado;
 QString EmailFelicitado;
 std::unique_ptr<TvdrIniFile> IniConfiguracion;
-std::unique_ptr<TErrorLog> LogErrores;
 TUsuario ConfigUsuario;
 
 const QString NombreArchivoContras = QStringLiteral("Archivo de contraseñas");
@@ -447,8 +446,7 @@ const char* const kOrdenLectura[] = {"Inicio", "Agenda",       "Notas",  "Zentil
                                      "Citas",  "Aniversarios", "Cumple", "Caducas", "Sumadora"};
 
 void LogExcepcion(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
+    Registrar(e, contexto);
 }
 
 } // namespace

@@ -73,12 +73,11 @@ public:
     // The page's help button.
     void Image1Click();
 
-    std::unique_ptr<Ui::TPaginaDias> ui;
-
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    std::unique_ptr<Ui::TPaginaDias> ui;
     void Vaciar();
     void Rellenar(int primera, int cuantas, const QVector<TEntradaInternacional>& filas);
 

@@ -6,7 +6,7 @@
 #include <QProcess>
 
 namespace {
-const QString kAyudante = QStringLiteral(AYUDANTE_RTL);
+const QString kAyudante = QStringLiteral(AYUDANTE_WIN);
 
 // Each test of the routines works on a store of its own in memory.
 class RegistroMemoria : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "entorno.h"
 #include "vdrcarpetas.h"
 #include "vdrsistema.h"
+#include "vdrversion.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +95,13 @@ TEST(Ficheros, SizeFileLanzaSiNoSePuedeAbrir) {
 
 TEST(Ficheros, GetFileVersionLeeLaMarcaDeNuestrosBinarios) {
     const QString fmt = QStringLiteral("%d.%d.%d.%d");
-    const QString ayudante = QStringLiteral(AYUDANTE_RTL);
+    const QString ayudante = QStringLiteral(AYUDANTE_WIN);
     const QString v = GetFileVersion(ayudante, fmt);
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(v).hasMatch())
         << v.toStdString();
+    // The marker and the version the program shows come from the same place.
+    EXPECT_EQ(v, VersionCompleta());
     EXPECT_EQ(GetFileVersion(prueba::CarpetaProgramas() + QStringLiteral("/libvdrrtl.so"), fmt), v);
     EXPECT_EQ(GetFileVersion(ayudante, QStringLiteral("v%d-%d")),
               QStringLiteral("v") + v.section(QLatin1Char('.'), 0, 0) + QLatin1Char('-') +

@@ -35,14 +35,8 @@ void DibujarLunaPanel(QLabel* luna, TDateTime fecha) {
             imagen = imagen.mirrored(true, true);
         luna->setPixmap(QPixmap::fromImage(imagen));
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Dibujando la Luna."));
+        Registrar(e, QStringLiteral("Dibujando la Luna."));
     }
-}
-
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
 }
 
 // The window's notes while Data.db may not be open yet (or failed to open).
@@ -117,7 +111,7 @@ TFZentilo::TVistaDia& TFZentilo::VistaDia() {
     s.TextoEditor = [&p] { return p.Nota->Rtf(); };
     s.CargarEditor = [&p](const QByteArray& rtf) { p.Nota->CargarRtf(rtf); };
     s.VaciarEditor = [this] { VaciarNota(); };
-    s.Registrar = Registrar;
+    s.Registrar = [](const std::exception& e, const QString& contexto) { Registrar(e, contexto); };
     s.GuardarCopia = [](TDateTime fecha, const QByteArray& rtf) {
         const QString ruta = RutaCopiaNota(DirUsuario, fecha);
         return GuardarFicheroAtomico(ruta, rtf) ? ruta : QString();
@@ -554,7 +548,9 @@ void TFZentilo::BorrarNotaClick() {
 }
 
 void TFZentilo::NuevaNotaBreveClick() {
-    // The new quick-note dialog (UNotasRapidasPropiedades) opens here.
+    // The new quick-note dialog (UNotasRapidasPropiedades) belongs here; until it lands, the user
+    // is told so.
+    Prompter().Informar(MsgModuloNoDisponible, this);
 }
 
 void TFZentilo::BarraFormatoClick() {
@@ -616,15 +612,20 @@ void TFZentilo::BuscarEnNotaClick() {
 }
 
 void TFZentilo::BuscarEnTodasLasNotasClick() {
-    // The note search window (UBusquedaNotas) opens here.
+    // The note search window (UBusquedaNotas) belongs here; until it lands, the user is told so.
+    Prompter().Informar(MsgModuloNoDisponible, this);
 }
 
 void TFZentilo::CopiarNotaAOtraFechaClick() {
-    // The copy-and-move dialog (UNotaFecha) opens here in mode "Copiar".
+    // The copy-and-move dialog (UNotaFecha) in mode "Copiar" belongs here; until it lands, the
+    // user is told so.
+    Prompter().Informar(MsgModuloNoDisponible, this);
 }
 
 void TFZentilo::MoverNotaAOtraFechaClick() {
-    // The copy-and-move dialog (UNotaFecha) opens here in mode "Mover".
+    // The copy-and-move dialog (UNotaFecha) in mode "Mover" belongs here; until it lands, the
+    // user is told so.
+    Prompter().Informar(MsgModuloNoDisponible, this);
 }
 
 void TFZentilo::ImprimirNotaClick() {

@@ -9,9 +9,7 @@
 #include "UPaginaNota.h"
 #include "UPaginaReloj.h"
 #include "UPasswordUsuario.h"
-#include "ui_UPaginaMenu.h"
 #include "ui_UPaginaNota.h"
-#include "ui_UPaginaReloj.h"
 #include "ui_UZentilo.h"
 
 #include "prompter.h"
@@ -33,20 +31,6 @@
 TFZentilo* FZentilo = nullptr;
 
 namespace {
-
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
-// Runs one step of start-up or shutdown on its own: a failure is logged and the next follows.
-template <class F> void Guardado(const QString& contexto, F&& paso) {
-    try {
-        paso();
-    } catch (const std::exception& e) {
-        Registrar(e, contexto);
-    }
-}
 
 QSize TamanoPantalla() {
     const QScreen* pantalla = QGuiApplication::primaryScreen();
@@ -91,14 +75,8 @@ void TFZentilo::FormCreate() {
     if (!AbrirDatos())
         return;
 
-    if (ModoPortable) {
-        const auto& menu = *ui->PMenu->ui;
-        menu.BotonBackups->hide();
-        menu.BotonUSB->hide();
-        menu.BotonFondo->hide();
-        menu.BotonSoporte->hide();
-        menu.BotonBaseDatos->hide();
-    }
+    if (ModoPortable)
+        ui->PMenu->OcultarHerramientasDelEquipo();
 
     // The reminder lists (anniversaries, expiries, birthdays) and the wallpaper refresh plug in
     // here, both skipped on a restart, once their modules exist.
@@ -515,7 +493,7 @@ void TFZentilo::Terminar(bool cerrar) {
     }
     // Only a page filled from the settings speaks for them.
     if (relojCargado_)
-        ConfigUsuario.TXReloj.SincroAuto = ui->PReloj->ui->SincroAutomatica->isChecked();
+        ConfigUsuario.TXReloj.SincroAuto = ui->PReloj->SincroAutomatica();
     Guardado(QStringLiteral("Escribiendo Configuración"), [&] { GrabarConfiguracion(); });
     if (!ModoPortable) {
         try {

@@ -127,8 +127,7 @@ void TPaginaDias::Mostrar(TBasesDatos& bd, TDateTime fecha) {
         Mostrar(BuscarInternacionales(bd.TDI, bd.TSI, bd.TAI, bd.TCI, fecha));
     } catch (const std::exception& e) {
         Vaciar();
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Cargando días internacionales."));
+        Registrar(e, QStringLiteral("Cargando días internacionales."));
     }
 }
 

@@ -20,7 +20,7 @@ TEST(Autoarranque, LineaExecCitadaYEscapada) {
 TEST(Autoarranque, ElValorRunCreaYQuitaLaEntradaDeInicio) {
     // The old value names "Zentilo.exe" in a folder with blanks, without quotes.
     const QString dir = prueba::CarpetaNueva(QStringLiteral("Mis Programas/Zentilo $7"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(AYUDANTE_RTL), dir + QStringLiteral("/Zentilo")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(AYUDANTE_WIN), dir + QStringLiteral("/Zentilo")));
     const QString entrada = prueba::Home() + QStringLiteral("/.config/autostart/Zentilo.desktop");
     RegSetString(HKEY_CURRENT_USER, kClaveRun, QStringLiteral("Zentilo"),
                  dir + QStringLiteral("/Zentilo.exe LinCom31"));

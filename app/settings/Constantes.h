@@ -6,6 +6,7 @@
 #include "vdrfecha.h"
 #include "vdrini.h"
 #include "vdrlog.h"
+#include "vdrversion.h"
 
 #include <QString>
 #include <memory>
@@ -25,11 +26,11 @@ extern QString TextoAux;
 extern QString NombreFelicitado;
 extern QString EmailFelicitado;
 extern std::unique_ptr<TvdrIniFile> IniConfiguracion;
-extern std::unique_ptr<TErrorLog> LogErrores;
 
 // --- fixed names and numbers
 inline const QString NombrePrograma = QStringLiteral("Zentilo");
-inline const QString VersionPrograma = QStringLiteral("7.3.5.3224");
+// The project's version (CMake), as every binary's marker carries it.
+inline const QString VersionPrograma = VersionCompleta();
 inline constexpr int VersionBDUS = 21;
 inline constexpr int VersionBUS = 18;
 inline const QString FicheroIni = QStringLiteral("Zentilo7.ini");

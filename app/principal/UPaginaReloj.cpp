@@ -81,3 +81,7 @@ void TPaginaReloj::PonerImagenes(const QList<QPixmap>& imagenes) {
             p->child(j)->setIcon(0, servidor);
     }
 }
+
+bool TPaginaReloj::SincroAutomatica() const {
+    return ui->SincroAutomatica->isChecked();
+}

@@ -17,16 +17,10 @@
 
 namespace {
 
-constexpr int EntradaSkin = 1;
 constexpr int EntradaFondo = 2;
 constexpr int EntradaDisposicion = 4;
 constexpr int RecursoFondo = 400;
 const char* const BibliotecaPrograma = "Zentilo.rcc";
-
-void Registrar(TErrorLog* log, const std::exception& e, const QString& contexto) {
-    if (log)
-        log->X(e, contexto);
-}
 
 QImage LeerPNG(const QByteArray& datos) {
     QImage i;
@@ -91,14 +85,14 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
             zip.LoadFromFile(archivo);
             r.ArchivoLeido = true;
         } catch (const std::exception& e) {
-            Registrar(entorno.Log, e, QStringLiteral("Abriendo el archivo de Skin."));
+            Registrar(e, QStringLiteral("Abriendo el archivo de Skin."), entorno.Log);
         }
     }
     if (r.ArchivoLeido) {
         try {
             LeerDisposicion(zip.GetUncompressed(EntradaDisposicion));
         } catch (const std::exception& e) {
-            Registrar(entorno.Log, e, QStringLiteral("Leyendo la disposición del Skin."));
+            Registrar(e, QStringLiteral("Leyendo la disposición del Skin."), entorno.Log);
         }
     }
     if (pantalla.width() < W || pantalla.height() < H) {
@@ -120,31 +114,21 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
                 fondo = fondo.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             r.Fondo = fondo;
         } catch (const std::exception& e) {
-            Registrar(entorno.Log, e, QStringLiteral("Cargando el fondo del Skin."));
+            Registrar(e, QStringLiteral("Cargando el fondo del Skin."), entorno.Log);
         }
     }
 
     // 5. The skin; without it the built-in skin and background.
     TSkinData skin = SkinActual();
     skin.BordesSkinables = config.BordesSkinables;
-    r.SkinDelArchivo = false;
-    if (r.ArchivoLeido) {
-        try {
-            QString error;
-            if (!TSkinData::Cargar(zip.GetUncompressed(EntradaSkin), skin, &error))
-                throw std::runtime_error(error.toStdString());
-            r.SkinDelArchivo = true;
-        } catch (const std::exception& e) {
-            Registrar(entorno.Log, e, QStringLiteral("Cargando Skin."));
-        }
-    }
+    CargarSkin(r.ArchivoLeido ? archivo : QString(), entorno.DirPrograma, skin, entorno.Log,
+               &r.SkinDelArchivo);
     if (!r.SkinDelArchivo) {
-        CargarSkin(QString(), entorno.DirPrograma, skin, entorno.Log);
         try {
             TBibliotecaRecursos res(QString::fromLatin1(BibliotecaPrograma), entorno.DirPrograma);
             r.Fondo = res.PNG(RecursoFondo);
         } catch (const std::exception& e) {
-            Registrar(entorno.Log, e, QStringLiteral("Cargando el fondo por defecto."));
+            Registrar(e, QStringLiteral("Cargando el fondo por defecto."), entorno.Log);
         }
     }
     skin.BordesSkinables = config.BordesSkinables;

@@ -568,3 +568,21 @@ TEST_F(Dia, NotaQueNoSePuedeGuardarSeAvisaYCerrarPregunta) {
     EXPECT_FALSE(QFile::exists(copia));
     EXPECT_EQ(mostrados.size(), 2);
 }
+
+TEST_F(Dia, ComandosDeNotaSinVentanaAvisanQueNoEstanDisponibles) {
+    GuardarNota(lunes, QStringLiteral("intacta"));
+    v.MostrarDia(lunes);
+    const int antes = Cambios();
+    auto& mostrados = programa.prompter->Mostrados;
+    for (const char* nombre : {"AccionNuevaNotaBreve", "AccionEnTodasLasNotas",
+                               "AccionCopiarAOtraFecha", "AccionMoverAOtraFecha"}) {
+        mostrados.clear();
+        QAction* accion = v.findChild<QAction*>(QLatin1String(nombre));
+        ASSERT_NE(accion, nullptr) << nombre;
+        accion->setEnabled(true);
+        accion->trigger();
+        EXPECT_EQ(mostrados, QStringList{MsgModuloNoDisponible}) << nombre;
+    }
+    EXPECT_EQ(Cambios(), antes);
+    EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("intacta"));
+}

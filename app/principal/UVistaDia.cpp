@@ -5,11 +5,6 @@
 
 namespace {
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 // Month x 100 + day: the key of Santoral and TDI.
 int ClaveDia(TDateTime fecha) {
     int a, m, d;

@@ -135,7 +135,6 @@ void TPaginaLuna::AplicarHemisferio(bool norte) {
         ui->EtiOtono->setText(textos[2]);
         ui->EtiInvierno->setText(textos[3]);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Calculando las estaciones del año."));
+        Registrar(e, QStringLiteral("Calculando las estaciones del año."));
     }
 }

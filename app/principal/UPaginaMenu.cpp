@@ -8,3 +8,11 @@ TPaginaMenu::TPaginaMenu(QWidget* parent)
 }
 
 TPaginaMenu::~TPaginaMenu() = default;
+
+void TPaginaMenu::OcultarHerramientasDelEquipo() {
+    ui->BotonBackups->hide();
+    ui->BotonUSB->hide();
+    ui->BotonFondo->hide();
+    ui->BotonSoporte->hide();
+    ui->BotonBaseDatos->hide();
+}

@@ -88,8 +88,7 @@ bool PrepararNota(TBasesDatos& bd, TDateTime fechaNota, TInformePreparado& infor
         informe = FNotaImprimir.Preparado();
         return true;
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Imprimiendo Nota."));
+        Registrar(e, QStringLiteral("Imprimiendo Nota."));
         return false;
     }
 }

@@ -45,9 +45,10 @@ public:
     void CargarServidores(const QList<TServidorHora>& filas);
     // The tree's pictures (ImgReloj): 0 a server, 1 a country, 2 a chosen country.
     void PonerImagenes(const QList<QPixmap>& imagenes);
-
-    std::unique_ptr<Ui::TPaginaReloj> ui;
+    // The automatic-synchronisation box as the user left it.
+    bool SincroAutomatica() const;
 
 private:
+    std::unique_ptr<Ui::TPaginaReloj> ui;
     QList<QPixmap> imagenes_;
 };

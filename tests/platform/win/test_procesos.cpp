@@ -9,7 +9,7 @@
 #include <QThread>
 
 namespace {
-const QString kAyudante = QStringLiteral(AYUDANTE_RTL);
+const QString kAyudante = QStringLiteral(AYUDANTE_WIN);
 
 // The arguments the helper wrote, each ended by NUL.
 QStringList ArgumentosRecibidos(const QString& fichero) {

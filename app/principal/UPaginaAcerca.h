@@ -26,5 +26,6 @@ public:
     bool BtnAcercaWebClick();
     bool BtnAcercaEmailClick();
 
+private:
     std::unique_ptr<Ui::TPaginaAcerca> ui;
 };
