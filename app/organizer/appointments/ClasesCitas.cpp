@@ -11,6 +11,25 @@ const TColor kColores[MaxClasesCitas] = {
 
 } // namespace
 
+const QStringList ClasesCitasPorDefecto = {
+    QStringLiteral("Sin clasificar"),
+    QStringLiteral("Trabajo"),
+    QStringLiteral("Reunion"),
+    QStringLiteral("Viaje de negocios"),
+    QStringLiteral("Vacaciones"),
+    QStringLiteral("Familiar"),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+    QStringLiteral("..."),
+};
+
 TColor ColorClaseCita(int posicion) {
     return posicion >= 0 && posicion < MaxClasesCitas ? kColores[posicion] : TColor(0xFFFFFF);
 }
@@ -23,6 +42,9 @@ int PosicionColorCita(TColor color) {
 }
 
 QStringList LeerClasesCitas(TvdrIniFile& ini) {
+    // Until the settings are first written back the ini may not have them yet.
+    if (!ini.SectionExists(SeccionClasesCitas))
+        return ClasesCitasPorDefecto;
     QStringList clases;
     ini.ReadNumberedList(SeccionClasesCitas, clases, ClaseSinClasificar);
     while (clases.size() > MaxClasesCitas)

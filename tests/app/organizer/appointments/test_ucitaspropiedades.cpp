@@ -234,6 +234,10 @@ TEST_F(DialogoCitas, RenombrarUnaClaseEscribeLaListaDelIniYCambiaElDialogo) {
     // The open dialog shows the new name for the colour it holds.
     EXPECT_EQ(Control<QComboBox>(d, "TipoCita")->currentText(), QStringLiteral("Médico"));
     EXPECT_EQ(LeerClasesCitas(*IniConfiguracion).value(3), QStringLiteral("Médico"));
+    // An ini without the section yet (before the settings are first written) has the defaults.
+    TvdrIniFile nuevo;
+    EXPECT_EQ(LeerClasesCitas(nuevo).value(3), QStringLiteral("Viaje de negocios"));
+    EXPECT_EQ(LeerClasesCitas(nuevo).size(), 16);
     EXPECT_EQ(PosicionColorCita(0x123456), -1);
     EXPECT_EQ(ColorClaseCita(15), 0x0000FF);
 }
