@@ -19,7 +19,8 @@
 // them at the same time) before the click.
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
-// window opens (the adding machine, opened from the accounting window).
+// window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
+// shows the alarm of a sample appointment.
 //
 // captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
 // ("Skins7/NOMBRE.skn") instead of the default one.
@@ -32,6 +33,7 @@
 #include "UBaseDatos.h"
 #include "UUpdateForm.h"
 #include "UZentilo.h"
+#include "VCitas.h"
 #include "prompter.h"
 #include "vdrdia.h"
 
@@ -144,7 +146,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
-        else if (args[i] == QLatin1String("--abrir") && args[i + 1] == QLatin1String("Sumadora"))
+        else if (args[i] == QLatin1String("--abrir") && (args[i + 1] == QLatin1String("Sumadora") ||
+                                                         args[i + 1] == QLatin1String("AvisoCita")))
             orden.abrir = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar << args[i + 1];
@@ -185,7 +188,8 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas]] | --abrir Sumadora | --actualizacion PAGINA]\n";
+               "ACCION]... [--ejemplo citas]] | --abrir Sumadora|AvisoCita | --actualizacion "
+               "PAGINA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -317,6 +321,10 @@ int main(int argc, char** argv) {
             });
             if (remitente)
                 ventana.MenuPrincipalBotones(remitente);
+            else if (orden.abrir == QLatin1String("AvisoCita"))
+                MostrarAlarmaCita(QStringLiteral("Reunión con el gestor a las 10:30 en la oficina "
+                                                 "de la calle Mayor."),
+                                  &ventana);
             else
                 AbridoresModulos().Sumadora(&ventana);
             if (!capturada)
