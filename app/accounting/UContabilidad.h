@@ -18,6 +18,7 @@ class TFContabilidad;
 }
 
 extern const QString MsgImporteNoValido;
+extern const QString MsgParticipacionesNoValidas;
 
 class TFContabilidad : public QDialog {
     Q_OBJECT
