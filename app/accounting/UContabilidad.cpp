@@ -168,6 +168,7 @@ void TFContabilidad::Conectar() {
     for (QTableView* g : {u.GridApuntes, u.GridFondoApuntes, u.GridPlanesApuntes}) {
         g->verticalHeader()->hide();
         g->setWordWrap(false);
+        g->viewport()->installEventFilter(this);
     }
     connect(u.GridApuntes, &QTableView::clicked, this, [this] { GridApuntesCellClick(); });
     connect(u.GridApuntes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -283,6 +284,12 @@ void TFContabilidad::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     if (!ocupado_)
         AjustarColumnas();
+}
+
+bool TFContabilidad::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::Resize && !ocupado_)
+        AjustarColumnas();
+    return QDialog::eventFilter(objeto, e);
 }
 
 // Dates and amounts get the width of their longest text; the rest of each grid's width goes

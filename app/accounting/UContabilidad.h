@@ -68,6 +68,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // A grid shown for the first time gets its width only then: its columns follow.
+    bool eventFilter(QObject* objeto, QEvent* e) override;
 
 private:
     void FormCreate();
