@@ -16,7 +16,8 @@
 // changed).
 //
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
-// them at the same time) before the click.
+// them at the same time) before the click; --ejemplo contabilidad with a bank account and an
+// investment fund bought and sold at several prices.
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
 // window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
@@ -27,6 +28,7 @@
 //
 // captura-principal SALIDA.png --actualizacion PAGINA: the update wizard, moved on with its
 // "Siguiente" button until the page PAGINA shows.
+#include "AlmacenContable.h"
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
@@ -87,6 +89,37 @@ struct TOrden {
     QString datos;
     QStringList acciones;
 };
+
+// A bank account and a fund bought and sold over a year, at prices that move.
+void EjemploContabilidad(TVDBDatabase& bd) {
+    TAlmacenContable almacen(bd);
+    TCuenta banco;
+    banco.Tipo = QStringLiteral("B");
+    banco.Alias = QStringLiteral("Cuenta nómina");
+    banco.CapInicial = Money::DesdeUnidades(12000);
+    almacen.GuardarCuenta(banco);
+    TCuenta fondo;
+    fondo.Tipo = QStringLiteral("F");
+    fondo.Alias = QStringLiteral("Fondo mixto");
+    fondo.Fondo.IDBanco = almacen.LeerCuenta(banco.Alias, banco.Tipo)->IDx;
+    almacen.GuardarCuenta(fondo);
+    const struct {
+        int mes;
+        bool compra;
+        int64_t centimos;
+        double participaciones;
+    } operaciones[] = {{1, true, 300000, 250},    {3, true, 150000, 118.5},
+                       {6, false, 80000, 60.25},  {9, true, 200000, 150.75},
+                       {11, false, 120000, 85.1}, {12, true, 50000, 36.2}};
+    const int anyo = YearOf(Date()) - 1;
+    for (const auto& o : operaciones)
+        almacen.Apuntar({fondo.Tipo, fondo.Alias,
+                         o.compra ? TClaseApunte::Ingreso : TClaseApunte::Pago, QString(),
+                         QString(), QString(),
+                         o.compra ? QStringLiteral("Compra") : QStringLiteral("Venta"),
+                         EncodeDate(anyo, o.mes, 10), Money::DesdeDiezmilesimas(o.centimos * 100),
+                         o.participaciones});
+}
 
 // A sample week of appointments around today, two pairs of them overlapping.
 void EjemploCitas(TVDBDatabase& bd) {
@@ -151,7 +184,9 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.abrir = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar << args[i + 1];
-        else if (args[i] == QLatin1String("--ejemplo") && args[i + 1] == QLatin1String("citas"))
+        else if (args[i] == QLatin1String("--ejemplo") &&
+                 (args[i + 1] == QLatin1String("citas") ||
+                  args[i + 1] == QLatin1String("contabilidad")))
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
@@ -188,7 +223,7 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas]] | --abrir Sumadora|AvisoCita | --actualizacion "
+               "ACCION]... [--ejemplo citas|contabilidad]] | --abrir Sumadora|AvisoCita | --actualizacion "
                "PAGINA]\n";
         return 2;
     }
@@ -234,8 +269,10 @@ int main(int argc, char** argv) {
             err << "La ventana principal no llegó a abrirse.\n";
             return 1;
         }
-        if (!orden.ejemplo.isEmpty() && ventana.BasesDatos())
+        if (orden.ejemplo == QLatin1String("citas") && ventana.BasesDatos())
             EjemploCitas(ventana.BasesDatos()->BDUS);
+        if (orden.ejemplo == QLatin1String("contabilidad") && ventana.BasesDatos())
+            EjemploContabilidad(ventana.BasesDatos()->BDUS);
         ventana.MostrarInicial();
         Esperar(1500);
         auto guardar = [&](QWidget* w) {
