@@ -5,6 +5,7 @@
 #include "UCitas.h"
 #include "UContabilidad.h"
 #include "UGestorNotas.h"
+#include "UPaginaFechas.h"
 #include "USumadora.h"
 #include "UTareas.h"
 
@@ -16,5 +17,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarContabilidad(abridores);
     RegistrarGestorNotas(abridores);
     RegistrarTareas(abridores);
+    RegistrarFechas(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

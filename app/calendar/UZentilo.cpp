@@ -2,6 +2,7 @@
 
 #include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
+#include "UFechasAviso.h"
 #include "UInicio.h"
 #include "UPaginaAcerca.h"
 #include "UPaginaLuna.h"
@@ -100,8 +101,11 @@ void TFZentilo::FormCreate() {
         menu.BotonBaseDatos->hide();
     }
 
-    // The reminder lists (anniversaries, expiries, birthdays) and the wallpaper refresh plug in
-    // here, both skipped on a restart, once their modules exist.
+    // The reminder lists (anniversaries, expiries, birthdays), skipped on a restart; the
+    // wallpaper refresh plugs in here too once its module exists. The window is still parked
+    // off-screen, so the lists centre on the screen instead.
+    if (argumentos_.value(0) != ArgumentoReinicio)
+        MostrarAvisosInicio(BD->BDUS, nullptr, Date());
 
     const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
     modo_ = DecidirModoInicio(inicioSistema, ConfigUsuario.TXInicio, ExisteNota);

@@ -18,6 +18,7 @@
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
 // them at the same time) before the click; --ejemplo contabilidad with a bank account and an
 // investment fund bought and sold at several prices.
+// --ejemplo fechas with special dates around today.
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
 // window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
@@ -29,6 +30,7 @@
 // captura-principal SALIDA.png --actualizacion PAGINA: the update wizard, moved on with its
 // "Siguiente" button until the page PAGINA shows.
 #include "AlmacenContable.h"
+#include "AlmacenFechas.h"
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
@@ -119,6 +121,32 @@ void EjemploContabilidad(TVDBDatabase& bd) {
                          o.compra ? QStringLiteral("Compra") : QStringLiteral("Venta"),
                          EncodeDate(anyo, o.mes, 10), Money::DesdeDiezmilesimas(o.centimos * 100),
                          o.participaciones});
+// Special dates around today: holidays, anniversaries, birthdays and expiries.
+void EjemploFechas(TVDBDatabase& bd) {
+    TAlmacenFechas almacen(bd);
+    const TDateTime hoy = Date();
+    auto fila = [&](TListaFechas lista, TDateTime fecha, const char* descri,
+                    const char* email = "") {
+        TFilaFecha f;
+        f.Fecha = fecha;
+        f.Texto = FormatDateTime(QStringLiteral("mm/dd"), fecha);
+        f.Descri = QString::fromUtf8(descri);
+        f.Email = QString::fromUtf8(email);
+        almacen.Guardar(lista, f);
+    };
+    fila(TListaFechas::Fijos, EncodeDate(2000, 1, 6), "Reyes");
+    fila(TListaFechas::Fijos, EncodeDate(2000, 5, 15), "San Isidro");
+    fila(TListaFechas::Fijos, EncodeDate(2000, 12, 25), "Navidad");
+    fila(TListaFechas::Variables, hoy + 40, "Fiesta local");
+    fila(TListaFechas::Variables, hoy + 95, "Romería");
+    fila(TListaFechas::Aniversarios, hoy - 365 * 12, "Boda de Luis y Marta");
+    fila(TListaFechas::Aniversarios, hoy - 365 * 3 + 1, "Apertura de la tienda");
+    fila(TListaFechas::Aniversarios, hoy - 365 * 20 + 4, "Llegada a Valladolid");
+    fila(TListaFechas::Cumple, hoy - 365.25 * 41, "Begoña Núñez", "bego@ejemplo.es");
+    fila(TListaFechas::Cumple, hoy - 365.25 * 8 + 2, "Pablo", "");
+    fila(TListaFechas::Cumple, hoy - 365.25 * 67 + 90, "Abuela Carmen", "");
+    fila(TListaFechas::Caducas, hoy + 6, "Seguro del coche");
+    fila(TListaFechas::Caducas, hoy + 300, "Pasaporte");
 }
 
 // A sample week of appointments around today, two pairs of them overlapping.
@@ -186,7 +214,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             orden.mostrar << args[i + 1];
         else if (args[i] == QLatin1String("--ejemplo") &&
                  (args[i + 1] == QLatin1String("citas") ||
-                  args[i + 1] == QLatin1String("contabilidad")))
+                  args[i + 1] == QLatin1String("contabilidad") ||
+                  args[i + 1] == QLatin1String("fechas")))
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
@@ -223,7 +252,8 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas|contabilidad]] | --abrir Sumadora|AvisoCita | --actualizacion "
+               "ACCION]... [--ejemplo citas|contabilidad|fechas]] | --abrir Sumadora|AvisoCita | "
+               "--actualizacion "
                "PAGINA]\n";
         return 2;
     }
@@ -273,6 +303,8 @@ int main(int argc, char** argv) {
             EjemploCitas(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("contabilidad") && ventana.BasesDatos())
             EjemploContabilidad(ventana.BasesDatos()->BDUS);
+        if (orden.ejemplo == QLatin1String("fechas") && ventana.BasesDatos())
+            EjemploFechas(ventana.BasesDatos()->BDUS);
         ventana.MostrarInicial();
         Esperar(1500);
         auto guardar = [&](QWidget* w) {
@@ -356,7 +388,11 @@ int main(int argc, char** argv) {
                         },
                         Qt::QueuedConnection);
             });
-            if (remitente)
+            // A quick-actions item carries no tag: it is triggered as the menu does.
+            auto* accion = qobject_cast<QAction*>(remitente);
+            if (accion && !accion->property("Tag").isValid())
+                accion->trigger();
+            else if (remitente)
                 ventana.MenuPrincipalBotones(remitente);
             else if (orden.abrir == QLatin1String("AvisoCita"))
                 MostrarAlarmaCita(QStringLiteral("Reunión con el gestor a las 10:30 en la oficina "
