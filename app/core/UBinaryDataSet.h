@@ -144,3 +144,16 @@ private:
     QByteArray buffer_;
     TEstadoDataSet estado_ = TEstadoDataSet::dsInactive;
 };
+
+// Closes a report's temporary table and removes its file when it goes out of scope, whatever
+// happened meanwhile.
+struct TCierreTemporal {
+    TBinaryDataSet& TEMP;
+    ~TCierreTemporal() {
+        try {
+            TEMP.Close();
+        } catch (...) {
+        }
+        QFile::remove(TEMP.TableName);
+    }
+};

@@ -166,18 +166,6 @@ TInformePreparado Preparar(TInforme& informe, const TBinaryDataSet& TEMP, const 
     return informe.Preparado();
 }
 
-// Closes TEMP and removes its file, whatever happened.
-struct TCierreTemporal {
-    TBinaryDataSet& TEMP;
-    ~TCierreTemporal() {
-        try {
-            TEMP.Close();
-        } catch (...) {
-        }
-        QFile::remove(TEMP.TableName);
-    }
-};
-
 } // namespace
 
 TInformePreparado PrepararInformeTareas(TAlmacenTareas& almacen,
