@@ -1,7 +1,8 @@
 // The contacts window on a Data.db filled by GenerarDatos (5,000 personal contacts in five
-// groups): opening it with its name list filled, and each switch of letter and of group. It
-// works on a copy of the Data.db.
+// groups): opening it with its name list filled, each switch of letter and of group, and the
+// search page's walk over the whole book. It works on a copy of the Data.db.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_agenda <carpeta> [repeticiones]
+#include "BusquedaAgenda.h"
 #include "CopiaDatos.h"
 #include "UAgenda.h"
 #include "UBaseDatos.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -86,5 +89,41 @@ int main(int argc, char** argv) {
     Fila(("Abrir la agenda y llenar la lista (" + n + " contactos)").constData(), abrir, "-");
     Fila("Cambiar de letra en la agenda", letras, "< 30 ms");
     Fila("Cambiar de grupo en la agenda", grupos, "< 30 ms");
+
+    // The search over every contact: the walk alone for three kinds of column, and the
+    // search page's button with its result list.
+    const struct {
+        const char* que;
+        int columna;
+        const char* texto;
+    } busquedas[] = {{"apellidos", 0, "ez"}, {"teléfono", 7, "91 5"}, {"notas", 8, "llamar"}};
+    for (const auto& b : busquedas) {
+        std::vector<double> ms;
+        qsizetype hallados = 0;
+        for (int v = 0; v < veces; ++v) {
+            reloj.restart();
+            hallados = BuscarContactos(bases.BDUS, {TLibro::Personal, b.columna,
+                                                    QString::fromUtf8(b.texto), false})
+                           .size();
+            ms.push_back(Ms(reloj));
+        }
+        const QByteArray que = "Buscar en " + QByteArray(b.que) + " (" + n + " contactos, " +
+                               QByteArray::number(hallados) + " hallados)";
+        Fila(que.constData(), ms, "< 20 ms");
+    }
+    {
+        TFAgenda ventana(bases.BDUS, &bases.BCA);
+        ventana.findChild<QComboBox*>(QStringLiteral("TextoABuscar"))
+            ->setCurrentText(QStringLiteral("ez"));
+        auto* boton = ventana.findChild<QPushButton*>(QStringLiteral("BotonIniciarBusqueda"));
+        std::vector<double> ms;
+        for (int v = 0; v < veces; ++v) {
+            reloj.restart();
+            boton->click();
+            ms.push_back(Ms(reloj));
+        }
+        Fila(("Botón Buscar de la agenda con su lista (" + n + " contactos)").constData(), ms,
+             "< 20 ms");
+    }
     return 0;
 }
