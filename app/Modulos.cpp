@@ -7,6 +7,7 @@
 #include "UGestorNotas.h"
 #include "USumadora.h"
 #include "UTareas.h"
+#include "UTraspaso.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
@@ -16,5 +17,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarContabilidad(abridores);
     RegistrarGestorNotas(abridores);
     RegistrarTareas(abridores);
+    RegistrarTraspaso(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

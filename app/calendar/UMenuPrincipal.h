@@ -113,6 +113,8 @@ struct TAbridorModulos {
     std::function<bool(QWidget* padre, TColor colorDia, TDateTime fecha)> Minimo;
     // The web window on an address the caller has checked (http or https).
     std::function<void(QWidget* padre, const QString& direccion)> Web;
+    // The upgrade of an older release's data at start-up; true when it reached this version.
+    std::function<bool(QWidget* padre)> Traspaso;
 
     bool Disponible(TModulo modulo) const;
     // The opener of a window without arguments; null for the others.
