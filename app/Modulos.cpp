@@ -8,6 +8,7 @@
 #include "UPaginaFechas.h"
 #include "USumadora.h"
 #include "UTareas.h"
+#include "UTraspaso.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
@@ -18,5 +19,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarGestorNotas(abridores);
     RegistrarTareas(abridores);
     RegistrarFechas(abridores);
+    RegistrarTraspaso(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

@@ -368,12 +368,14 @@ bool TFZentilo::AbrirDatos() {
         return false;
     }
     if (datos.Estado == TEstadoDatos::Anterior) {
-        // The upgrade window plugs in here. Until it exists the older data is left exactly
-        // as it is: no Data.db is made over it and nothing is written.
-        if (datos.Version > 0)
-            VersionDatosAnterior = QString::number(datos.Version);
+        // Without the upgrade window the older data is left exactly as it is.
+        VersionDatosAnterior = QString::number(datos.Version);
         CerrarInicio();
-        Prompter().Avisar(MsgDatosAnteriores(datos.Version));
+        const auto& traspaso = AbridoresModulos().Traspaso;
+        if (!traspaso)
+            Prompter().Avisar(MsgDatosAnteriores(datos.Version));
+        else if (traspaso(nullptr))
+            Prompter().Avisar(MsgBaseDatosActualizada);
         CerrarAplicacion();
         return false;
     }
