@@ -25,9 +25,13 @@ double Maximo(const std::vector<double>& v) {
 }
 
 void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
-    std::fprintf(stderr, "%s: mediana %.2f ms, máx %.2f ms, %zu veces\n", que, Mediana(ms),
+    std::fprintf(stderr, "%s: mediana %.2f ms, máx %.2f ms, %zu veces\n", que, medida::Mediana(ms),
                  Maximo(ms), ms.size());
-    std::printf("FILA|%s|%.1f ms (máx %.1f ms)|-|%s\n", que, Mediana(ms), Maximo(ms), meta);
+    medida::Fila(
+        QString::fromUtf8(que),
+        QStringLiteral("%1 (máx %2)")
+            .arg(medida::Cifra(medida::Mediana(ms), "ms"), medida::Cifra(Maximo(ms), "ms")),
+        QString(), QString::fromUtf8(meta));
 }
 
 double Ms(QElapsedTimer& reloj) {
@@ -39,12 +43,11 @@ double Ms(QElapsedTimer& reloj) {
 int main(int argc, char** argv) {
     TCasaBench casa;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_agenda <carpeta con Data.db> [repeticiones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 10, 3);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 10;
-    if (!casa.CopiarDatos(argv[1]))
+    const int veces = argumentos->Veces;
+    if (!casa.CopiarDatos(argumentos->Carpeta))
         return 1;
     TBasesDatos bases;
     bases.AbrirBDUS();

@@ -19,7 +19,8 @@ void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
     std::fprintf(stderr, "%s: mín %.2f ms, máx %.2f ms, %zu veces\n", que,
                  *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                  ms.size());
-    std::printf("FILA|%s|%.1f ms|-|%s\n", que, Mediana(ms), meta);
+    medida::Fila(QString::fromUtf8(que), medida::Cifra(medida::Mediana(ms), "ms"), QString(),
+                 QString::fromUtf8(meta));
 }
 
 } // namespace
@@ -27,12 +28,11 @@ void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
 int main(int argc, char** argv) {
     TCasaBench casa;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_contabilidad <carpeta con Data.db> [repeticiones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 11, 3);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 11;
-    if (!casa.CopiarDatos(argv[1]))
+    const int veces = argumentos->Veces;
+    if (!casa.CopiarDatos(argumentos->Carpeta))
         return 1;
     TBasesDatos bases;
     bases.AbrirBDUS();
