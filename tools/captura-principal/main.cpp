@@ -29,12 +29,17 @@
 //
 // captura-principal SALIDA.png --actualizacion PAGINA: the update wizard, moved on with its
 // "Siguiente" button until the page PAGINA shows.
+//
+// captura-principal SALIDA.png --traspaso CARPETA: the progress window of the upgrade of the
+// older data in CARPETA (copied, never changed), grabbed in the middle of the run.
 #include "AlmacenContable.h"
 #include "AlmacenFechas.h"
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
+#include "UArranque.h"
 #include "UBaseDatos.h"
+#include "UTraspaso.h"
 #include "UUpdateForm.h"
 #include "UZentilo.h"
 #include "VCitas.h"
@@ -45,6 +50,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -87,6 +93,7 @@ struct TOrden {
     QString ejemplo;
     QString skin;
     QString actualizacion;
+    QString traspaso;
     QStringList despues;
     QString datos;
     QStringList acciones;
@@ -205,6 +212,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--actualizacion"))
             return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
+        if (args[i] == QLatin1String("--traspaso"))
+            return args.size() == 4 && !(orden.traspaso = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--abrir") && (args[i + 1] == QLatin1String("Sumadora") ||
@@ -253,8 +262,7 @@ int main(int argc, char** argv) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
                "ACCION]... [--ejemplo citas|contabilidad|fechas]] | --abrir Sumadora|AvisoCita | "
-               "--actualizacion "
-               "PAGINA]\n";
+               "--actualizacion PAGINA | --traspaso CARPETA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -290,6 +298,33 @@ int main(int argc, char** argv) {
             return 1;
         }
         return asistente.grab().save(salida, "PNG") ? 0 : 1;
+    }
+
+    if (!orden.traspaso.isEmpty()) {
+        const QString origen = QDir(orden.traspaso).absolutePath();
+        QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString a = DirDatos + f.mid(origen.size() + 1);
+            QDir().mkpath(QFileInfo(a).absolutePath());
+            QFile::copy(f, a);
+            QFile(a).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        VersionDatosAnterior =
+            QString::number(VersionDatosLegados(DirDatos, DirPrograma).value_or(0));
+        TFTraspaso v(DirDatos, DirPrograma, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
+        TTraspaso& t = v.Traspaso();
+        t.Pausa = [](int) {};
+        bool grabada = false;
+        const auto repintar = t.Repintar;
+        t.Repintar = [&] {
+            repintar();
+            if (!grabada && t.Mensajes.size() >= 30)
+                grabada = v.grab().save(salida, "PNG");
+        };
+        v.FijarEsperaSalida(0);
+        v.exec();
+        return grabada ? 0 : 1;
     }
 
     int resultado = 0;
