@@ -128,6 +128,8 @@ void EjemploContabilidad(TVDBDatabase& bd) {
                          o.compra ? QStringLiteral("Compra") : QStringLiteral("Venta"),
                          EncodeDate(anyo, o.mes, 10), Money::DesdeDiezmilesimas(o.centimos * 100),
                          o.participaciones});
+}
+
 // Special dates around today: holidays, anniversaries, birthdays and expiries.
 void EjemploFechas(TVDBDatabase& bd) {
     TAlmacenFechas almacen(bd);
