@@ -493,7 +493,9 @@ QByteArray LeerBloque(QIODevice& o, qint64 n) {
 
 // Whether a quick deflate of the sample saves anything worth storing the entry compressed.
 bool Comprime(const QByteArray& muestra) {
-    return muestra.isEmpty() || Desinflar(muestra, Z_BEST_SPEED).size() < muestra.size() * 99 / 100;
+    // Small entries stay deflated, as readers that know only deflate expect.
+    return muestra.size() < 64 * 1024 ||
+           Desinflar(muestra, Z_BEST_SPEED).size() < muestra.size() * 99 / 100;
 }
 
 // A raw deflate stream at best compression written to d as its input comes.

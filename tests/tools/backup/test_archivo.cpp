@@ -138,8 +138,7 @@ TEST(HacerBackup, EscribeLasCuatroEntradasEnOrdenYUnzipLoAcepta) {
     EXPECT_EQ(LeerFichero(fuera + QStringLiteral("/Zentilo.log")), u.Log);
     TZipFile zip;
     zip.LoadFromFile(r.Ruta);
-    // The enciphered Data.db does not compress and is stored; text gets maximum compression.
-    EXPECT_EQ(zip.Local(0).Method, 0);
+    // Small files keep maximum compression (a large enciphered Data.db is stored).
     EXPECT_EQ(zip.Local(1).Method, 8);
     EXPECT_EQ(zip.GetUncompressed(2), u.Log);
     EXPECT_LT(zip.Local(2).CompressedSize, static_cast<uint32_t>(u.Log.size() / 20));
