@@ -5,8 +5,10 @@
 #include "UCitas.h"
 #include "UContabilidad.h"
 #include "UGestorNotas.h"
+#include "UPaginaFechas.h"
 #include "USumadora.h"
 #include "UTareas.h"
+#include "UTraspaso.h"
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {
@@ -16,5 +18,7 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarContabilidad(abridores);
     RegistrarGestorNotas(abridores);
     RegistrarTareas(abridores);
+    RegistrarFechas(abridores);
+    RegistrarTraspaso(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

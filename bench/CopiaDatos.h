@@ -3,14 +3,13 @@
 #pragma once
 
 #include "Constantes.h"
+#include "medida.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 // Create before the QApplication: it points the settings and documents folders inside itself.
 struct TCasaBench {
@@ -19,6 +18,7 @@ struct TCasaBench {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", casa.filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("XDG_DOCUMENTS_DIR", casa.filePath(QStringLiteral("docs")).toLocal8Bit());
+        medida::EscribirAjustes(casa.filePath(QStringLiteral("config")));
     }
     // The settings of the build's program folder, and DirDatos a copy of carpeta's Data.db;
     // false (said on stderr) when it cannot be copied.
@@ -36,9 +36,3 @@ struct TCasaBench {
     }
     QTemporaryDir casa;
 };
-
-inline double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}

@@ -13,7 +13,9 @@ tiempos=""
 i=0
 while [ "$i" -lt "$RUNS" ]; do
     rm -rf "$TMP/home"
-    mkdir -p "$TMP/home/.config" "$TMP/home/Documents" "$TMP/home/run"
+    mkdir -p "$TMP/home/.config/Zentilo" "$TMP/home/Documents" "$TMP/home/run"
+    # No backup at exit: it would go on running into the next run.
+    printf '[Backup]\r\nDiarios=0\r\n' > "$TMP/home/.config/Zentilo/Zentilo7.ini"
     chmod 700 "$TMP/home/run"
     if [ -n "$DATOS" ]; then
         cp -r "$DATOS" "$TMP/home/Documents/Zentilo 7"

@@ -1,7 +1,8 @@
 // The contacts window on a Data.db filled by GenerarDatos (5,000 personal contacts in five
-// groups): opening it with its name list filled, and each switch of letter and of group. It
-// works on a copy of the Data.db.
+// groups): opening it with its name list filled, each switch of letter and of group, and the
+// search page's walk over the whole book. It works on a copy of the Data.db.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_agenda <carpeta> [repeticiones]
+#include "BusquedaAgenda.h"
 #include "CopiaDatos.h"
 #include "UAgenda.h"
 #include "UBaseDatos.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -22,9 +25,13 @@ double Maximo(const std::vector<double>& v) {
 }
 
 void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
-    std::fprintf(stderr, "%s: mediana %.2f ms, máx %.2f ms, %zu veces\n", que, Mediana(ms),
+    std::fprintf(stderr, "%s: mediana %.2f ms, máx %.2f ms, %zu veces\n", que, medida::Mediana(ms),
                  Maximo(ms), ms.size());
-    std::printf("FILA|%s|%.1f ms (máx %.1f ms)|-|%s\n", que, Mediana(ms), Maximo(ms), meta);
+    medida::Fila(
+        QString::fromUtf8(que),
+        QStringLiteral("%1 (máx %2)")
+            .arg(medida::Cifra(medida::Mediana(ms), "ms"), medida::Cifra(Maximo(ms), "ms")),
+        QString(), QString::fromUtf8(meta));
 }
 
 double Ms(QElapsedTimer& reloj) {
@@ -36,12 +43,11 @@ double Ms(QElapsedTimer& reloj) {
 int main(int argc, char** argv) {
     TCasaBench casa;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_agenda <carpeta con Data.db> [repeticiones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 10, 3);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 10;
-    if (!casa.CopiarDatos(argv[1]))
+    const int veces = argumentos->Veces;
+    if (!casa.CopiarDatos(argumentos->Carpeta))
         return 1;
     TBasesDatos bases;
     bases.AbrirBDUS();
@@ -86,5 +92,41 @@ int main(int argc, char** argv) {
     Fila(("Abrir la agenda y llenar la lista (" + n + " contactos)").constData(), abrir, "-");
     Fila("Cambiar de letra en la agenda", letras, "< 30 ms");
     Fila("Cambiar de grupo en la agenda", grupos, "< 30 ms");
+
+    // The search over every contact: the walk alone for three kinds of column, and the
+    // search page's button with its result list.
+    const struct {
+        const char* que;
+        int columna;
+        const char* texto;
+    } busquedas[] = {{"apellidos", 0, "ez"}, {"teléfono", 7, "91 5"}, {"notas", 8, "llamar"}};
+    for (const auto& b : busquedas) {
+        std::vector<double> ms;
+        qsizetype hallados = 0;
+        for (int v = 0; v < veces; ++v) {
+            reloj.restart();
+            hallados = BuscarContactos(bases.BDUS, {TLibro::Personal, b.columna,
+                                                    QString::fromUtf8(b.texto), false})
+                           .size();
+            ms.push_back(Ms(reloj));
+        }
+        const QByteArray que = "Buscar en " + QByteArray(b.que) + " (" + n + " contactos, " +
+                               QByteArray::number(hallados) + " hallados)";
+        Fila(que.constData(), ms, "< 20 ms");
+    }
+    {
+        TFAgenda ventana(bases.BDUS, &bases.BCA);
+        ventana.findChild<QComboBox*>(QStringLiteral("TextoABuscar"))
+            ->setCurrentText(QStringLiteral("ez"));
+        auto* boton = ventana.findChild<QPushButton*>(QStringLiteral("BotonIniciarBusqueda"));
+        std::vector<double> ms;
+        for (int v = 0; v < veces; ++v) {
+            reloj.restart();
+            boton->click();
+            ms.push_back(Ms(reloj));
+        }
+        Fila(("Botón Buscar de la agenda con su lista (" + n + " contactos)").constData(), ms,
+             "< 20 ms");
+    }
     return 0;
 }

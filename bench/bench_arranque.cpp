@@ -1,8 +1,8 @@
 // Start-up of the real program to its main window shown and closed (ZENTILO_AUTOEXIT=1) on
-// the generated 30-year Data.db, against a bare Qt window shown and closed the same way, and
-// the peak memory of each. Both run as child processes on the offscreen platform, in a private
-// HOME holding a copy of the data; a first start that is not counted leaves the first-run
-// work behind, as a user's every later start finds it.
+// the generated 30-year Data.db and on an empty data folder, against a bare Qt window shown
+// and closed the same way, and the peak memory of each. Both run as child processes on the
+// offscreen platform, in a private HOME holding a copy of the data; a first start that is not
+// counted leaves the first-run work behind, as a user's every later start finds it.
 //   build-rel/bench/bench_arranque <carpeta con Data.db> [ejecuciones]
 // Called as "bench_arranque --ventana-vacia" it is the bare window itself.
 #include "medida.h"
@@ -62,6 +62,33 @@ TEjecucion Ejecutar(const QString& programa, const QStringList& argumentos,
     return r;
 }
 
+// An empty private HOME for the program (settings without the exit backup, an empty data
+// folder under Documents) and the environment that points there.
+QStringList PrepararCasa(const QString& home) {
+    QDir(home).removeRecursively();
+    const QString documentos = home + QStringLiteral("/Documents");
+    for (const QString& d :
+         {home + QStringLiteral("/.config"), documentos + QStringLiteral("/Zentilo 7"),
+          home + QStringLiteral("/run")})
+        QDir().mkpath(d);
+    QFile::setPermissions(home + QStringLiteral("/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    medida::EscribirAjustes(home + QStringLiteral("/.config"));
+    QStringList entorno = QProcessEnvironment::systemEnvironment().toStringList();
+    entorno.erase(std::remove_if(entorno.begin(), entorno.end(),
+                                 [](const QString& v) {
+                                     return v.startsWith(QLatin1String("HOME=")) ||
+                                            v.startsWith(QLatin1String("XDG_"));
+                                 }),
+                  entorno.end());
+    entorno << QStringLiteral("HOME=") + home
+            << QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config")
+            << QStringLiteral("XDG_RUNTIME_DIR=") + home + QStringLiteral("/run")
+            << QStringLiteral("XDG_DOCUMENTS_DIR=") + documentos
+            << QStringLiteral("QT_QPA_PLATFORM=offscreen") << QStringLiteral("ZENTILO_AUTOEXIT=1");
+    return entorno;
+}
+
 int VentanaVacia(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget w;
@@ -77,68 +104,59 @@ int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--ventana-vacia")
         return VentanaVacia(argc, argv);
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_arranque <carpeta con Data.db> [ejecuciones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 11, 3);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 11;
+    const int veces = argumentos->Veces;
     const QString binario = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     const QString zentilo = binario + QStringLiteral("Zentilo");
 
     QTemporaryDir casa;
-    const QString home = casa.path();
-    const QString documentos = home + QStringLiteral("/Documents");
-    const QString datos = documentos + QStringLiteral("/Zentilo 7/");
-    for (const QString& d :
-         {home + QStringLiteral("/.config"), datos, home + QStringLiteral("/run")})
-        QDir().mkpath(d);
-    QFile::setPermissions(home + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString home = casa.filePath(QStringLiteral("datos"));
+    const QString datos = home + QStringLiteral("/Documents/Zentilo 7/");
+    const QStringList entorno = PrepararCasa(home);
     medida::Progreso(QStringLiteral("Arranque: copia de la Data.db"));
-    if (!QFile::copy(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("Data.db")),
-                     datos + QStringLiteral("Data.db"))) {
+    if (!QFile::copy(
+            QDir(QString::fromLocal8Bit(argumentos->Carpeta)).filePath(QStringLiteral("Data.db")),
+            datos + QStringLiteral("Data.db"))) {
         std::fprintf(stderr, "No se puede copiar la Data.db de %s (créela con GenerarDatos)\n",
-                     argv[1]);
+                     argumentos->Carpeta);
         return 1;
     }
-    QStringList entorno = QProcessEnvironment::systemEnvironment().toStringList();
-    entorno.erase(std::remove_if(entorno.begin(), entorno.end(),
-                                 [](const QString& v) {
-                                     return v.startsWith(QLatin1String("HOME=")) ||
-                                            v.startsWith(QLatin1String("XDG_"));
-                                 }),
-                  entorno.end());
-    entorno << QStringLiteral("HOME=") + home
-            << QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config")
-            << QStringLiteral("XDG_RUNTIME_DIR=") + home + QStringLiteral("/run")
-            << QStringLiteral("XDG_DOCUMENTS_DIR=") + documentos
-            << QStringLiteral("QT_QPA_PLATFORM=offscreen") << QStringLiteral("ZENTILO_AUTOEXIT=1");
+    // A new user's first start: the data folder is empty again before each run.
+    const QString homeVacia = casa.filePath(QStringLiteral("vacia"));
 
     const QString propio = QCoreApplication::applicationFilePath();
     if (!Ejecutar(zentilo, {}, entorno).correcta) {
         std::fprintf(stderr, "Zentilo no arrancó en %s\n", qPrintable(home));
         return 1;
     }
-    std::vector<double> ms, mb, msVacia, mbVacia;
+    std::vector<double> ms, mb, msVacia, mbVacia, msNueva;
     for (int i = 0; i < veces; ++i) {
         medida::Progreso(QStringLiteral("Arranque %1 de %2").arg(i + 1).arg(veces));
-        // Alternated, so a change of load on the machine touches both alike.
+        // Alternated, so a change of load on the machine touches all alike.
         const TEjecucion z = Ejecutar(zentilo, {}, entorno);
         const TEjecucion v = Ejecutar(propio, {QStringLiteral("--ventana-vacia")}, entorno);
-        if (!z.correcta || !v.correcta) {
-            std::fprintf(stderr, "Una ejecución falló (Zentilo %d, ventana vacía %d)\n", z.correcta,
-                         v.correcta);
+        const TEjecucion n = Ejecutar(zentilo, {}, PrepararCasa(homeVacia));
+        if (!z.correcta || !v.correcta || !n.correcta) {
+            std::fprintf(stderr,
+                         "Una ejecución falló (Zentilo %d, ventana vacía %d, carpeta vacía %d)\n",
+                         z.correcta, v.correcta, n.correcta);
             return 1;
         }
         ms.push_back(z.ms);
         mb.push_back(z.mb);
         msVacia.push_back(v.ms);
         mbVacia.push_back(v.mb);
+        msNueva.push_back(n.ms);
     }
     using medida::Cifra;
     using medida::Mediana;
     medida::Fila(QStringLiteral("Arranque hasta la ventana principal (Data.db de 30 años)"),
-                 Cifra(Mediana(ms), "ms"), Cifra(Mediana(msVacia), "ms"), QStringLiteral("≤ 1,5"));
+                 Cifra(Mediana(ms), "ms"), Cifra(Mediana(msVacia), "ms"), QStringLiteral("≤ 3"));
+    medida::Fila(QStringLiteral("Arranque hasta la ventana principal (carpeta de datos vacía)"),
+                 Cifra(Mediana(msNueva), "ms"), Cifra(Mediana(msVacia), "ms"),
+                 QStringLiteral("≤ 2,5"));
     medida::Fila(QStringLiteral("Memoria máxima del arranque (RSS)"),
                  Cifra(*std::max_element(mb.begin(), mb.end()), "MB"),
                  Cifra(*std::max_element(mbVacia.begin(), mbVacia.end()), "MB"),

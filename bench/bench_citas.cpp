@@ -6,6 +6,7 @@
 #include "Constantes.h"
 #include "UBaseDatos.h"
 #include "UCitas.h"
+#include "medida.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,27 +16,17 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_citas <carpeta con Data.db> [veces]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 15);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
+    const int veces = argumentos->Veces;
     QTemporaryDir copia;
     const QString origen =
-        QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("Data.db"));
+        QDir(QString::fromLocal8Bit(argumentos->Carpeta)).filePath(QStringLiteral("Data.db"));
     if (!copia.isValid() || !QFile::copy(origen, copia.filePath(QStringLiteral("Data.db")))) {
         std::fprintf(stderr, "No se pudo copiar %s\n", qPrintable(origen));
         return 1;
@@ -79,11 +70,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d/%d: %.2f ms, %.2f ms\n", v + 1, veces, mostrar.back(),
                      siguiente.back());
     }
-    std::printf("FILA|Citas: mostrar un mes en la vista mensual (30.000 citas, %d en la "
-                "rejilla)|%.1f ms|-|< 50 ms\n",
-                citasMes, Mediana(mostrar));
-    std::printf("FILA|Citas: pasar al mes siguiente en la vista mensual|%.1f ms|-|< 50 ms\n",
-                Mediana(siguiente));
+    medida::Fila(
+        QStringLiteral("Citas: mostrar un mes en la vista mensual (30.000 citas, %1 en la rejilla)")
+            .arg(citasMes),
+        medida::Cifra(medida::Mediana(mostrar), "ms"), QString(), QStringLiteral("< 50 ms"));
+    medida::Fila(QStringLiteral("Citas: pasar al mes siguiente en la vista mensual"),
+                 medida::Cifra(medida::Mediana(siguiente), "ms"), QString(),
+                 QStringLiteral("< 50 ms"));
     bases.CerrarBDUS();
     return 0;
 }

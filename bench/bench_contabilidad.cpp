@@ -19,7 +19,8 @@ void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
     std::fprintf(stderr, "%s: mín %.2f ms, máx %.2f ms, %zu veces\n", que,
                  *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                  ms.size());
-    std::printf("FILA|%s|%.1f ms|-|%s\n", que, Mediana(ms), meta);
+    medida::Fila(QString::fromUtf8(que), medida::Cifra(medida::Mediana(ms), "ms"), QString(),
+                 QString::fromUtf8(meta));
 }
 
 } // namespace
@@ -27,12 +28,11 @@ void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
 int main(int argc, char** argv) {
     TCasaBench casa;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_contabilidad <carpeta con Data.db> [repeticiones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 11, 3);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 11;
-    if (!casa.CopiarDatos(argv[1]))
+    const int veces = argumentos->Veces;
+    if (!casa.CopiarDatos(argumentos->Carpeta))
         return 1;
     TBasesDatos bases;
     bases.AbrirBDUS();
@@ -49,33 +49,39 @@ int main(int argc, char** argv) {
     if (apuntes == 0)
         return 1;
 
-    // Each run books a payment on the account's first day, then takes it away again (not
-    // measured), so every run recomputes the whole account.
-    const TDateTime primera = almacen.PrimeraFecha(cuenta, banco);
+    // Each run books a payment, then takes it away again (not measured): on the account's
+    // first day every run recomputes the whole account; on its last day nothing follows.
     std::vector<double> ms;
     QElapsedTimer reloj;
-    for (int i = 0; i < veces; ++i) {
-        TApunte a{banco,
-                  cuenta,
-                  TClaseApunte::Pago,
-                  QStringLiteral("Compras"),
-                  {},
-                  {},
-                  QStringLiteral("medida"),
-                  primera,
-                  Money::DesdeUnidades(1)};
-        reloj.restart();
-        almacen.Apuntar(a);
-        ms.push_back(reloj.nsecsElapsed() / 1e6);
-        const QList<TMovimiento> l = almacen.MovimientosDeCuenta(cuenta, banco);
-        for (const TMovimiento& m : l)
-            if (m.Descripcion == QLatin1String("medida"))
-                almacen.BorrarApunte(m.ID);
-        std::fprintf(stderr, ".");
-    }
-    std::fprintf(stderr, "\n");
+    const auto apuntar = [&](TDateTime fecha) {
+        ms.clear();
+        for (int i = 0; i < veces; ++i) {
+            TApunte a{banco,
+                      cuenta,
+                      TClaseApunte::Pago,
+                      QStringLiteral("Compras"),
+                      {},
+                      {},
+                      QStringLiteral("medida"),
+                      fecha,
+                      Money::DesdeUnidades(1)};
+            reloj.restart();
+            almacen.Apuntar(a);
+            ms.push_back(reloj.nsecsElapsed() / 1e6);
+            const QVariant medida = bases.BDUS.ValorSQL(
+                QStringLiteral("SELECT ID FROM CONTAMovimientos WHERE Descripcion = ?"),
+                {QStringLiteral("medida")});
+            if (!medida.isNull())
+                almacen.BorrarApunte(medida.toLongLong());
+            std::fprintf(stderr, ".");
+        }
+        std::fprintf(stderr, "\n");
+    };
+    apuntar(almacen.PrimeraFecha(cuenta, banco));
     Fila("Apunte con fecha atrasada entre 60.000 apuntes de una cuenta (recálculo)", ms,
          "≤ 100 ms");
+    apuntar(almacen.UltimaFecha(cuenta, banco));
+    Fila("Apunte con la fecha del último entre 60.000 apuntes de una cuenta", ms, "-");
 
     ms.clear();
     for (int i = 0; i < veces; ++i) {

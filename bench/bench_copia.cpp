@@ -28,11 +28,10 @@ bool Escribir(const QString& ruta, const QByteArray& datos) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_copia <carpeta con Data.db> [ejecuciones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 3);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int veces = argumentos->Veces;
     const QString version = QStringLiteral("7.3.5.0");
     QTemporaryDir tmp;
     TEntornoBackup entorno;
@@ -49,8 +48,9 @@ int main(int argc, char** argv) {
     const QString ini = QStringLiteral("[Inicio]\r\nBase Datos=%1\r\n").arg(entorno.DirDatos);
     const QByteArray log = QByteArray("Zentilo 7.3.5\r\nInicio de Zentilo\r\n").repeated(200);
     // The peer compresses the very files of our archive, its version entry included.
-    if (!QFile::copy(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("Data.db")),
-                     entorno.FicheroDatos()) ||
+    if (!QFile::copy(
+            QDir(QString::fromLocal8Bit(argumentos->Carpeta)).filePath(QStringLiteral("Data.db")),
+            entorno.FicheroDatos()) ||
         !QFile::copy(entorno.FicheroDatos(), par + QStringLiteral("/Data.db")) ||
         !Escribir(entorno.FicheroIni, ini.toUtf8()) ||
         !Escribir(par + QStringLiteral("/Zentilo7.ini"), ini.toUtf8()) ||
@@ -66,15 +66,17 @@ int main(int argc, char** argv) {
     copia.Modo = ModoBackup;
     copia.Destino = copias;
     copia.Archivo = QStringLiteral("copia.zip");
-    std::vector<double> nuestra, zip, restaurar, unzip;
+    std::vector<double> nuestra, zip, restaurar, unzip, memoria;
     QString archivo;
     for (int i = 0; i < veces; ++i) {
         medida::Progreso(QStringLiteral("Copia %1 de %2").arg(i + 1).arg(veces));
         QFile::remove(copias + QStringLiteral("/copia.zip"));
         QElapsedTimer reloj;
+        medida::ReiniciarPicoMemoria();
         reloj.start();
         const TResultadoBackup r = HacerBackup(entorno, copia, version);
         nuestra.push_back(reloj.nsecsElapsed() / 1e6);
+        memoria.push_back(medida::PicoMemoriaMB());
         if (!r.Correcto) {
             std::fprintf(stderr, "Fallo de la copia: %s\n", qPrintable(r.Error));
             return 1;
@@ -125,5 +127,9 @@ int main(int argc, char** argv) {
                  QStringLiteral("≤ 1,05"));
     medida::Fila(QStringLiteral("Restauración de esa copia"), Cifra(Mediana(restaurar), "ms"),
                  Cifra(Mediana(unzip), "ms"), QStringLiteral("≤ 1,1"));
+    // The whole process (its libraries included) at its highest during the backup.
+    medida::Fila(QStringLiteral("Memoria máxima de la copia de seguridad (RSS)"),
+                 Cifra(*std::max_element(memoria.begin(), memoria.end()), "MB"), QString(),
+                 QStringLiteral("≤ 30 MB"));
     return 0;
 }

@@ -43,13 +43,12 @@ bool EnDisco(TVDBDatabase& otra, TDateTime dia, const QByteArray& marca) {
 int main(int argc, char** argv) {
     TCasaBench casa;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_dia <carpeta con Data.db> [repeticiones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 30, 3);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(3, atoi(argv[2])) : 30;
+    const int veces = argumentos->Veces;
     // The run writes notes: it works on a copy.
-    if (!casa.CopiarDatos(argv[1]))
+    if (!casa.CopiarDatos(argumentos->Carpeta))
         return 1;
     QElapsedTimer reloj;
     reloj.start();
@@ -130,6 +129,8 @@ int main(int argc, char** argv) {
         nueva.push_back(reloj.nsecsElapsed() / 1e6);
     }
     Informe("Tecla -> fila nueva en disco (guardado inmediato)", nueva);
+    medida::Fila(QStringLiteral("Primera tecla de un día nuevo hasta su fila en disco"),
+                 medida::Cifra(medida::Mediana(nueva), "ms"), QString(), QStringLiteral("≤ 20 ms"));
 
     // The parts of a new row: the markers read again, the row added, the month painted.
     const int partes = std::min(veces, 10);
@@ -139,8 +140,13 @@ int main(int argc, char** argv) {
                 v->BasesDatos()->Notas.ExisteNotaFecha(ultimoConNota + 200 + i);
             }));
     TVDRMes* mes = v->findChild<TVDRMes*>(QStringLiteral("Mensual"));
-    Informe("Refrescar del mes con todas las marcas",
-            Medir(partes, [&](int) { mes->Refrescar(); }));
+    const std::vector<double> pintar = Medir(partes, [&](int) {
+        mes->Refrescar();
+        mes->repaint();
+    });
+    Informe("Refrescar y pintar el mes con todas las marcas", pintar);
+    medida::Fila(QStringLiteral("Pintar el mes con las marcas de 30 años de notas"),
+                 medida::Cifra(medida::Mediana(pintar), "ms"), QString(), QStringLiteral("≤ 5 ms"));
     otra.Close();
     v.reset();
     FinalizarConstantes();

@@ -1,5 +1,7 @@
 // Time to show a stored document of about 200 KB with pictures in the notes manager, and to
-// switch from one to another (the shown one is written back first when it was edited).
+// switch from one to another (the shown one is written back first when it was edited). It
+// makes its own documents: the folder it is given, as every benchmark, is not used.
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_gestornotas <carpeta> [documentos]
 #include "AlmacenNotas.h"
 #include "Constantes.h"
 #include "DocumentoNotas.h"
@@ -7,6 +9,7 @@
 #include "EscritorRtf.h"
 #include "Esquema.h"
 #include "UGestorNotas.h"
+#include "medida.h"
 #include "vdbmotor.h"
 
 #include <QApplication>
@@ -51,7 +54,10 @@ QByteArray DocumentoGrande(int semilla) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int documentos = argc > 1 ? std::max(2, atoi(argv[1])) : 10;
+    const auto argumentos = medida::Argumentos(argc, argv, 10, 2);
+    if (!argumentos)
+        return 2;
+    const int documentos = argumentos->Veces;
     QTemporaryDir dir;
     TVDBDatabase bd;
     bd.Directorio = dir.path();
@@ -99,13 +105,15 @@ int main(int argc, char** argv) {
         editados << t.nsecsElapsed() / 1e6;
     }
     std::sort(editados.begin(), editados.end());
-    printf("FILA|Abrir el gestor de notas (%d documentos)|%.1f ms|-|< 50 ms\n", documentos,
-           apertura);
-    printf("FILA|Cambiar a un documento de %lld KB con imágenes (mediana)|%.1f ms|-|< 50 ms\n",
-           bytes / documentos / 1024, cambios[cambios.size() / 2]);
-    printf("FILA|Cambiar a un documento de %lld KB con imágenes (peor)|%.1f ms|-|< 50 ms\n",
-           bytes / documentos / 1024, cambios.last());
-    printf("FILA|Guardar al cambiar tras editar (mediana)|%.1f ms|-|< 50 ms\n",
-           editados[editados.size() / 2]);
+    const QString objetivo = QStringLiteral("< 50 ms");
+    const qint64 kb = bytes / documentos / 1024;
+    medida::Fila(QStringLiteral("Abrir el gestor de notas (%1 documentos)").arg(documentos),
+                 medida::Cifra(apertura, "ms"), QString(), objetivo);
+    medida::Fila(QStringLiteral("Cambiar a un documento de %1 KB con imágenes (mediana)").arg(kb),
+                 medida::Cifra(cambios[cambios.size() / 2], "ms"), QString(), objetivo);
+    medida::Fila(QStringLiteral("Cambiar a un documento de %1 KB con imágenes (peor)").arg(kb),
+                 medida::Cifra(cambios.last(), "ms"), QString(), objetivo);
+    medida::Fila(QStringLiteral("Guardar al cambiar tras editar (mediana)"),
+                 medida::Cifra(editados[editados.size() / 2], "ms"), QString(), objetivo);
     return 0;
 }

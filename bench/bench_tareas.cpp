@@ -1,10 +1,11 @@
 // The tasks window on 2,000 tasks in 50 projects: how long it takes to open and to switch
 // from one project to another (medians). The Data.db it makes in <carpeta> also serves for
-// the window's picture (captura-principal --datos <carpeta>).
+// the window's picture (captura-principal --datos <carpeta>/tareas).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_tareas <carpeta> [repeticiones]
 #include "UBaseDatos.h"
 #include "UTareas.h"
+#include "medida.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,11 +31,6 @@ const QStringList Frases = {
     QStringLiteral("Pasar la ITV del coche"),
     QStringLiteral("Ordenar los papeles del banco y archivar los recibos del trimestre."),
 };
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void Llenar(TVDBDatabase& bd) {
     QRandomGenerator azar(20261213);
@@ -69,12 +65,13 @@ void Llenar(TVDBDatabase& bd) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: bench_tareas <carpeta> [repeticiones]\n");
+    const auto argumentos = medida::Argumentos(argc, argv, 30);
+    if (!argumentos)
         return 2;
-    }
-    const int veces = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-    DirDatos = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    const int veces = argumentos->Veces;
+    // Its own data, beside the large Data.db rather than in its place.
+    DirDatos = QDir(QString::fromLocal8Bit(argumentos->Carpeta)).absolutePath() +
+               QStringLiteral("/tareas/");
     DirPrograma = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     QDir().mkpath(DirDatos);
     LogErrores = std::make_unique<TErrorLog>();
@@ -111,9 +108,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "\r%d/%d", i + 1, veces);
     }
     std::fprintf(stderr, "\n");
-    std::printf("FILA|Abrir la ventana de tareas (2.000 tareas, 50 proyectos)|%.1f ms|-|< 30 ms\n",
-                Mediana(abrir));
-    std::printf("FILA|Cambiar de proyecto en la ventana de tareas|%.1f ms|-|< 30 ms\n",
-                Mediana(cambiar));
+    medida::Fila(QStringLiteral("Abrir la ventana de tareas (2.000 tareas, 50 proyectos)"),
+                 medida::Cifra(medida::Mediana(abrir), "ms"), QString(), QStringLiteral("< 30 ms"));
+    medida::Fila(QStringLiteral("Cambiar de proyecto en la ventana de tareas"),
+                 medida::Cifra(medida::Mediana(cambiar), "ms"), QString(),
+                 QStringLiteral("< 30 ms"));
     return 0;
 }

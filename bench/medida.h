@@ -4,10 +4,14 @@
 // Progress and details go to stderr, so stdout holds the rows alone.
 #pragma once
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace medida {
@@ -46,6 +50,47 @@ inline void Fila(const QString& descripcion, const QString& nuestra, const QStri
 
 inline void Progreso(const QString& texto) {
     std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
+
+// What every benchmark is given: the folder of a generated Data.db, then how many runs.
+struct TArgumentos {
+    const char* Carpeta = nullptr;
+    int Veces = 0;
+};
+
+// nullopt, with the usage on stderr, when the folder is missing; Veces is at least minimo.
+inline std::optional<TArgumentos> Argumentos(int argc, char** argv, int porDefecto,
+                                             int minimo = 1) {
+    if (argc < 2) {
+        std::fprintf(stderr, "Uso: %s <carpeta con Data.db> [veces]\n",
+                     qPrintable(QFile::decodeName(argv[0]).section(QLatin1Char('/'), -1)));
+        return std::nullopt;
+    }
+    return TArgumentos{argv[1], argc > 2 ? std::max(minimo, std::atoi(argv[2])) : porDefecto};
+}
+
+// The settings a benchmark's program runs with: no backup at its exit, which would otherwise
+// go on running into the next measure.
+inline bool EscribirAjustes(const QString& carpetaConfiguracion) {
+    QDir().mkpath(carpetaConfiguracion + QStringLiteral("/Zentilo"));
+    QFile f(carpetaConfiguracion + QStringLiteral("/Zentilo/Zentilo7.ini"));
+    return f.open(QIODevice::WriteOnly) && f.write("[Backup]\r\nDiarios=0\r\n") > 0;
+}
+
+// Peak resident memory of this process in MB since the last Reiniciar (Linux).
+inline void ReiniciarPicoMemoria() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+inline double PicoMemoriaMB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
 
 } // namespace medida

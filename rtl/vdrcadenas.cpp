@@ -208,3 +208,12 @@ bool EncryptFile(const QString& source, const QString& target, uint16_t key) {
 bool DecryptFile(const QString& source, const QString& target, uint16_t key) {
     return MezclarFichero(source, target, key, false);
 }
+
+QStringList BusquedasConPrimera(QStringList items, const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return items;
+    items.removeAll(t);
+    items.prepend(t);
+    return items;
+}

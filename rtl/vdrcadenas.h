@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -60,3 +61,6 @@ QByteArray DecryptString(const QByteArray& s, uint16_t key);
 // Whole source read into memory; the target is replaced atomically. False on any failure.
 bool EncryptFile(const QString& source, const QString& target, uint16_t key);
 bool DecryptFile(const QString& source, const QString& target, uint16_t key);
+
+// A search box's items once texto was searched: the trimmed text moved to (or put at) the top.
+QStringList BusquedasConPrimera(QStringList items, const QString& texto);

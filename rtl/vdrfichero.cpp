@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
+#include <stdexcept>
 #include <unistd.h>
 
 bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString* error) {
@@ -30,11 +31,24 @@ bool Renombrar(const QString& origen, const QString& destino) {
                        QFile::encodeName(destino).constData()) == 0;
 }
 
-bool EscribirPreparado(const QString& ruta, const QByteArray& datos, QString& error) {
+bool EscribirPreparado(const QString& ruta, const TFicheroNuevo& nuevo, QString& error) {
     QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size() ||
-        !f.flush() || ::fsync(f.handle()) != 0) {
-        error = QStringLiteral("No se puede escribir el fichero %1: %2").arg(ruta, f.errorString());
+    bool escrito = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QString motivo;
+    if (escrito && nuevo.Escribir) {
+        try {
+            nuevo.Escribir(f);
+        } catch (const std::exception& e) {
+            motivo = QString::fromUtf8(e.what());
+            escrito = false;
+        }
+    } else if (escrito) {
+        escrito = f.write(nuevo.Datos) == nuevo.Datos.size();
+    }
+    if (!escrito || !f.flush() || ::fsync(f.handle()) != 0) {
+        error = !motivo.isEmpty() ? motivo
+                                  : QStringLiteral("No se puede escribir el fichero %1: %2")
+                                        .arg(ruta, f.errorString());
         f.close();
         QFile::remove(ruta);
         return false;
@@ -65,7 +79,7 @@ bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString
         if (destino.exists() && (!destino.isFile() || !destino.isWritable() || marcadoSoloLectura))
             return Fallo(QStringLiteral("No se puede escribir el fichero %1.").arg(f.Ruta));
         const QString preparado = f.Ruta + SufijoPreparado;
-        if (!EscribirPreparado(preparado, f.Datos, motivo))
+        if (!EscribirPreparado(preparado, f, motivo))
             return Fallo(motivo);
         preparados.push_back(preparado);
         if (f.Comprobar) {

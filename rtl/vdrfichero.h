@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,9 @@ struct TFicheroNuevo {
     QString Ruta;
     QByteArray Datos;
     std::function<QString(const QString& rutaPreparada)> Comprobar;
+    // When set, writes the content instead of Datos (a file too large to hold in memory);
+    // a std::exception it throws refuses the set with its text.
+    std::function<void(QIODevice& destino)> Escribir = {};
 };
 // Replaces every file of the set or none: all new contents are written and checked beside
 // their targets first, then put in place; when one cannot be, the files already replaced get

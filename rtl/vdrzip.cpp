@@ -156,10 +156,10 @@ std::optional<QByteArray> Inflar(const QByteArray& comprimido, uint32_t tamano) 
     return salida;
 }
 
-// Best compression, raw deflate (no zlib header, no Adler-32 trailer).
-QByteArray Desinflar(const QByteArray& datos) {
+// Raw deflate (no zlib header, no Adler-32 trailer), at best compression unless told.
+QByteArray Desinflar(const QByteArray& datos, int nivel = Z_BEST_COMPRESSION) {
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, nivel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EZipFileError("Error de compresión.");
     QByteArray salida(static_cast<qsizetype>(deflateBound(&z, uLong(datos.size()))),
                       Qt::Uninitialized);
@@ -174,6 +174,79 @@ QByteArray Desinflar(const QByteArray& datos) {
         throw EZipFileError("Error de compresión.");
     salida.truncate(static_cast<qsizetype>(escritos));
     return salida;
+}
+
+// Signature, the common fields, name and extra field: the local header before its data.
+void EscribirLocal(TEscritor& e, const TLocalFile& lf) {
+    e.U32(FirmaLocal);
+    EscribirComunes(e, lf);
+    e.d.append(lf.Name.left(lf.NameLength));
+    e.d.append(lf.Extra.left(lf.ExtraLength));
+}
+
+// The central record of an entry whose local header is lf; the attributes stay as they were.
+void CentralDesdeLocal(const TLocalFile& lf, TFileHeader& c) {
+    c.VersionMadeBy = 20;
+    c.VersionNeeded = lf.VersionNeeded;
+    c.Flags = lf.Flags;
+    c.Method = lf.Method;
+    c.DateTime = lf.DateTime;
+    c.Crc32 = lf.Crc32;
+    c.CompressedSize = lf.CompressedSize;
+    c.UncompressedSize = lf.UncompressedSize;
+    c.NameLength = lf.NameLength;
+    c.ExtraLength = lf.ExtraLength;
+    c.CommentLength = 0;
+    c.DiskNumberStart = 0;
+    c.InternalAttributes = 0;
+    c.LocalHeaderOffset = 0;
+    c.Name = lf.Name;
+    c.Extra = lf.Extra;
+    c.Comment.clear();
+}
+
+// The central directory starting at inicioCentral and the end record after it.
+void EscribirDirectorio(TEscritor& e, const std::vector<TFileHeader>& centrales,
+                        const std::vector<uint32_t>& desplazamientos, qint64 inicioCentral,
+                        const QByteArray& comentario) {
+    if (centrales.size() > 0xffff)
+        throw EZipFileError(SZipArchivoDanado);
+    const qint64 base = inicioCentral - e.d.size();
+    for (size_t i = 0; i < centrales.size(); ++i) {
+        const TFileHeader& c = centrales[i];
+        e.U32(FirmaCentral);
+        e.U16(c.VersionMadeBy);
+        EscribirComunes(e, c);
+        e.U16(c.CommentLength);
+        e.U16(c.DiskNumberStart);
+        e.U16(c.InternalAttributes);
+        e.U32(c.ExternalAttributes);
+        e.U32(desplazamientos[i]);
+        e.d.append(c.Name.left(c.NameLength));
+        e.d.append(c.Extra.left(c.ExtraLength));
+        e.d.append(c.Comment.left(c.CommentLength));
+    }
+    const uint32_t finCentral = Longitud32(base + e.d.size());
+    e.U32(FirmaFin);
+    e.U16(0);
+    e.U16(0);
+    e.U16(static_cast<uint16_t>(centrales.size()));
+    e.U16(static_cast<uint16_t>(centrales.size()));
+    e.U32(finCentral - Longitud32(inicioCentral));
+    e.U32(Longitud32(inicioCentral));
+    e.U16(Longitud16(comentario));
+    e.d.append(comentario);
+}
+
+QString NombreDe(const TLocalFile& lf) {
+    if (lf.Flags & FlagUtf8)
+        return QString::fromUtf8(lf.Name);
+    return DesdeCp1252(lf.Name);
+}
+
+[[noreturn]] void ErrorCRC(const QString& nombre) {
+    throw EZipFileCRCError(
+        QString::fromUtf8(SZipErrorCRC).replace(QLatin1String("%s"), nombre).toStdString());
 }
 
 } // namespace
@@ -279,37 +352,10 @@ QByteArray TZipFile::SaveToBytes() const {
     std::vector<uint32_t> desplazamientos;
     for (const TLocalFile& lf : locales_) {
         desplazamientos.push_back(Longitud32(e.d.size()));
-        e.U32(FirmaLocal);
-        EscribirComunes(e, lf);
-        e.d.append(lf.Name.left(lf.NameLength));
-        e.d.append(lf.Extra.left(lf.ExtraLength));
+        EscribirLocal(e, lf);
         e.d.append(lf.Data.left(qsizetype(lf.CompressedSize)));
     }
-    const uint32_t inicioCentral = Longitud32(e.d.size());
-    for (size_t i = 0; i < centrales_.size(); ++i) {
-        const TFileHeader& c = centrales_[i];
-        e.U32(FirmaCentral);
-        e.U16(c.VersionMadeBy);
-        EscribirComunes(e, c);
-        e.U16(c.CommentLength);
-        e.U16(c.DiskNumberStart);
-        e.U16(c.InternalAttributes);
-        e.U32(c.ExternalAttributes);
-        e.U32(desplazamientos[i]);
-        e.d.append(c.Name.left(c.NameLength));
-        e.d.append(c.Extra.left(c.ExtraLength));
-        e.d.append(c.Comment.left(c.CommentLength));
-    }
-    const uint32_t finCentral = Longitud32(e.d.size());
-    e.U32(FirmaFin);
-    e.U16(0);
-    e.U16(0);
-    e.U16(static_cast<uint16_t>(locales_.size()));
-    e.U16(static_cast<uint16_t>(locales_.size()));
-    e.U32(finCentral - inicioCentral);
-    e.U32(inicioCentral);
-    e.U16(Longitud16(comentario_));
-    e.d.append(comentario_);
+    EscribirDirectorio(e, centrales_, desplazamientos, Longitud32(e.d.size()), comentario_);
     return e.d;
 }
 
@@ -326,10 +372,7 @@ void TZipFile::SaveToFile(const QString& nombre) const {
 }
 
 QString TZipFile::GetName(int indice) const {
-    const TLocalFile& lf = Local(indice);
-    if (lf.Flags & FlagUtf8)
-        return QString::fromUtf8(lf.Name);
-    return DesdeCp1252(lf.Name);
+    return NombreDe(Local(indice));
 }
 
 void TZipFile::SetName(int indice, const QString& nombre) {
@@ -348,9 +391,7 @@ QByteArray TZipFile::GetUncompressed(int indice) const {
     const TLocalFile& lf = Local(indice);
     const std::optional<QByteArray> r = Inflar(lf.Data, lf.UncompressedSize);
     if (!r || ZipCRC32(*r) != lf.Crc32)
-        throw EZipFileCRCError(QString::fromUtf8(SZipErrorCRC)
-                                   .replace(QLatin1String("%s"), GetName(indice))
-                                   .toStdString());
+        ErrorCRC(GetName(indice));
     return *r;
 }
 
@@ -368,23 +409,7 @@ void TZipFile::SetUncompressed(int indice, const QByteArray& datos) {
     lf.UncompressedSize = Longitud32(datos.size());
     lf.NameLength = Longitud16(lf.Name);
     lf.ExtraLength = Longitud16(lf.Extra);
-    c.VersionMadeBy = 20;
-    c.VersionNeeded = lf.VersionNeeded;
-    c.Flags = lf.Flags;
-    c.Method = lf.Method;
-    c.DateTime = lf.DateTime;
-    c.Crc32 = lf.Crc32;
-    c.CompressedSize = lf.CompressedSize;
-    c.UncompressedSize = lf.UncompressedSize;
-    c.NameLength = lf.NameLength;
-    c.ExtraLength = lf.ExtraLength;
-    c.CommentLength = 0;
-    c.DiskNumberStart = 0;
-    c.InternalAttributes = 0;
-    c.LocalHeaderOffset = 0;
-    c.Name = lf.Name;
-    c.Extra = lf.Extra;
-    c.Comment.clear();
+    CentralDesdeLocal(lf, c);
 }
 
 void TZipFile::AddFile(const QString& nombre, uint32_t atributos) {
@@ -439,4 +464,260 @@ TDateTime TZipFile::DosADateTime(uint32_t dos) {
     if (h > 23 || n > 59 || s > 59)
         return 0;
     return dia + EncodeTime(h, n, s);
+}
+
+namespace {
+
+// Read and write buffers of the streaming classes; the first block of an entry is larger,
+// since it decides whether the entry is worth deflating.
+constexpr qint64 Bloque = 256 * 1024;
+constexpr qint64 Muestra = 1024 * 1024;
+
+[[noreturn]] void ErrorEscritura() {
+    throw EZipFileError("Error escribiendo el archivo ZIP.");
+}
+
+void Escribir(QIODevice& d, const char* datos, qint64 n) {
+    if (n > 0 && d.write(datos, n) != n)
+        ErrorEscritura();
+}
+
+QByteArray LeerBloque(QIODevice& o, qint64 n) {
+    QByteArray b(static_cast<qsizetype>(n), Qt::Uninitialized);
+    const qint64 leidos = o.read(b.data(), n);
+    if (leidos < 0)
+        throw EZipFileError(o.errorString().toStdString());
+    b.truncate(static_cast<qsizetype>(leidos));
+    return b;
+}
+
+// Whether a quick deflate of the sample saves anything worth storing the entry compressed.
+bool Comprime(const QByteArray& muestra) {
+    // Small entries stay deflated, as readers that know only deflate expect.
+    return muestra.size() < 64 * 1024 ||
+           Desinflar(muestra, Z_BEST_SPEED).size() < muestra.size() * 99 / 100;
+}
+
+// A raw deflate stream at best compression written to d as its input comes.
+class TDeflador {
+public:
+    explicit TDeflador(QIODevice& d) : d_(d), salida_(static_cast<qsizetype>(Bloque), '\0') {
+        if (deflateInit2(&z_, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
+            throw EZipFileError("Error de compresión.");
+    }
+    ~TDeflador() { deflateEnd(&z_); }
+    TDeflador(const TDeflador&) = delete;
+    TDeflador& operator=(const TDeflador&) = delete;
+    void Dar(const QByteArray& datos, bool fin) {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos.constData()));
+        z_.avail_in = static_cast<uInt>(datos.size());
+        int r = Z_OK;
+        do {
+            z_.next_out = reinterpret_cast<Bytef*>(salida_.data());
+            z_.avail_out = static_cast<uInt>(salida_.size());
+            r = deflate(&z_, fin ? Z_FINISH : Z_NO_FLUSH);
+            if (r == Z_STREAM_ERROR)
+                throw EZipFileError("Error de compresión.");
+            Escribir(d_, salida_.constData(), salida_.size() - z_.avail_out);
+        } while (z_.avail_out == 0 || (fin && r != Z_STREAM_END));
+    }
+    qint64 Escritos() const { return static_cast<qint64>(z_.total_out); }
+
+private:
+    QIODevice& d_;
+    QByteArray salida_;
+    z_stream z_{};
+};
+
+} // namespace
+
+void TZipEscritor::Anadir(const QString& nombre, uint32_t atributos, QIODevice& origen,
+                          const TProgresoZip& progreso) {
+    if (centrales_.size() >= 0xffff)
+        throw EZipFileError(SZipArchivoDanado);
+    const qint64 total = origen.size() - origen.pos();
+    TLocalFile lf;
+    lf.Name = ACp1252(nombre);
+    lf.NameLength = Longitud16(lf.Name);
+    lf.DateTime = TZipFile::DateTimeADos(Now());
+    QByteArray bloque = LeerBloque(origen, Muestra);
+    lf.Method = Comprime(bloque) ? 8 : 0;
+    const qint64 inicio = d_.pos();
+    TEscritor cabecera;
+    EscribirLocal(cabecera, lf);
+    Escribir(d_, cabecera.d.constData(), cabecera.d.size());
+
+    std::optional<TDeflador> deflador;
+    if (lf.Method == 8)
+        deflador.emplace(d_);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 leidos = 0;
+    if (progreso)
+        progreso(0, total);
+    while (!bloque.isEmpty()) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bloque.constData()),
+                    static_cast<uInt>(bloque.size()));
+        leidos += bloque.size();
+        if (deflador)
+            deflador->Dar(bloque, false);
+        else
+            Escribir(d_, bloque.constData(), bloque.size());
+        if (progreso)
+            progreso(leidos, total);
+        bloque = LeerBloque(origen, Bloque);
+    }
+    if (deflador)
+        deflador->Dar(QByteArray(), true);
+    lf.Crc32 = static_cast<uint32_t>(crc);
+    lf.UncompressedSize = Longitud32(leidos);
+    lf.CompressedSize = Longitud32(deflador ? deflador->Escritos() : leidos);
+
+    // The sizes and CRC are known now: back into the header, then on after the data.
+    const qint64 fin = d_.pos();
+    TEscritor campos;
+    campos.U32(lf.Crc32);
+    campos.U32(lf.CompressedSize);
+    campos.U32(lf.UncompressedSize);
+    if (!d_.seek(inicio + 14))
+        ErrorEscritura();
+    Escribir(d_, campos.d.constData(), campos.d.size());
+    if (!d_.seek(fin))
+        ErrorEscritura();
+
+    TFileHeader c;
+    CentralDesdeLocal(lf, c);
+    c.ExternalAttributes = atributos;
+    c.LocalHeaderOffset = Longitud32(inicio);
+    centrales_.push_back(std::move(c));
+}
+
+void TZipEscritor::Terminar() {
+    std::vector<uint32_t> desplazamientos;
+    for (const TFileHeader& c : centrales_)
+        desplazamientos.push_back(c.LocalHeaderOffset);
+    TEscritor e;
+    EscribirDirectorio(e, centrales_, desplazamientos, d_.pos(), QByteArray());
+    Escribir(d_, e.d.constData(), e.d.size());
+}
+
+TZipLector::TZipLector(QIODevice& origen) : o_(origen) {
+    const qint64 tamano = o_.size();
+    auto Leer = [&](qint64 n) {
+        const QByteArray b = LeerBloque(o_, n);
+        if (b.size() != n)
+            Danado();
+        return b;
+    };
+    auto Firma = [&](uint32_t& valor) {
+        if (tamano - o_.pos() < 4)
+            return false;
+        valor = TLector(Leer(4)).U32();
+        return true;
+    };
+    if (!o_.seek(0))
+        Danado();
+    uint32_t valor = 0;
+    bool hay = false;
+    while ((hay = Firma(valor)) && valor != FirmaLocal) {
+    }
+    while (hay && valor == FirmaLocal) {
+        TLocalFile lf;
+        const QByteArray comunes = Leer(26);
+        TLector l(comunes);
+        LeerComunes(l, lf);
+        lf.Name = Leer(lf.NameLength);
+        lf.Extra = Leer(lf.ExtraLength);
+        const qint64 datos = o_.pos();
+        if (qint64(lf.CompressedSize) > tamano - datos || !o_.seek(datos + lf.CompressedSize))
+            Danado();
+        locales_.push_back(std::move(lf));
+        posiciones_.push_back(datos);
+        hay = Firma(valor);
+    }
+}
+
+QString TZipLector::GetName(int indice) const {
+    return NombreDe(Local(indice));
+}
+
+const TLocalFile& TZipLector::Local(int indice) const {
+    if (indice < 0 || indice >= GetCount())
+        throw EZipFileError(SZipIndiceFueraDeRango);
+    return locales_[indice];
+}
+
+void TZipLector::Extraer(int indice, QIODevice& destino, const TProgresoZip& progreso) const {
+    const TLocalFile& lf = Local(indice);
+    const QString nombre = GetName(indice);
+    if ((lf.Method != 0 && lf.Method != 8) ||
+        (lf.Method == 0 && lf.CompressedSize != lf.UncompressedSize) ||
+        !o_.seek(posiciones_[indice]))
+        ErrorCRC(nombre);
+    const qint64 total = lf.UncompressedSize;
+    qint64 quedan = lf.CompressedSize;
+    qint64 hechos = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    auto Salida = [&](const char* datos, qint64 n) {
+        if (n > total - hechos)
+            ErrorCRC(nombre); // more than the header says
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(datos), static_cast<uInt>(n));
+        Escribir(destino, datos, n);
+        hechos += n;
+        if (progreso)
+            progreso(hechos, total);
+    };
+    if (progreso)
+        progreso(0, total);
+    if (lf.Method == 0) {
+        while (quedan > 0) {
+            const QByteArray b = LeerBloque(o_, std::min(quedan, Bloque));
+            if (b.isEmpty())
+                ErrorCRC(nombre);
+            quedan -= b.size();
+            Salida(b.constData(), b.size());
+        }
+    } else {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            throw EZipFileError("Error de compresión.");
+        QByteArray salida(static_cast<qsizetype>(Bloque), Qt::Uninitialized);
+        int r = Z_OK;
+        try {
+            while (r == Z_OK) {
+                QByteArray b = LeerBloque(o_, std::min(quedan, Bloque));
+                if (b.isEmpty() && quedan > 0)
+                    ErrorCRC(nombre);
+                quedan -= b.size();
+                z.next_in = reinterpret_cast<Bytef*>(b.data());
+                z.avail_in = static_cast<uInt>(b.size());
+                do {
+                    z.next_out = reinterpret_cast<Bytef*>(salida.data());
+                    z.avail_out = static_cast<uInt>(salida.size());
+                    r = inflate(&z, Z_NO_FLUSH);
+                    Salida(salida.constData(), salida.size() - z.avail_out);
+                } while (r == Z_OK && z.avail_out == 0);
+                if (r == Z_BUF_ERROR)
+                    r = Z_OK;
+                // Every byte given and still no stream end: the entry is cut short.
+                if (r == Z_OK && quedan == 0)
+                    r = Z_DATA_ERROR;
+            }
+        } catch (...) {
+            inflateEnd(&z);
+            throw;
+        }
+        inflateEnd(&z);
+        if (r != Z_STREAM_END)
+            ErrorCRC(nombre);
+    }
+    if (hechos != total || static_cast<uint32_t>(crc) != lf.Crc32)
+        ErrorCRC(nombre);
+}
+
+QByteArray TZipLector::GetUncompressed(int indice) const {
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    Extraer(indice, b);
+    return b.data();
 }

@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -116,4 +117,46 @@ private:
     std::vector<TFileHeader> centrales_;
     TEndOfCentralDir fin_;
     QByteArray comentario_;
+};
+
+// Archives too large to hold in memory (a user's backup), written and read entry by entry
+// between devices through fixed-size buffers.
+using TProgresoZip = std::function<void(qint64 posicion, qint64 total)>;
+
+// Writes deflate at best compression, or stores (method 0) an entry whose first megabyte does
+// not compress, so an enciphered file costs no deflate time and the archive is no larger.
+class TZipEscritor {
+public:
+    // destino: open for writing and seekable (each local header is completed after its data).
+    explicit TZipEscritor(QIODevice& destino) : d_(destino) {}
+    // Adds origen's remaining bytes (origen.size() is the total the progress reports).
+    void Anadir(const QString& nombre, uint32_t atributos, QIODevice& origen,
+                const TProgresoZip& progreso = {});
+    // The central directory and the end record: the archive is complete.
+    void Terminar();
+
+private:
+    QIODevice& d_;
+    std::vector<TFileHeader> centrales_;
+};
+
+// Reads the local headers only; entries are copied out (stored) or inflated (deflate) on
+// demand, each checked against its sizes and CRC-32.
+class TZipLector {
+public:
+    // EZipFileError when a header or an entry's data runs past the end of origen.
+    explicit TZipLector(QIODevice& origen);
+    int GetCount() const { return static_cast<int>(locales_.size()); }
+    QString GetName(int indice) const;
+    // The entry's header; its Data stays empty.
+    const TLocalFile& Local(int indice) const;
+    // Writes the entry's data to destino; EZipFileCRCError when it cannot be read back whole
+    // or fails its CRC-32 (destino may then hold part of it).
+    void Extraer(int indice, QIODevice& destino, const TProgresoZip& progreso = {}) const;
+    QByteArray GetUncompressed(int indice) const;
+
+private:
+    QIODevice& o_;
+    std::vector<TLocalFile> locales_;
+    std::vector<qint64> posiciones_; // of each entry's data
 };

@@ -1,6 +1,7 @@
 #include "AlmacenContable.h"
 
 #include "CalculoPrestamo.h"
+#include "vdbsentencia.h"
 
 #include <algorithm>
 
@@ -73,21 +74,21 @@ QString TextoImporte(Money importe) {
     return importe.Texto(2);
 }
 
-namespace {
-
-Money Sumar(Money a, Money b) {
+Money SumarImportes(Money a, Money b) {
     int64_t r = 0;
     if (__builtin_add_overflow(a.Diezmilesimas(), b.Diezmilesimas(), &r))
         throw EContabilidad(MsgImporteDesbordado);
     return Money::DesdeDiezmilesimas(r);
 }
 
-Money Restar(Money a, Money b) {
+Money RestarImportes(Money a, Money b) {
     int64_t r = 0;
     if (__builtin_sub_overflow(a.Diezmilesimas(), b.Diezmilesimas(), &r))
         throw EContabilidad(MsgImporteDesbordado);
     return Money::DesdeDiezmilesimas(r);
 }
+
+namespace {
 
 Money Importe(const QVariant& v) {
     return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>()
@@ -160,21 +161,6 @@ QString TextoFormaPago(int forma) {
 }
 
 } // namespace
-
-template <typename F> auto TAlmacenContable::EnTransaccion(F&& f) {
-    // Inside an action already running, the action's transaction covers this step too.
-    if (bd_.InTransaction())
-        return f();
-    TTransaccionVdr tr(bd_);
-    if constexpr (std::is_void_v<decltype(f())>) {
-        f();
-        tr.Commit();
-    } else {
-        auto r = f();
-        tr.Commit();
-        return r;
-    }
-}
 
 QStringList TAlmacenContable::ListaCuentasTipo(const QString& codigo) {
     return Ordenada(
@@ -374,6 +360,45 @@ std::optional<TMovimiento> TAlmacenContable::LeerMovimiento(qint64 id) {
     return LeerFila(q);
 }
 
+QList<qint64> TAlmacenContable::OrdenMovimientos(const QString& nombreCompleto,
+                                                 const QString& codigo, TDateTime* ultima) {
+    QList<qint64> ids;
+    TDateTime fecha = 0;
+    bd_.RecorrerSQL(QStringLiteral("SELECT ID, Fecha FROM CONTAMovimientos WHERE CuentaTipo = ? "
+                                   "AND CuentaTot = ? ORDER BY Fecha, ID"),
+                    {codigo, nombreCompleto.trimmed()}, [&](const TSentenciaVdr& f) {
+                        ids << f.Entero(0);
+                        fecha = f.Real(1);
+                    });
+    if (ultima)
+        *ultima = fecha;
+    return ids;
+}
+
+QList<TMovimiento> TAlmacenContable::LeerMovimientos(const QList<qint64>& ids) {
+    QHash<qint64, TMovimiento> leidos;
+    // In pieces well under the engine's limit of bound values.
+    for (qsizetype desde = 0; desde < ids.size(); desde += 500) {
+        const QList<qint64> parte = ids.mid(desde, 500);
+        QStringList marcas(parte.size(), QStringLiteral("?"));
+        TVDBQuery q(&bd_, SelectMovimiento + QStringLiteral("WHERE ID IN (") +
+                              marcas.join(QLatin1Char(',')) + QLatin1Char(')'));
+        for (qint64 id : parte)
+            q.Params << id;
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            TMovimiento m = LeerFila(q);
+            leidos.insert(m.ID, std::move(m));
+        }
+    }
+    QList<TMovimiento> r;
+    r.reserve(ids.size());
+    for (qint64 id : ids)
+        if (auto it = leidos.constFind(id); it != leidos.constEnd())
+            r << *it;
+    return r;
+}
+
 TDateTime TAlmacenContable::UltimaFecha(const QString& nombreCompleto, const QString& codigo) {
     return bd_
         .ValorSQL(QStringLiteral("SELECT MAX(Fecha) FROM CONTAMovimientos WHERE CuentaTipo = ? "
@@ -408,31 +433,97 @@ Money TAlmacenContable::Recalcular(const QString& nombreCompleto, const QString&
                                    TDateTime fecha) {
     const QString cuenta = nombreCompleto.trimmed();
     const qint64 id = BuscarCuenta(cuenta, codigo);
-    const QVariant anterior = bd_.ValorSQL(
-        QStringLiteral("SELECT Saldo FROM CONTAMovimientos WHERE CuentaTipo = ? AND CuentaTot = ? "
-                       "AND Fecha < ? ORDER BY Fecha DESC, ID DESC LIMIT 1"),
-        {codigo, cuenta, fecha});
+    const bool fondo = codigo == QLatin1String("F");
+    // Where the running figures stand before the date.
     Money saldo;
-    if (!anterior.isNull())
-        saldo = Importe(anterior);
-    else if (id >= 0)
+    double participaciones = 0;
+    bool previa = false;
+    bd_.RecorrerSQL(
+        QStringLiteral("SELECT Saldo, PartiSaldo FROM CONTAMovimientos WHERE CuentaTipo = ? AND "
+                       "CuentaTot = ? AND Fecha < ? ORDER BY Fecha DESC, ID DESC LIMIT 1"),
+        {codigo, cuenta, fecha}, [&](const TSentenciaVdr& f) {
+            saldo = Money::DesdeDiezmilesimas(f.Entero(0));
+            participaciones = f.Real(1);
+            previa = true;
+        });
+    if (!previa && id >= 0)
         saldo = Importe(
             bd_.ValorSQL(QStringLiteral("SELECT CapInicial FROM CONTACuentas WHERE ID = ?"), {id}));
-    TVDBQuery q(&bd_, QStringLiteral("SELECT ID, Cobro, Pago, Saldo FROM CONTAMovimientos WHERE "
-                                     "CuentaTipo = ? AND CuentaTot = ? AND Fecha >= ? ORDER BY "
-                                     "Fecha, ID"));
-    q.Params << codigo << cuenta << fecha;
-    q.Open();
-    QList<QVariantList> cambios;
-    for (; !q.Eof(); q.Next()) {
-        saldo = Restar(Sumar(saldo, q.FieldByName(QStringLiteral("Cobro")).AsMoney()),
-                       q.FieldByName(QStringLiteral("Pago")).AsMoney());
-        // Only the rows whose balance moves are written.
-        if (q.FieldByName(QStringLiteral("Saldo")).AsMoney() != saldo)
-            cambios << QVariantList{QVariant::fromValue(saldo),
-                                    q.FieldByName(QStringLiteral("ID")).AsInt64()};
+
+    // A booking in the past moves every later balance by the same amount: such a run of
+    // rows is written by one statement; anything else row by row.
+    struct TTramo {
+        TDateTime DesdeFecha, HastaFecha;
+        qint64 DesdeId, HastaId;
+        int64_t Diferencia;
+    };
+    QList<TTramo> tramos;
+    struct TCambio {
+        qint64 Fila;
+        qint64 Saldo;
+        double Participaciones;
+    };
+    QList<TCambio> cambios;
+    bool enTramo = false, porFilas = fondo;
+    bd_.RecorrerSQL(
+        QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, PartiNum, PartiSaldo, AliasTipo, "
+                       "Saldo IS NULL FROM CONTAMovimientos WHERE CuentaTipo = ? AND CuentaTot "
+                       "= ? AND Fecha >= ? ORDER BY Fecha, ID"),
+        {codigo, cuenta, fecha}, [&](const TSentenciaVdr& f) {
+            const qint64 fila = f.Entero(0);
+            const TDateTime dia = f.Real(1);
+            saldo = RestarImportes(SumarImportes(saldo, Money::DesdeDiezmilesimas(f.Entero(2))),
+                                   Money::DesdeDiezmilesimas(f.Entero(3)));
+            const int64_t antes = f.Entero(4);
+            if (fondo) {
+                const double numero = f.Real(5);
+                participaciones = RedondearParticipaciones(
+                    f.ValorCrudo(7).toString() == TipoApunte::GastoTransferencia
+                        ? participaciones - TruncarParticipaciones(numero)
+                        : participaciones + numero);
+                if (antes != saldo.Diezmilesimas() || f.Real(6) != participaciones || f.Entero(8))
+                    cambios << TCambio{fila, saldo.Diezmilesimas(), participaciones};
+                return;
+            }
+            int64_t diferencia = 0;
+            const bool cambia = antes != saldo.Diezmilesimas() || f.Entero(8);
+            if (!cambia) {
+                enTramo = false;
+                return;
+            }
+            cambios << TCambio{fila, saldo.Diezmilesimas(), 0};
+            if (f.Entero(8) || __builtin_sub_overflow(saldo.Diezmilesimas(), antes, &diferencia)) {
+                porFilas = true;
+                return;
+            }
+            if (enTramo && tramos.last().Diferencia == diferencia) {
+                tramos.last().HastaFecha = dia;
+                tramos.last().HastaId = fila;
+            } else {
+                tramos << TTramo{dia, dia, fila, fila, diferencia};
+                enTramo = true;
+            }
+        });
+    if (porFilas || tramos.size() > 4) {
+        QList<QVariantList> filas;
+        filas.reserve(cambios.size());
+        for (const TCambio& c : cambios)
+            filas << (fondo ? QVariantList{c.Saldo, c.Participaciones, c.Fila}
+                            : QVariantList{c.Saldo, c.Fila});
+        bd_.ExecSQLLote(fondo
+                            ? QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ?, PartiSaldo "
+                                             "= ? WHERE ID = ?")
+                            : QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ? WHERE ID = ?"),
+                        filas);
+    } else {
+        for (const TTramo& t : tramos)
+            bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Saldo = Saldo + ? WHERE "
+                                       "CuentaTipo = ? AND CuentaTot = ? AND (Fecha > ? OR (Fecha "
+                                       "= ? AND ID >= ?)) AND (Fecha < ? OR (Fecha = ? AND ID <= "
+                                       "?))"),
+                        {qint64(t.Diferencia), codigo, cuenta, t.DesdeFecha, t.DesdeFecha,
+                         t.DesdeId, t.HastaFecha, t.HastaFecha, t.HastaId});
     }
-    bd_.ExecSQLLote(QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ? WHERE ID = ?"), cambios);
     if (id >= 0)
         bd_.ExecSQL(QStringLiteral("UPDATE CONTACuentas SET Saldo = ? WHERE ID = ?"),
                     {QVariant::fromValue(saldo), id});
@@ -560,7 +651,7 @@ qint64 TAlmacenContable::GuardarCuenta(const TCuenta& cuenta) {
             c.IDx = 0;
         }
         c.IDx = GuardarDetalles(c);
-        const Money saldo = Sumar(c.CapInicial, Restar(saldoAnterior, capAnterior));
+        const Money saldo = SumarImportes(c.CapInicial, RestarImportes(saldoAnterior, capAnterior));
         const QVariantList valores{c.Tipo,
                                    c.Alias,
                                    c.AliasCat,
@@ -572,23 +663,35 @@ qint64 TAlmacenContable::GuardarCuenta(const TCuenta& cuenta) {
                                    c.Tipo != QLatin1String("P"),
                                    QVariant::fromValue(c.CapInicial),
                                    QVariant::fromValue(saldo)};
+        qint64 id = c.ID;
         if (crear) {
             bd_.ExecSQL(QStringLiteral("INSERT INTO CONTACuentas (Tipo, Alias, AliasCat, AliasTot, "
                                        "IDx, Notas, Fecha, SICobros, SIPagos, CapInicial, Saldo) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         valores);
-            return bd_.UltimoId();
+            id = bd_.UltimoId();
+        } else {
+            bd_.ExecSQL(QStringLiteral("UPDATE CONTACuentas SET Tipo = ?, Alias = ?, AliasCat = "
+                                       "?, AliasTot = ?, IDx = ?, Notas = ?, Fecha = ?, SICobros "
+                                       "= ?, SIPagos = ?, CapInicial = ?, Saldo = ? WHERE ID = ?"),
+                        QVariantList(valores) << c.ID);
+            // The entries take the new name first, so the recomputation below finds them.
+            if (totalAnterior != total)
+                Renombrar(c.Tipo, totalAnterior, c);
+            if (TipoConSaldo(c.Tipo) && c.CapInicial != capAnterior)
+                Recalcular(total, c.Tipo, PrimeraFecha(total, c.Tipo));
         }
-        bd_.ExecSQL(QStringLiteral("UPDATE CONTACuentas SET Tipo = ?, Alias = ?, AliasCat = ?, "
-                                   "AliasTot = ?, IDx = ?, Notas = ?, Fecha = ?, SICobros = ?, "
-                                   "SIPagos = ?, CapInicial = ?, Saldo = ? WHERE ID = ?"),
-                    QVariantList(valores) << c.ID);
-        // The entries take the new name first, so the recomputation below finds them.
-        if (totalAnterior != total)
-            Renombrar(c.Tipo, totalAnterior, c);
-        if (TipoConSaldo(c.Tipo) && c.CapInicial != capAnterior)
-            Recalcular(total, c.Tipo, PrimeraFecha(total, c.Tipo));
-        return c.ID;
+        if (c.Tipo == QLatin1String("P") && c.Plan.Automaticos) {
+            // Today's own contribution is left to the next opening of the window.
+            const QString banco = AliasBanco(c.Plan.IDBanco);
+            if (banco.isEmpty())
+                throw EContabilidad(MsgSinEntidad.arg(total));
+            const TDateTime hoy = DateOf(Hoy());
+            ApuntarCuotasDesde(
+                total, banco, c.Plan.Aportacion, DateOf(c.Plan.FecInicial),
+                [hoy](TDateTime p) { return hoy > p; }, true);
+        }
+        return id;
     });
 }
 
@@ -629,69 +732,82 @@ QString TAlmacenContable::NombreDuplicado(const QString& nombreCompleto, const Q
     }
 }
 
-void TAlmacenContable::Apuntar(const TApunte& a) {
-    if (a.TipoOrigen != QLatin1String("B") && a.TipoOrigen != QLatin1String("E") &&
-        a.TipoOrigen != QLatin1String("T"))
+TMovimiento NuevoMovimiento(TDateTime fecha, const QString& tipo, const TNombreCuenta& cuenta,
+                            const QString& descripcion, const QString& aliasTipo,
+                            const TNombreCuenta& contra, Money cobro, Money pago) {
+    TMovimiento m;
+    m.Fecha = m.FecApunte = fecha;
+    m.CuentaTipo = tipo;
+    m.Cuenta = cuenta.Nombre;
+    m.CuentaCat = cuenta.Subcuenta;
+    m.Descripcion = descripcion;
+    m.AliasTipo = aliasTipo;
+    m.Alias = contra.Nombre;
+    m.AliasCat = contra.Subcuenta;
+    m.Cobro = cobro;
+    m.Pago = pago;
+    return m;
+}
+
+TCuenta TAlmacenContable::Requerida(const QString& nombreCompleto, const QString& codigo) {
+    std::optional<TCuenta> c = LeerCuenta(nombreCompleto, codigo);
+    if (!c)
+        throw EContabilidad(MsgCuentaNoExiste.arg(nombreCompleto.trimmed()));
+    return *c;
+}
+
+void TAlmacenContable::Asentar(TMovimiento m, bool recalcular) {
+    const QString cuenta = NombreCompleto(m.Cuenta, m.CuentaCat);
+    const TDateTime ultima = recalcular ? UltimaFecha(cuenta, m.CuentaTipo) : 0;
+    m.Saldo = RestarImportes(SumarImportes(SaldoCuenta(cuenta, m.CuentaTipo), m.Cobro), m.Pago);
+    PonerSaldo(cuenta, m.CuentaTipo, m.Saldo);
+    AnadirMovimiento(m);
+    if (m.Fecha < ultima)
+        Recalcular(cuenta, m.CuentaTipo, m.Fecha);
+}
+
+QString TAlmacenContable::Apuntar(const TApunte& a) {
+    const int tipo = IndiceTipo(a.TipoOrigen);
+    if (tipo < 0 || !TipoConSaldo(a.TipoOrigen))
         throw EContabilidad(MsgTipoApunteNoDisponible);
-    EnTransaccion([&] {
-        const auto requerida = [&](const QString& nombre, const QString& codigo) {
-            std::optional<TCuenta> c = LeerCuenta(nombre, codigo);
-            if (!c)
-                throw EContabilidad(MsgCuentaNoExiste.arg(nombre.trimmed()));
-            return *c;
-        };
-        const TCuenta origen = requerida(a.Origen, a.TipoOrigen);
-        const bool transferencia = a.Clase == TClaseApunte::Transferencia;
-        TCuenta contra;
-        if (transferencia) {
-            contra = requerida(a.Destino, a.TipoDestino);
-            if (contra.ID == origen.ID)
-                throw EContabilidad(MsgTransferenciaMismaCuenta);
-        } else {
-            contra = requerida(a.Concepto, a.Clase == TClaseApunte::Ingreso ? TipoApunte::Ingreso
-                                                                            : TipoApunte::Gasto);
+    return EnTransaccion([&] {
+        const TCuenta origen = Requerida(a.Origen, a.TipoOrigen);
+        if (a.TipoOrigen == QLatin1String("F")) {
+            ApuntarFondo(a, origen);
+            return QString();
         }
-        const TDateTime ultima = UltimaFecha(origen.AliasTot(), origen.Tipo);
-        TMovimiento m;
-        m.Fecha = m.FecApunte = a.Fecha;
-        m.CuentaTipo = origen.Tipo;
-        m.Cuenta = origen.Alias;
-        m.CuentaCat = origen.AliasCat;
-        m.Descripcion = a.Descripcion;
-        m.Alias = contra.Alias;
-        m.AliasCat = contra.AliasCat;
-        if (a.Clase == TClaseApunte::Ingreso) {
-            m.AliasTipo = TipoApunte::Ingreso;
-            m.Cobro = a.Importe;
-            m.Saldo = Sumar(origen.Saldo, a.Importe);
-        } else {
-            m.AliasTipo = transferencia ? TipoApunte::GastoTransferencia : TipoApunte::Gasto;
-            m.Pago = a.Importe;
-            m.Saldo = Restar(origen.Saldo, a.Importe);
+        if (a.TipoOrigen == QLatin1String("P")) {
+            ApuntarPlan(a, origen);
+            return QString();
         }
-        PonerSaldo(origen.AliasTot(), origen.Tipo, m.Saldo);
-        AnadirMovimiento(m);
-        if (a.Fecha < ultima)
-            Recalcular(origen.AliasTot(), origen.Tipo, a.Fecha);
-        if (!transferencia)
-            return;
-        // The receiving side.
-        const TDateTime ultimaDestino = UltimaFecha(contra.AliasTot(), contra.Tipo);
-        TMovimiento r = m;
-        r.CuentaTipo = contra.Tipo;
-        r.Cuenta = contra.Alias;
-        r.CuentaCat = contra.AliasCat;
-        r.AliasTipo = TipoApunte::IngresoTransferencia;
-        r.Alias = origen.Alias;
-        r.AliasCat = origen.AliasCat;
-        r.Cobro = a.Importe;
-        r.Pago = Money();
-        r.Saldo = Sumar(contra.Saldo, a.Importe);
-        PonerSaldo(contra.AliasTot(), contra.Tipo, r.Saldo);
-        AnadirMovimiento(r);
-        if (a.Fecha < ultimaDestino)
-            Recalcular(contra.AliasTot(), contra.Tipo, a.Fecha);
+        if (a.TipoOrigen == QLatin1String("T") && a.Clase == TClaseApunte::Pago)
+            return ApuntarTarjeta(a, origen);
+        ApuntarBasico(a, origen);
+        return QString();
     });
+}
+
+void TAlmacenContable::ApuntarBasico(const TApunte& a, const TCuenta& origen) {
+    const bool transferencia = a.Clase == TClaseApunte::Transferencia;
+    TCuenta contra;
+    if (transferencia) {
+        contra = Requerida(a.Destino, a.TipoDestino);
+        if (contra.ID == origen.ID)
+            throw EContabilidad(MsgTransferenciaMismaCuenta);
+    } else {
+        contra = Requerida(a.Concepto, a.Clase == TClaseApunte::Ingreso ? TipoApunte::Ingreso
+                                                                        : TipoApunte::Gasto);
+    }
+    const bool ingreso = a.Clase == TClaseApunte::Ingreso;
+    const TNombreCuenta lado{origen.Alias, origen.AliasCat}, otro{contra.Alias, contra.AliasCat};
+    Asentar(NuevoMovimiento(a.Fecha, origen.Tipo, lado, a.Descripcion,
+                            ingreso         ? TipoApunte::Ingreso
+                            : transferencia ? TipoApunte::GastoTransferencia
+                                            : TipoApunte::Gasto,
+                            otro, ingreso ? a.Importe : Money(), ingreso ? Money() : a.Importe));
+    if (transferencia)
+        Asentar(NuevoMovimiento(a.Fecha, contra.Tipo, otro, a.Descripcion,
+                                TipoApunte::IngresoTransferencia, lado, a.Importe, Money()));
 }
 
 void TAlmacenContable::BorrarApunte(qint64 id) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "vdbmotor.h"
+#include "vdrfecha.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -35,7 +37,22 @@ inline const QString Ingreso = QStringLiteral("I");
 inline const QString Gasto = QStringLiteral("G");
 inline const QString IngresoTransferencia = QStringLiteral("IT");
 inline const QString GastoTransferencia = QStringLiteral("GT");
+// The automatic contribution of a pension plan: on the plan and on its bank account.
+inline const QString IngresoPlan = QStringLiteral("IP");
+inline const QString GastoPlan = QStringLiteral("GP");
 } // namespace TipoApunte
+
+// Descriptions of the entries the store writes by itself.
+inline const QString DescripcionRevalorizacion = QStringLiteral("Actualización saldo");
+inline const QString DescripcionCuotaPlan = QStringLiteral("Cuota plan");
+
+// How a card pays (CONTATarjetas.FormaPago); any other value works as Precarga.
+enum TFormaPagoTarjeta {
+    PagoInmediato = 0,
+    PagoFinDeMes = 1,
+    PagoPrincipioMes = 2,
+    PagoPrecarga = 3,
+};
 
 inline constexpr int LongitudNombreCuenta = 25;
 inline constexpr int LongitudNombreCompleto = 50;
@@ -50,6 +67,10 @@ QString NombreCompleto(const QString& nombre, const QString& subcuenta);
 TNombreCuenta SepararCuenta(const QString& nombreCompleto);
 // The name edits' rule: a typed "." disappears (the text loses its last character).
 QString QuitarPunto(const QString& texto);
+
+// Overflow-checked sums: a result out of range raises EContabilidad.
+Money SumarImportes(Money a, Money b);
+Money RestarImportes(Money a, Money b);
 
 // The amounts of the grids and messages: "1.234,56" ("-0,00" never shows).
 QString TextoImporte(Money importe);
@@ -103,6 +124,11 @@ struct TMovimiento {
     TDateTime FecApunte = 0;
 };
 
+// An entry as the bookings write it, typed on its own date.
+TMovimiento NuevoMovimiento(TDateTime fecha, const QString& tipo, const TNombreCuenta& cuenta,
+                            const QString& descripcion, const QString& aliasTipo,
+                            const TNombreCuenta& contra, Money cobro, Money pago);
+
 // A bank account as the financial-entity lists show it: its CONTABancos row.
 struct TEntidad {
     qint64 ID = 0;
@@ -111,9 +137,11 @@ struct TEntidad {
 
 enum class TClaseApunte { Ingreso, Pago, Transferencia };
 
-// An income, payment or transfer typed on the entries page.
+// An entry typed on the entries page. For a fund Ingreso is a purchase and Pago a sale; for
+// a pension plan Ingreso is a contribution, Pago a withdrawal and Transferencia interest
+// (whose counterpart is the income concept).
 struct TApunte {
-    QString TipoOrigen; // B, E or T
+    QString TipoOrigen; // B, E, T, F or P
     QString Origen;     // full name
     TClaseApunte Clase = TClaseApunte::Ingreso;
     QString Concepto; // income or expense concept, full name (not for transfers)
@@ -122,6 +150,7 @@ struct TApunte {
     QString Descripcion;
     TDateTime Fecha = 0;
     Money Importe;
+    double Participaciones = 0; // bought or sold (funds)
 };
 
 // A refused action: the text is the message for the user; nothing was changed.
@@ -140,10 +169,28 @@ extern const QString MsgBancoEnUso;
 extern const QString MsgNombreDemasiadoLargo;
 extern const QString MsgImporteDesbordado;
 extern const QString MsgApunteNoBorrable;
+extern const QString MsgTipoApunteNoDisponible;
+extern const QString MsgSinParticipaciones;
+extern const QString MsgSinEntidad;
+
+// The charge date of a card payment of mode Fin de mes (the last day of the month) or
+// Principio mes siguiente (the first day of the next one); the date itself otherwise.
+TDateTime FechaCargoTarjeta(int formaPago, TDateTime fecha);
+// One calendar month later: the same day, or the last day of a shorter month.
+TDateTime SumarMes(TDateTime fecha);
+// Participations sold count with five decimals, cut on the decimal value that was typed
+// (0,29 stays 0,29, although 0.29 * 100000 is 28999.99... in binary).
+double TruncarParticipaciones(double participaciones);
+// A sum of participations without binary noise: nine decimals, as a decimal value.
+double RedondearParticipaciones(double participaciones);
 
 class TAlmacenContable {
 public:
     explicit TAlmacenContable(TVDBDatabase& bd) : bd_(bd) {}
+
+    // Today's date for due card charges and plan contributions, for every store (tests set
+    // their own).
+    static inline std::function<TDateTime()> Hoy = [] { return Date(); };
 
     // Sorted full names (AliasTot) of the accounts of a kind.
     QStringList ListaCuentasTipo(const QString& codigo);
@@ -173,13 +220,20 @@ public:
     // The account's entries in (Fecha, ID) order.
     QList<TMovimiento> MovimientosDeCuenta(const QString& nombreCompleto, const QString& codigo);
     std::optional<TMovimiento> LeerMovimiento(qint64 id);
+    // The IDs of the account's entries in (Fecha, ID) order and the date of the last one
+    // (0 when none): what a grid needs before it reads the rows it shows.
+    QList<qint64> OrdenMovimientos(const QString& nombreCompleto, const QString& codigo,
+                                   TDateTime* ultima = nullptr);
+    // The entries with these IDs, in the order given (missing ones left out).
+    QList<TMovimiento> LeerMovimientos(const QList<qint64>& ids);
     // Date of the account's last and first entry (0 when it has none).
     TDateTime UltimaFecha(const QString& nombreCompleto, const QString& codigo);
     TDateTime PrimeraFecha(const QString& nombreCompleto, const QString& codigo);
 
     // Creates (cuenta.ID < 0) or changes an account with its details. A changed initial
     // balance moves the balance by the difference and recomputes the entries; a changed
-    // full name is carried into the entries that name this account. Refuses an empty or
+    // full name is carried into the entries that name this account. A pension plan with
+    // automatic contributions gets those of the months before today. Refuses an empty or
     // too long name and a full name the kind already has. The account's ID.
     qint64 GuardarCuenta(const TCuenta& cuenta);
     // Deletes an account without entries and its details row; a bank account that still
@@ -189,14 +243,23 @@ public:
     // cut to 46 characters first, and a part cut further so that it fits its column.
     QString NombreDuplicado(const QString& nombreCompleto, const QString& codigo);
 
-    // Books an income, payment or transfer and brings the balances up to date.
-    void Apuntar(const TApunte& apunte);
+    // Books an entry and brings the balances up to date. A card payment by immediate or
+    // deferred charge returns the information message for the user; otherwise empty.
+    QString Apuntar(const TApunte& apunte);
     // Deletes an income or payment, or both sides of a transfer, and recomputes.
     void BorrarApunte(qint64 id);
     // Running balances of the account's entries from a date on; writes and returns the
     // account's balance.
     Money RecalcularDesde(const QString& nombreCompleto, const QString& codigo, TDateTime fecha);
     Money RecalcularCuenta(const QString& nombreCompleto, const QString& codigo);
+
+    // Date of the plan's last automatic contribution, 0 when it has none.
+    TDateTime UltimaCuotaPlan(const QString& plan);
+    // Books the automatic contributions of every plan that are due by today, on the plan
+    // and on its bank account; the number of months booked.
+    int ApuntarCuotasPlanes();
+    // Books the card charges due by today on their bank accounts; the number booked.
+    int LiquidarCargosTarjeta();
 
 private:
     template <typename F> auto EnTransaccion(F&& f);
@@ -205,7 +268,44 @@ private:
     qint64 AnadirMovimiento(const TMovimiento& m);
     void Renombrar(const QString& codigo, const QString& anterior, const TCuenta& nueva);
     qint64 GuardarDetalles(const TCuenta& cuenta);
-    qint64 CuentaRequerida(const QString& nombreCompleto, const QString& codigo);
+    TCuenta Requerida(const QString& nombreCompleto, const QString& codigo);
+    // The kind-specific bookings.
+    void ApuntarBasico(const TApunte& a, const TCuenta& origen);
+    QString ApuntarTarjeta(const TApunte& a, const TCuenta& tarjeta);
+    void ApuntarFondo(const TApunte& a, const TCuenta& fondo);
+    void ApuntarPlan(const TApunte& a, const TCuenta& plan);
+    // Books one side of a money move on an account: its balance moves, the entry is
+    // written and, unless told not to, the later entries are recomputed when the date is
+    // in the past.
+    void Asentar(TMovimiento m, bool recalcular = true);
+    // Both sides of money moved between a fund or plan and its bank account: into the
+    // account (entrada: IT on it, GT on the bank) or out of it. `lado` is the account's
+    // side with its date, description and participations.
+    void AsentarConBanco(TMovimiento lado, const TCuenta& cuenta, const TCuenta& banco,
+                         bool entrada, Money importe);
+    // One month's automatic contribution on the plan and its bank account.
+    void ApuntarCuota(const QString& plan, const QString& banco, Money cuota, TDateTime fecha);
+    // Contributions month by month from `desde` while `hasta` holds, skipping the months
+    // the plan already has (an automatic contribution, or with `cualquiera` any entry);
+    // then the plan and the bank are recomputed from the first date booked. The number
+    // of months booked.
+    int ApuntarCuotasDesde(const QString& plan, const QString& banco, Money cuota, TDateTime desde,
+                           const std::function<bool(TDateTime)>& hasta, bool cualquiera);
 
     TVDBDatabase& bd_;
 };
+
+template <typename F> auto TAlmacenContable::EnTransaccion(F&& f) {
+    // Inside an action already running, the action's transaction covers this step too.
+    if (bd_.InTransaction())
+        return f();
+    TTransaccionVdr tr(bd_);
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        tr.Commit();
+    } else {
+        auto r = f();
+        tr.Commit();
+        return r;
+    }
+}

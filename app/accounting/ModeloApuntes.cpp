@@ -32,10 +32,55 @@ TModeloApuntes::TModeloApuntes(TVistaApuntes vista, QObject* padre) : QAbstractT
     }
 }
 
-void TModeloApuntes::PonerMovimientos(QList<TMovimiento> movimientos) {
+TDateTime TModeloApuntes::PonerCuenta(TAlmacenContable& almacen, const QString& nombreCompleto,
+                                      const QString& codigo) {
     beginResetModel();
-    movimientos_ = std::move(movimientos);
+    almacen_ = &almacen;
+    bloques_.clear();
+    TDateTime ultima = 0;
+    try {
+        ids_ = almacen.OrdenMovimientos(nombreCompleto, codigo, &ultima);
+    } catch (...) {
+        ids_.clear();
+        endResetModel();
+        throw;
+    }
     endResetModel();
+    return ultima;
+}
+
+void TModeloApuntes::Vaciar() {
+    beginResetModel();
+    ids_.clear();
+    bloques_.clear();
+    endResetModel();
+}
+
+std::optional<TMovimiento> TModeloApuntes::Movimiento(int fila) const {
+    if (fila < 0 || fila >= ids_.size() || !almacen_)
+        return std::nullopt;
+    const int bloque = fila / TamanoBloque;
+    auto it = bloques_.constFind(bloque);
+    if (it == bloques_.constEnd()) {
+        QList<TMovimiento> filas;
+        try {
+            filas = almacen_->LeerMovimientos(ids_.mid(bloque * TamanoBloque, TamanoBloque));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        // Only the blocks lately shown are kept.
+        if (bloques_.size() >= MaxBloques)
+            bloques_.clear();
+        it = bloques_.insert(bloque, std::move(filas));
+    }
+    const int i = fila - bloque * TamanoBloque;
+    if (i < it->size() && it->at(i).ID == ids_[fila])
+        return it->at(i);
+    // A row deleted meanwhile leaves the block shorter.
+    for (const TMovimiento& m : *it)
+        if (m.ID == ids_[fila])
+            return m;
+    return std::nullopt;
 }
 
 QList<int> TModeloApuntes::ColumnasElasticas() const {
@@ -47,7 +92,7 @@ QList<int> TModeloApuntes::ColumnasElasticas() const {
 }
 
 int TModeloApuntes::rowCount(const QModelIndex& padre) const {
-    return padre.isValid() ? 0 : int(movimientos_.size());
+    return padre.isValid() ? 0 : int(ids_.size());
 }
 
 int TModeloApuntes::columnCount(const QModelIndex& padre) const {
@@ -55,7 +100,7 @@ int TModeloApuntes::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant TModeloApuntes::data(const QModelIndex& indice, int rol) const {
-    if (!indice.isValid() || indice.row() >= movimientos_.size())
+    if (!indice.isValid() || indice.row() >= ids_.size())
         return QVariant();
     const TCampo campo = columnas_[indice.column()].Campo;
     const bool numero =
@@ -65,7 +110,10 @@ QVariant TModeloApuntes::data(const QModelIndex& indice, int rol) const {
                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (rol != Qt::DisplayRole)
         return QVariant();
-    const TMovimiento& m = movimientos_[indice.row()];
+    const std::optional<TMovimiento> fila = Movimiento(indice.row());
+    if (!fila)
+        return QVariant();
+    const TMovimiento& m = *fila;
     switch (campo) {
     case TCampo::Fecha:
         return FormatoFecha(m.Fecha);

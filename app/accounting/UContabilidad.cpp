@@ -3,8 +3,8 @@
 #include "Constantes.h"
 #include "UBaseDatos.h"
 #include "UCalculoPrestamos.h"
-#include "USumadora.h"
 #include "UMenuPrincipal.h"
+#include "USumadora.h"
 #include "UZentilo.h"
 #include "prompter.h"
 #include "recursos.h"
@@ -17,6 +17,9 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+const QString MsgParticipacionesNoValidas =
+    QStringLiteral("El número de participaciones no es válido.\r\n\nEscriba solo cifras, con la "
+                   "coma decimal si hace falta (por ejemplo 12,5).");
 const QString MsgImporteNoValido =
     QStringLiteral("El importe no es válido.\r\n\nEscriba solo cifras, con la coma decimal si "
                    "hace falta (por ejemplo 1.234,56).");
@@ -165,6 +168,7 @@ void TFContabilidad::Conectar() {
     for (QTableView* g : {u.GridApuntes, u.GridFondoApuntes, u.GridPlanesApuntes}) {
         g->verticalHeader()->hide();
         g->setWordWrap(false);
+        g->viewport()->installEventFilter(this);
     }
     connect(u.GridApuntes, &QTableView::clicked, this, [this] { GridApuntesCellClick(); });
     connect(u.GridApuntes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -188,6 +192,20 @@ void TFContabilidad::FormCreate() {
     }
     for (QDateEdit* f : {ui->FechaApunte, ui->FechaInicialPlan})
         f->setMinimumDate(QDate(1900, 1, 1));
+    // What fell due since the window was last open.
+    try {
+        almacen_.ApuntarCuotasPlanes();
+    } catch (const std::exception& e) {
+        if (LogErrores)
+            LogErrores->X(e, QStringLiteral("Contabilizando apuntes automáticos de Planes de "
+                                            "Pensiones."));
+    }
+    try {
+        almacen_.LiquidarCargosTarjeta();
+    } catch (const std::exception& e) {
+        if (LogErrores)
+            LogErrores->X(e, QStringLiteral("Contabilizando pagos de tarjetas."));
+    }
     ui->Notebook->setCurrentWidget(ui->Principal);
     LimpiarCuenta();
     ModoEdicionCuenta(false);
@@ -266,6 +284,12 @@ void TFContabilidad::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     if (!ocupado_)
         AjustarColumnas();
+}
+
+bool TFContabilidad::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::Resize && !ocupado_)
+        AjustarColumnas();
+    return QDialog::eventFilter(objeto, e);
 }
 
 // Dates and amounts get the width of their longest text; the rest of each grid's width goes
@@ -729,12 +753,10 @@ void TFContabilidad::AjustarApunte() {
 }
 
 TDateTime TFContabilidad::FiltrarCuenta(const QString& nombreCompleto, const QString& codigo) {
-    QList<TMovimiento> movimientos = almacen_.MovimientosDeCuenta(nombreCompleto, codigo);
-    const TDateTime ultima = movimientos.isEmpty() ? 0 : movimientos.last().Fecha;
     for (TModeloApuntes* m : {&modeloMovimientos_, &modeloFondos_, &modeloPlanes_})
         if (m != ModeloOrigen())
-            m->PonerMovimientos({});
-    ModeloOrigen()->PonerMovimientos(std::move(movimientos));
+            m->Vaciar();
+    const TDateTime ultima = ModeloOrigen()->PonerCuenta(almacen_, nombreCompleto, codigo);
     QTableView* grid = GridOrigen();
     AjustarColumnas();
     const int filas = ModeloOrigen()->rowCount();
@@ -750,8 +772,8 @@ void TFContabilidad::GridApuntesCellClick() {
     bool borrable = false;
     if (GridOrigen() == ui->GridApuntes) {
         const QModelIndex i = ui->GridApuntes->currentIndex();
-        if (i.isValid() && i.row() < modeloMovimientos_.rowCount()) {
-            const QString t = modeloMovimientos_.Movimientos()[i.row()].AliasTipo;
+        if (const std::optional<TMovimiento> m = modeloMovimientos_.Movimiento(i.row())) {
+            const QString t = m->AliasTipo;
             borrable = t == TipoApunte::Ingreso || t == TipoApunte::Gasto ||
                        t == TipoApunte::IngresoTransferencia || t == TipoApunte::GastoTransferencia;
         }
@@ -806,8 +828,17 @@ void TFContabilidad::BotonApuntesAceptarClick() {
         Prompter().Avisar(MsgImporteNoValido, this);
         return;
     }
-    if (!Ejecutar(QStringLiteral("Grabando apunte en Contabilidad."), [&] { almacen_.Apuntar(a); }))
+    if (a.TipoOrigen == QLatin1String("F") &&
+        !LeerNumero(u.ParticipacionesApunte->text(), a.Participaciones)) {
+        Prompter().Avisar(MsgParticipacionesNoValidas, this);
         return;
+    }
+    QString aviso;
+    if (!Ejecutar(QStringLiteral("Grabando apunte en Contabilidad."),
+                  [&] { aviso = almacen_.Apuntar(a); }))
+        return;
+    if (!aviso.isEmpty())
+        Prompter().Informar(aviso, this);
     ModoEdicionApunte(false);
     LimpiarApunte();
     ListaCuentasOrigenClick();
@@ -815,15 +846,15 @@ void TFContabilidad::BotonApuntesAceptarClick() {
 
 void TFContabilidad::BotonApuntesBorrarClick() {
     ui->BotonApuntesBorrar->setEnabled(false);
-    const QModelIndex i = ui->GridApuntes->currentIndex();
-    if (!i.isValid() || i.row() >= modeloMovimientos_.rowCount())
+    const std::optional<TMovimiento> m =
+        modeloMovimientos_.Movimiento(ui->GridApuntes->currentIndex().row());
+    if (!m)
         return;
-    const TMovimiento m = modeloMovimientos_.Movimientos()[i.row()];
-    if (!Prompter().Preguntar(QStringLiteral("Desea borrar el apunte:\r\n\n") + m.Descripcion, true,
-                              this))
+    if (!Prompter().Preguntar(QStringLiteral("Desea borrar el apunte:\r\n\n") + m->Descripcion,
+                              true, this))
         return;
     Ejecutar(QStringLiteral("Borrando apunte en Contabilidad."),
-             [&] { almacen_.BorrarApunte(m.ID); });
+             [&] { almacen_.BorrarApunte(m->ID); });
     ListaCuentasOrigenClick();
 }
 

@@ -18,6 +18,7 @@ class TFContabilidad;
 }
 
 extern const QString MsgImporteNoValido;
+extern const QString MsgParticipacionesNoValidas;
 
 class TFContabilidad : public QDialog {
     Q_OBJECT
@@ -67,6 +68,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // A grid shown for the first time gets its width only then: its columns follow.
+    bool eventFilter(QObject* objeto, QEvent* e) override;
 
 private:
     void FormCreate();

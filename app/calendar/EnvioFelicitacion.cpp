@@ -20,6 +20,15 @@ TServidorCorreo Servidor(const QString& host, int puerto, const QString& usuario
 
 } // namespace
 
+QString ComprobarFelicitacion(const TXCorreo& correo, const TXCumple& cumple) {
+    if (cumple.FicFelicitar.isEmpty() || !QFile::exists(cumple.FicFelicitar))
+        return QStringLiteral("No se ha encontrado el fichero de felicitación a enviar.");
+    if (correo.ServidorSMTP.trimmed().isEmpty())
+        return QStringLiteral("Deberá definir un Servidor de correo SMTP, Usuario y "
+                              "Password si son necesarios, para el envío del correo.");
+    return {};
+}
+
 bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
                         const QString& nombreRemitente, const QString& email, QString* error) {
     auto fallo = [&](const QString& e) {
@@ -27,12 +36,10 @@ bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
             *error = e;
         return false;
     };
+    const QString motivo = ComprobarFelicitacion(correo, cumple);
+    if (!motivo.isEmpty())
+        return fallo(motivo);
     QFile fichero(cumple.FicFelicitar);
-    if (cumple.FicFelicitar.isEmpty() || !fichero.exists())
-        return fallo(QStringLiteral("No se ha encontrado el fichero de felicitación a enviar."));
-    if (correo.ServidorSMTP.trimmed().isEmpty())
-        return fallo(QStringLiteral("Deberá definir un Servidor de correo SMTP, Usuario y "
-                                    "Password si son necesarios, para el envío del correo."));
     if (!fichero.open(QIODevice::ReadOnly))
         return fallo(QStringLiteral("No se ha encontrado el fichero de felicitación a enviar."));
 

@@ -9,6 +9,9 @@
 #include "Constantes.h"
 #include "FechasAviso.h"
 
+// Why the greeting cannot be sent with these settings (the message to show), or empty.
+QString ComprobarFelicitacion(const TXCorreo& correo, const TXCumple& cumple);
+
 // Sends the greeting file of cumple to email. False with the message to show in *error.
 // nombreRemitente is the display name used when correo.IncluirNombre is set.
 bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,

@@ -15,6 +15,8 @@ struct TFilaFecha {
     QString Descri;
     QString Email;   // birthdays
     QString Enviado; // birthdays: year of the last greeting, as stored
+    QString Texto;   // fixed holidays: FECHA as stored, "mm/dd"
+    qint64 ID = 0;   // the row in its table; 0 before it is stored
 };
 
 // The next time the month and day of fecha come round, today included. A 29 February falls

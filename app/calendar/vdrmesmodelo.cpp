@@ -2,6 +2,8 @@
 
 #include "vdrfecha.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCorteFestivo = 100;
@@ -142,12 +144,29 @@ int TVDRMesModelo::DiaEnPunto(QPoint p) const {
     return 0;
 }
 
+const std::vector<int>& TIndicePorFecha::De(const QStringList& lista, TDateTime fecha) {
+    if (lista.constData() != FLista.constData() || lista.size() != FLista.size()) {
+        qsizetype desde = 0;
+        if (FLista.size() <= lista.size() &&
+            std::equal(FLista.cbegin(), FLista.cend(), lista.cbegin()))
+            desde = FLista.size();
+        else
+            FPorFecha.clear();
+        for (qsizetype i = desde; i < lista.size(); ++i) {
+            TDateTime f = 0;
+            if (FechaDeTexto(FLargo < 0 ? lista[i] : lista[i].left(FLargo), f))
+                FPorFecha[f].push_back(static_cast<int>(i));
+        }
+        FLista = lista;
+    }
+    static const std::vector<int> ninguno;
+    const auto i = FPorFecha.find(fecha);
+    return i == FPorFecha.end() ? ninguno : i->second;
+}
+
 QList<TColor> TVDRMesModelo::MarcadoresDe(TDateTime fecha) const {
     QList<TColor> r;
-    for (int i = 0; i < Eventos.Lista.size(); ++i) {
-        TDateTime f = 0;
-        if (!FechaDeTexto(Eventos.Lista[i], f) || f != fecha)
-            continue;
+    for (const int i : FIndiceEventos.De(Eventos.Lista, fecha)) {
         bool ok = false;
         const TColor c = i < Eventos.ListaColor.size() ? Eventos.ListaColor[i].trimmed().toInt(&ok)
                                                        : ColorEventoPorDefecto;
@@ -157,13 +176,7 @@ QList<TColor> TVDRMesModelo::MarcadoresDe(TDateTime fecha) const {
 }
 
 int TVDRMesModelo::EventosEspecialesDe(TDateTime fecha) const {
-    int n = 0;
-    for (const QString& e : EventosEspeciales.Lista) {
-        TDateTime f = 0;
-        if (FechaDeTexto(e.left(10), f) && f == fecha)
-            ++n;
-    }
-    return n;
+    return static_cast<int>(FIndiceEspeciales.De(EventosEspeciales.Lista, fecha).size());
 }
 
 std::vector<TCeldaDia> TVDRMesModelo::CeldasDelMes(TDateTime hoy) {

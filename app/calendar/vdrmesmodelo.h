@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 enum TIndicadorEventos { ieCircular, ieRectangular };
@@ -50,6 +51,22 @@ struct TEventos {
 struct TEventosEspeciales {
     QStringList Lista;
     bool Dibujar = true;
+};
+
+// Positions of a list's entries by the date they start with, so a month paints without reading
+// the whole list for each day. The owners write the lists directly: the index keeps a shared
+// copy of the list it was built from, which any write detaches, and is brought up to date on
+// the next question (only the added entries are read when the list just grew).
+class TIndicePorFecha {
+public:
+    // largo: the characters of an entry that hold its date (-1: the whole entry).
+    explicit TIndicePorFecha(int largo) : FLargo(largo) {}
+    const std::vector<int>& De(const QStringList& lista, TDateTime fecha);
+
+private:
+    int FLargo;
+    QStringList FLista;
+    std::unordered_map<TDateTime, std::vector<int>> FPorFecha;
 };
 
 struct TGeometriaMes {
@@ -159,6 +176,8 @@ private:
 
     TDateTime FFecha = 0;
     std::array<bool, 32> FFestivos{};
+    mutable TIndicePorFecha FIndiceEventos{-1};
+    mutable TIndicePorFecha FIndiceEspeciales{10};
     TGeometriaMes FGeometria;
 };
 

@@ -145,10 +145,10 @@ void TBasesDatos::AbrirBDUS() {
         PrepararBDUS(false);
         BDUS.Open();
         CompletarEsquemaDataDB(BDUS);
+        // Open leaves each table on its first row: reading the row ids again would cost
+        // as much once more on a long-time user's data.
         Notas.Open();
-        Notas.First();
         Citas.Open();
-        Citas.First();
         if (!NotasRapidas.OpenTable())
             throw EVDBError(QStringLiteral("No se puede abrir la tabla NotasRapidas."));
     } catch (...) {

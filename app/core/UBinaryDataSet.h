@@ -144,3 +144,15 @@ private:
     QByteArray buffer_;
     TEstadoDataSet estado_ = TEstadoDataSet::dsInactive;
 };
+
+// A report's temporary table: closed and its file removed when this goes, whatever happened.
+struct TCierreTemporal {
+    TBinaryDataSet& TEMP;
+    ~TCierreTemporal() {
+        try {
+            TEMP.Close();
+        } catch (...) {
+        }
+        QFile::remove(TEMP.TableName);
+    }
+};

@@ -113,6 +113,11 @@ struct TAbridorModulos {
     std::function<bool(QWidget* padre, TColor colorDia, TDateTime fecha)> Minimo;
     // The web window on an address the caller has checked (http or https).
     std::function<void(QWidget* padre, const QString& direccion)> Web;
+    // The special dates on their grid page (0 holidays ... 3 expiries), while the year
+    // calendar that hosts them is not part of the build.
+    std::function<void(QWidget* padre, int subPagina)> Fechas;
+    // The upgrade of an older release's data at start-up; true when it reached this version.
+    std::function<bool(QWidget* padre)> Traspaso;
 
     bool Disponible(TModulo modulo) const;
     // The opener of a window without arguments; null for the others.

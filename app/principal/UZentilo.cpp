@@ -2,6 +2,7 @@
 
 #include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
+#include "UFechasAviso.h"
 #include "UInicio.h"
 #include "UPaginaAcerca.h"
 #include "UPaginaLuna.h"
@@ -78,8 +79,11 @@ void TFZentilo::FormCreate() {
     if (ModoPortable)
         ui->PMenu->OcultarHerramientasDelEquipo();
 
-    // The reminder lists (anniversaries, expiries, birthdays) and the wallpaper refresh plug in
-    // here, both skipped on a restart, once their modules exist.
+    // The reminder lists (anniversaries, expiries, birthdays), skipped on a restart; the
+    // wallpaper refresh plugs in here too once its module exists. The window is still parked
+    // off-screen, so the lists centre on the screen instead.
+    if (argumentos_.value(0) != ArgumentoReinicio)
+        MostrarAvisosInicio(BD->BDUS, nullptr, Date());
 
     const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
     modo_ = DecidirModoInicio(inicioSistema, ConfigUsuario.TXInicio, ExisteNota);
@@ -342,12 +346,14 @@ bool TFZentilo::AbrirDatos() {
         return false;
     }
     if (datos.Estado == TEstadoDatos::Anterior) {
-        // The upgrade window plugs in here. Until it exists the older data is left exactly
-        // as it is: no Data.db is made over it and nothing is written.
-        if (datos.Version > 0)
-            VersionDatosAnterior = QString::number(datos.Version);
+        // Without the upgrade window the older data is left exactly as it is.
+        VersionDatosAnterior = QString::number(datos.Version);
         CerrarInicio();
-        Prompter().Avisar(MsgDatosAnteriores(datos.Version));
+        const auto& traspaso = AbridoresModulos().Traspaso;
+        if (!traspaso)
+            Prompter().Avisar(MsgDatosAnteriores(datos.Version));
+        else if (traspaso(nullptr))
+            Prompter().Avisar(MsgBaseDatosActualizada);
         CerrarAplicacion();
         return false;
     }

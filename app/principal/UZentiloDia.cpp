@@ -10,6 +10,7 @@
 #include "ui_UPaginaNota.h"
 #include "ui_UZentilo.h"
 
+#include "BuscarTexto.h"
 #include "EditorRico.h"
 #include "astronomia.h"
 #include "imagenluna.h"
@@ -606,9 +607,7 @@ void TFZentilo::BuscarEnNotaClick() {
         desde.movePosition(QTextCursor::Start);
     else
         desde.setPosition(desde.selectionEnd());
-    const QTextCursor hallado = nota.document()->find(texto, desde);
-    if (!hallado.isNull())
-        nota.setTextCursor(hallado);
+    BuscarTextoDesde(nota, texto, TOpcionesBusqueda(), desde);
 }
 
 void TFZentilo::BuscarEnTodasLasNotasClick() {

@@ -235,6 +235,17 @@ bool TFZentilo::AbrirModulo(TModulo modulo) {
 }
 
 void TFZentilo::AbrirAnual(const TPeticionAnual& peticion) {
+    if (peticion.Pagina == TPaginaAnual::Fechas && !Abridores.ZentiloAnual && Abridores.Fechas) {
+        try {
+            Abridores.Fechas(this, peticion.SubPagina);
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Abriendo fechas señaladas."));
+        }
+        // The holidays may have changed.
+        CargarFestivos();
+        ui->Mensual->Refrescar();
+        return;
+    }
     if (!ModuloDisponible(TModulo::ZentiloAnual))
         return;
     TPeticionAnual p = peticion;

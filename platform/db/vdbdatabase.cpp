@@ -144,6 +144,14 @@ int TVDBDatabase::ExecSQLLote(const QString& sql, const QList<QVariantList>& fil
     return cambiadas;
 }
 
+void TVDBDatabase::RecorrerSQL(const QString& sql, const QVariantList& valores,
+                               const std::function<void(const TSentenciaVdr&)>& fila) {
+    TSentenciaVdr st(*this, sql);
+    st.EnlazarTodos(valores);
+    while (st.Paso())
+        fila(st);
+}
+
 QVariant TVDBDatabase::ValorSQL(const QString& sql, const QVariantList& valores) {
     TSentenciaVdr st(*this, sql);
     st.EnlazarTodos(valores);

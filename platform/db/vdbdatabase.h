@@ -18,10 +18,12 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
 class TDataSetVdr;
+class TSentenciaVdr;
 
 // Cipher settings fixed for every file we create or open (those of SQLCipher 3), so a later
 // SQLCipher opens our files with the same values ("PRAGMA cipher_compatibility = 3").
@@ -61,6 +63,10 @@ public:
     // One statement prepared once and run for each list of values (long runs of updates).
     // Returns the rows changed in all.
     int ExecSQLLote(const QString& sql, const QList<QVariantList>& filas);
+    // Runs a SELECT and hands each row to `fila` as it is read, keeping none (long runs of
+    // rows read once): the statement's Entero, Real and ValorCrudo give the columns.
+    void RecorrerSQL(const QString& sql, const QVariantList& valores,
+                     const std::function<void(const TSentenciaVdr&)>& fila);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant ValorSQL(const QString& sql, const QVariantList& valores = {});
     qint64 UltimoId() const;

@@ -126,6 +126,10 @@ qint64 TSentenciaVdr::Entero(int i) const {
     return sqlite3_column_int64(st_, i);
 }
 
+double TSentenciaVdr::Real(int i) const {
+    return sqlite3_column_double(st_, i);
+}
+
 QVariant TSentenciaVdr::ValorCrudo(int i) const {
     switch (sqlite3_column_type(st_, i)) {
     case SQLITE_INTEGER:

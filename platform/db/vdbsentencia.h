@@ -1,4 +1,4 @@
-// Prepared statement with bound values (internal to the engine).
+// Prepared statement with bound values: the engine's own, and the row RecorrerSQL hands out.
 #pragma once
 
 #include "vdbcatalogo.h"
@@ -35,6 +35,7 @@ public:
     // A value as SQLite holds it (integers, doubles, text, bytes).
     QVariant ValorCrudo(int i) const;
     qint64 Entero(int i) const;
+    double Real(int i) const;
 
 private:
     const TVDBDatabase& bd_;

@@ -40,12 +40,12 @@ void TVDBTable::SetIndexName(const QString& indice) {
         throw EVDBError(
             QStringLiteral("La tabla %1 no tiene el índice %2.").arg(def_.nombre, indice));
     ComprobarNavegacion();
-    const qint64 marca = Bookmark();
+    // Still on the first row of an unread table: that row alone is looked up.
+    const qint64 marca =
+        sucio_ && alPrincipio_ && filaTras_ == 0 ? BuscarPrimera(QString(), {}) : Bookmark();
     indice_ = indice;
     ordenIndice_ = indice.isEmpty() ? QStringList() : def_.Indice(indice)->columnas;
-    Cargar();
-    if (!IrAFila(marca))
-        First();
+    LeerAlNecesitar(marca);
 }
 
 void TVDBTable::Open() {
@@ -71,12 +71,14 @@ void TVDBTable::Open() {
                   .arg(columnas.join(QStringLiteral(", ")), IdentificadorSql(def_.nombre)));
     estado_ = TEstadoDataSet::dsBrowse;
     bd_->Registrar(this);
-    try {
-        First();
-    } catch (...) {
-        Close();
-        throw;
-    }
+    LeerAlNecesitar(0);
+}
+
+void TVDBTable::LeerAlNecesitar(qint64 fila) {
+    sucio_ = true;
+    alPrincipio_ = true;
+    filaTras_ = fila;
+    posAntes_ = 0;
 }
 
 void TVDBTable::Close() {
@@ -147,14 +149,20 @@ void TVDBTable::Cargar() const {
     posDe_.clear();
     filaLeida_ = 0;
     sucio_ = false;
+    alPrincipio_ = false;
 }
 
 void TVDBTable::Asegurar() const {
     if (!sucio_)
         return;
+    const bool alPrincipio = alPrincipio_;
+    alPrincipio_ = false;
     Cargar();
-    if (!IrAFila(filaTras_))
+    if (!IrAFila(filaTras_)) {
         QuedarseEn(posAntes_);
+        if (alPrincipio)
+            bof_ = true;
+    }
 }
 
 bool TVDBTable::CumpleFiltro(qint64 rowid) const {
@@ -219,6 +227,8 @@ void TVDBTable::LeerActual() const {
 }
 
 qint64 TVDBTable::Bookmark() const {
+    if (sucio_ && alPrincipio_ && filaTras_ == 0)
+        Asegurar();
     if (sucio_)
         return filaTras_;
     if (!Active() || pos_ < 0 || pos_ >= static_cast<int>(filas_.size()))
@@ -442,6 +452,7 @@ void TVDBTable::Post() {
         return;
     }
     sucio_ = true;
+    alPrincipio_ = false;
     filaTras_ = fila;
     posAntes_ = antes;
 }

@@ -116,6 +116,10 @@ private:
     mutable bool sucio_ = false;
     qint64 filaTras_ = 0;
     int posAntes_ = -1;
+    // Rows not read yet and the table on its first one, as First leaves it: opening a table
+    // or changing its index reads the row ids only when a position is first asked for.
+    mutable bool alPrincipio_ = false;
+    void LeerAlNecesitar(qint64 fila);
     mutable qint64 filaLeida_ = 0;
     mutable QVector<QVariant> actual_;
     QHash<int, QVariant> cambios_;

@@ -104,6 +104,15 @@ QString BuscarSinCaso(const QString& carpeta, const QString& nombre) {
     return QDir(carpeta).filePath(nombre);
 }
 
+QStringList ClasesCitasIniciales() {
+    QStringList clases{QStringLiteral("Sin Clasificar"), QStringLiteral("Trabajo"),
+                       QStringLiteral("Reunión"),        QStringLiteral("Viaje de negocios"),
+                       QStringLiteral("Vacaciones"),     QStringLiteral("Familiar")};
+    while (clases.size() < 16)
+        clases << QStringLiteral("..........");
+    return clases;
+}
+
 QList<TColumnaJet> ColumnasJet(const QString& lista) {
     QList<TColumnaJet> r;
     for (const QString& parte : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -256,7 +265,7 @@ void TAlmacenLegado::BorrarTabla(const QString& tabla) {
 
 void TAlmacenLegado::Reconstruir(const QString& tabla, const QList<TColumnaJet>& nuevas,
                                  const QStringList& origen, const QStringList& destino,
-                                 bool numerar) {
+                                 bool numerar, const QString& orden) {
     TVDBDatabase& bd = BD();
     const QString provisional = tabla + QStringLiteral("_reconstruida");
     TTablaDef def;
@@ -290,16 +299,36 @@ void TAlmacenLegado::Reconstruir(const QString& tabla, const QList<TColumnaJet>&
         d << IdentificadorSql(nuevas.last().Nombre);
     }
     if (!d.isEmpty())
-        bd.ExecSQL(
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 AS actual ORDER BY actual.rowid")
-                .arg(IdentificadorSql(provisional), d.join(QStringLiteral(", ")),
-                     o.join(QStringLiteral(", ")), IdentificadorSql(tabla)));
+        bd.ExecSQL(QStringLiteral(
+                       "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS actual ORDER BY %5actual.rowid")
+                       .arg(IdentificadorSql(provisional), d.join(QStringLiteral(", ")),
+                            o.join(QStringLiteral(", ")), IdentificadorSql(tabla),
+                            orden.isEmpty() ? QString()
+                                            : QStringLiteral("actual.") + IdentificadorSql(orden) +
+                                                  QStringLiteral(", ")));
     bd.ExecSQL(QStringLiteral("DROP TABLE %1").arg(IdentificadorSql(tabla)));
     bd.ExecSQL(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                    .arg(IdentificadorSql(provisional), IdentificadorSql(tabla)));
     for (const QString& i : indices)
         bd.ExecSQL(i); // text SQLite itself stored for this table
     AnotarColumnas(tabla, nuevas);
+}
+
+void TAlmacenLegado::ReconstruirTabla(const QString& tabla, const QString& columnas,
+                                      const QList<QPair<QString, QString>>& copia,
+                                      const QString& orden) {
+    EnPuntoSeguro([&] {
+        QStringList origen, destino;
+        for (const auto& [nueva, vieja] : copia) {
+            if (!ExisteColumna(tabla, vieja))
+                throw EJetError(QStringLiteral("No existe la columna %1 en %2.").arg(vieja, tabla));
+            destino << nueva;
+            origen << QStringLiteral("actual.") + IdentificadorSql(vieja);
+        }
+        if (!orden.isEmpty() && !ExisteColumna(tabla, orden))
+            throw EJetError(QStringLiteral("No existe la columna %1 en %2.").arg(orden, tabla));
+        Reconstruir(tabla, ColumnasJet(columnas), origen, destino, false, orden);
+    });
 }
 
 void TAlmacenLegado::AgregarColumna(const QString& tabla, const TColumnaJet& columna) {
@@ -497,13 +526,7 @@ void TBUS::CrearBaseDatos() {
                                       "AVISADO LOGICAL; CITASREP LOGICAL; "
                                       "CADUCA LOGICAL; CITASREPCOD TEXT(15)"));
             CrearTabla(QStringLiteral("TCIClases"), QStringLiteral("ID COUNTER; CLASE TEXT(25)"));
-            QStringList clases{
-                QStringLiteral("Sin Clasificar"), QStringLiteral("Trabajo"),
-                QStringLiteral("Reunión"),        QStringLiteral("Viaje de negocios"),
-                QStringLiteral("Vacaciones"),     QStringLiteral("Familiar")};
-            while (clases.size() < 16)
-                clases << QStringLiteral("..........");
-            for (const QString& c : clases)
+            for (const QString& c : ClasesCitasIniciales())
                 Insertar(QStringLiteral("TCIClases"), {{QStringLiteral("CLASE"), c}});
             CrearIndiceUnico(QStringLiteral("CitasIdx"), QStringLiteral("TCI"),
                              {QStringLiteral("ID")});

@@ -19,6 +19,9 @@ struct TColumnaJet {
 // the name as given when there is none.
 QString BuscarSinCaso(const QString& carpeta, const QString& nombre);
 
+// The 16 appointment classes a new BUS.MDB starts with.
+QStringList ClasesCitasIniciales();
+
 // "ID COUNTER; Version INTEGER" -> the columns.
 QList<TColumnaJet> ColumnasJet(const QString& lista);
 
@@ -50,6 +53,14 @@ public:
     void CrearIndiceUnico(const QString& indice, const QString& tabla, const QStringList& columnas);
     bool ExisteTabla(const QString& tabla);
     bool ExisteColumna(const QString& tabla, const QString& columna);
+    // Rebuilds tabla with a new layout ("FECHA DATETIME; DESCRI TEXT(50)"): each pair is
+    // (new column, old column) whose values move across untouched (nulls and long texts
+    // included); rows keep their table order, or follow the old column orden when given.
+    void ReconstruirTabla(const QString& tabla, const QString& columnas,
+                          const QList<QPair<QString, QString>>& copia,
+                          const QString& orden = QString());
+    // Runs cambio inside a savepoint: an error leaves every table as it was.
+    void EnPuntoSeguro(const std::function<void()>& cambio);
 
 protected:
     void CrearVacia();
@@ -58,10 +69,9 @@ protected:
     bool Vacia(const QString& tabla);
 
 private:
-    // Runs cambio inside a savepoint: an error leaves every table as it was.
-    void EnPuntoSeguro(const std::function<void()>& cambio);
     void Reconstruir(const QString& tabla, const QList<TColumnaJet>& nuevas,
-                     const QStringList& origen, const QStringList& destino, bool numerar);
+                     const QStringList& origen, const QStringList& destino, bool numerar,
+                     const QString& orden = QString());
     QList<TColumnaJet> ColumnasActuales(const QString& tabla);
     void AnotarColumnas(const QString& tabla, const QList<TColumnaJet>& columnas);
 

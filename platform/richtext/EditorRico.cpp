@@ -156,6 +156,41 @@ void TEditorRico::PonerColorFondo(const QColor& color) {
     mergeCurrentCharFormat(f);
 }
 
+void TEditorRico::PonerColorParrafo(const QColor& color) {
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    PorBloque(c, [&color](QTextBlock b) {
+        QTextBlockFormat bf;
+        bf.setBackground(color);
+        QTextCursor(b).mergeBlockFormat(bf);
+    });
+    c.endEditBlock();
+}
+
+void TEditorRico::PonerLetra(const QFont& letra) {
+    QTextCharFormat f;
+    f.setFontFamilies({letra.family()});
+    if (letra.pointSizeF() > 0)
+        f.setFontPointSize(letra.pointSizeF());
+    f.setFontWeight(letra.bold() ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(letra.italic());
+    f.setFontUnderline(letra.underline());
+    f.setFontStrikeOut(letra.strikeOut());
+    mergeCurrentCharFormat(f);
+}
+
+QFont TEditorRico::LetraActual() const {
+    const TEstadoFormato e = Estado();
+    QFont letra(e.fuente);
+    if (e.tamano > 0)
+        letra.setPointSizeF(e.tamano);
+    letra.setBold(e.negrita);
+    letra.setItalic(e.cursiva);
+    letra.setUnderline(e.subrayado);
+    letra.setStrikeOut(e.tachado);
+    return letra;
+}
+
 void TEditorRico::Ejecutar(TOrden orden, bool marcado) {
     switch (orden) {
     case TOrden::Copiar:
@@ -272,7 +307,11 @@ TEditorRico::TEstadoFormato TEditorRico::Estado() const {
     e.tamano = f.fontPointSize() > 0 ? f.fontPointSize() : document()->defaultFont().pointSizeF();
     e.color = f.foreground().style() == Qt::NoBrush ? palette().color(QPalette::Text)
                                                     : f.foreground().color();
+    if (f.background().style() != Qt::NoBrush)
+        e.fondo = f.background().color();
     const QTextCursor c = textCursor();
+    if (c.blockFormat().background().style() != Qt::NoBrush)
+        e.fondoParrafo = c.blockFormat().background().color();
     e.alineacion = c.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
     if (const QTextList* l = c.currentList()) {
         e.numeracion = EsNumerada(l);

@@ -14,6 +14,8 @@ public:
         QString fuente;
         double tamano = 0;
         QColor color;
+        QColor fondo;        // invalid: no background of its own
+        QColor fondoParrafo; // likewise, of the caret's paragraph
         Qt::Alignment alineacion = Qt::AlignLeft;
         bool vinetas = false, numeracion = false;
     };
@@ -40,6 +42,13 @@ public:
     double PonerTamanoTexto(const QString& texto);
     void PonerColorTexto(const QColor& color);
     void PonerColorFondo(const QColor& color);
+    // The background of the selected paragraphs.
+    void PonerColorParrafo(const QColor& color);
+    // Every property of the font dialog's choice: family, size, weight, italic, underline and
+    // strike-out.
+    void PonerLetra(const QFont& letra);
+    // The caret's font as the font dialog shows it.
+    QFont LetraActual() const;
     void Alinear(Qt::Alignment alineacion);
     // Lists join an adjacent list of the same kind, so numbering goes on.
     void PonerVinetas(bool si);

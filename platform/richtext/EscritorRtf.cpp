@@ -154,6 +154,7 @@ void TEscritor::Recoger() {
         Fuente(Familia(bl.charFormat(), defecto));
         Color(bl.charFormat().foreground());
         Color(bl.charFormat().background());
+        Color(bl.blockFormat().background());
         for (auto it = bl.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat cf = it.fragment().charFormat();
             Fuente(Familia(cf, defecto));
@@ -264,6 +265,8 @@ QByteArray TEscritor::Escribir() {
             if (ri != 0)
                 linea += "\\ri" + Num(ri);
         }
+        if (const int fondo = Color(bf.background()))
+            linea += "\\cbpat" + Num(fondo);
         const Qt::Alignment al = bf.alignment() & Qt::AlignHorizontal_Mask;
         if (al & Qt::AlignHCenter)
             linea += "\\qc";

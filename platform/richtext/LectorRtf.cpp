@@ -49,6 +49,7 @@ struct TParrafo {
     int alineacion = 0;         // 0 left, 1 right, 2 centre, 3 justify
     int li = 0, ri = 0, fi = 0; // twips
     int lista = SinLista;
+    QColor fondo; // paragraph shading
 };
 
 struct TEstado {
@@ -629,6 +630,8 @@ void TAnalizador::Palabra(const QByteArray& w, bool hayParam, int param) {
         p.ri = v;
     } else if (w == "fi") {
         p.fi = v;
+    } else if (w == "cbpat") {
+        p.fondo = v > 0 && v < colores.size() ? colores.at(v) : QColor();
     } else if (w == "ls") {
         p.lista = tipoLs.value(v, ListaPorVer);
     } else {
@@ -832,6 +835,8 @@ private:
             bf.setRightMargin(std::max(0, par.ri) / 15.0);
             bf.setTextIndent(par.fi / 15.0);
         }
+        if (par.fondo.isValid())
+            bf.setBackground(par.fondo);
         cur.setBlockFormat(bf);
         cur.setBlockCharFormat(formato);
         const QTextBlock bloque = cur.block();

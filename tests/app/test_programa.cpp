@@ -75,21 +75,33 @@ void CopiarCarpeta(const QString& origen, const QString& destino) {
     }
 }
 
-// Data a run must recognise as older and leave as it is; the message it gave, with the
-// version read when it is known.
+// Data a run must recognise as older: start-up hands it to the upgrade, which never writes
+// the original files and makes no Data.db before its end. This build converts up to data
+// version 12, so the run stops there (or at once for a later or unknown version), says so
+// with the log's place, and the safety copy of a known release is in "Anterior/".
 void ComprobarDatosIntactos(const QString& carpeta, int version = 0) {
     const QMap<QString, QByteArray> antes = Contenido(carpeta);
     const Resultado r = Ejecutar(prueba::CarpetaProgramas());
     EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
     EXPECT_TRUE(r.errores.contains(
-        QStringLiteral("La Base de Datos existente es de una versión anterior de Zentilo.")))
+        QStringLiteral("No se ha podido terminar la conversión de los datos de la versión "
+                       "anterior.")))
         << r.errores.toStdString();
-    if (version > 0) {
-        EXPECT_TRUE(r.errores.contains(QStringLiteral("Versión de los datos: %1.").arg(version)))
-            << r.errores.toStdString();
-    }
-    EXPECT_EQ(Contenido(carpeta), antes);
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("Zentilo.log"))) << r.errores.toStdString();
+    const QMap<QString, QByteArray> despues = Contenido(carpeta);
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        EXPECT_EQ(despues.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_FALSE(QFileInfo::exists(carpeta + QStringLiteral("Data.db")));
+    const QStringList copias =
+        QDir(carpeta + QStringLiteral("Anterior")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (version > 0) {
+        ASSERT_EQ(copias.size(), 1);
+        EXPECT_EQ(prueba::LeerFichero(carpeta + QStringLiteral("Anterior/") + copias[0] +
+                                      QStringLiteral("/BUS.MDB")),
+                  antes.value(QStringLiteral("BUS.MDB")));
+    } else {
+        EXPECT_TRUE(copias.isEmpty());
+    }
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "entorno.h"
 #include "vdrzip.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -285,8 +289,127 @@ TEST(ZipFile, TamanoODatosQueNoCuadranSonDanio) {
         } catch (const EZipFileCRCError& e) {
             EXPECT_STREQ(e.what(), "CRC Error en \"Data.db\".");
         }
+        // The streaming reader refuses the same entries.
+        QBuffer b(&d);
+        b.open(QIODevice::ReadOnly);
+        TZipLector lector(b);
+        try {
+            lector.GetUncompressed(0);
+            ADD_FAILURE() << "entrada dañada aceptada al leer por partes";
+        } catch (const EZipFileCRCError& e) {
+            EXPECT_STREQ(e.what(), "CRC Error en \"Data.db\".");
+        }
     }
     TZipFile sano;
     sano.LoadFromBytes(bueno);
     EXPECT_EQ(sano.GetUncompressed(0), texto);
+}
+
+namespace {
+
+// Bytes that deflate cannot shrink, as an enciphered database's pages.
+QByteArray Azar(qsizetype n) {
+    QByteArray d(n, Qt::Uninitialized);
+    QRandomGenerator g(7);
+    g.fillRange(reinterpret_cast<quint32*>(d.data()), n / 4);
+    return d;
+}
+
+} // namespace
+
+// Entry by entry between files: a large incompressible file is stored, text is deflated,
+// and unzip, zipinfo, the in-memory reader and the streaming reader all agree on the bytes.
+TEST(ZipPorPartes, EscribeYLeeArchivosGrandesQueUnzipAcepta) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("partes"));
+    const QString ruta = carpeta + QStringLiteral("/copia.zip");
+    const QByteArray cifrado = Azar(3 * 1024 * 1024 + 123);
+    const QByteArray texto = QByteArray("Nota del día, con tildes: áéíóú\r\n").repeated(90000);
+    const QByteArray vacio;
+    const QList<QPair<QString, QByteArray>> entradas{{QStringLiteral("Data.db"), cifrado},
+                                                     {QStringLiteral("Zentilo.log"), texto},
+                                                     {QStringLiteral("vacío"), vacio}};
+    std::vector<qint64> avances;
+    {
+        QSaveFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        TZipEscritor z(f);
+        for (const auto& [nombre, datos] : entradas) {
+            QByteArray copia = datos;
+            QBuffer b(&copia);
+            b.open(QIODevice::ReadOnly);
+            z.Anadir(nombre, 0x20, b, [&](qint64 p, qint64 t) {
+                EXPECT_EQ(t, datos.size());
+                avances.push_back(p);
+            });
+        }
+        z.Terminar();
+        ASSERT_TRUE(f.commit());
+    }
+    // Each entry reports from 0 up to its size.
+    EXPECT_EQ(std::count(avances.begin(), avances.end(), 0), 3);
+    EXPECT_EQ(std::count(avances.begin(), avances.end(), cifrado.size()), 1);
+
+    TSalida t = Ejecutar(QStringLiteral("unzip"), {QStringLiteral("-t"), ruta});
+    EXPECT_EQ(t.codigo, 0) << t.texto.toStdString();
+    t = Ejecutar(QStringLiteral("zipinfo"), {QStringLiteral("-v"), ruta});
+    EXPECT_EQ(t.texto.count(
+                  QStringLiteral("compression method:                             none (stored)")),
+              1)
+        << t.texto.toStdString();
+    EXPECT_EQ(t.texto.count(QStringLiteral("extended local header:                          no")),
+              3);
+    // Stored, the archive is hardly larger than the incompressible file.
+    EXPECT_LT(QFileInfo(ruta).size(), cifrado.size() + texto.size() / 50);
+
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    TZipLector lector(f);
+    ASSERT_EQ(lector.GetCount(), 3);
+    TZipFile memoria;
+    memoria.LoadFromFile(ruta);
+    ASSERT_EQ(memoria.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lector.GetName(i), entradas[i].first);
+        EXPECT_EQ(lector.GetUncompressed(i), entradas[i].second);
+        EXPECT_EQ(lector.Local(i).Method, i == 0 ? 0 : 8);
+        EXPECT_EQ(memoria.Central(i).ExternalAttributes, 0x20u);
+    }
+    EXPECT_EQ(memoria.GetUncompressed(1), texto);
+}
+
+// What another tool wrote, stored entry included, reads back through the streaming reader;
+// a stored entry whose sizes disagree, or an unknown method, is damage; a cut archive is refused
+// when it is opened.
+TEST(ZipPorPartes, LeeLoDeOtrasHerramientasYRechazaLoDanado) {
+    const QString ruta = ArchivoPython(prueba::CarpetaNueva(QStringLiteral("py")), true);
+    QByteArray bytes = prueba::LeerFichero(ruta);
+    {
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        TZipLector lector(b);
+        ASSERT_EQ(lector.GetCount(), 3);
+        EXPECT_EQ(lector.GetUncompressed(0), Vista());
+        EXPECT_EQ(lector.GetUncompressed(1), QByteArray("Hola Zentilo ").repeated(100));
+        EXPECT_EQ(lector.GetUncompressed(2), QByteArray());
+        EXPECT_THROW(lector.GetUncompressed(3), EZipFileError);
+    }
+    auto Danada = [&](qsizetype posicion, const QByteArray& valor) {
+        QByteArray d = bytes;
+        d.replace(posicion, valor.size(), valor);
+        return d;
+    };
+    for (QByteArray d : {Danada(8, QByteArray("\x09\x00", 2)),             // method 9
+                         Danada(22, QByteArray("\x01\x00\x00\x00", 4))}) { // stored, sizes differ
+        QBuffer b(&d);
+        b.open(QIODevice::ReadOnly);
+        TZipLector lector(b);
+        EXPECT_THROW(lector.GetUncompressed(0), EZipFileCRCError);
+    }
+    for (qsizetype corte : {qsizetype(20), qsizetype(100)}) {
+        QByteArray d = bytes.left(corte);
+        QBuffer b(&d);
+        b.open(QIODevice::ReadOnly);
+        EXPECT_THROW(TZipLector{b}, EZipFileError) << corte;
+    }
 }

@@ -6,9 +6,12 @@
 #include "vdrfichero.h"
 #include "vdrzip.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -26,22 +29,25 @@ void Progreso(const TEventosCopia& ev, const QString& entrada, qint64 posicion, 
         ev.Progreso(entrada, posicion, total);
 }
 
-QByteArray LeerEntero(const QString& ruta) {
+TProgresoZip ProgresoDe(const TEventosCopia& ev, const QString& entrada) {
+    return
+        [&ev, entrada](qint64 posicion, qint64 total) { Progreso(ev, entrada, posicion, total); };
+}
+
+// The entry streams from its source into the archive: no whole file is ever held.
+void Anadir(TZipEscritor& zip, const QString& entrada, QIODevice& origen, const TEventosCopia& ev) {
+    if (ev.ElementoAnadido)
+        ev.ElementoAnadido(entrada);
+    zip.Anadir(entrada, AtributoArchivo, origen, ProgresoDe(ev, entrada));
+}
+
+void Anadir(TZipEscritor& zip, const QString& entrada, const QString& ruta,
+            const TEventosCopia& ev) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("No se puede leer %1: %2").arg(ruta, f.errorString()).toStdString());
-    return f.readAll();
-}
-
-void Anadir(TZipFile& zip, const QString& entrada, const QByteArray& datos,
-            const TEventosCopia& ev) {
-    if (ev.ElementoAnadido)
-        ev.ElementoAnadido(entrada);
-    Progreso(ev, entrada, 0, datos.size());
-    zip.AddFile(entrada, AtributoArchivo);
-    zip.SetUncompressed(zip.GetCount() - 1, datos);
-    Progreso(ev, entrada, datos.size(), datos.size());
+    Anadir(zip, entrada, f, ev);
 }
 
 bool MismaRuta(const QString& a, const QString& b) {
@@ -97,26 +103,35 @@ TResultadoBackup HacerBackup(const TEntornoBackup& entorno, const TComandoBackup
         QDir().mkpath(entorno.DirBackups());
         r.Ruta = porDefecto;
     }
-    QByteArray archivo;
+    // Written under another name and put in place whole: a failure leaves no half archive.
+    QSaveFile archivo(r.Ruta);
     try {
-        TZipFile zip;
-        Anadir(zip, EntradaDatos, LeerEntero(entorno.FicheroDatos()), eventos);
-        Anadir(zip, EntradaIni, LeerEntero(entorno.FicheroIni), eventos);
-        Anadir(zip, EntradaLog, LeerEntero(entorno.FicheroLog), eventos);
-        if (!version.isEmpty())
-            Anadir(zip, EntradaVersion, (version + QStringLiteral("\r\n")).toUtf8(), eventos);
-        archivo = zip.SaveToBytes();
-        QString error;
-        if (!GuardarFicheroAtomico(r.Ruta, archivo, &error))
-            throw std::runtime_error(error.toStdString());
+        if (!archivo.open(QIODevice::WriteOnly))
+            throw std::runtime_error(archivo.errorString().toStdString());
+        TZipEscritor zip(archivo);
+        Anadir(zip, EntradaDatos, entorno.FicheroDatos(), eventos);
+        Anadir(zip, EntradaIni, entorno.FicheroIni, eventos);
+        Anadir(zip, EntradaLog, entorno.FicheroLog, eventos);
+        if (!version.isEmpty()) {
+            QByteArray linea = (version + QStringLiteral("\r\n")).toUtf8();
+            QBuffer b(&linea);
+            b.open(QIODevice::ReadOnly);
+            Anadir(zip, EntradaVersion, b, eventos);
+        }
+        zip.Terminar();
+        if (!archivo.commit())
+            throw std::runtime_error(archivo.errorString().toStdString());
     } catch (const std::exception& e) {
+        archivo.cancelWriting();
         r.Error = QString::fromStdString(e.what());
         return r;
     }
     r.Correcto = true;
     // The redundant copy is a bonus: its failure leaves the backup good.
-    if (comando.Opcion == OpcionRedundante && !MismaRuta(r.Ruta, porDefecto))
-        GuardarFicheroAtomico(porDefecto, archivo);
+    if (comando.Opcion == OpcionRedundante && !MismaRuta(r.Ruta, porDefecto)) {
+        QFile::remove(porDefecto);
+        QFile::copy(r.Ruta, porDefecto);
+    }
     return r;
 }
 
@@ -127,12 +142,17 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
             *error = texto;
         return TRestauracion::Fallo;
     };
-    TZipFile zip;
+    // Entries are read from the file as they are restored: no whole archive in memory.
+    QFile archivo(PathToDir(comando.Destino));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return Fallo(QStringLiteral("No se puede abrir \"%1\".").arg(archivo.fileName()));
+    std::optional<TZipLector> leido;
     try {
-        zip.LoadFromFile(PathToDir(comando.Destino));
+        leido.emplace(archivo);
     } catch (const std::exception& e) {
         return Fallo(QString::fromStdString(e.what()));
     }
+    const TZipLector& zip = *leido;
     // Only these fixed names are accepted, and each goes to a path of our own: no entry name
     // ever becomes a path.
     if (zip.GetCount() < 3 || zip.GetName(0) != EntradaDatos || zip.GetName(1) != EntradaIni ||
@@ -158,14 +178,16 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
         if (comando.Opcion == OpcionConfig)
             destinos.push_back({1, entorno.FicheroIni});
         destinos.push_back({2, entorno.FicheroLog});
-        // Every entry is inflated and checked first, so a damaged one replaces nothing.
+        // Every entry is extracted beside its target and checked before any target is
+        // replaced, so a damaged one replaces nothing.
         std::vector<TFicheroNuevo> nuevos;
         for (const TDestino& d : destinos) {
-            const QString nombre = zip.GetName(d.Indice);
-            const qint64 total = zip.Local(d.Indice).UncompressedSize;
-            Progreso(eventos, nombre, 0, total);
-            nuevos.push_back({d.Ruta, zip.GetUncompressed(d.Indice), {}});
-            Progreso(eventos, nombre, total, total);
+            TFicheroNuevo n;
+            n.Ruta = d.Ruta;
+            n.Escribir = [&zip, &eventos, d](QIODevice& destino) {
+                zip.Extraer(d.Indice, destino, ProgresoDe(eventos, zip.GetName(d.Indice)));
+            };
+            nuevos.push_back(std::move(n));
         }
         // A journal a crash left beside Data.db belongs to the file being replaced: it is
         // rolled back into that file now, and never left to be applied to the restored one.

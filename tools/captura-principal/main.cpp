@@ -16,22 +16,33 @@
 // changed).
 //
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
-// them at the same time) before the click.
+// them at the same time) before the click; --ejemplo contabilidad with a bank account and an
+// investment fund bought and sold at several prices.
+// --ejemplo fechas with special dates around today.
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
-// window opens (the adding machine, opened from the accounting window).
+// window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
+// shows the alarm of a sample appointment.
 //
 // captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
 // ("Skins7/NOMBRE.skn") instead of the default one.
 //
 // captura-principal SALIDA.png --actualizacion PAGINA: the update wizard, moved on with its
 // "Siguiente" button until the page PAGINA shows.
+//
+// captura-principal SALIDA.png --traspaso CARPETA: the progress window of the upgrade of the
+// older data in CARPETA (copied, never changed), grabbed in the middle of the run.
+#include "AlmacenContable.h"
+#include "AlmacenFechas.h"
 #include "Constantes.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
+#include "UArranque.h"
 #include "UBaseDatos.h"
+#include "UTraspaso.h"
 #include "UUpdateForm.h"
 #include "UZentilo.h"
+#include "VCitas.h"
 #include "prompter.h"
 #include "vdrdia.h"
 
@@ -39,6 +50,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -81,10 +93,70 @@ struct TOrden {
     QString ejemplo;
     QString skin;
     QString actualizacion;
+    QString traspaso;
     QStringList despues;
     QString datos;
     QStringList acciones;
 };
+
+// A bank account and a fund bought and sold over a year, at prices that move.
+void EjemploContabilidad(TVDBDatabase& bd) {
+    TAlmacenContable almacen(bd);
+    TCuenta banco;
+    banco.Tipo = QStringLiteral("B");
+    banco.Alias = QStringLiteral("Cuenta nómina");
+    banco.CapInicial = Money::DesdeUnidades(12000);
+    almacen.GuardarCuenta(banco);
+    TCuenta fondo;
+    fondo.Tipo = QStringLiteral("F");
+    fondo.Alias = QStringLiteral("Fondo mixto");
+    fondo.Fondo.IDBanco = almacen.LeerCuenta(banco.Alias, banco.Tipo)->IDx;
+    almacen.GuardarCuenta(fondo);
+    const struct {
+        int mes;
+        bool compra;
+        int64_t centimos;
+        double participaciones;
+    } operaciones[] = {{1, true, 300000, 250},    {3, true, 150000, 118.5},
+                       {6, false, 80000, 60.25},  {9, true, 200000, 150.75},
+                       {11, false, 120000, 85.1}, {12, true, 50000, 36.2}};
+    const int anyo = YearOf(Date()) - 1;
+    for (const auto& o : operaciones)
+        almacen.Apuntar({fondo.Tipo, fondo.Alias,
+                         o.compra ? TClaseApunte::Ingreso : TClaseApunte::Pago, QString(),
+                         QString(), QString(),
+                         o.compra ? QStringLiteral("Compra") : QStringLiteral("Venta"),
+                         EncodeDate(anyo, o.mes, 10), Money::DesdeDiezmilesimas(o.centimos * 100),
+                         o.participaciones});
+}
+
+// Special dates around today: holidays, anniversaries, birthdays and expiries.
+void EjemploFechas(TVDBDatabase& bd) {
+    TAlmacenFechas almacen(bd);
+    const TDateTime hoy = Date();
+    auto fila = [&](TListaFechas lista, TDateTime fecha, const char* descri,
+                    const char* email = "") {
+        TFilaFecha f;
+        f.Fecha = fecha;
+        f.Texto = FormatDateTime(QStringLiteral("mm/dd"), fecha);
+        f.Descri = QString::fromUtf8(descri);
+        f.Email = QString::fromUtf8(email);
+        almacen.Guardar(lista, f);
+    };
+    fila(TListaFechas::Fijos, EncodeDate(2000, 1, 6), "Reyes");
+    fila(TListaFechas::Fijos, EncodeDate(2000, 5, 15), "San Isidro");
+    fila(TListaFechas::Fijos, EncodeDate(2000, 12, 25), "Navidad");
+    fila(TListaFechas::Variables, hoy + 40, "Fiesta local");
+    fila(TListaFechas::Variables, hoy + 95, "Romería");
+    fila(TListaFechas::Aniversarios, hoy - 365 * 12, "Boda de Luis y Marta");
+    fila(TListaFechas::Aniversarios, hoy - 365 * 3 + 1, "Apertura de la tienda");
+    fila(TListaFechas::Aniversarios, hoy - 365 * 20 + 4, "Llegada a Valladolid");
+    fila(TListaFechas::Cumple, hoy - 365.25 * 41, "Begoña Núñez", "bego@ejemplo.es");
+    fila(TListaFechas::Cumple, hoy - 365.25 * 8 + 2, "Pablo", "");
+    fila(TListaFechas::Cumple, hoy - 365.25 * 67 + 90, "Abuela Carmen", "");
+    fila(TListaFechas::Caducas, hoy + 6, "Seguro del coche");
+    fila(TListaFechas::Caducas, hoy + 300, "Pasaporte");
+}
 
 // A sample week of appointments around today, two pairs of them overlapping.
 void EjemploCitas(TVDBDatabase& bd) {
@@ -142,13 +214,19 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--actualizacion"))
             return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
+        if (args[i] == QLatin1String("--traspaso"))
+            return args.size() == 4 && !(orden.traspaso = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
-        else if (args[i] == QLatin1String("--abrir") && args[i + 1] == QLatin1String("Sumadora"))
+        else if (args[i] == QLatin1String("--abrir") && (args[i + 1] == QLatin1String("Sumadora") ||
+                                                         args[i + 1] == QLatin1String("AvisoCita")))
             orden.abrir = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar << args[i + 1];
-        else if (args[i] == QLatin1String("--ejemplo") && args[i + 1] == QLatin1String("citas"))
+        else if (args[i] == QLatin1String("--ejemplo") &&
+                 (args[i + 1] == QLatin1String("citas") ||
+                  args[i + 1] == QLatin1String("contabilidad") ||
+                  args[i + 1] == QLatin1String("fechas")))
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
@@ -185,7 +263,8 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas]] | --abrir Sumadora | --actualizacion PAGINA]\n";
+               "ACCION]... [--ejemplo citas|contabilidad|fechas]] | --abrir Sumadora|AvisoCita | "
+               "--actualizacion PAGINA | --traspaso CARPETA]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -223,6 +302,33 @@ int main(int argc, char** argv) {
         return asistente.grab().save(salida, "PNG") ? 0 : 1;
     }
 
+    if (!orden.traspaso.isEmpty()) {
+        const QString origen = QDir(orden.traspaso).absolutePath();
+        QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString a = DirDatos + f.mid(origen.size() + 1);
+            QDir().mkpath(QFileInfo(a).absolutePath());
+            QFile::copy(f, a);
+            QFile(a).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        VersionDatosAnterior =
+            QString::number(VersionDatosLegados(DirDatos, DirPrograma).value_or(0));
+        TFTraspaso v(DirDatos, DirPrograma, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
+        TTraspaso& t = v.Traspaso();
+        t.Pausa = [](int) {};
+        bool grabada = false;
+        const auto repintar = t.Repintar;
+        t.Repintar = [&] {
+            repintar();
+            if (!grabada && t.Mensajes.size() >= 30)
+                grabada = v.grab().save(salida, "PNG");
+        };
+        v.FijarEsperaSalida(0);
+        v.exec();
+        return grabada ? 0 : 1;
+    }
+
     int resultado = 0;
     {
         TFZentilo ventana({});
@@ -230,8 +336,12 @@ int main(int argc, char** argv) {
             err << "La ventana principal no llegó a abrirse.\n";
             return 1;
         }
-        if (!orden.ejemplo.isEmpty() && ventana.BasesDatos())
+        if (orden.ejemplo == QLatin1String("citas") && ventana.BasesDatos())
             EjemploCitas(ventana.BasesDatos()->BDUS);
+        if (orden.ejemplo == QLatin1String("contabilidad") && ventana.BasesDatos())
+            EjemploContabilidad(ventana.BasesDatos()->BDUS);
+        if (orden.ejemplo == QLatin1String("fechas") && ventana.BasesDatos())
+            EjemploFechas(ventana.BasesDatos()->BDUS);
         ventana.MostrarInicial();
         Esperar(1500);
         auto guardar = [&](QWidget* w) {
@@ -315,8 +425,16 @@ int main(int argc, char** argv) {
                         },
                         Qt::QueuedConnection);
             });
-            if (remitente)
+            // A quick-actions item carries no tag: it is triggered as the menu does.
+            auto* accion = qobject_cast<QAction*>(remitente);
+            if (accion && !accion->property("Tag").isValid())
+                accion->trigger();
+            else if (remitente)
                 ventana.MenuPrincipalBotones(remitente);
+            else if (orden.abrir == QLatin1String("AvisoCita"))
+                MostrarAlarmaCita(QStringLiteral("Reunión con el gestor a las 10:30 en la oficina "
+                                                 "de la calle Mayor."),
+                                  &ventana);
             else
                 AbridoresModulos().Sumadora(&ventana);
             if (!capturada)

@@ -61,6 +61,17 @@ bool TAlmacenCitas::Guardar(TItemPlanificador& item, bool nuevaPermitida,
             return false;
         t.Edit();
     }
+    Escribir(t, item, extras);
+    t.Post();
+    // After Post the posted row is current.
+    const qint64 id = t.FieldByName(QStringLiteral("ID")).AsInt64();
+    tr.Commit();
+    item.Tag = id;
+    return true;
+}
+
+void TAlmacenCitas::Escribir(TVDBTable& t, const TItemPlanificador& item,
+                             const TExtrasCita* extras) {
     t.FieldByName(QStringLiteral("CODIGO")).Set(GetIDFromDate());
     t.FieldByName(QStringLiteral("RECURSO")).Clear();
     t.FieldByName(QStringLiteral("NOTAS")).Set(item.Texto);
@@ -76,12 +87,46 @@ bool TAlmacenCitas::Guardar(TItemPlanificador& item, bool nuevaPermitida,
         if (extras->Recurrente && extras->CodigoSerie)
             t.FieldByName(QStringLiteral("CITASREPCOD")).Set(*extras->CodigoSerie);
     }
-    t.Post();
-    // After Post the posted row is current.
-    const qint64 id = t.FieldByName(QStringLiteral("ID")).AsInt64();
+}
+
+QVector<qint64> TAlmacenCitas::GuardarSerie(const TItemPlanificador& modelo,
+                                            const QVector<QPair<TDateTime, TDateTime>>& ocurrencias,
+                                            const TExtrasCita& extras, qint64 sustituida) {
+    QVector<qint64> ids;
+    TTransaccionVdr tr(bd_);
+    if (sustituida != 0)
+        bd_.ExecSQL(QStringLiteral("DELETE FROM Citas WHERE ID = ?"), {sustituida});
+    TVDBTable t(&bd_, kCitas);
+    t.Open();
+    TItemPlanificador item = modelo;
+    for (const auto& o : ocurrencias) {
+        item.Comienzo = o.first;
+        item.Fin = o.second;
+        t.Append();
+        Escribir(t, item, &extras);
+        t.Post();
+        ids.append(t.FieldByName(QStringLiteral("ID")).AsInt64());
+    }
     tr.Commit();
-    item.Tag = id;
-    return true;
+    return ids;
+}
+
+QVector<TAlmacenCitas::TFilaTexto> TAlmacenCitas::Textos() {
+    return TextosEntre(-1e9, 1e9);
+}
+
+QVector<TAlmacenCitas::TFilaTexto> TAlmacenCitas::TextosEntre(TDateTime desde, TDateTime hasta) {
+    QVector<TFilaTexto> filas;
+    TVDBQuery q(&bd_, QStringLiteral("SELECT COMIENZO, NOTAS FROM Citas WHERE COMIENZO >= ? AND "
+                                     "COMIENZO < ? ORDER BY ID"));
+    q.Params << desde << hasta;
+    q.Open();
+    const auto texto = [](TCampoVdr& c) { return c.AsString(); };
+    const auto fecha = [](TCampoVdr& c) { return c.AsDateTime(); };
+    for (; !q.Eof(); q.Next())
+        filas.append({Leer(q, QStringLiteral("COMIENZO"), TDateTime(0), fecha),
+                      Leer(q, QStringLiteral("NOTAS"), QString(), texto)});
+    return filas;
 }
 
 bool TAlmacenCitas::Borrar(qint64 id) {
@@ -90,6 +135,19 @@ bool TAlmacenCitas::Borrar(qint64 id) {
 
 bool TAlmacenCitas::Existe(qint64 id) {
     return !bd_.ValorSQL(QStringLiteral("SELECT ID FROM Citas WHERE ID = ?"), {id}).isNull();
+}
+
+std::optional<TExtrasCita> TAlmacenCitas::Marcas(qint64 id) {
+    TVDBQuery q(&bd_, QStringLiteral("SELECT CADUCA, CITASREP FROM Citas WHERE ID = ?"));
+    q.Params << id;
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    const auto logico = [](TCampoVdr& c) { return c.AsBoolean(); };
+    TExtrasCita m;
+    m.Caduca = Leer(q, QStringLiteral("CADUCA"), false, logico);
+    m.Recurrente = Leer(q, QStringLiteral("CITASREP"), false, logico);
+    return m;
 }
 
 bool TAlmacenCitas::EsRecurrente(qint64 id) {

@@ -32,9 +32,16 @@ public:
     // new row, only when nuevaPermitida. Every save gives the row a new CODIGO. A new row's ID
     // goes into the tag. False when nothing was written.
     bool Guardar(TItemPlanificador& item, bool nuevaPermitida, const TExtrasCita* extras);
+    // A whole series in one transaction: the row sustituida (0: none) goes and one row per
+    // occurrence is appended from modelo with the series code. The new IDs, in order.
+    QVector<qint64> GuardarSerie(const TItemPlanificador& modelo,
+                                 const QVector<QPair<TDateTime, TDateTime>>& ocurrencias,
+                                 const TExtrasCita& extras, qint64 sustituida = 0);
     // False when the row did not exist.
     bool Borrar(qint64 id);
     bool Existe(qint64 id);
+    // The row's CADUCA and CITASREP; none when the row has gone.
+    std::optional<TExtrasCita> Marcas(qint64 id);
     // Whether the row belongs to a series (CITASREP).
     bool EsRecurrente(qint64 id);
     // The row stays as an ordinary appointment; every other row with its series code is
@@ -47,6 +54,17 @@ public:
     // Rows with CADUCA that start before hoy (midnight).
     int PurgarCaducadas(TDateTime hoy);
 
+    // Every row's start and text, in the table's order (by ID).
+    struct TFilaTexto {
+        TDateTime Comienzo = 0;
+        QString Notas;
+    };
+    QVector<TFilaTexto> Textos();
+    // The rows that start in [desde, hasta), in the table's order.
+    QVector<TFilaTexto> TextosEntre(TDateTime desde, TDateTime hasta);
+
 private:
+    // Fills the columns of the table's current row (in Append or Edit) from an item.
+    static void Escribir(TVDBTable& t, const TItemPlanificador& item, const TExtrasCita* extras);
     TVDBDatabase& bd_;
 };

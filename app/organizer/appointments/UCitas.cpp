@@ -2,6 +2,9 @@
 
 #include "Constantes.h"
 #include "UBaseDatos.h"
+#include "UCitasBuscar.h"
+#include "UCitasInformes.h"
+#include "UCitasPropiedades.h"
 #include "UZentilo.h"
 #include "prompter.h"
 #include "recursos.h"
@@ -373,6 +376,19 @@ void TFCitas::ActualizarNumCitas() {
     }
 }
 
+void TFCitas::RecargarCitas() {
+    const auto rangos = CitasSource->Rangos().Rangos();
+    for (TPlanificadorBase* p :
+         {static_cast<TPlanificadorBase*>(PlannerDia), static_cast<TPlanificadorBase*>(PlannerMes),
+          static_cast<TPlanificadorBase*>(PlannerAnual)})
+        p->LimpiarSeleccion();
+    CitasSource->Clear();
+    for (const auto& r : rangos)
+        CitasSource->RequestItems(r.first, r.second);
+    ActualizarNumCitas();
+    AccionesActualizar();
+}
+
 void TFCitas::Navegar(int sentido) {
     if (EsVistaDia(TipoVisorActual)) {
         PlannerDia->SetFecha(PlannerDia->Fecha() + DiasNavegacion(TipoVisorActual, sentido));
@@ -525,4 +541,8 @@ void AbrirCitas(QWidget* padre) {
 
 void RegistrarCitas(TAbridorModulos& abridores) {
     abridores.Citas = AbrirCitas;
+    EditorCitas().AbrirNuevaCita = AbrirNuevaCita;
+    EditorCitas().AbrirEditarCita = AbrirEditarCita;
+    EditorCitas().AbrirInformesCitas = AbrirInformesCitas;
+    EditorCitas().BuscarCitas = BuscarCitas;
 }

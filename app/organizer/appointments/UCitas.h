@@ -78,6 +78,10 @@ public:
     // The date label in FormatoFecha.
     void ActualizarEtiFecha();
     void ActualizarNumCitas();
+    // Drops every item and reads again each date range loaded so far (after a series).
+    void RecargarCitas();
+    TAlmacenCitas& Almacen() { return almacen_; }
+    TVDBDatabase& BaseDatos() { return bd_; }
 
     std::unique_ptr<Ui::TFCitas> ui;
 

@@ -86,6 +86,11 @@ public:
     // Deletes the group, its contacts and their index rows.
     void BorrarGrupo(TLibro libro, const QString& grupo);
 
+    // Sets the group's letter flags from its index rows, inside the caller's transaction.
+    void ActualizarLetrasGrupo(TLibro libro, const QString& grupo) {
+        RecalcularLetras(libro, grupo);
+    }
+
 private:
     // Sets each letter flag of the group's row from its index rows ("_TODOS": all rows).
     void RecalcularLetras(TLibro libro, const QString& grupo);

@@ -1,28 +1,39 @@
 #include "UAgenda.h"
 
+#include "BusquedaAgenda.h"
 #include "Constantes.h"
 #include "EditorRico.h"
+#include "ImportarAgenda.h"
+#include "InformesAgenda.h"
 #include "UBaseDatos.h"
+#include "UImportar.h"
 #include "UMenuPrincipal.h"
+#include "UPrevisualizar.h"
 #include "UVerImagen.h"
 #include "UZentilo.h"
 #include "prompter.h"
 #include "ui_UAgenda.h"
 #include "vdrbsfedit.h"
+#include "vdrcadenas.h"
+#include "vdrcodif.h"
 #include "vdrdia.h"
 #include "vdrenlace.h"
 #include "vdrfecha.h"
 #include "vdrfichero.h"
 #include "vdrlog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <QToolButton>
 
 TFAgenda* FAgenda = nullptr;
@@ -436,7 +447,9 @@ void TFAgenda::ConectarControles() {
         {"ModificarGrupo1", "Modificar Grupo del Elemento", -1, &TFAgenda::ModificarGrupo1Click},
         {"OpcBorrarElementosGrupo", "Borrar los elementos de este grupo.", -1,
          &TFAgenda::OpcBorrarElementosGrupoClick},
-        {"OpcImportarWAB", "Libreta de direcciones de Windows (WAB).", 8, nullptr},
+        {"OpcImportarWAB", "Libreta de direcciones (vCard).", 8, nullptr},
+        {"OpcImportarListaCorreosSimple", "Lista de correos simple.", -1,
+         &TFAgenda::OpcImportarListaCorreosSimpleClick},
     };
     for (const auto& o : opciones) {
         QAction* a = menu->addAction(QString::fromUtf8(o.texto));
@@ -448,6 +461,28 @@ void TFAgenda::ConectarControles() {
             connect(a, &QAction::triggered, this, [this, a] { OpcionesMenu(a); });
     }
     ui->BotonOpciones->setMenu(menu);
+    // The import button offers the two imports of the options menu.
+    auto* importar = new QMenu(ui->BotonImportar);
+    for (const char* nombre : {"OpcImportarListaCorreosSimple", "OpcImportarWAB"})
+        importar->addAction(menu->findChild<QAction*>(QLatin1String(nombre)));
+    ui->BotonImportar->setMenu(importar);
+
+    connect(ui->BotonIniciarBusqueda, &QPushButton::clicked, this,
+            &TFAgenda::BotonIniciarBusquedaClick);
+    connect(ui->BotonBusqueda, &QPushButton::clicked, this, &TFAgenda::BotonBusquedaClick);
+    // Enter in a search box starts the search of its page.
+    connect(ui->TextoABuscar->lineEdit(), &QLineEdit::returnPressed, this,
+            &TFAgenda::BotonIniciarBusquedaClick);
+    connect(ui->TextoEmpresas->lineEdit(), &QLineEdit::returnPressed, this,
+            &TFAgenda::BotonBusquedaClick);
+    connect(ui->ListaEncontrados, &QListWidget::itemClicked, this,
+            &TFAgenda::ListaEncontradosClick);
+    connect(ui->ListaEmpresas, &QListWidget::itemClicked, this, &TFAgenda::ListaEmpresasClick);
+    connect(ui->InformeFicha, &QRadioButton::clicked, this, &TFAgenda::InformeFichaClick);
+    for (QRadioButton* r : {ui->InformeFichaGrupos, ui->InformeSimple, ui->InformeExtendido})
+        connect(r, &QRadioButton::clicked, this, &TFAgenda::InformeGruposClick);
+    connect(ui->BotonPrevisualizar, &QPushButton::clicked, this,
+            &TFAgenda::BotonPrevisualizarClick);
 
     // Copy, cut and paste on the note of the page shown, from each note's own menu.
     auto* texto = new QMenu(this);
@@ -501,8 +536,7 @@ void TFAgenda::FormCreate() {
     ui->Label1->setEnabled(false);
     ui->ListaGrupos2->setEnabled(false);
     PieCompleto = PieInforme + VersionPrograma + LineaCreditos;
-    ui->EtiBuscar->setText(MsgModuloNoDisponible);
-    ui->EtiInformes->setText(MsgModuloNoDisponible);
+    CrearBusqueda();
     ui->TABS->setCurrentWidget(ui->TABAgenda);
     CambiarAgenda();
     ui->Arbol->setFocus();
@@ -1089,10 +1123,13 @@ void TFAgenda::OpcionesMenu(QObject* sender) {
         ui->TABS->setCurrentWidget(ui->TABInformes);
         break;
     case 7:
-    case 8:
-        // Group mailing and the address-book import arrive with their own windows.
+        // Group mailing arrives with its own window.
         if (libre)
             Prompter().Informar(MsgModuloNoDisponible, this);
+        break;
+    case 8:
+        if (libre && ModoFicha.isEmpty() && Libro() == TLibro::Personal)
+            ImportarLibretaClick();
         break;
     case 9:
         if (!libre)
@@ -1179,6 +1216,221 @@ void TFAgenda::OpcionesMenu(QObject* sender) {
     default:
         break;
     }
+}
+
+// ---- search page
+
+void TFAgenda::CrearBusqueda() {
+    const struct {
+        TLibro libro;
+        QGroupBox* radio;
+        QComboBox* texto;
+    } paginas[] = {{TLibro::Personal, ui->RadioPersonal, ui->TextoABuscar},
+                   {TLibro::Empresas, ui->RadioEmpresas, ui->TextoEmpresas}};
+    for (const auto& p : paginas) {
+        const QStringList opciones = OpcionesBusqueda(p.libro);
+        for (int n = 0; n < opciones.size(); ++n) {
+            auto* r = new QRadioButton(opciones.at(n), p.radio);
+            r->setObjectName(p.radio->objectName() + QString::number(n));
+            r->setChecked(n == 0);
+            p.radio->layout()->addWidget(r);
+        }
+        p.texto->lineEdit()->setMaxLength(100);
+        try {
+            QStringList textos = BusquedasAgenda(FAlmacen.Database(), p.libro);
+            std::reverse(textos.begin(), textos.end());
+            p.texto->addItems(textos);
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Cargando búsquedas de Agenda."));
+        }
+        p.texto->setCurrentText(QString());
+    }
+}
+
+void TFAgenda::Buscar(TLibro libro) {
+    const bool personal = libro == TLibro::Personal;
+    QComboBox* combo = personal ? ui->TextoABuscar : ui->TextoEmpresas;
+    QGroupBox* radio = personal ? ui->RadioPersonal : ui->RadioEmpresas;
+    QListWidget* lista = personal ? ui->ListaEncontrados : ui->ListaEmpresas;
+    TBusquedaAgenda b;
+    b.Libro = libro;
+    b.Texto = combo->currentText();
+    b.Detener = (personal ? ui->DetBusPersonal : ui->DetBusEmpresas)->isChecked();
+    const QList<QRadioButton*> opciones = radio->findChildren<QRadioButton*>();
+    for (int n = 0; n < opciones.size(); ++n)
+        if (opciones.at(n)->isChecked())
+            b.Columna = n;
+    if (!BusquedaValida(libro, b.Texto))
+        return;
+    lista->clear();
+    ui->Barra->setValue(0);
+    QStringList lineas;
+    try {
+        lineas = BuscarContactos(FAlmacen.Database(), b, [this](int n, int total) {
+            ui->Barra->setMaximum(total);
+            ui->Barra->setValue(n);
+        });
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Buscando en Agenda."));
+    }
+    ui->Barra->setValue(ui->Barra->maximum());
+    lista->addItems(lineas);
+    if (lista->count() > 0) {
+        lista->setCurrentRow(lista->count() - 1);
+        lista->setFocus();
+    }
+    ui->PanelResultado->setText(QStringLiteral(" %1 Registros encontrados.").arg(lista->count()));
+    try {
+        RecordarBusquedaAgenda(FAlmacen.Database(), libro, b.Texto);
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Guardando búsqueda de Agenda."));
+    }
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    const QSignalBlocker bloqueo(combo);
+    combo->clear();
+    combo->addItems(BusquedasConPrimera(items, b.Texto));
+    combo->setCurrentIndex(0);
+}
+
+void TFAgenda::BotonIniciarBusquedaClick() {
+    Buscar(TLibro::Personal);
+}
+
+void TFAgenda::BotonBusquedaClick() {
+    Buscar(TLibro::Empresas);
+}
+
+void TFAgenda::IrAEncontrado(TLibro libro) {
+    QListWidget* lista = libro == TLibro::Personal ? ui->ListaEncontrados : ui->ListaEmpresas;
+    const QListWidgetItem* item = lista->currentItem();
+    if (!item || !item->isSelected() || !ModoFicha.isEmpty())
+        return;
+    QString nombre;
+    QString grupo;
+    LeerLineaEncontrada(item->text(), nombre, grupo);
+    // A hit of the other book shows that book first.
+    if (libro != Libro()) {
+        AgendaActiva = libro == TLibro::Personal ? kPersonal : kEmpresas;
+        CambiarAgenda();
+    }
+    {
+        const QSignalBlocker cargando(ui->ListaGrupos);
+        ui->ListaGrupos->setCurrentText(grupo);
+    }
+    GrupoActivo = grupo;
+    LetraActiva = nombre.left(1).toUpper();
+    ActivarBotonesLetras();
+    AplicarFiltro();
+    TVDBTable& t = IndiceActivo();
+    try {
+        for (t.First(); !t.Eof(); t.Next())
+            if (t.FieldByName(QStringLiteral("Indice"))
+                    .AsString()
+                    .startsWith(nombre, Qt::CaseInsensitive))
+                break;
+        if (t.Eof())
+            t.First();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Buscando en Agenda."));
+    }
+    (libro == TLibro::Personal ? DSAGIndicePer : DSAGIndiceEmp).AvisarCambioDatos();
+    MostrarFicha();
+}
+
+void TFAgenda::ListaEncontradosClick() {
+    IrAEncontrado(TLibro::Personal);
+}
+
+void TFAgenda::ListaEmpresasClick() {
+    IrAEncontrado(TLibro::Empresas);
+}
+
+// ---- report page
+
+void TFAgenda::InformeFichaClick() {
+    ui->Label1->setEnabled(false);
+    ui->ListaGrupos2->setEnabled(false);
+}
+
+void TFAgenda::InformeGruposClick() {
+    ui->Label1->setEnabled(true);
+    ui->ListaGrupos2->setEnabled(true);
+}
+
+void TFAgenda::BotonPrevisualizarClick() {
+    TPeticionInformeAgenda p;
+    p.Libro = Libro();
+    p.Pie = PieCompleto;
+    p.Grupo = ui->ListaGrupos2->currentText().trimmed();
+    if (ui->InformeFicha->isChecked()) {
+        p.Tipo = TTipoInformeAgenda::FichaActiva;
+        MostrarFicha();
+        p.Nombre = FFicha.value(TablasLibro(p.Libro).CampoNombre).toString().trimmed();
+        if (p.Nombre.isEmpty())
+            return;
+    } else {
+        p.Tipo = ui->InformeFichaGrupos->isChecked() ? TTipoInformeAgenda::FichasGrupo
+                 : ui->InformeSimple->isChecked()    ? TTipoInformeAgenda::Simple
+                                                     : TTipoInformeAgenda::Extendido;
+        if (p.Grupo.isEmpty())
+            return;
+    }
+    TInformePreparado informe;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool hecho = Cambio(QStringLiteral("Imprimiendo Agenda."), [&] {
+        informe = PrepararInformeAgenda(FAlmacen.Database(), p, DirDatos);
+    });
+    QApplication::restoreOverrideCursor();
+    if (hecho)
+        PrevisualizarInforme(informe, this);
+}
+
+// ---- mail-list import
+
+void TFAgenda::OpcImportarListaCorreosSimpleClick() {
+    if (!ui->Arbol->isEnabled() || !ModoFicha.isEmpty())
+        return;
+    const QString ruta = Prompter().FicheroAbrir(QStringLiteral("Abrir archivo"), QString(),
+                                                 QStringLiteral("Ficheros (*.txt *.csv)"), this);
+    if (ruta.isEmpty())
+        return;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Prompter().Avisar(QStringLiteral("No se pudo abrir el archivo:\r\n") + ruta, this);
+        return;
+    }
+    const QStringList lineas =
+        DecodificarTexto(f.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    ui->Barra->setMaximum(qMax(1, int(lineas.size())));
+    ui->Barra->setValue(1);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Cambio(QStringLiteral("Importando lista de correos."), [&] {
+        ImportarListaCorreos(FAlmacen, Libro(), GrupoActivo, lineas,
+                             [this](int n, int) { ui->Barra->setValue(n); });
+    });
+    QApplication::restoreOverrideCursor();
+    ui->Barra->setValue(ui->Barra->maximum());
+    RefrescarIndice();
+    ActivarBotonesLetras();
+    AplicarFiltro();
+}
+
+// ---- address-book import
+
+void TFAgenda::ImportarLibretaClick() {
+    TFImportar dialogo(FAlmacen, QString(), nullptr, this);
+    // No address book chosen: nothing to show.
+    if (dialogo.Address.fileName.isEmpty())
+        return;
+    dialogo.exec();
+    if (dialogo.Importados > 0) {
+        CargarGrupos();
+        RefrescarIndice();
+    }
+    ActivarBotonesLetras();
+    AplicarFiltro();
 }
 
 void AbrirAgenda(QWidget* padre) {

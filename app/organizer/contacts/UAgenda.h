@@ -64,6 +64,18 @@ public:
     void BotonEliminarGrupoClick();
     void GrabarGrupo(const QString& respuesta);
     void PngSkinSpeedButton1Click();
+    // Search page.
+    void BotonIniciarBusquedaClick();
+    void BotonBusquedaClick();
+    void ListaEncontradosClick();
+    void ListaEmpresasClick();
+    // Report page.
+    void InformeFichaClick();
+    void InformeGruposClick();
+    void BotonPrevisualizarClick();
+    void OpcImportarListaCorreosSimpleClick();
+    // Opens the address-book import (TFImportar) on the personal book.
+    void ImportarLibretaClick();
 
     std::unique_ptr<Ui::TFAgenda> ui;
 
@@ -90,6 +102,9 @@ private:
     void CopiarGruposALista();
     void AbrirVisor(const QPixmap& imagen);
     QWidget* Control(const QString& nombre) const;
+    void CrearBusqueda();
+    void Buscar(TLibro libro);
+    void IrAEncontrado(TLibro libro);
 
     TAlmacenAgenda FAlmacen;
     TVDBDatabase* FBCA;

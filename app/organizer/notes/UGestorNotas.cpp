@@ -5,6 +5,7 @@
 #include "EditorRico.h"
 #include "LectorRtf.h"
 #include "UBaseDatos.h"
+#include "UBuscarTexto.h"
 #include "UGestorNotasImportarNota.h"
 #include "UMenuPrincipal.h"
 #include "UPreviewRV.h"
@@ -15,21 +16,29 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextOption>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <cmath>
 
 namespace {
 
@@ -57,6 +66,7 @@ const TMandoNotas kMandos[] = {
     {15, "Rehacer", "Rehacer.", "Edición", 1, false},
     {13, "Limpiar", "Limpiar", "Notas", 0, false},
     {22, "Exportar", "Exportar ...", "Notas", 0, false},
+    {8, "SeleccionarFuente", "Seleccionar Fuente.", "Formato", 2, false},
     {4, "AlineacionIzquierda", "Alineación Izquierda.", "Formato", 2, true},
     {5, "AlineacionCentro", "Alineación Centro.", "Formato", 2, true},
     {6, "AlineacionDerecha", "Alineación Derecha.", "Formato", 2, true},
@@ -96,6 +106,11 @@ const char* const kSoloEditable[] = {
     "InsertarArchivo",
     "InsertarImagen",
     "Importar",
+    "SeleccionarFuente",
+    "ColorTexto",
+    "ColorFondoTexto",
+    "ColorParrafo",
+    "ReemplazarTexto",
 };
 
 } // namespace
@@ -132,30 +147,29 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
         rehacer_.clear();
         ActualizarDeshacer();
     });
-    connect(ed, &TEditorRico::FormatoCambiado, this, [this] {
-        const TEditorRico::TEstadoFormato e = Editor()->Estado();
-        const std::pair<const char*, bool> estados[] = {
-            {"Negrita", e.negrita},
-            {"Cursiva", e.cursiva},
-            {"Subrayada", e.subrayado},
-            {"Tachada", e.tachado},
-            {"Vinetas", e.vinetas},
-            {"Numeracion", e.numeracion},
-            {"AlineacionIzquierda", e.alineacion == Qt::AlignLeft},
-            {"AlineacionCentro", e.alineacion == Qt::AlignHCenter},
-            {"AlineacionDerecha", e.alineacion == Qt::AlignRight},
-            {"AlineacionJustificar", e.alineacion == Qt::AlignJustify},
-        };
-        PoniendoControles = true;
-        for (const auto& [nombre, si] : estados)
-            if (QAction* a = Mando(QLatin1String(nombre)))
-                a->setChecked(si);
-        if (auto* fuentes = findChild<QFontComboBox*>(QStringLiteral("Fuentes")))
-            fuentes->setCurrentFont(QFont(e.fuente));
-        if (auto* tamanos = findChild<QComboBox*>(QStringLiteral("Tamanos")))
-            tamanos->setCurrentText(QString::number(e.tamano));
-        PoniendoControles = false;
-    });
+    connect(ed, &TEditorRico::FormatoCambiado, this, [this] { MostrarFormato(); });
+    ElegirFuente = [this](const QFont& actual) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont f =
+            QFontDialog::getFont(&ok, actual, this, QStringLiteral("Seleccionar Fuente"));
+        return ok ? std::optional<QFont>(f) : std::nullopt;
+    };
+    ElegirColor = [this](const QColor& actual, const QString& titulo) -> std::optional<QColor> {
+        const QColor c =
+            QColorDialog::getColor(actual.isValid() ? actual : QColor(Qt::white), this, titulo);
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+    DialogoConfigurarPagina = [this](QMarginsF& margenes) {
+        QPrinter impresora;
+        impresora.setPageMargins(margenes, QPageLayout::Millimeter);
+        QPageSetupDialog d(&impresora, this);
+        d.setWindowTitle(QStringLiteral("Configurar Página"));
+        if (d.exec() != QDialog::Accepted)
+            return false;
+        margenes = impresora.pageLayout().margins(QPageLayout::Millimeter);
+        return true;
+    };
+    MargenesPagina = MargenesPaginaPorDefecto;
     ed->installEventFilter(this);
     ed->viewport()->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -200,35 +214,52 @@ void TFGestorNotas::ConstruirMandos() {
             ui->BarraFormato2->addAction(a);
     }
     // The commands of their own handlers.
+    enum TBarra { Ninguna, Arbol, Formato1, Formato2 };
     struct TOtro {
         const char* Nombre;
         const char* Texto;
         const char* Menu;
-        bool BarraArbol;
+        TBarra Barra;
         void (TFGestorNotas::*Accion)();
+        bool Alternable = false;
     };
     const TOtro otros[] = {
-        {"NuevaCarpeta", "Nueva carpeta.", "Carpetas", true, &TFGestorNotas::NuevaCarpetaClick},
-        {"BorrarCarpeta", "Borrar carpeta.", "Carpetas", true, &TFGestorNotas::BorrarCarpetaClick},
-        {"NuevoElemento", "Nuevo elemento.", "Notas", true, &TFGestorNotas::NuevoElementoClick},
-        {"BorrarElemento", "Borrar elemento.", "Notas", true, &TFGestorNotas::BorrarElementoClick},
-        {"ExpandirContraer", "Expandir/Contraer arbol.", "Carpetas", true,
+        {"NuevaCarpeta", "Nueva carpeta.", "Carpetas", Arbol, &TFGestorNotas::NuevaCarpetaClick},
+        {"BorrarCarpeta", "Borrar carpeta.", "Carpetas", Arbol, &TFGestorNotas::BorrarCarpetaClick},
+        {"NuevoElemento", "Nuevo elemento.", "Notas", Arbol, &TFGestorNotas::NuevoElementoClick},
+        {"BorrarElemento", "Borrar elemento.", "Notas", Arbol, &TFGestorNotas::BorrarElementoClick},
+        {"ExpandirContraer", "Expandir/Contraer arbol.", "Carpetas", Arbol,
          &TFGestorNotas::ExpandirContraerClick},
-        {"Editar", "Editar.", "Notas", true, &TFGestorNotas::EditarClick},
-        {"Imprimir", "Informes.", "Notas", true, &TFGestorNotas::ImprimirClick},
-        {"Importar", "Importar ...", "Notas", false, &TFGestorNotas::ImportarClick},
-        {"InsertarArchivo", "Archivo ...", "Insertar", false, &TFGestorNotas::InsertarArchivoClick},
-        {"InsertarImagen", "Insertar Imagen.", "Insertar", false,
+        {"Editar", "Editar.", "Notas", Arbol, &TFGestorNotas::EditarClick},
+        {"Imprimir", "Informes.", "Notas", Arbol, &TFGestorNotas::ImprimirClick},
+        {"ConfigurarPagina", "Configurar Página", "Notas", Ninguna,
+         &TFGestorNotas::ConfigurarPaginaClick},
+        {"Importar", "Importar ...", "Notas", Ninguna, &TFGestorNotas::ImportarClick},
+        {"InsertarArchivo", "Archivo ...", "Insertar", Ninguna,
+         &TFGestorNotas::InsertarArchivoClick},
+        {"InsertarImagen", "Insertar Imagen.", "Insertar", Ninguna,
          &TFGestorNotas::InsertarImagenClick},
-        {"ImportarNotaDelZentilo", "Importar Nota del Zentilo", "Notas", false,
+        {"ImportarNotaDelZentilo", "Importar Nota del Zentilo", "Notas", Ninguna,
          &TFGestorNotas::ImportarNotaDelZentiloClick},
+        {"BuscarTexto", "Buscar texto.", "Edición", Formato1, &TFGestorNotas::BuscarTextoClick},
+        {"ReemplazarTexto", "Reemplazar texto.", "Edición", Formato1,
+         &TFGestorNotas::ReemplazarTextoClick},
+        {"CaracteresEspeciales", "Mostrar caracteres especiales.", "Formato", Formato1,
+         &TFGestorNotas::CaracteresEspecialesClick, true},
+        {"ColorTexto", "Color del texto.", "Formato", Formato2, &TFGestorNotas::ColorTextoClick},
+        {"ColorFondoTexto", "Color de fondo del texto.", "Formato", Formato2,
+         &TFGestorNotas::ColorFondoTextoClick},
+        {"ColorParrafo", "Color de fondo del párrafo.", "Formato", Formato2,
+         &TFGestorNotas::ColorParrafoClick},
     };
+    QToolBar* barras[] = {nullptr, ui->BarraArbol, ui->BarraFormato, ui->BarraFormato2};
     for (const TOtro& o : otros) {
         QAction* a = nueva(QLatin1String(o.Nombre), QString::fromUtf8(o.Texto));
+        a->setCheckable(o.Alternable);
         connect(a, &QAction::triggered, this, [this, f = o.Accion] { (this->*f)(); });
         menus.value(QString::fromUtf8(o.Menu))->addAction(a);
-        if (o.BarraArbol)
-            ui->BarraArbol->addAction(a);
+        if (QToolBar* b = barras[o.Barra])
+            b->addAction(a);
     }
     // The font and size lists apply to the selection, unless they are being set from the caret.
     auto* fuentes = new QFontComboBox(this);
@@ -259,6 +290,11 @@ void TFGestorNotas::ConstruirMandos() {
     connect(guardar, &QAction::triggered, this, [this] { GuardarClick(); });
     menus.value(QStringLiteral("Notas"))->addAction(guardar);
     ui->BarraArbol->addAction(guardar);
+    QAction* ayuda = nueva(QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
+    connect(ayuda, &QAction::triggered, this,
+            [] { MostrarAyuda(QStringLiteral("GestorNotas.htm")); });
+    menus.value(QStringLiteral("Notas"))->addAction(ayuda);
+    ui->BarraArbol->addAction(ayuda);
     QAction* salir = nueva(QStringLiteral("Salir"), QStringLiteral("Salir"));
     connect(salir, &QAction::triggered, this, &QDialog::accept);
     menus.value(QStringLiteral("Carpetas"))->addAction(salir);
@@ -395,6 +431,53 @@ void TFGestorNotas::ActualizarDeshacer() {
         d->isRedoAvailable() && !rehacer_.isEmpty() ? rehacer_.last() : TAccionDeshacer::Ninguna));
 }
 
+void TFGestorNotas::MostrarFormato() {
+    const TEditorRico::TEstadoFormato e = Editor()->Estado();
+    const std::pair<const char*, bool> estados[] = {
+        {"Negrita", e.negrita},
+        {"Cursiva", e.cursiva},
+        {"Subrayada", e.subrayado},
+        {"Tachada", e.tachado},
+        {"Vinetas", e.vinetas},
+        {"Numeracion", e.numeracion},
+        {"AlineacionIzquierda", e.alineacion == Qt::AlignLeft},
+        {"AlineacionCentro", e.alineacion == Qt::AlignHCenter},
+        {"AlineacionDerecha", e.alineacion == Qt::AlignRight},
+        {"AlineacionJustificar", e.alineacion == Qt::AlignJustify},
+    };
+    PoniendoControles = true;
+    for (const auto& [nombre, si] : estados)
+        if (QAction* a = Mando(QLatin1String(nombre)))
+            a->setChecked(si);
+    if (auto* fuentes = findChild<QFontComboBox*>(QStringLiteral("Fuentes")))
+        fuentes->setCurrentFont(QFont(e.fuente));
+    if (auto* tamanos = findChild<QComboBox*>(QStringLiteral("Tamanos")))
+        tamanos->setCurrentText(QString::number(e.tamano));
+    ColorTexto = e.color;
+    ColorFondoTexto = e.fondo;
+    ColorParrafo = e.fondoParrafo;
+    PintarBotonColor("ColorTexto", ColorTexto);
+    PintarBotonColor("ColorFondoTexto", ColorFondoTexto);
+    PintarBotonColor("ColorParrafo", ColorParrafo);
+    PoniendoControles = false;
+}
+
+void TFGestorNotas::PintarBotonColor(const char* nombre, const QColor& color) {
+    QAction* a = Mando(QLatin1String(nombre));
+    // The caret moves often; the swatch is drawn again only when its colour changes.
+    if (!a || (a->property("Color").value<QColor>() == color && !a->icon().isNull()))
+        return;
+    a->setProperty("Color", color);
+    QPixmap muestra(16, 16);
+    muestra.fill(Qt::transparent);
+    QPainter p(&muestra);
+    p.setPen(Qt::gray);
+    p.setBrush(color.isValid() ? QBrush(color) : QBrush(Qt::NoBrush));
+    p.drawRect(1, 1, 13, 13);
+    p.end();
+    a->setIcon(QIcon(muestra));
+}
+
 void TFGestorNotas::ActualizarSeleccionTexto() {
     const bool hay = Editor()->textCursor().hasSelection();
     const bool editable = !Editor()->isReadOnly();
@@ -461,6 +544,7 @@ void TFGestorNotas::AlCambiarSeleccion() {
     if (QAction* a = Mando(QStringLiteral("Guardar")))
         a->setEnabled(false);
     ModoEdicion(false);
+    CaracteresEspecialesClick();
     ui->EtiLinea->setText(QStringLiteral("Línea: ") +
                           QString::number(Editor()->document()->blockCount()));
 }
@@ -637,6 +721,7 @@ void TFGestorNotas::EjecutarTag(int tag) {
         break;
     }
     case 8:
+        SeleccionarFuente();
         break;
     case 9:
         AccionDocumento(A::Lista, [ed, on = marcado("Vinetas")] { ed->PonerVinetas(on); });
@@ -795,9 +880,83 @@ void TFGestorNotas::InsertarImagenClick() {
 void TFGestorNotas::ImprimirClick() {
     if (actual_.isEmpty())
         return;
-    TPrevisualizarRV vista(*Editor()->document(), this);
+    TPrevisualizarRV vista(*Editor()->document(), this, MargenesPagina);
     if (vista.Paginas() > 0)
         vista.exec();
+}
+
+TFBuscarTexto* TFGestorNotas::Dialogo(std::unique_ptr<TFBuscarTexto>& dialogo, bool reemplazar) {
+    if (!dialogo)
+        dialogo = std::make_unique<TFBuscarTexto>(*Editor(), reemplazar, this);
+    dialogo->Abrir(*Editor());
+    return dialogo.get();
+}
+
+void TFGestorNotas::BuscarTextoClick() {
+    if (!actual_.isEmpty())
+        Dialogo(buscar_, false);
+}
+
+void TFGestorNotas::ReemplazarTextoClick() {
+    if (!actual_.isEmpty() && !Editor()->isReadOnly())
+        Dialogo(reemplazar_, true);
+}
+
+void TFGestorNotas::SeleccionarFuente() {
+    if (Editor()->isReadOnly() || !ElegirFuente)
+        return;
+    const std::optional<QFont> letra = ElegirFuente(Editor()->LetraActual());
+    if (!letra)
+        return;
+    AccionDocumento(TAccionDeshacer::EstiloTexto, [&] { Editor()->PonerLetra(*letra); });
+    Editor()->setFocus();
+}
+
+void TFGestorNotas::AplicarColor(QColor& recordado, const QString& titulo, TAccionDeshacer tipo,
+                                 void (TEditorRico::*poner)(const QColor&)) {
+    if (PoniendoControles || Editor()->isReadOnly() || !ElegirColor)
+        return;
+    if (const std::optional<QColor> c = ElegirColor(recordado, titulo)) {
+        recordado = *c;
+        AccionDocumento(tipo, [&] { (Editor()->*poner)(*c); });
+    }
+    Editor()->setFocus();
+}
+
+void TFGestorNotas::ColorTextoClick() {
+    AplicarColor(ColorTexto, QStringLiteral("Color del texto"), TAccionDeshacer::EstiloTexto,
+                 &TEditorRico::PonerColorTexto);
+}
+
+void TFGestorNotas::ColorFondoTextoClick() {
+    AplicarColor(ColorFondoTexto, QStringLiteral("Color de fondo del texto"),
+                 TAccionDeshacer::EstiloTexto, &TEditorRico::PonerColorFondo);
+}
+
+void TFGestorNotas::ColorParrafoClick() {
+    AplicarColor(ColorParrafo, QStringLiteral("Color de fondo del párrafo"),
+                 TAccionDeshacer::Parrafo, &TEditorRico::PonerColorParrafo);
+}
+
+void TFGestorNotas::ConfigurarPaginaClick() {
+    if (!DialogoConfigurarPagina)
+        return;
+    QMarginsF m = MargenesPagina;
+    if (!DialogoConfigurarPagina(m))
+        return;
+    // Whole millimetres, as the printer keeps them.
+    auto mm = [](double v) { return std::max(0.0, std::trunc(v)); };
+    MargenesPagina = QMarginsF(mm(m.left()), mm(m.top()), mm(m.right()), mm(m.bottom()));
+}
+
+void TFGestorNotas::CaracteresEspecialesClick() {
+    QAction* a = Mando(QStringLiteral("CaracteresEspeciales"));
+    QTextOption o = Editor()->document()->defaultTextOption();
+    const QTextOption::Flags especiales = QTextOption::ShowTabsAndSpaces |
+                                          QTextOption::ShowLineAndParagraphSeparators |
+                                          QTextOption::ShowDocumentTerminator;
+    o.setFlags(a && a->isChecked() ? o.flags() | especiales : o.flags() & ~especiales);
+    Editor()->document()->setDefaultTextOption(o);
 }
 
 void TFGestorNotas::ImportarNotaDelZentiloClick() {

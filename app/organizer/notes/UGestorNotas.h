@@ -7,7 +7,10 @@
 #include "URVAcciones.h"
 #include "vdrfecha.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
+#include <QMarginsF>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@ class QAction;
 class QTextDocument;
 class QTreeWidgetItem;
 class TEditorRico;
+class TFBuscarTexto;
 class TVDBDatabase;
 struct TAbridorModulos;
 
@@ -58,6 +62,22 @@ public:
     void InsertarArchivoClick();
     void InsertarImagenClick();
     void ImprimirClick();
+    void BuscarTextoClick();
+    void ReemplazarTextoClick();
+    // Tag 8: the font dialog, preset with the caret's font.
+    void SeleccionarFuente();
+    // The three colour buttons: each asks for a colour, remembers it and applies it.
+    void ColorTextoClick();
+    void ColorFondoTextoClick();
+    void ColorParrafoClick();
+    void ConfigurarPaginaClick();
+    void CaracteresEspecialesClick();
+    // The dialogs behind those commands (real dialogs unless a test puts its own).
+    std::function<std::optional<QFont>(const QFont& actual)> ElegirFuente;
+    std::function<std::optional<QColor>(const QColor& actual, const QString& titulo)> ElegirColor;
+    // The four margins in millimetres; false when cancelled.
+    std::function<bool(QMarginsF& margenes)> DialogoConfigurarPagina;
+    QMarginsF MargenesPagina;
     // Copies a day note of the calendar into the shown document.
     void ImportarNotaDelZentiloClick();
     // Where the day notes come from: the days that have one, and a day's stored text.
@@ -70,6 +90,8 @@ public:
     // True while the bars are being set from the caret's format: their handlers then do nothing.
     bool PoniendoControles = false;
     int Carpetas = 0, Documentos = 0;
+    // What was last chosen or found under the caret, for the colour buttons.
+    QColor ColorTexto, ColorFondoTexto, ColorParrafo;
 
 protected:
     void done(int r) override;
@@ -85,6 +107,12 @@ private:
     void AlCambiarSeleccion();
     void AlRenombrar(QTreeWidgetItem* item);
     void ActualizarDeshacer();
+    void MostrarFormato();
+    void PintarBotonColor(const char* nombre, const QColor& color);
+    // Asks for a colour starting from recordado, remembers it and applies it with poner.
+    void AplicarColor(QColor& recordado, const QString& titulo, TAccionDeshacer tipo,
+                      void (TEditorRico::*poner)(const QColor&));
+    TFBuscarTexto* Dialogo(std::unique_ptr<TFBuscarTexto>& dialogo, bool reemplazar);
     void ActualizarSeleccionTexto();
     void MarcarCambio();
     // Fills the editor through a reader, without counting as an edit; false leaves it as it was.
@@ -106,6 +134,7 @@ private:
     bool construyendo_ = false;
     TAccionDeshacer pendiente_ = TAccionDeshacer::Escritura;
     QVector<TAccionDeshacer> deshacer_, rehacer_;
+    std::unique_ptr<TFBuscarTexto> buscar_, reemplazar_;
 };
 
 void MostrarGestorNotas(QWidget* padre);

@@ -18,11 +18,12 @@ constexpr double kPuntosPorPulgada = 72.0;
 
 } // namespace
 
-TPrevisualizarRV::TPrevisualizarRV(const QTextDocument& documento, QWidget* parent)
+TPrevisualizarRV::TPrevisualizarRV(const QTextDocument& documento, QWidget* parent,
+                                   const QMarginsF& margenes)
     : QDialog(parent), ui(std::make_unique<Ui::PrevisualizarRV>()), copia_(documento.clone()) {
     ui->setupUi(this);
     impresora_.setPageSize(QPageSize(QPageSize::A4));
-    impresora_.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    impresora_.setPageMargins(margenes, QPageLayout::Millimeter);
     connect(ui->BotonPrimera, &QAbstractButton::clicked, this, &TPrevisualizarRV::PrimeraPagina);
     connect(ui->BotonAnterior, &QAbstractButton::clicked, this, &TPrevisualizarRV::PaginaAnterior);
     connect(ui->BotonSiguiente, &QAbstractButton::clicked, this,
@@ -51,6 +52,10 @@ void TPrevisualizarRV::Maquetar() {
     const QRectF area = impresora_.pageLayout().paintRect(QPageLayout::Point);
     copia_->setPageSize(area.size());
     copia_->setDocumentMargin(0);
+}
+
+double TPrevisualizarRV::AnchoPagina() const {
+    return copia_->pageSize().width();
 }
 
 int TPrevisualizarRV::Paginas() const {

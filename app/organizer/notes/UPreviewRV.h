@@ -7,6 +7,8 @@
 #include <memory>
 
 class QTextDocument;
+
+inline const QMarginsF MargenesPaginaPorDefecto(20, 20, 20, 20);
 namespace Ui {
 class PrevisualizarRV;
 }
@@ -14,10 +16,14 @@ class PrevisualizarRV;
 class TPrevisualizarRV : public QDialog {
     Q_OBJECT
 public:
-    TPrevisualizarRV(const QTextDocument& documento, QWidget* parent = nullptr);
+    // margenes: the page's four margins in millimetres, as the page set-up left them.
+    TPrevisualizarRV(const QTextDocument& documento, QWidget* parent = nullptr,
+                     const QMarginsF& margenes = MargenesPaginaPorDefecto);
     ~TPrevisualizarRV() override;
 
     int Paginas() const;
+    // The printable width of a page, in points.
+    double AnchoPagina() const;
     int Pagina() const { return pagina_; }
     int Zoom() const { return zoom_; }
     void PrimeraPagina();

@@ -70,15 +70,6 @@ QString LineaEncontrada(const TTarea& t, TTablaTareas tabla) {
     return linea + QString(50, u' ') + u'(' + QString::number(t.ID) + u')';
 }
 
-QStringList BusquedasConPrimera(QStringList items, const QString& texto) {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return items;
-    items.removeAll(t);
-    items.prepend(t);
-    return items;
-}
-
 QString MensajeProyecto(TResultadoProyecto r) {
     if (r == TResultadoProyecto::NombreLargo)
         return QStringLiteral("El nombre del proyecto no puede tener más de %1 caracteres.")

@@ -4,6 +4,7 @@
 // rows is one transaction: a failure raises EVDBError and leaves every table as it was.
 #pragma once
 
+#include "vdrcadenas.h"
 #include "vdrfecha.h"
 
 #include <QString>
@@ -54,8 +55,6 @@ struct TEncontrada {
 
 // The line a hit shows: "2027/03/05, Proyecto [COMP]                  (12)".
 QString LineaEncontrada(const TTarea& t, TTablaTareas tabla);
-// The search box's items once texto was searched: moved to (or put at) the top.
-QStringList BusquedasConPrimera(QStringList items, const QString& texto);
 
 // Why a project action did nothing.
 enum class TResultadoProyecto { Hecho, Existente, NombreVacio, Protegido, NombreLargo, SinTareas };

@@ -1,6 +1,7 @@
 #include "InformesTareas.h"
 
 #include "Constantes.h"
+#include "bandasinforme.h"
 
 #include <QFile>
 #include <QPainter>
@@ -72,15 +73,8 @@ struct TColumnaInforme {
 void Construir(TInforme& informe, TDataSetVdr* fuente, const QString& titulo,
                const QList<TColumnaInforme>& columnas, const QString& contador, bool conProyecto) {
     informe.Fuente = fuente;
-    TBandaInforme& cabecera = informe.AnadirBanda(TTipoBanda::Titulo, conProyecto ? 56 : 36);
-    TElementoInforme& t = cabecera.Anadir(TTipoElemento::Etiqueta, {0, 0, 520, 26}, titulo);
-    t.Nombre = QStringLiteral("EtiTitulo");
-    t.Fuente = LetraInforme(14, true);
-    TElementoInforme& fecha =
-        cabecera.Anadir(TTipoElemento::DatoSistema, {520, 0, AnchoUtil - 520, 26});
-    fecha.Dato = TDatoSistema::Fecha;
-    fecha.Fuente = LetraInforme(9);
-    fecha.Alineacion = Qt::AlignRight | Qt::AlignVCenter;
+    TBandaInforme& cabecera =
+        AnadirBandaTitulo(informe, titulo, conProyecto ? 56 : 36, 520, AnchoUtil);
     if (conProyecto) {
         TElementoInforme& p = cabecera.Anadir(TTipoElemento::Etiqueta, {0, 28, AnchoUtil, 22});
         p.Nombre = QStringLiteral("EtiProyecto");
@@ -115,15 +109,7 @@ void Construir(TInforme& informe, TDataSetVdr* fuente, const QString& titulo,
     cuenta.Nombre = QStringLiteral("Contador");
     cuenta.Fuente = LetraInforme(9, true);
 
-    TBandaInforme& pie = informe.AnadirBanda(TTipoBanda::PiePagina, 24);
-    TElementoInforme& etiPie = pie.Anadir(TTipoElemento::Etiqueta, {0, 4, 600, 20});
-    etiPie.Nombre = QStringLiteral("EtiPie");
-    etiPie.Fuente = LetraInforme(7);
-    TElementoInforme& pagina =
-        pie.Anadir(TTipoElemento::DatoSistema, {600, 4, AnchoUtil - 600, 20});
-    pagina.Dato = TDatoSistema::NumeroPagina;
-    pagina.Fuente = LetraInforme(8);
-    pagina.Alineacion = Qt::AlignRight | Qt::AlignVCenter;
+    AnadirBandaPie(informe, QString(), AnchoUtil);
 }
 
 } // namespace
@@ -165,18 +151,6 @@ TInformePreparado Preparar(TInforme& informe, const TBinaryDataSet& TEMP, const 
     informe.Preparar();
     return informe.Preparado();
 }
-
-// Closes TEMP and removes its file, whatever happened.
-struct TCierreTemporal {
-    TBinaryDataSet& TEMP;
-    ~TCierreTemporal() {
-        try {
-            TEMP.Close();
-        } catch (...) {
-        }
-        QFile::remove(TEMP.TableName);
-    }
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "AlmacenContable.h"
+#include "ModeloApuntes.h"
 #include "base_contable.h"
 #include "entorno.h"
 
@@ -436,6 +437,74 @@ TEST_F(Contabilidad, ListasEInformacion) {
     EXPECT_EQ(almacen.InfoCuenta(QStringLiteral("Caja"), E),
               QStringLiteral("Caja\r\nSaldo:   100,00 €"));
     EXPECT_EQ(almacen.AliasBanco(banco.IDx), QStringLiteral("Banco"));
+}
+
+// Balances written wrongly in any pattern (one shift, a few, every row different, a row
+// without balance) come out of a recomputation right.
+TEST_F(Contabilidad, RecalculoArreglaCualquierSaldo) {
+    struct Caso {
+        const char* que;
+        const char* cambio; // the damage, on the rows' positions 1-10
+    };
+    const Caso casos[] = {
+        {"todos desplazados", "UPDATE CONTAMovimientos SET Saldo = Saldo + 70000"},
+        {"dos tramos", "UPDATE CONTAMovimientos SET Saldo = Saldo + CASE WHEN Fecha BETWEEN ? "
+                       "AND ? THEN 50000 WHEN Fecha > ? THEN -30000 ELSE 0 END"},
+        {"cada uno distinto", "UPDATE CONTAMovimientos SET Saldo = Saldo + ID * 10000"},
+        {"uno sin saldo", "UPDATE CONTAMovimientos SET Saldo = NULL WHERE Fecha = ?"},
+    };
+    const QString banco = QStringLiteral("Banco");
+    for (int i = 1; i <= 10; ++i)
+        (i % 3 ? Pago(banco, i, Dia(i)) : Ingreso(banco, 10 * i, Dia(i)));
+    const std::vector<int64_t> bien = Saldos(banco);
+    ASSERT_EQ(bien.size(), 10u);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString sql = QLatin1String(c.cambio);
+        QVariantList valores;
+        for (int n = int(sql.count(QLatin1Char('?'))), k = 0; k < n; ++k)
+            valores << Dia(k == 1 ? 4 : k == 2 ? 7 : sql.contains(QLatin1String("NULL")) ? 5 : 2);
+        bd.ExecSQL(sql, valores);
+        EXPECT_NE(Saldos(banco), bien);
+        EXPECT_EQ(Saldo(banco), bien.back());
+        EXPECT_EQ(almacen.RecalcularCuenta(banco, B).Diezmilesimas() / 10000, bien.back());
+        EXPECT_EQ(Saldos(banco), bien);
+    }
+}
+
+// The grid's model knows every row but reads only the blocks it shows.
+TEST_F(Contabilidad, ModeloDeApuntesLeePorBloques) {
+    {
+        TTransaccionVdr tr(bd);
+        for (int i = 0; i < 450; ++i)
+            bd.ExecSQL(QStringLiteral("INSERT INTO CONTAMovimientos (Fecha, CuentaTipo, Cuenta, "
+                                      "CuentaTot, Descripcion, AliasTipo, Alias, AliasTot, Cobro, "
+                                      "Pago, Saldo) VALUES (?, 'B', 'Banco', 'Banco', ?, 'I', "
+                                      "'Nomina', 'Nomina', ?, 0, 0)"),
+                       // Newer rows first in the table, two a day: the order is (Fecha, ID).
+                       {Dia(1) + (449 - i) / 2, QString::number(i), QVariant::fromValue(Euros(1))});
+        tr.Commit();
+    }
+    almacen.RecalcularCuenta(QStringLiteral("Banco"), B);
+    TModeloApuntes modelo(TVistaApuntes::Movimientos);
+    EXPECT_EQ(FormatoFecha(modelo.PonerCuenta(almacen, QStringLiteral("Banco"), B)),
+              FormatoFecha(Dia(1) + 224));
+    ASSERT_EQ(modelo.rowCount(), 450);
+    const auto celda = [&](int fila, int columna) {
+        return modelo.index(fila, columna).data().toString();
+    };
+    EXPECT_EQ(celda(0, 0), FormatoFecha(Dia(1)));
+    EXPECT_EQ(celda(0, 2), QStringLiteral("448"));
+    EXPECT_EQ(celda(1, 2), QStringLiteral("449"));
+    EXPECT_EQ(celda(0, 5), QStringLiteral("1.001,00"));
+    EXPECT_EQ(celda(250, 5), QStringLiteral("1.251,00"));
+    EXPECT_EQ(celda(449, 5), QStringLiteral("1.450,00"));
+    EXPECT_EQ(celda(449, 2), QStringLiteral("1"));
+    EXPECT_EQ(modelo.Movimiento(199)->Saldo, Euros(1200));
+    EXPECT_FALSE(modelo.Movimiento(450));
+    EXPECT_EQ(celda(450, 5), QString());
+    modelo.Vaciar();
+    EXPECT_EQ(modelo.rowCount(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EnvioFelicitacion.h"
+#include "correo_prueba.h"
 #include "entorno.h"
 #include "servidorescorreo.h"
 
@@ -16,17 +17,7 @@ struct TEscena {
     QList<TFilaFecha> filas;
 
     TEscena() {
-        correo.ServidorSMTP = "127.0.0.1";
-        correo.PuertoSMTP = smtp.Puerto();
-        correo.SMTPAutenticacion = true;
-        correo.UsuarioSMTP = "yo@ejemplo.es";
-        correo.PasswordSMTP = "clave";
-        correo.ServidorPOP3 = "127.0.0.1";
-        correo.PuertoPOP3 = pop.Puerto();
-        correo.UsuarioPOP3 = "yo@ejemplo.es";
-        correo.PasswordPOP3 = "clave";
-        correo.EmailPOP3 = "yo@ejemplo.es";
-        correo.IncluirNombre = true;
+        correo = CorreoDePrueba(smtp.Puerto(), pop.Puerto());
         cumple.Felicitar = true;
         cumple.SujetoMensaje = "¡Feliz cumpleaños!";
         cumple.FicFelicitar = prueba::CarpetaNueva("felicitar") + "/felicitacion.TXT";

@@ -7,7 +7,7 @@ namespace {
 
 TFilaFecha Fila(int a, int m, int d, const QString& descri, const QString& email = {},
                 const QString& enviado = {}) {
-    return {true, EncodeDate(a, m, d), descri, email, enviado};
+    return {true, EncodeDate(a, m, d), descri, email, enviado, {}, 0};
 }
 
 TFilaFecha Rota(const QString& descri) {

@@ -162,6 +162,48 @@ TEST(MesRejilla, HoyMarcadoresYEventosPorDia) {
     EXPECT_TRUE(Celda(mes.CeldasDelMes(EncodeDate(2027, 3, 12)), 1).Marcado);
 }
 
+// The owners write the lists directly between two paints: every kind of write shows.
+TEST(MesRejilla, LosMarcadoresSiguenCadaCambioDeLasListas) {
+    TVDRMesModelo mes = EnFecha(2027, 3, 1);
+    mes.Eventos.ColorEventos = clBlue;
+    mes.Eventos.Lista = {"10/03/2027"};
+    mes.Eventos.ListaColor = {"255"};
+    const TDateTime hoy = EncodeDate(2027, 3, 12);
+    auto Marcas = [&](TVDRMesModelo& m, int dia) {
+        return Celda(m.CeldasDelMes(hoy), dia).Marcadores;
+    };
+    using L = QList<TColor>;
+    EXPECT_EQ(Marcas(mes, 10), L{clRed});
+    mes.Eventos.Lista << QStringLiteral("11/03/2027"); // a new note
+    mes.Eventos.ListaColor << QStringLiteral("65280");
+    EXPECT_EQ(Marcas(mes, 11), L{clLime});
+    mes.Eventos.Lista[0] = QStringLiteral("12/03/2027"); // written in place
+    EXPECT_EQ(Marcas(mes, 10), L{});
+    EXPECT_EQ(Marcas(mes, 12), L{clRed});
+    mes.Eventos.ListaColor[0] = QStringLiteral("536870911"); // the colour alone
+    EXPECT_EQ(Marcas(mes, 12), L{clBlue});
+    mes.Eventos.Lista.removeFirst();
+    mes.Eventos.ListaColor.removeFirst();
+    EXPECT_EQ(Marcas(mes, 12), L{});
+    EXPECT_EQ(Marcas(mes, 11), L{clLime});
+    // A copy answers for its own lists.
+    TVDRMesModelo copia = mes;
+    copia.Eventos.Lista = {QStringLiteral("13/03/2027")};
+    EXPECT_EQ(Marcas(copia, 13), L{clLime});
+    EXPECT_EQ(Marcas(copia, 11), L{});
+    EXPECT_EQ(Marcas(mes, 11), L{clLime});
+    mes.Eventos.Lista.clear();
+    EXPECT_EQ(Marcas(mes, 11), L{});
+
+    mes.EventosEspeciales.Lista = {QStringLiteral("14/03/2027Cena")};
+    EXPECT_EQ(Celda(mes.CeldasDelMes(hoy), 14).EventosEspeciales, 1);
+    mes.EventosEspeciales.Lista << QStringLiteral("14/03/2027Teatro");
+    EXPECT_EQ(Celda(mes.CeldasDelMes(hoy), 14).EventosEspeciales, 2);
+    mes.EventosEspeciales.Lista[0] = QStringLiteral("15/03/2027Cena");
+    EXPECT_EQ(Celda(mes.CeldasDelMes(hoy), 14).EventosEspeciales, 1);
+    EXPECT_EQ(Celda(mes.CeldasDelMes(hoy), 15).EventosEspeciales, 1);
+}
+
 TEST(MesSugerencia, FestivoEventoYNotaConSeparadores) {
     TVDRMesModelo mes = EnFecha(2027, 3, 1);
     mes.Festivos.Fijos = {QStringLiteral("03/19,San José"), QStringLiteral("03/25,Fijo")};

@@ -94,6 +94,67 @@ TEST_F(Motor, OrdenDeIndiceYBusqueda) {
     EXPECT_THROW(t.SetIndexName(QStringLiteral("NoExiste")), EVDBError);
 }
 
+// Opening a table or changing its index reads its row ids only when a position is asked for;
+// every question answered meanwhile is the one First would have answered.
+TEST_F(Motor, AbrirSinLeerLasFilasEsComoFirst) {
+    TVDBTable vacia(&bd, QStringLiteral("Cosas"));
+    vacia.Open();
+    EXPECT_TRUE(vacia.Eof());
+    EXPECT_TRUE(vacia.Bof());
+    EXPECT_EQ(vacia.Bookmark(), 0);
+    EXPECT_THROW(vacia.Edit(), EVDBError);
+
+    Anadir(QStringLiteral("pera"), 3);
+    Anadir(QStringLiteral("manzana"), 1);
+    Anadir(QStringLiteral("uva"), 2);
+    const auto Nombre = [](TVDBTable& t) {
+        return t.FieldByName(QStringLiteral("Nombre")).AsString();
+    };
+    {
+        TVDBTable t(&bd, QStringLiteral("Cosas"));
+        t.Open();
+        EXPECT_EQ(Nombre(t), QStringLiteral("pera"));
+        EXPECT_TRUE(t.Bof());
+        EXPECT_FALSE(t.Eof());
+        EXPECT_EQ(t.RecNo(), 1);
+    }
+    {
+        // A change of index keeps the first row of the old order.
+        TVDBTable t(&bd, QStringLiteral("Cosas"));
+        t.Open();
+        t.SetIndexName(QStringLiteral("IDXCosas_Nombre"));
+        EXPECT_EQ(Nombre(t), QStringLiteral("pera"));
+        EXPECT_EQ(t.RecNo(), 2);
+        t.Next();
+        EXPECT_EQ(Nombre(t), QStringLiteral("uva"));
+    }
+    {
+        // Edited, added to and moved on before any row id was read.
+        TVDBTable t(&bd, QStringLiteral("Cosas"));
+        t.Open();
+        t.Edit();
+        t.FieldByName(QStringLiteral("Nombre")).Set(QStringLiteral("pomelo"));
+        t.Post();
+        EXPECT_EQ(Nombre(t), QStringLiteral("pomelo"));
+        EXPECT_EQ(t.RecNo(), 1);
+    }
+    TVDBTable t(&bd, QStringLiteral("Cosas"));
+    t.Open();
+    t.Append();
+    t.FieldByName(QStringLiteral("Nombre")).Set(QStringLiteral("kiwi"));
+    t.Post();
+    EXPECT_EQ(Nombre(t), QStringLiteral("kiwi"));
+    EXPECT_EQ(t.RecNo(), 4);
+    EXPECT_EQ(t.RecordCount(), 4);
+    t.Prior();
+    EXPECT_EQ(Nombre(t), QStringLiteral("uva"));
+    TVDBTable borrar(&bd, QStringLiteral("Cosas"));
+    borrar.Open();
+    borrar.Delete();
+    EXPECT_EQ(Nombre(borrar), QStringLiteral("manzana"));
+    EXPECT_EQ(Nombres(borrar), QStringList({"manzana", "uva", "kiwi"}));
+}
+
 TEST_F(Motor, FiltroYBorradoPasanAlSiguiente) {
     for (int d = 1; d <= 5; ++d)
         Anadir(QStringLiteral("n%1").arg(d), d);

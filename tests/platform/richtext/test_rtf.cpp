@@ -95,6 +95,7 @@ void Muestra(QTextDocument& doc, const QByteArray& png, const QByteArray& jpg) {
     run(QStringLiteral("centrado"), nada);
     QTextBlockFormat derecha;
     derecha.setAlignment(Qt::AlignRight);
+    derecha.setBackground(QColor(255, 255, 0));
     c.insertBlock(derecha);
     run(QStringLiteral("derecha"), nada);
     QTextBlockFormat sangria;
@@ -161,6 +162,10 @@ TEST(EscritorRtf, IdaYVueltaConservaTextoFormatoParrafosListasEImagenes) {
                 Qt::AlignHCenter);
     EXPECT_TRUE(BloqueDe(leido, QStringLiteral("derecha")).blockFormat().alignment() &
                 Qt::AlignRight);
+    EXPECT_EQ(BloqueDe(leido, QStringLiteral("derecha")).blockFormat().background().color(),
+              QColor(255, 255, 0));
+    EXPECT_EQ(BloqueDe(leido, QStringLiteral("centrado")).blockFormat().background().style(),
+              Qt::NoBrush);
     EXPECT_DOUBLE_EQ(BloqueDe(leido, QStringLiteral("sangrado")).blockFormat().leftMargin(), 40);
 
     const QTextBlock v1 = BloqueDe(leido, QStringLiteral("viñeta uno"));

@@ -130,12 +130,17 @@ TEST(HacerBackup, EscribeLasCuatroEntradasEnOrdenYUnzipLoAcepta) {
         Herramienta(QStringLiteral("unzip"), {QStringLiteral("-p"), r.Ruta, EntradaVersion});
     EXPECT_EQ(version.Salida, Version + QStringLiteral("\r\n"));
 
+    const QString fuera = CarpetaNueva(QStringLiteral("fuera"));
+    EXPECT_EQ(Herramienta(QStringLiteral("unzip"), {QStringLiteral("-q"), r.Ruta}, fuera).Codigo,
+              0);
+    EXPECT_EQ(LeerFichero(fuera + QStringLiteral("/Data.db")), u.Datos);
+    EXPECT_EQ(LeerFichero(fuera + QStringLiteral("/Zentilo7.ini")), u.Ini);
+    EXPECT_EQ(LeerFichero(fuera + QStringLiteral("/Zentilo.log")), u.Log);
     TZipFile zip;
     zip.LoadFromFile(r.Ruta);
-    EXPECT_EQ(zip.GetUncompressed(0), u.Datos);
-    EXPECT_EQ(zip.GetUncompressed(1), u.Ini);
+    // Small files keep maximum compression (a large enciphered Data.db is stored).
+    EXPECT_EQ(zip.Local(1).Method, 8);
     EXPECT_EQ(zip.GetUncompressed(2), u.Log);
-    // Maximum compression of a very repetitive file (Data.db is enciphered: it hardly shrinks).
     EXPECT_LT(zip.Local(2).CompressedSize, static_cast<uint32_t>(u.Log.size() / 20));
     EXPECT_FALSE(QFileInfo::exists(u.Entorno.DirDatos + QStringLiteral("version")));
 }

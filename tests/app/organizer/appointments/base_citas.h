@@ -5,8 +5,10 @@
 #include "Constantes.h"
 #include "Esquema.h"
 #include "UBaseDatos.h"
+#include "UCitas.h"
 #include "entorno.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -42,6 +44,20 @@ protected:
         return bd.ValorSQL(QStringLiteral("SELECT %1 FROM Citas WHERE ID = ?").arg(columna), {id});
     }
     int Filas() { return bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Citas")).toInt(); }
+    // The appointments window shown in a view type, half-hour rows from 8:00.
+    std::unique_ptr<TFCitas> AbrirVentana(int tipoVisor, TDateTime fechaMes, TDateTime hoy) {
+        ConfigUsuario.TXCitas.TipoVisor = tipoVisor;
+        ConfigUsuario.TXCitas.DivisionHora = 4;
+        ConfigUsuario.TXCitas.LaboralDesde = 8;
+        TInicioCitas inicio;
+        inicio.FechaMes = fechaMes;
+        inicio.Hoy = hoy;
+        inicio.Tamano = QSize(900, 700);
+        auto v = std::make_unique<TFCitas>(bd, inicio);
+        v->show();
+        QApplication::processEvents();
+        return v;
+    }
 
     TVDBDatabase bd;
 };

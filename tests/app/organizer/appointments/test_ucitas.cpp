@@ -30,17 +30,9 @@ class VentanaCitas : public BaseCitas {
 protected:
     std::unique_ptr<TFCitas> Abrir(int tipoVisor, TDateTime fechaMes = kDomingo,
                                    TDateTime hoy = kDomingo) {
-        ConfigUsuario.TXCitas.TipoVisor = tipoVisor;
-        ConfigUsuario.TXCitas.DivisionHora = 4; // 30 minutes
-        ConfigUsuario.TXCitas.LaboralDesde = 8;
-        TInicioCitas inicio;
-        inicio.FechaMes = fechaMes;
-        inicio.Hoy = hoy;
-        inicio.Tamano = QSize(900, 700);
-        auto v = std::make_unique<TFCitas>(bd, inicio);
-        v->show();
-        QApplication::processEvents();
-        return v;
+        // These tests are of the window alone, without the dialogs.
+        EditorCitas() = {};
+        return AbrirVentana(tipoVisor, fechaMes, hoy);
     }
     TItemPlanificador* ItemDe(TFCitas& v, qint64 id) {
         for (int i = 0; i < v.CitasSource->Count(); ++i)

@@ -8,7 +8,20 @@
 #include "UBaseDatos.h"
 #include "entorno.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSet>
+
+// A plain JPEG picture of that size.
+inline QByteArray Jpeg(int ancho, int alto) {
+    QImage imagen(ancho, alto, QImage::Format_RGB32);
+    imagen.fill(qRgb(200, 120, 40));
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    imagen.save(&b, "JPG");
+    return datos;
+}
 
 struct TDataDBPrueba {
     TDataDBPrueba() {

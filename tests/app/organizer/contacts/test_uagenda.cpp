@@ -1,6 +1,9 @@
+#include "BusquedaAgenda.h"
 #include "Constantes.h"
+#include "ImportarAgenda.h"
 #include "Modulos.h"
 #include "UAgenda.h"
+#include "UImportar.h"
 #include "UVerImagen.h"
 #include "UZentilo.h"
 #include "datos_agenda.h"
@@ -18,6 +21,8 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,16 +34,6 @@
 #include <QTextEdit>
 
 namespace {
-
-QByteArray Jpeg(int ancho, int alto) {
-    QImage imagen(ancho, alto, QImage::Format_RGB32);
-    imagen.fill(qRgb(200, 120, 40));
-    QByteArray datos;
-    QBuffer b(&datos);
-    b.open(QIODevice::WriteOnly);
-    imagen.save(&b, "JPG");
-    return datos;
-}
 
 struct Ventana {
     Ventana() : v(d.bd, nullptr) {}
@@ -358,4 +353,130 @@ TEST(VentanaAgenda, CopiarCortarPegarEnLaNota) {
     menu->actions()[2]->trigger(); // Pegar
     menu->actions()[2]->trigger();
     EXPECT_EQ(nota->toPlainText(), "Llamar antes de las diezLlamar antes de las diez");
+}
+
+// The search page finds by the chosen column, remembers the text and jumps to a hit.
+TEST(VentanaAgenda, BuscarYSaltarAlEncontrado) {
+    Ventana w;
+    w.d.almacen.AnadirGrupo(TLibro::Personal, "Amigos");
+    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("Pérez", "Juan"), "Amigos");
+    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("Gil", "Ana"), GrupoTodos);
+    w.d.almacen.Guardar(TLibro::Empresas, 0, {{"ORGANIZACION", "Talleres Pérez"}}, GrupoTodos);
+    w.v.CargarGrupos();
+    w.C<QTabWidget>("TABS")->setCurrentWidget(w.C("TABBuscar"));
+    auto* texto = w.C<QComboBox>("TextoABuscar");
+    texto->setCurrentText(" pér ");
+    w.Pulsar("BotonIniciarBusqueda");
+    auto* lista = w.C<QListWidget>("ListaEncontrados");
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->item(0)->text(), "Pérez, Juan   (Amigos)");
+    EXPECT_EQ(w.Resultado(), " 1 Registros encontrados.");
+    EXPECT_EQ(texto->itemText(0), "pér");
+    EXPECT_EQ(BusquedasAgenda(w.d.bd, TLibro::Personal), QStringList{"pér"});
+
+    w.v.ListaEncontradosClick();
+    EXPECT_EQ(w.v.GrupoActivo, "Amigos");
+    EXPECT_EQ(w.v.LetraActiva, "P");
+    EXPECT_EQ(w.C<QComboBox>("ListaGrupos")->currentText(), "Amigos");
+    EXPECT_EQ(w.C<QLabel>("EtiNombreFicha")->text(), "Pérez, Juan");
+    EXPECT_EQ(w.C<QTabWidget>("TABS")->currentWidget(), w.C("TABBuscar"));
+
+    // No hit: no message, the count says 0.
+    w.p.prompter->Mostrados.clear();
+    texto->setCurrentText("zz");
+    w.Pulsar("BotonIniciarBusqueda");
+    EXPECT_EQ(w.Resultado(), " 0 Registros encontrados.");
+    EXPECT_TRUE(w.p.prompter->Mostrados.isEmpty());
+
+    // A company hit shows the company book.
+    w.C<QComboBox>("TextoEmpresas")->setCurrentText("PÉREZ");
+    w.Pulsar("BotonBusqueda");
+    ASSERT_EQ(w.C<QListWidget>("ListaEmpresas")->count(), 1);
+    w.v.ListaEmpresasClick();
+    EXPECT_EQ(w.v.AgendaActiva, "EMPRESAS");
+    EXPECT_EQ(w.C<QLabel>("EtiEmpresaFicha")->text(), "Talleres Pérez");
+}
+
+// The report page: the group combo only for the group kinds; a list opens in the preview.
+TEST(VentanaAgenda, InformesEnLaVistaPrevia) {
+    Ventana w;
+    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("Gil", "Ana"), GrupoTodos);
+    w.v.CargarGrupos();
+    w.Pulsar("BL99");
+    EXPECT_EQ(w.C<QLabel>("EtiNombreFicha")->text(), "Gil, Ana");
+    w.C<QTabWidget>("TABS")->setCurrentWidget(w.C("TABInformes"));
+    EXPECT_TRUE(w.C<QAbstractButton>("InformeFicha")->isChecked());
+    EXPECT_FALSE(w.C("ListaGrupos2")->isEnabled());
+    w.Pulsar("InformeSimple");
+    EXPECT_TRUE(w.C("ListaGrupos2")->isEnabled());
+    EXPECT_TRUE(w.C("Label1")->isEnabled());
+    w.C<QComboBox>("ListaGrupos2")->setCurrentText(GrupoTodos);
+    QString paginas;
+    auto vista =
+        prueba::AlAbrirse("Previsualizar", [&](QWidget* d) { paginas = d->windowTitle(); });
+    w.Pulsar("BotonPrevisualizar");
+    EXPECT_TRUE(*vista);
+    EXPECT_TRUE(QDir(DirDatos).entryList({"*.data"}).isEmpty());
+    w.Pulsar("InformeFicha");
+    EXPECT_FALSE(w.C("ListaGrupos2")->isEnabled());
+    auto ficha = prueba::AlAbrirse("Previsualizar");
+    w.Pulsar("BotonPrevisualizar");
+    EXPECT_TRUE(*ficha) << w.p.prompter->Mostrados.join("|").toStdString();
+}
+
+// A list of addresses becomes contacts of the shown group, once.
+TEST(VentanaAgenda, ImportarListaDeCorreos) {
+    Ventana w;
+    const QString ruta = prueba::CarpetaNueva("lista") + "/correos.txt";
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("luis@correo.es\r\n1a@b.es\r\nx@y\r\nluis@correo.es\r\n");
+    f.close();
+    auto* accion = w.v.findChild<QAction*>("OpcImportarListaCorreosSimple");
+    ASSERT_NE(accion, nullptr);
+    EXPECT_EQ(accion->text(), "Lista de correos simple.");
+    w.p.prompter->Textos = {ruta};
+    accion->trigger();
+    EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
+    EXPECT_TRUE(w.C<QAbstractButton>("BL12")->isEnabled());
+    EXPECT_TRUE(w.C<QAbstractButton>("BL24")->isEnabled());
+    w.p.prompter->Textos = {ruta};
+    accion->trigger();
+    EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
+    EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
+}
+
+// The address-book import: the chosen vCard file goes into "IMPORTADOS"; a malformed one is
+// reported with its line and nothing is imported.
+TEST(VentanaAgenda, ImportarLibretaVCard) {
+    Ventana w;
+    auto* accion = w.v.findChild<QAction*>("OpcImportarWAB");
+    ASSERT_NE(accion, nullptr);
+    EXPECT_EQ(accion->text(), "Libreta de direcciones (vCard).");
+    w.p.prompter->Textos = {prueba::Fixture("vcard/libreta-40.vcf")};
+    QString cantidad, importados;
+    auto abierta = prueba::AlAbrirse("FImportar", [&](QWidget* d) {
+        cantidad = d->findChild<QLabel*>("Cantidad")->text();
+        d->findChild<QAbstractButton*>("BotonImportar")->click();
+        importados = d->findChild<QLabel*>("Importados")->text();
+    });
+    accion->trigger();
+    EXPECT_TRUE(*abierta);
+    EXPECT_EQ(cantidad, "Encontrados 2 elementos.");
+    EXPECT_EQ(importados, "Elementos importados:  2");
+    EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
+    EXPECT_GE(w.C<QComboBox>("ListaGrupos")->findText(GrupoImportados), 0);
+    EXPECT_TRUE(w.C<QAbstractButton>("BL15")->isEnabled());
+    EXPECT_TRUE(w.C<QAbstractButton>("BL16")->isEnabled());
+
+    w.p.prompter->Textos = {prueba::Fixture("vcard/libreta-mal.vcf")};
+    w.p.prompter->Mostrados.clear();
+    auto mala = prueba::AlAbrirse("FImportar", {}, 5000);
+    accion->trigger();
+    // The file dialog's title, then the warning with the faulty line.
+    ASSERT_EQ(w.p.prompter->Mostrados.size(), 2) << w.p.prompter->Mostrados.join("|").toStdString();
+    EXPECT_TRUE(w.p.prompter->Mostrados[1].startsWith(MsgErrorLibreta));
+    EXPECT_TRUE(w.p.prompter->Mostrados[1].contains("Línea 4:"));
+    EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
+    EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
 }

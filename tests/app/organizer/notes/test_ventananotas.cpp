@@ -1,6 +1,7 @@
 #include "DocumentoNotas.h"
 #include "EditorRico.h"
 #include "Modulos.h"
+#include "UBuscarTexto.h"
 #include "UGestorNotas.h"
 #include "UPreviewRV.h"
 #include "UZentilo.h"
@@ -12,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -277,4 +280,133 @@ TEST_F(VentanaNotas, ListaDeTamanosAplicaLoEscrito) {
     const QString antes = Editor(*f)->toHtml();
     Editor(*f)->moveCursor(QTextCursor::Start);
     EXPECT_EQ(Editor(*f)->toHtml(), antes);
+}
+
+TEST_F(VentanaNotas, FuenteYColoresSeAplicanSeMuestranYSeGuardan) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    QFont mostrada;
+    f->ElegirFuente = [&](const QFont& actual) -> std::optional<QFont> {
+        mostrada = actual;
+        QFont l(QStringLiteral("Courier New"));
+        l.setPointSize(16);
+        l.setBold(true);
+        l.setStrikeOut(true);
+        return l;
+    };
+    QStringList titulos;
+    const QColor colores[] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200)};
+    f->ElegirColor = [&](const QColor&, const QString& titulo) -> std::optional<QColor> {
+        titulos << titulo;
+        return colores[titulos.size() - 1];
+    };
+    // Read-only: the font and colour commands are off and change nothing.
+    ASSERT_TRUE(f->SeleccionarNodo(nombre));
+    EXPECT_FALSE(Mando(*f, "SeleccionarFuente")->isEnabled());
+    f->EjecutarTag(8);
+    f->ColorTextoClick();
+    EXPECT_TRUE(titulos.isEmpty());
+    EXPECT_FALSE(mostrada.bold());
+
+    Escribir(nombre, QStringLiteral("texto"));
+    Editor(*f)->selectAll();
+    Mando(*f, "Negrita")->setChecked(true);
+    f->EjecutarTag(16);
+    Mando(*f, "SeleccionarFuente")->trigger();
+    EXPECT_TRUE(mostrada.bold()); // preset with the caret's font
+    EXPECT_EQ(Mando(*f, "Deshacer")->text(), QStringLiteral("Deshacer:  cambiar estilo de texto"));
+    for (const char* boton : {"ColorTexto", "ColorFondoTexto", "ColorParrafo"})
+        Mando(*f, boton)->trigger();
+    EXPECT_EQ(titulos.size(), 3);
+    EXPECT_EQ(Mando(*f, "Deshacer")->text(), QStringLiteral("Deshacer:  modificación de párrafo"));
+    // Stored, read back, and shown by the controls when the caret stands in it.
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nuevo Elemento 1")));
+    ASSERT_TRUE(f->SeleccionarNodo(nombre));
+    Editor(*f)->moveCursor(QTextCursor::End);
+    const QTextCharFormat c = Editor(*f)->textCursor().charFormat();
+    EXPECT_EQ(c.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_DOUBLE_EQ(c.fontPointSize(), 16);
+    EXPECT_EQ(c.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(c.fontStrikeOut());
+    EXPECT_FALSE(c.fontItalic());
+    EXPECT_EQ(f->ColorTexto, colores[0]);
+    EXPECT_EQ(f->ColorFondoTexto, colores[1]);
+    EXPECT_EQ(f->ColorParrafo, colores[2]);
+    EXPECT_TRUE(Mando(*f, "Negrita")->isChecked());
+    EXPECT_TRUE(Mando(*f, "Tachada")->isChecked());
+    EXPECT_TRUE(prompter->Mostrados.isEmpty());
+}
+
+TEST_F(VentanaNotas, ReemplazarUsaLasOpcionesDeSuPropioDialogo) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    ASSERT_TRUE(f->SeleccionarNodo(nombre));
+    EXPECT_FALSE(Mando(*f, "ReemplazarTexto")->isEnabled());
+    Escribir(nombre, QStringLiteral("Hola hola HOLA"));
+    Editor(*f)->moveCursor(QTextCursor::Start);
+    Mando(*f, "BuscarTexto")->trigger();
+    auto* buscar = f->findChild<TFBuscarTexto*>(QStringLiteral("FBuscarTexto"));
+    ASSERT_TRUE(buscar && buscar->isVisible());
+    buscar->findChild<QLineEdit*>(QStringLiteral("TextoBuscar"))->setText(QStringLiteral("hola"));
+    buscar->BuscarClick();
+    EXPECT_EQ(Editor(*f)->textCursor().selectionStart(), 0); // the find dialog ignores case
+    Editor(*f)->moveCursor(QTextCursor::Start);
+    Mando(*f, "ReemplazarTexto")->trigger();
+    auto* reemplazar = f->findChild<TFBuscarTexto*>(QStringLiteral("FReemplazarTexto"));
+    ASSERT_TRUE(reemplazar && reemplazar->isVisible());
+    reemplazar->findChild<QCheckBox*>(QStringLiteral("Mayusculas"))->setChecked(true);
+    reemplazar->findChild<QLineEdit*>(QStringLiteral("TextoBuscar"))
+        ->setText(QStringLiteral("hola"));
+    reemplazar->findChild<QLineEdit*>(QStringLiteral("TextoReemplazar"))
+        ->setText(QStringLiteral("adiós"));
+    reemplazar->ReemplazarTodoClick();
+    EXPECT_EQ(Editor(*f)->toPlainText(), QStringLiteral("Hola adiós HOLA"));
+    EXPECT_TRUE(Mando(*f, "Guardar")->isEnabled());
+    ASSERT_TRUE(f->GuardarClick());
+    EXPECT_EQ(Nota(b, nombre), QStringLiteral("Hola adiós HOLA"));
+}
+
+TEST_F(VentanaNotas, ConfigurarPaginaYCaracteresEspeciales) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    Escribir(nombre, QStringLiteral("a b"));
+    QMarginsF mostrados;
+    f->DialogoConfigurarPagina = [&](QMarginsF& m) {
+        mostrados = m;
+        m = QMarginsF(10.7, 15.2, 30.9, 5);
+        return true;
+    };
+    Mando(*f, "ConfigurarPagina")->trigger();
+    EXPECT_EQ(mostrados, MargenesPaginaPorDefecto);
+    EXPECT_EQ(f->MargenesPagina, QMarginsF(10, 15, 30, 5));
+    // The preview lays the pages out inside those margins: an A4 page 170 mm wide.
+    double ancho = 0;
+    auto hecho = prueba::AlAbrirse(QStringLiteral("PrevisualizarRV"), [&](QWidget* w) {
+        ancho = static_cast<TPrevisualizarRV*>(w)->AnchoPagina();
+        static_cast<QDialog*>(w)->reject();
+    });
+    Mando(*f, "Imprimir")->trigger();
+    ASSERT_TRUE(*hecho);
+    EXPECT_NEAR(ancho, 170 / 25.4 * 72, 1);
+    // Cancelling keeps the margins.
+    f->DialogoConfigurarPagina = [](QMarginsF& m) {
+        m = QMarginsF();
+        return false;
+    };
+    Mando(*f, "ConfigurarPagina")->trigger();
+    EXPECT_EQ(f->MargenesPagina, QMarginsF(10, 15, 30, 5));
+
+    auto especiales = [this] {
+        return Editor(*f)->document()->defaultTextOption().flags().testFlag(
+            QTextOption::ShowTabsAndSpaces);
+    };
+    Mando(*f, "CaracteresEspeciales")->trigger();
+    EXPECT_TRUE(especiales());
+    // They stay shown for the next document.
+    ASSERT_TRUE(f->SeleccionarNodo(NombreRaizNotas));
+    ASSERT_TRUE(f->SeleccionarNodo(nombre));
+    EXPECT_TRUE(especiales());
+    Mando(*f, "CaracteresEspeciales")->trigger();
+    EXPECT_FALSE(especiales());
 }

@@ -1,0 +1,35 @@
+// The date entry of the special dates: a date, a text and, for birthdays, an address.
+// Accepted with a readable date only; any other way out leaves Resultado at 1 January 1000,
+// which callers take as cancelled.
+#pragma once
+
+#include "vdrfecha.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TEditarFechas;
+}
+
+class TEditarFechas : public QDialog {
+    Q_OBJECT
+public:
+    // conEmail shows the address field.
+    TEditarFechas(TDateTime fecha, const QString& desc, const QString& email, bool conEmail,
+                  QWidget* padre = nullptr);
+    ~TEditarFechas() override;
+
+    TDateTime Resultado() const { return resultado_; }
+    QString Desc() const;
+    QString Email() const;
+
+private:
+    void Aceptar();
+
+    std::unique_ptr<Ui::TEditarFechas> ui;
+    TDateTime resultado_;
+};
+
+// The date that means "cancelled".
+TDateTime FechaCancelada();

@@ -1,0 +1,321 @@
+#include "Traspaso.h"
+
+#include "Constantes.h"
+#include "PasosLegado.h"
+#include "vdrfichero.h"
+#include "vdrlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+void Registrar(const std::exception& e, const QString& contexto) {
+    if (LogErrores)
+        LogErrores->X(e, contexto);
+}
+
+// The last version the chain brings the data to.
+constexpr int kUltimoPaso = 20;
+
+// A copy that never leaves half a file: the target is written whole under another name and
+// renamed. Like the original's copy, it fails when the target exists.
+void CopiarSiFalta(const QString& origen, const QString& destino) {
+    if (QFileInfo::exists(destino))
+        throw std::runtime_error("Ya existe " + destino.toStdString());
+    QFile f(origen);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("No se puede leer " + origen.toStdString());
+    QString error;
+    if (!GuardarFicheroAtomico(destino, f.readAll(), &error))
+        throw std::runtime_error(error.toStdString());
+}
+
+} // namespace
+
+QString ReleaseDeVersion(int version) {
+    static const char* const kReleases[] = {
+        "5.2.0.707",  "5.2.1.729",  "5.3.0.752",  "6.0.0.934",  "6.3.0.1246", "6.4.0.1452",
+        "6.4.1.1465", "6.4.2.1496", "6.5.0.1598", "6.5.3.1742", "6.6.0.1871", "7.0.0.2482",
+        "7.0.1.2503", "7.0.4.2587", "7.1.0.2609", "7.2.0.2841", "7.3.0.3056", "7.3.2.3151"};
+    if (version < 3 || version > kUltimoPaso)
+        return QString();
+    return QString::fromLatin1(kReleases[version - 3]);
+}
+
+int PrimerPaso(int version) {
+    if (version < 3 || version > kUltimoPaso)
+        return 0;
+    if (version <= 5)
+        return 4;
+    if (version == 8)
+        return 7;
+    return version;
+}
+
+int InicioBarra(int paso) {
+    return std::accumulate(MensajesPorPaso.begin(), MensajesPorPaso.begin() + (paso - 3), 0);
+}
+
+int MaximoBarra() {
+    return std::accumulate(MensajesPorPaso.begin(), MensajesPorPaso.end(), 0);
+}
+
+QString MsgTraspasoFallido(const QString& ficheroLog) {
+    return QStringLiteral("No se ha podido terminar la conversión de los datos de la versión "
+                          "anterior. Los ficheros originales no se han modificado; la próxima "
+                          "vez la conversión seguirá donde se ha detenido.\r\n\n"
+                          "Encontrará el detalle en el registro de errores:\r\n\n   ") +
+           ficheroLog;
+}
+
+TTraspaso::TTraspaso(QString dirDatos, QString dirPrograma, QByteArray clave)
+    : dirDatos_(std::move(dirDatos)), dirPrograma_(std::move(dirPrograma)),
+      clave_(std::move(clave)) {
+    if (!dirDatos_.isEmpty() && !dirDatos_.endsWith(QLatin1Char('/')))
+        dirDatos_ += QLatin1Char('/');
+    if (!dirPrograma_.isEmpty() && !dirPrograma_.endsWith(QLatin1Char('/')))
+        dirPrograma_ += QLatin1Char('/');
+    Pausa = [](int ms) {
+        if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    };
+}
+
+TTraspaso::~TTraspaso() = default;
+
+void TTraspaso::MostrarOperacion(const QString& texto) {
+    Progreso.Operacion = texto;
+    Mensajes << texto;
+    if (LogErrores)
+        LogErrores->X(texto);
+    Progreso.Paso = Progreso.PasoMaximo;
+    Progreso.Barra = std::min(Progreso.Barra + 1, Progreso.BarraMaximo);
+    if (Repintar)
+        Repintar();
+    if (Pausa)
+        Pausa(250);
+}
+
+void TTraspaso::FijarPasoMaximo(int maximo) {
+    Progreso.PasoMaximo = std::max(1, maximo);
+    Progreso.Paso = 0;
+    if (Repintar)
+        Repintar();
+}
+
+void TTraspaso::AvanzarPaso() {
+    Progreso.Paso = std::min(Progreso.Paso + 1, Progreso.PasoMaximo);
+    if (Repintar)
+        Repintar();
+}
+
+TBUS& TTraspaso::BUS() {
+    if (!bus_)
+        throw EJetError(QStringLiteral("BUS.MDB no está abierta."));
+    return *bus_;
+}
+
+bool TTraspaso::Cambio(const QString& contexto, const std::function<void()>& cambio) {
+    bool hecho = true;
+    try {
+        BUS().EnPuntoSeguro(cambio);
+    } catch (const std::exception& e) {
+        if (!contexto.isEmpty())
+            Registrar(e, contexto);
+        hecho = false;
+    }
+    Punto(QStringLiteral("cambio:%1:%2").arg(pasoActual_).arg(++cambios_));
+    return hecho;
+}
+
+void TTraspaso::Punto(const QString& punto) {
+    if (AlPunto)
+        AlPunto(punto);
+}
+
+int TTraspaso::LeerMarca(const QString& dirDatos, const QByteArray& clave) {
+    TBUS bus(dirDatos, clave);
+    if (!QFileInfo::exists(bus.RutaCopia()))
+        return 0;
+    try {
+        bus.AbrirBaseDatos();
+        if (bus.BD()
+                .ValorSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
+                          {QString::fromLatin1(TablaMarcaTraspaso)})
+                .toInt() == 0)
+            return 0;
+        return bus.BD()
+            .ValorSQL(QStringLiteral("SELECT MAX(Version) FROM %1")
+                          .arg(QString::fromLatin1(TablaMarcaTraspaso)))
+            .toInt();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Leyendo el punto de la conversión de datos."));
+        return 0;
+    }
+}
+
+void TTraspaso::CopiarDatosAnteriores(int version) {
+    if (VersionAnterior.isEmpty())
+        return;
+    const QString anterior = dirDatos_ + QStringLiteral("Anterior");
+    const QString s = anterior + QLatin1Char('/') + VersionAnterior + QLatin1Char('/');
+    QDir().mkpath(anterior);
+    QDir().mkpath(s);
+    QStringList ficheros;
+    const bool notas = version <= 13;
+    if (version <= 17)
+        ficheros << QStringLiteral("BUS.MDB");
+    if (version <= 4)
+        ficheros << QStringLiteral("BCF.510");
+    if (version >= 13 && version <= 17)
+        ficheros << QStringLiteral("BUA.DB");
+    if (version >= 18)
+        ficheros << FicheroBDUS;
+    for (const QString& nombre : ficheros) {
+        const QString origen = BuscarSinCaso(dirDatos_, nombre);
+        // The working copy holds the data as the steps already done left it.
+        for (const auto& [de, a] :
+             {std::pair{origen, s + nombre},
+              std::pair{RutaCopiaTrabajo(origen), RutaCopiaTrabajo(s + nombre)}}) {
+            try {
+                CopiarSiFalta(de, a);
+            } catch (const std::exception&) {
+                // A missing source or a copy already made is no fault.
+            }
+        }
+    }
+    if (!notas)
+        return;
+    const QDir carpetaNotas(dirDatos_ + QStringLiteral("Notas"));
+    QDir().mkpath(s + QStringLiteral("Notas"));
+    const QStringList nombres = carpetaNotas.entryList(QDir::Files, QDir::Name);
+    for (const QString& n : nombres) {
+        if (n.contains(QLatin1Char('.')))
+            continue;
+        try {
+            CopiarSiFalta(carpetaNotas.filePath(n), s + QStringLiteral("Notas/") + n);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
+    bool esNumero = false;
+    int version = versionDatosAnterior.toInt(&esNumero);
+    if (!esNumero)
+        version = 0;
+    int primero = PrimerPaso(version);
+    // A run cut short resumes with the first step its marker has not seen committed.
+    if (primero > 0 && version <= 17) {
+        const int marca = LeerMarca(dirDatos_, clave_);
+        if (marca > primero && marca <= kUltimoPaso) {
+            version = marca;
+            primero = marca;
+        }
+    }
+    versionInicial_ = version;
+    VersionAnterior = ReleaseDeVersion(version);
+    Progreso.BarraMaximo = MaximoBarra();
+    Progreso.Barra = 0;
+
+    auto terminar = [this](bool completo) {
+        if (completo) {
+            Progreso.Barra = Progreso.BarraMaximo;
+            MostrarOperacion(QStringLiteral("Finalizada la reconversión de datos."));
+        }
+        if (LogErrores) {
+            try {
+                LogErrores->Pie();
+                LogErrores->Cabecera();
+            } catch (const std::exception&) {
+            }
+        }
+        return completo;
+    };
+
+    for (const QString& carpeta : {QStringLiteral("Backups"), QStringLiteral("Anterior")}) {
+        if (!QDir().mkpath(dirDatos_ + carpeta)) {
+            Registrar(std::runtime_error("No se puede crear la carpeta " +
+                                         (dirDatos_ + carpeta).toStdString()),
+                      QStringLiteral("Creando carpetas de la conversión de datos."));
+            return terminar(false);
+        }
+    }
+    MostrarOperacion(QStringLiteral("Versión anterior: ") + VersionAnterior);
+    MostrarOperacion(QStringLiteral("Versión actual:   ") + VersionPrograma);
+    MostrarOperacion(QStringLiteral("Comienza la reconversión de datos."));
+    MostrarOperacion(QStringLiteral("Creando copia de seguridad Versión Anterior ") +
+                     VersionAnterior);
+    if (Repintar)
+        Repintar();
+    CopiarDatosAnteriores(version);
+    if (Pausa)
+        Pausa(1000);
+    if (primero == 0) {
+        // Nothing is known of such data: it is left exactly as it is.
+        Registrar(std::runtime_error("Versión de datos desconocida: " +
+                                     versionDatosAnterior.toStdString()),
+                  QStringLiteral("Convirtiendo datos de versiones anteriores."));
+        return terminar(false);
+    }
+    Progreso.Barra = InicioBarra(primero);
+    for (int paso = primero; paso <= kUltimoPaso; ++paso)
+        if (!EjecutarPaso(paso))
+            return terminar(false);
+    return terminar(true);
+}
+
+bool TTraspaso::EjecutarPaso(int paso) {
+    const std::function<void(TTraspaso&)> cambios = PasoLegado(paso);
+    if (!cambios) {
+        Registrar(std::runtime_error(QStringLiteral("El paso %1 de la conversión de datos no "
+                                                    "está disponible en esta versión.")
+                                         .arg(paso)
+                                         .toStdString()),
+                  QStringLiteral("Convirtiendo los datos a la versión %1.").arg(paso + 1));
+        return false;
+    }
+    if (Repintar)
+        Repintar();
+    try {
+        bus_ = std::make_unique<TBUS>(dirDatos_, clave_);
+        if (!bus_->ExisteBaseDatos())
+            bus_->CrearBaseDatos();
+        bus_->AbrirBaseDatos();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Abriendo BUS.MDB en la conversión de datos."));
+        bus_.reset();
+        return false;
+    }
+    pasoActual_ = paso;
+    cambios_ = 0;
+    TVDBDatabase& bd = bus_->BD();
+    try {
+        bd.StartTransaction();
+        cambios(*this);
+        const QString marca = QString::fromLatin1(TablaMarcaTraspaso);
+        bd.ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER)").arg(marca));
+        bd.ExecSQL(QStringLiteral("DELETE FROM %1").arg(marca));
+        bd.ExecSQL(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(marca), {paso + 1});
+        Punto(QStringLiteral("confirmar:%1").arg(paso));
+        bd.Commit();
+    } catch (const std::exception& e) {
+        try {
+            if (bd.InTransaction())
+                bd.Rollback();
+        } catch (const std::exception&) {
+        }
+        Registrar(e, QStringLiteral("Convirtiendo los datos a la versión %1.").arg(paso + 1));
+        bus_.reset();
+        return false;
+    }
+    bus_->CerrarBaseDatos();
+    bus_.reset();
+    Punto(QStringLiteral("paso:%1").arg(paso));
+    return true;
+}

@@ -1,0 +1,89 @@
+// The upgrade of an older release's data, one numbered step at a time, without a window:
+// the progress window (UTraspaso.h) only shows what this driver reports.
+//
+// Every step works on the working copy of the legacy files in one transaction, with a
+// savepoint per guarded change, and commits the version it reached as a marker in that copy;
+// an interrupted run resumes at the marker. The legacy files themselves are only read.
+#pragma once
+
+#include "jetalmacen.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+// Release that wrote each older data version; empty for a version outside the table.
+QString ReleaseDeVersion(int version);
+// Overall gauge units each part of the run is expected to use: entry 0 the opening
+// messages, entry k the step that leaves version k + 3.
+inline constexpr std::array<int, 18> MensajesPorPaso{4,  14, 10, 9, 10, 0,  0, 7, 4,
+                                                     11, 5,  7,  2, 2,  29, 7, 2, 1};
+// The step a stored version starts with (0 for a version without one) and the overall
+// gauge's value at that step.
+int PrimerPaso(int version);
+int InicioBarra(int paso);
+int MaximoBarra();
+
+// Marker table of the working copy: the data version its last committed step reached.
+inline constexpr const char* TablaMarcaTraspaso = "JetTraspaso";
+
+// The gauges and label of the window, as the driver leaves them.
+struct TProgresoTraspaso {
+    QString Operacion;
+    int Paso = 0, PasoMaximo = 100;
+    int Barra = 0, BarraMaximo = 100;
+};
+
+class TTraspaso {
+public:
+    TTraspaso(QString dirDatos, QString dirPrograma, QByteArray clave);
+    ~TTraspaso();
+
+    // The window repaints from Progreso; tests leave it empty.
+    std::function<void()> Repintar;
+    // The pauses that let the user read each message; tests make them zero.
+    std::function<void(int ms)> Pausa;
+    // Called at each point where a crash could cut the run ("cambio:<paso>:<n>" after a
+    // guarded change, "confirmar:<paso>" before a step's commit, "paso:<paso>" after it).
+    std::function<void(const QString& punto)> AlPunto;
+
+    TProgresoTraspaso Progreso;
+    QStringList Mensajes;
+    QString VersionAnterior;
+
+    // Runs the upgrade from the stored version (decimal text). True when the data reached
+    // this program's version; false after a failure, which is in the log.
+    bool Ejecutar(const QString& versionDatosAnterior);
+    // The version the run started from, once known (the marker of a run cut short wins).
+    int VersionInicial() const { return versionInicial_; }
+
+    // What the steps use.
+    void MostrarOperacion(const QString& texto);
+    void CopiarDatosAnteriores(int version);
+    TBUS& BUS();
+    const QString& DirDatos() const { return dirDatos_; }
+    const QString& DirPrograma() const { return dirPrograma_; }
+    void FijarPasoMaximo(int maximo);
+    void AvanzarPaso();
+    // One guarded change: a failure is logged with contexto (nothing when empty), its own
+    // writes are undone and the step goes on. True when it went through.
+    bool Cambio(const QString& contexto, const std::function<void()>& cambio);
+
+    // The marker of the working copy in dirDatos; 0 when there is none.
+    static int LeerMarca(const QString& dirDatos, const QByteArray& clave);
+
+private:
+    bool EjecutarPaso(int paso);
+    void Punto(const QString& punto);
+
+    QString dirDatos_, dirPrograma_;
+    QByteArray clave_;
+    std::unique_ptr<TBUS> bus_;
+    int versionInicial_ = 0;
+    int pasoActual_ = 0, cambios_ = 0;
+};
+
+// Told to the user when the run stops before its end.
+QString MsgTraspasoFallido(const QString& ficheroLog);

@@ -1,0 +1,50 @@
+// Contacts brought in from outside: a plain list of e-mail addresses (one contact per line)
+// into either book, and the entries of an address book into the personal book's group
+// "IMPORTADOS". Each import is one transaction: a failure leaves the books as they were.
+#pragma once
+
+#include "AlmacenAgenda.h"
+
+#include <functional>
+
+// Progress: the position reached and the total.
+using TAvanceImportar = std::function<void(int, int)>;
+
+// One contact per line (the trimmed line is its address and its name; a name not starting
+// with a letter "A".."Z" gets "X" in front and the letter "X"), filed in grupoActivo
+// ("_VARIOS" for "_TODOS"). Names of 4 characters or fewer and names already indexed are
+// skipped. Returns the number of contacts added.
+int ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro, const QString& grupoActivo,
+                         const QStringList& lineas, const TAvanceImportar& avance = {});
+
+class TWinAddressBook;
+
+inline const QString GrupoImportados = QStringLiteral("IMPORTADOS");
+
+// The names of one address-book entry, built from its property lines.
+struct TNombreImportado {
+    QString Apellidos;
+    QString Nombre;
+    QString SegNombre;
+    QString Apodo;
+    QString NombreCompleto;
+    QString Nombres;  // given name and second given name
+    QString Mostrado; // the display name
+    QString Letra;    // the index letter
+};
+
+// The value of a property line "NAME=value": the text after the first "=", at most 255
+// characters; a value the address book could not give as text ("[Binary...", "[Unk...")
+// is empty.
+QString ValorPropiedad(const QString& linea);
+// Surnames (the full name when there are none, and then no given names), "X" in front of
+// a name that does not start with "A".."Z", the first pair of parentheses made square.
+TNombreImportado ConstruirNombre(const QStringList& propiedades);
+// The personal contact's columns from the property lines and the built names.
+TFicha FichaImportada(const QStringList& propiedades, const TNombreImportado& nombre);
+
+// Copies every contact of the loaded address book into the personal group "IMPORTADOS"
+// (created when no group begins with that name), skipping those whose display name begins
+// an existing contact's. Returns the number imported.
+int ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
+                    const TAvanceImportar& avance = {});

@@ -1,0 +1,426 @@
+#include "InformesAgenda.h"
+
+#include "Constantes.h"
+#include "vdrlog.h"
+
+#include <QPainter>
+
+namespace {
+
+const QString kNOMBRE = QStringLiteral("NOMBRE");
+const QString kORGANIZACION = QStringLiteral("ORGANIZACION");
+const QString kGRUPO = QStringLiteral("GRUPO");
+
+struct TCampoTemporal {
+    const char* Nombre;
+    int Ancho;
+};
+
+void Definir(TBinaryDataSet& TEMP, const QList<TCampoTemporal>& campos) {
+    TEMP.FieldDefs.clear();
+    for (const TCampoTemporal& c : campos)
+        TEMP.AddFieldDef(QLatin1String(c.Nombre), TFieldType::ftString, c.Ancho);
+}
+
+// Copies the group's contacts into TEMP: each field takes the same-named column, but for
+// those in `desde` (field → column). Sorted by the first field.
+void Llenar(TBinaryDataSet& TEMP, TVDBDatabase& bd, TLibro libro, const QString& grupo,
+            const QHash<QString, QString>& desde) {
+    const TTablasLibro& tl = TablasLibro(libro);
+    try {
+        TVDBTable c(&bd, tl.Contactos);
+        c.Open();
+        const QStringList campos = TEMP.FieldNames();
+        for (c.First(); !c.Eof(); c.Next()) {
+            if (grupo != GrupoTodos && c.FieldByName(kGRUPO).AsString() != grupo)
+                continue;
+            if (c.FieldByName(tl.CampoNombre).AsString().trimmed().isEmpty())
+                continue;
+            TEMP.Append();
+            for (const QString& f : campos)
+                TEMP.SetFieldValue(f, c.FieldByName(desde.value(f, f)).AsString());
+            TEMP.Post();
+        }
+    } catch (const std::exception& e) {
+        if (LogErrores)
+            LogErrores->X(e, QStringLiteral("Creando registros en tabla temporal."));
+    }
+    TEMP.First();
+    TEMP.Sort({TEMP.FieldNames().value(0)});
+    TEMP.First();
+}
+
+} // namespace
+
+void CrearTablaSimplePersonal(TBinaryDataSet& TEMP) {
+    Definir(TEMP,
+            {{"NOMBRE", 90}, {"TELEFONO1", 15}, {"TELEFONO2", 15}, {"FAX", 15}, {"MOVIL", 15}});
+}
+
+void CrearTablaSimpleEmpresa(TBinaryDataSet& TEMP) {
+    Definir(TEMP, {{"ORGANIZACION", 60},
+                   {"TELEFONO1", 15},
+                   {"TELEFONO2", 15},
+                   {"FAXEMPRESA", 15},
+                   {"MOVIL", 15}});
+}
+
+void CrearTablaExtendidoPersonal(TBinaryDataSet& TEMP) {
+    Definir(TEMP, {{"NOMBRE", 90},
+                   {"DIRECCION", 60},
+                   {"POBLACION", 60},
+                   {"PROVINCIA", 60},
+                   {"TELEFONO1", 15},
+                   {"TELEFONO2", 15},
+                   {"FAX", 15},
+                   {"MOVIL", 15},
+                   {"TELTRABAJO1", 15},
+                   {"TELTRABAJO2", 15},
+                   {"FAXTRABAJO", 15},
+                   {"MOVILTRABAJO", 15}});
+}
+
+void CrearTablaExtendidoEmpresa(TBinaryDataSet& TEMP) {
+    Definir(TEMP, {{"ORGANIZACION", 60},
+                   {"DIRECCION", 60},
+                   {"POLIGONO", 60},
+                   {"POBLACION", 60},
+                   {"DIRCOMP", 60},
+                   {"TELEFONO1", 15},
+                   {"TELEFONO2", 15},
+                   {"FAXEMPRESA", 15},
+                   {"MOVIL", 15},
+                   {"CONTACTO", 60},
+                   {"CIF", 15}});
+}
+
+void LlenarTablaSimplePersonal(TBinaryDataSet& TEMP, TVDBDatabase& bd, const QString& grupo) {
+    Llenar(TEMP, bd, TLibro::Personal, grupo, {{kNOMBRE, QStringLiteral("NOMAPEL")}});
+}
+
+void LlenarTablaSimpleEmpresa(TBinaryDataSet& TEMP, TVDBDatabase& bd, const QString& grupo) {
+    Llenar(TEMP, bd, TLibro::Empresas, grupo, {});
+}
+
+void LlenarTablaExtendidoPersonal(TBinaryDataSet& TEMP, TVDBDatabase& bd, const QString& grupo) {
+    // The third address line of the list is the composed one.
+    Llenar(TEMP, bd, TLibro::Personal, grupo,
+           {{kNOMBRE, QStringLiteral("NOMAPEL")},
+            {QStringLiteral("PROVINCIA"), QStringLiteral("DIRCOMP")}});
+}
+
+void LlenarTablaExtendidoEmpresa(TBinaryDataSet& TEMP, TVDBDatabase& bd, const QString& grupo) {
+    Llenar(TEMP, bd, TLibro::Empresas, grupo, {});
+}
+
+// ---- report forms
+
+namespace {
+
+constexpr qreal AnchoUtil = 718;
+constexpr qreal AltoLinea = 16;
+
+// One piece of a line: a fixed label (campo null) or a field, from x, that wide.
+struct TPieza {
+    const char* Texto;
+    const char* Campo;
+    qreal X;
+    qreal Ancho;
+};
+using TLinea = QList<TPieza>;
+
+// Title with the date at the top right, and the footer with EtiPie and the page number.
+void Marco(TInforme& informe, TDataSetVdr* fuente, const QString& titulo) {
+    informe.Fuente = fuente;
+    TBandaInforme& cabecera = informe.AnadirBanda(TTipoBanda::Titulo, 34);
+    TElementoInforme& t = cabecera.Anadir(TTipoElemento::Etiqueta, {0, 0, 520, 26}, titulo);
+    t.Nombre = QStringLiteral("EtiTitulo");
+    t.Fuente = LetraInforme(14, true);
+    TElementoInforme& fecha =
+        cabecera.Anadir(TTipoElemento::DatoSistema, {520, 0, AnchoUtil - 520, 26});
+    fecha.Dato = TDatoSistema::Fecha;
+    fecha.Fuente = LetraInforme(9);
+    fecha.Alineacion = Qt::AlignRight | Qt::AlignVCenter;
+
+    TBandaInforme& pie = informe.AnadirBanda(TTipoBanda::PiePagina, 24);
+    TElementoInforme& etiPie = pie.Anadir(TTipoElemento::Etiqueta, {0, 4, 600, 20});
+    etiPie.Nombre = QStringLiteral("EtiPie");
+    etiPie.Fuente = LetraInforme(7);
+    TElementoInforme& pagina =
+        pie.Anadir(TTipoElemento::DatoSistema, {600, 4, AnchoUtil - 600, 20});
+    pagina.Dato = TDatoSistema::NumeroPagina;
+    pagina.Fuente = LetraInforme(8);
+    pagina.Alineacion = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+void Lineas(TBandaInforme& banda, qreal y, const QList<TLinea>& lineas) {
+    for (const TLinea& l : lineas) {
+        for (const TPieza& p : l) {
+            const bool campo = p.Campo != nullptr;
+            TElementoInforme& e = banda.Anadir(
+                campo ? TTipoElemento::Campo : TTipoElemento::Etiqueta,
+                {p.X, y, p.Ancho, AltoLinea - 1}, QString::fromUtf8(campo ? p.Campo : p.Texto));
+            e.Fuente = LetraInforme(9, !campo);
+            if (campo)
+                e.Nombre = e.Texto;
+        }
+        y += AltoLinea;
+    }
+}
+
+void Raya(TBandaInforme& banda, qreal y) {
+    banda.Anadir(TTipoElemento::Pintura, {0, y, AnchoUtil, 1}).Pintar =
+        [](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::black); };
+}
+
+// A card: title field, lines, the rich-text note under them (growing the card) and a rule.
+void Ficha(TInforme& informe, const char* titulo, const QList<TLinea>& lineas,
+           const char* etiquetaNota, bool foto) {
+    TBandaInforme& d = informe.AnadirBanda(TTipoBanda::Detalle, 0);
+    // A long note flows on to the next page.
+    d.Partible = true;
+    TElementoInforme& t =
+        d.Anadir(TTipoElemento::Campo, {0, 4, foto ? 590 : AnchoUtil, 22}, QLatin1String(titulo));
+    t.Nombre = t.Texto;
+    t.Fuente = LetraInforme(12, true);
+    if (foto) {
+        TElementoInforme& f =
+            d.Anadir(TTipoElemento::Imagen, {598, 4, 120, 150}, QStringLiteral("FOTO"));
+        f.Nombre = f.Texto;
+    }
+    qreal y = 30;
+    Lineas(d, y, lineas);
+    y += lineas.size() * AltoLinea + 4;
+    if (etiquetaNota) {
+        Lineas(d, y, {{{etiquetaNota, nullptr, 0, 200}}});
+        y += AltoLinea;
+    }
+    TElementoInforme& nota = d.Anadir(TTipoElemento::TextoRtf, {0, y, AnchoUtil, 18});
+    nota.Nombre = QStringLiteral("Nota");
+    nota.Campo = nota.Nombre;
+    nota.Fuente = LetraInforme(9);
+    y += 22;
+    Raya(d, y);
+    d.Alto = qMax<qreal>(y + 8, foto ? 160 : 0);
+}
+
+// A list with a column header (when titulos) and a detail of these lines.
+void Listado(TInforme& informe, const QList<TLinea>& titulos, const QList<TLinea>& detalle) {
+    if (!titulos.isEmpty()) {
+        TBandaInforme& c = informe.AnadirBanda(TTipoBanda::CabeceraColumnas, 22);
+        Lineas(c, 2, titulos);
+        Raya(c, 20);
+    }
+    TBandaInforme& d = informe.AnadirBanda(TTipoBanda::Detalle, detalle.size() * AltoLinea + 6);
+    Lineas(d, 2, detalle);
+    if (titulos.isEmpty())
+        Raya(d, d.Alto - 2);
+}
+
+// Columns of the basic lists.
+QList<TLinea> ColumnasSimples(const char* nombre, const char* fax, bool campos) {
+    const char* titulos[] = {nombre, "Teléfono 1", "Teléfono 2", "Fax", "Movil"};
+    const char* datos[] = {campos ? nombre : nullptr, "TELEFONO1", "TELEFONO2", fax, "MOVIL"};
+    const qreal x[] = {0, 338, 433, 528, 623};
+    TLinea l;
+    for (int i = 0; i < 5; ++i)
+        l << TPieza{titulos[i], campos ? datos[i] : nullptr, x[i], i == 0 ? 333.0 : 92.0};
+    return {l};
+}
+
+// The contacts table as the card reports read it: the birth date shows as a date.
+class TTablaFichas : public TVDBTable {
+public:
+    using TVDBTable::TVDBTable;
+    TTipoCampo FieldType(const QString& nombre) const override {
+        return nombre == QLatin1String("FNAC") ? TTipoCampo::Date : TVDBTable::FieldType(nombre);
+    }
+};
+
+} // namespace
+
+TFAgendaInformeFijoPersonal::TFAgendaInformeFijoPersonal(TDataSetVdr* datos) {
+    Marco(QRFijoPersonal, datos, QString());
+    Ficha(
+        QRFijoPersonal, "NOMAPEL",
+        {{{nullptr, "DIRECCION", 0, 590}},
+         {{nullptr, "POBLACION", 0, 590}},
+         {{nullptr, "DIRCOMP", 0, 590}},
+         {{"D.N.I.:", nullptr, 0, 90},
+          {nullptr, "DNI", 90, 150},
+          {"F.Nacimiento:", nullptr, 250, 90},
+          {nullptr, "FNAC", 340, 150}},
+         {{"Profesión:", nullptr, 0, 90}, {nullptr, "PROFESION", 90, 400}},
+         {{"Teléfonos:", nullptr, 0, 90},
+          {nullptr, "TELEFONO1", 90, 110},
+          {nullptr, "TEL1DESC", 205, 200}},
+         {{nullptr, "TELEFONO2", 90, 110}, {nullptr, "TEL2DESC", 205, 200}},
+         {{nullptr, "TELEFONO3", 90, 110}, {nullptr, "TEL3DESC", 205, 200}},
+         {{"Fax:", nullptr, 0, 90},
+          {nullptr, "FAX", 90, 150},
+          {"Movil:", nullptr, 250, 90},
+          {nullptr, "MOVIL", 340, 150}},
+         {{"E-Mail:", nullptr, 0, 90}, {nullptr, "EMAIL", 90, 300}, {nullptr, "EMAIL2", 400, 318}},
+         {{"Web:", nullptr, 0, 90}, {nullptr, "WEB", 90, 500}},
+         {{"Organización:", nullptr, 0, 90},
+          {nullptr, "ORGANIZACION", 90, 300},
+          {"Puesto:", nullptr, 400, 90},
+          {nullptr, "PUESTO", 490, 228}},
+         {{"Departamento:", nullptr, 0, 90},
+          {nullptr, "DEPARTAMENTO", 90, 300},
+          {"Oficina:", nullptr, 400, 90},
+          {nullptr, "OFICINA", 490, 228}},
+         {{"Teléfonos:", nullptr, 0, 90},
+          {nullptr, "TELTRABAJO1", 90, 110},
+          {nullptr, "TEL1TRADESC", 205, 150},
+          {nullptr, "TELTRABAJO2", 400, 110},
+          {nullptr, "TEL2TRADESC", 515, 203}},
+         {{"Fax:", nullptr, 0, 90},
+          {nullptr, "FAXTRABAJO", 90, 110},
+          {"Busca:", nullptr, 250, 90},
+          {nullptr, "BUSCA", 340, 110},
+          {"Movil:", nullptr, 460, 60},
+          {nullptr, "MOVILTRABAJO", 520, 198}},
+         {{"E-Mail:", nullptr, 0, 90}, {nullptr, "EMAILTRABAJO", 90, 500}}},
+        nullptr, true);
+}
+
+TFAgendaInformeFijoEmpresa::TFAgendaInformeFijoEmpresa(TDataSetVdr* datos) {
+    Marco(QRFijoEmpresa, datos, QString());
+    Ficha(QRFijoEmpresa, "ORGANIZACION",
+          {{{nullptr, "CIF", 0, 200}, {nullptr, "TIPO", 210, 380}},
+           {{nullptr, "DIRECCION", 0, 590}},
+           {{nullptr, "POLIGONO", 0, 590}},
+           {{nullptr, "POBLACION", 0, 590}},
+           {{nullptr, "DIRCOMP", 0, 590}},
+           {{"Teléfonos:", nullptr, 0, 90},
+            {nullptr, "TELEFONO1", 90, 110},
+            {nullptr, "TEL1DESC", 205, 190},
+            {nullptr, "TELEFONO2", 400, 110},
+            {nullptr, "TEL2DESC", 515, 203}},
+           {{"Fax:", nullptr, 0, 90},
+            {nullptr, "FAXEMPRESA", 90, 150},
+            {"Movil:", nullptr, 250, 90},
+            {nullptr, "MOVIL", 340, 150}},
+           {{"E-Mail:", nullptr, 0, 90}, {nullptr, "EMAIL", 90, 500}},
+           {{"Web:", nullptr, 0, 90}, {nullptr, "WEB", 90, 500}},
+           {{"Persona de contacto:", nullptr, 0, 130}, {nullptr, "CONTACTO", 130, 460}}},
+          "Observaciones:", false);
+}
+
+TFAgendaInformeSimplePersonal::TFAgendaInformeSimplePersonal(TDataSetVdr* TEMP) {
+    Marco(QRSimplePersonal, TEMP, QStringLiteral("Listado de Agenda Personal."));
+    Listado(QRSimplePersonal, ColumnasSimples("Nombre", "FAX", false),
+            ColumnasSimples("NOMBRE", "FAX", true));
+}
+
+TFAgendaInformeSimpleEmpresa::TFAgendaInformeSimpleEmpresa(TDataSetVdr* TEMP) {
+    Marco(QRSimpleEmpresa, TEMP, QStringLiteral("Listado de Agenda Empresas."));
+    Listado(QRSimpleEmpresa, ColumnasSimples("Nombre empresa", "FAXEMPRESA", false),
+            ColumnasSimples("ORGANIZACION", "FAXEMPRESA", true));
+}
+
+TFAgendaInformeExtendidoPersonal::TFAgendaInformeExtendidoPersonal(TDataSetVdr* TEMP) {
+    Marco(QRExtendidoPersonal, TEMP, QStringLiteral("Listado de Agenda Personal."));
+    Listado(QRExtendidoPersonal, {},
+            {{{nullptr, "NOMBRE", 0, AnchoUtil}},
+             {{nullptr, "DIRECCION", 0, 350}, {nullptr, "POBLACION", 360, 358}},
+             {{nullptr, "PROVINCIA", 0, 350}},
+             {{"Teléfonos:", nullptr, 0, 70},
+              {nullptr, "TELEFONO1", 70, 100},
+              {nullptr, "TELEFONO2", 175, 100},
+              {"Movil:", nullptr, 290, 45},
+              {nullptr, "MOVIL", 335, 100},
+              {"Fax:", nullptr, 450, 35},
+              {nullptr, "FAX", 485, 100}},
+             {{"Trabajo:", nullptr, 0, 70},
+              {nullptr, "TELTRABAJO1", 70, 100},
+              {nullptr, "TELTRABAJO2", 175, 100},
+              {"Movil:", nullptr, 290, 45},
+              {nullptr, "MOVILTRABAJO", 335, 100},
+              {"Fax:", nullptr, 450, 35},
+              {nullptr, "FAXTRABAJO", 485, 100}}});
+}
+
+TFAgendaInformeExtendidoEmpresa::TFAgendaInformeExtendidoEmpresa(TDataSetVdr* TEMP) {
+    Marco(QRExtendidoEmpresa, TEMP, QStringLiteral("Listado de Agenda Empresas."));
+    Listado(QRExtendidoEmpresa, {},
+            {{{nullptr, "ORGANIZACION", 0, AnchoUtil}},
+             {{nullptr, "DIRECCION", 0, 350}, {nullptr, "POLIGONO", 360, 358}},
+             {{nullptr, "POBLACION", 0, 350}, {nullptr, "DIRCOMP", 360, 358}},
+             {{"Teléfonos:", nullptr, 0, 70},
+              {nullptr, "TELEFONO1", 70, 100},
+              {nullptr, "TELEFONO2", 175, 100},
+              {"Movil:", nullptr, 290, 45},
+              {nullptr, "MOVIL", 335, 100},
+              {"Fax:", nullptr, 450, 35},
+              {nullptr, "FAXEMPRESA", 485, 100}},
+             {{"C.I.F.:", nullptr, 0, 70},
+              {nullptr, "CIF", 70, 150},
+              {"Contacto:", nullptr, 290, 70},
+              {nullptr, "CONTACTO", 360, 358}}});
+}
+
+namespace {
+
+TInformePreparado Preparar(TInforme& informe, const QString& pie) {
+    informe.Elemento(QStringLiteral("EtiPie"))->Texto = pie;
+    informe.Preparar();
+    return informe.Preparado();
+}
+
+TInformePreparado Fichas(TVDBDatabase& bd, const TPeticionInformeAgenda& p) {
+    const TTablasLibro& tl = TablasLibro(p.Libro);
+    TTablaFichas datos(&bd, tl.Contactos);
+    QVector<TCondicionVdr> filtro;
+    if (p.Tipo == TTipoInformeAgenda::FichaActiva)
+        filtro.append({tl.CampoNombre, QStringLiteral("="), p.Nombre.trimmed()});
+    else if (p.Grupo != GrupoTodos)
+        filtro.append({kGRUPO, QStringLiteral("="), p.Grupo});
+    datos.SetFiltro(filtro);
+    datos.Open();
+    datos.First();
+    if (p.Libro == TLibro::Personal) {
+        TFAgendaInformeFijoPersonal forma(&datos);
+        return Preparar(forma.QRFijoPersonal, p.Pie);
+    }
+    TFAgendaInformeFijoEmpresa forma(&datos);
+    return Preparar(forma.QRFijoEmpresa, p.Pie);
+}
+
+} // namespace
+
+TInformePreparado PrepararInformeAgenda(TVDBDatabase& bd, const TPeticionInformeAgenda& p,
+                                        const QString& carpeta) {
+    if (p.Tipo == TTipoInformeAgenda::FichaActiva || p.Tipo == TTipoInformeAgenda::FichasGrupo)
+        return Fichas(bd, p);
+    const bool personal = p.Libro == TLibro::Personal;
+    const bool simple = p.Tipo == TTipoInformeAgenda::Simple;
+    TBinaryDataSet TEMP;
+    if (simple)
+        personal ? CrearTablaSimplePersonal(TEMP) : CrearTablaSimpleEmpresa(TEMP);
+    else
+        personal ? CrearTablaExtendidoPersonal(TEMP) : CrearTablaExtendidoEmpresa(TEMP);
+    TEMP.TableName = NombreTablaTemporal(carpeta);
+    TCierreTemporal cierre{TEMP};
+    TEMP.CreateTable();
+    TEMP.Open();
+    if (simple) {
+        if (personal) {
+            LlenarTablaSimplePersonal(TEMP, bd, p.Grupo);
+            TFAgendaInformeSimplePersonal forma(&TEMP);
+            return Preparar(forma.QRSimplePersonal, p.Pie);
+        }
+        LlenarTablaSimpleEmpresa(TEMP, bd, p.Grupo);
+        TFAgendaInformeSimpleEmpresa forma(&TEMP);
+        return Preparar(forma.QRSimpleEmpresa, p.Pie);
+    }
+    if (personal) {
+        LlenarTablaExtendidoPersonal(TEMP, bd, p.Grupo);
+        TFAgendaInformeExtendidoPersonal forma(&TEMP);
+        return Preparar(forma.QRExtendidoPersonal, p.Pie);
+    }
+    LlenarTablaExtendidoEmpresa(TEMP, bd, p.Grupo);
+    TFAgendaInformeExtendidoEmpresa forma(&TEMP);
+    return Preparar(forma.QRExtendidoEmpresa, p.Pie);
+}

@@ -1,0 +1,254 @@
+#include "WindowsAddressBook.h"
+
+#include "VCard.h"
+#include "vdrfecha.h"
+#include "vdrregistro.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace {
+
+enum : quint16 {
+    ID_ENTRYID = 0x0FFF,
+    ID_OBJECT_TYPE = 0x0FFE,
+    ID_DISPLAY_NAME = 0x3001,
+    ID_ADDRTYPE = 0x3002,
+    ID_EMAIL_ADDRESS = 0x3003,
+    ID_COMMENT = 0x3004,
+    ID_GENERATION = 0x3A05,
+    ID_GIVEN_NAME = 0x3A06,
+    ID_BUSINESS_TELEPHONE = 0x3A08,
+    ID_HOME_TELEPHONE = 0x3A09,
+    ID_SURNAME = 0x3A11,
+    ID_COMPANY_NAME = 0x3A16,
+    ID_TITLE = 0x3A17,
+    ID_DEPARTMENT_NAME = 0x3A18,
+    ID_BUSINESS2_TELEPHONE = 0x3A1B,
+    ID_MOBILE_TELEPHONE = 0x3A1C,
+    ID_OTHER_TELEPHONE = 0x3A1F,
+    ID_PAGER_TELEPHONE = 0x3A21,
+    ID_BUSINESS_FAX = 0x3A24,
+    ID_HOME_FAX = 0x3A25,
+    ID_COUNTRY = 0x3A26,
+    ID_LOCALITY = 0x3A27,
+    ID_STATE_OR_PROVINCE = 0x3A28,
+    ID_STREET_ADDRESS = 0x3A29,
+    ID_POSTAL_CODE = 0x3A2A,
+    ID_POST_OFFICE_BOX = 0x3A2B,
+    ID_HOME2_TELEPHONE = 0x3A2F,
+    ID_BIRTHDAY = 0x3A42,
+    ID_MIDDLE_NAME = 0x3A44,
+    ID_DISPLAY_NAME_PREFIX = 0x3A45,
+    ID_NICKNAME = 0x3A4F,
+    ID_PERSONAL_HOME_PAGE = 0x3A50,
+    ID_BUSINESS_HOME_PAGE = 0x3A51,
+    ID_HOME_ADDRESS_CITY = 0x3A59,
+    ID_HOME_ADDRESS_COUNTRY = 0x3A5A,
+    ID_HOME_ADDRESS_POSTAL_CODE = 0x3A5B,
+    ID_HOME_ADDRESS_STATE = 0x3A5C,
+    ID_HOME_ADDRESS_STREET = 0x3A5D,
+    ID_HOME_ADDRESS_POST_OFFICE_BOX = 0x3A5E,
+};
+constexpr int MAPI_MAILUSER = 6;
+constexpr int MAPI_DISTLIST = 8;
+
+// The properties of one entry, each identifier once: the first value given wins.
+class TEntrada {
+public:
+    bool Tiene(quint16 id) const {
+        for (const TSPropValue& p : props)
+            if (PropId(p.ulPropTag) == id)
+                return true;
+        return false;
+    }
+    void Poner(quint16 id, quint16 tipo, const QVariant& v) {
+        if (!Tiene(id) && !(v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            props.append({PropTag(id, tipo), v});
+    }
+    void Texto(quint16 id, const QString& v) { Poner(id, PT_STRING8, v); }
+    // The first identifier of the list still free.
+    void TextoEnLibre(std::initializer_list<quint16> ids, const QString& v) {
+        for (quint16 id : ids)
+            if (!Tiene(id)) {
+                Texto(id, v);
+                return;
+            }
+    }
+    QList<TSPropValue> props;
+};
+
+// 1980-05-17, 19800517 or 1980-05-17T10:00:00Z; a date without a year (--0517) is none.
+bool LeerCumple(const QString& texto, TDateTime& fecha) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-?(\\d{2})-?(\\d{2})(T.*)?$"));
+    const QRegularExpressionMatch m = re.match(texto.trimmed());
+    return m.hasMatch() && TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(),
+                                         m.captured(3).toInt(), fecha);
+}
+
+TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
+    TEntrada e;
+    QByteArray id(4, '\0');
+    qToLittleEndian<quint32>(quint32(numero), id.data());
+    e.Poner(ID_ENTRYID, PT_BINARY, id);
+    bool lista = false;
+    QString correoPreferido;
+    for (const TPropiedadVCard& p : t.Propiedades) {
+        const QString& n = p.Nombre;
+        if (p.Binario)
+            continue;
+        if (n == QLatin1String("KIND") || n == QLatin1String("X-ADDRESSBOOKSERVER-KIND")) {
+            lista = p.Texto().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0;
+        } else if (n == QLatin1String("FN")) {
+            e.Texto(ID_DISPLAY_NAME, p.Texto());
+        } else if (n == QLatin1String("N")) {
+            const QStringList c = p.Componentes();
+            e.Texto(ID_SURNAME, c.value(0));
+            e.Texto(ID_GIVEN_NAME, c.value(1));
+            e.Texto(ID_MIDDLE_NAME, c.value(2));
+            e.Texto(ID_DISPLAY_NAME_PREFIX, c.value(3));
+            e.Texto(ID_GENERATION, c.value(4));
+        } else if (n == QLatin1String("NICKNAME")) {
+            e.Texto(ID_NICKNAME, p.Valor.split(QRegularExpression(QStringLiteral("(?<!\\\\),")))
+                                     .value(0)
+                                     .replace(QStringLiteral("\\,"), QStringLiteral(","))
+                                     .trimmed());
+        } else if (n == QLatin1String("EMAIL")) {
+            if (p.EsTipo("PREF") && correoPreferido.isEmpty())
+                correoPreferido = p.Texto();
+            e.Texto(ID_EMAIL_ADDRESS, p.Texto());
+        } else if (n == QLatin1String("TEL")) {
+            // vCard 4.0 may give the number as a "tel:" address.
+            QString v = p.Texto();
+            if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+                v = v.mid(4);
+            if (p.EsTipo("CELL"))
+                e.TextoEnLibre({ID_MOBILE_TELEPHONE, ID_OTHER_TELEPHONE}, v);
+            else if (p.EsTipo("PAGER"))
+                e.TextoEnLibre({ID_PAGER_TELEPHONE, ID_OTHER_TELEPHONE}, v);
+            else if (p.EsTipo("FAX"))
+                e.TextoEnLibre({p.EsTipo("WORK") ? ID_BUSINESS_FAX : ID_HOME_FAX}, v);
+            else if (p.EsTipo("WORK"))
+                e.TextoEnLibre({ID_BUSINESS_TELEPHONE, ID_BUSINESS2_TELEPHONE, ID_OTHER_TELEPHONE},
+                               v);
+            else
+                e.TextoEnLibre({ID_HOME_TELEPHONE, ID_HOME2_TELEPHONE, ID_OTHER_TELEPHONE}, v);
+        } else if (n == QLatin1String("ORG")) {
+            const QStringList c = p.Componentes();
+            e.Texto(ID_COMPANY_NAME, c.value(0));
+            e.Texto(ID_DEPARTMENT_NAME, c.value(1));
+        } else if (n == QLatin1String("TITLE")) {
+            e.Texto(ID_TITLE, p.Texto());
+        } else if (n == QLatin1String("ADR")) {
+            const QStringList c = p.Componentes();
+            const bool trabajo = p.EsTipo("WORK");
+            if (e.Tiene(trabajo ? ID_STREET_ADDRESS : ID_HOME_ADDRESS_STREET) ||
+                e.Tiene(trabajo ? ID_LOCALITY : ID_HOME_ADDRESS_CITY))
+                continue;
+            QStringList calle{c.value(2), c.value(1)};
+            calle.removeAll(QString());
+            e.Texto(trabajo ? ID_POST_OFFICE_BOX : ID_HOME_ADDRESS_POST_OFFICE_BOX, c.value(0));
+            e.Texto(trabajo ? ID_STREET_ADDRESS : ID_HOME_ADDRESS_STREET,
+                    calle.join(QStringLiteral(", ")));
+            e.Texto(trabajo ? ID_LOCALITY : ID_HOME_ADDRESS_CITY, c.value(3));
+            e.Texto(trabajo ? ID_STATE_OR_PROVINCE : ID_HOME_ADDRESS_STATE, c.value(4));
+            e.Texto(trabajo ? ID_POSTAL_CODE : ID_HOME_ADDRESS_POSTAL_CODE, c.value(5));
+            e.Texto(trabajo ? ID_COUNTRY : ID_HOME_ADDRESS_COUNTRY, c.value(6));
+        } else if (n == QLatin1String("URL")) {
+            e.Texto(p.EsTipo("WORK") ? ID_BUSINESS_HOME_PAGE : ID_PERSONAL_HOME_PAGE, p.Texto());
+        } else if (n == QLatin1String("NOTE")) {
+            e.Texto(ID_COMMENT, p.Texto());
+        } else if (n == QLatin1String("BDAY")) {
+            TDateTime fecha = 0;
+            const QString v = p.Texto();
+            if (LeerCumple(v, fecha))
+                e.Poner(ID_BIRTHDAY, PT_SYSTIME, fecha);
+            else if (!v.startsWith(QLatin1String("--")))
+                throw EVCard(p.Linea, QStringLiteral("fecha de nacimiento no válida: %1").arg(v));
+        }
+    }
+    // The preferred address, when one is marked, is the entry's address.
+    if (!correoPreferido.isEmpty())
+        for (TSPropValue& v : e.props)
+            if (PropId(v.ulPropTag) == ID_EMAIL_ADDRESS)
+                v.Value = correoPreferido;
+    if (e.Tiene(ID_EMAIL_ADDRESS))
+        e.Texto(ID_ADDRTYPE, QStringLiteral("SMTP"));
+    // A card without FN is named as a mail program would show it.
+    if (!e.Tiene(ID_DISPLAY_NAME)) {
+        QStringList partes;
+        for (quint16 id : {ID_GIVEN_NAME, ID_MIDDLE_NAME, ID_SURNAME})
+            for (const TSPropValue& v : e.props)
+                if (PropId(v.ulPropTag) == id)
+                    partes << v.Value.toString();
+        QString nombre = partes.join(QLatin1Char(' '));
+        if (nombre.isEmpty())
+            for (const TSPropValue& v : e.props)
+                if (PropId(v.ulPropTag) == ID_EMAIL_ADDRESS)
+                    nombre = v.Value.toString();
+        e.Texto(ID_DISPLAY_NAME, nombre);
+    }
+    e.Poner(ID_OBJECT_TYPE, PT_LONG, lista ? MAPI_DISTLIST : MAPI_MAILUSER);
+    return {!lista, e.props};
+}
+
+} // namespace
+
+QList<TEntradaLibreta> TFuenteVCard::Abrir(const QString& fichero) {
+    QFile f(fichero);
+    if (fichero.isEmpty() || !f.open(QIODevice::ReadOnly))
+        throw EAddressBook(QStringLiteral("No se puede abrir la libreta de direcciones %1.")
+                               .arg(fichero)
+                               .toStdString());
+    const QList<TTarjetaVCard> tarjetas = LeerVCard(f.readAll());
+    QList<TEntradaLibreta> r;
+    for (int i = 0; i < tarjetas.size(); ++i)
+        r.append(DeTarjeta(tarjetas.at(i), i + 1));
+    return r;
+}
+
+QString NombreEntrada(const QList<TSPropValue>& propiedades) {
+    for (const TSPropValue& v : propiedades)
+        if (PropId(v.ulPropTag) == ID_DISPLAY_NAME)
+            return SPropValueToStr(v);
+    return {};
+}
+
+TWinAddressBook::TWinAddressBook(std::unique_ptr<TFuenteLibreta> fuente)
+    : fuente_(fuente ? std::move(fuente) : std::make_unique<TFuenteVCard>()) {}
+
+void TWinAddressBook::setToDefaultAddressBook() {
+    fileName.clear();
+    try {
+        fileName = RegGetString(HKEY_CURRENT_USER,
+                                QStringLiteral("\\Software\\Microsoft\\Windows\\WAB\\WAB4"),
+                                QStringLiteral("Wab File Name"), QString());
+    } catch (...) {
+    }
+}
+
+void TWinAddressBook::loadFile() {
+    loadItems(fuente_->Abrir(fileName));
+}
+
+void TWinAddressBook::loadItems(const QList<TEntradaLibreta>& entradas) {
+    contacts.clear();
+    entradas_.clear();
+    for (const TEntradaLibreta& e : entradas) {
+        if (!e.UsuarioCorreo)
+            continue;
+        entradas_.append(e.Propiedades);
+        contacts.append(NombreEntrada(e.Propiedades));
+    }
+}
+
+void TWinAddressBook::getPropertiesOf(const QString& Name) {
+    properties.clear();
+    for (int i = 0; i < contacts.size(); ++i)
+        if (contacts.at(i).compare(Name, Qt::CaseInsensitive) == 0) {
+            for (const TSPropValue& v : entradas_.at(i))
+                properties << SPropValueToTypeStr(v) + QLatin1Char('=') + SPropValueToStr(v);
+            return;
+        }
+}

@@ -1,0 +1,418 @@
+#include "Constantes.h"
+#include "PasosLegado.h"
+#include "Traspaso.h"
+#include "UTraspaso.h"
+#include "entorno.h"
+#include "prompter.h"
+#include "vdrlog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProgressBar>
+
+namespace {
+
+const QByteArray kClave = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
+
+// A whole fixture data folder (subfolders included) copied into the test's own folder.
+QString CopiarCarpeta(const QString& relativo, const QString& nombre) {
+    const QString origen = prueba::Fixture(relativo);
+    const QString destino = prueba::CarpetaNueva(nombre);
+    QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString a = destino + f.mid(origen.size());
+        QDir().mkpath(QFileInfo(a).absolutePath());
+        QFile::copy(f, a);
+        QFile(a).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return destino + QLatin1Char('/');
+}
+
+// Every file of a folder (subfolders included) with the hash of its bytes.
+QMap<QString, QByteArray> Huellas(const QString& carpeta) {
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        r[f.mid(carpeta.size())] =
+            QCryptographicHash::hash(prueba::LeerFichero(f), QCryptographicHash::Sha256);
+    }
+    return r;
+}
+
+// A run without pauses or window.
+struct TRun {
+    explicit TRun(const QString& dir) : t(dir, QString(), kClave) {
+        t.Pausa = [](int) {};
+        LogErrores = std::make_unique<TErrorLog>();
+        LogErrores->FileName = dir + FicheroLog;
+    }
+    ~TRun() { LogErrores.reset(); }
+    bool Log(const QString& texto) const {
+        return QString::fromUtf8(prueba::LeerFichero(t.DirDatos() + FicheroLog)).contains(texto);
+    }
+    TTraspaso t;
+};
+
+// The working copy of BUS.MDB as the steps left it.
+struct TCopia {
+    explicit TCopia(const QString& dir) : bus(dir, kClave) { bus.AbrirBaseDatos(); }
+    QVariant V(const QString& sql, const QVariantList& p = {}) { return bus.BD().ValorSQL(sql, p); }
+    QString Lista(const QString& sql) { return V(sql).toString(); }
+    QString Tipo(const QString& tabla, const QString& columna) {
+        return V(QStringLiteral("SELECT TipoJet || ':' || Longitud FROM JetColumnas WHERE Tabla = "
+                                "? AND Nombre = ? COLLATE NOCASE"),
+                 {tabla, columna})
+            .toString();
+    }
+    TBUS bus;
+};
+
+// Every user table of the working copy as text, in table and row order. The identifiers
+// the clock makes are written as "id".
+QString Volcado(const QString& dir) {
+    TCopia c(dir);
+    QString r;
+    TVDBQuery tablas(&c.bus.BD(), QStringLiteral("SELECT Nombre FROM JetTablas ORDER BY Posicion"));
+    QStringList nombres;
+    for (tablas.Open(); !tablas.Eof(); tablas.Next())
+        nombres << tablas.FieldByName(QStringLiteral("Nombre")).AsString();
+    tablas.Close();
+    for (const QString& t : nombres) {
+        r += QStringLiteral("## ") + t + QLatin1Char('\n');
+        r += c.Lista(QStringLiteral("SELECT GROUP_CONCAT(Nombre || ' ' || TipoJet || ' ' || "
+                                    "Longitud, ', ') FROM (SELECT * FROM JetColumnas WHERE Tabla "
+                                    "= '%1' ORDER BY Posicion)")
+                         .arg(t)) +
+             QLatin1Char('\n');
+        TVDBQuery q(&c.bus.BD(),
+                    QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(IdentificadorSql(t)));
+        q.Open();
+        const bool relojEnId = t.startsWith(QLatin1String("TAG")) && t != QLatin1String("TAGtpg") &&
+                               t != QLatin1String("TAGteg");
+        for (; !q.Eof(); q.Next()) {
+            QStringList valores;
+            for (const QString& col : q.FieldNames()) {
+                const QVariant v = q.FieldByName(col).Value();
+                if (relojEnId && col == QLatin1String("ID") && !v.isNull())
+                    valores << QStringLiteral("id");
+                else
+                    valores << (v.isNull() ? QStringLiteral("∅") : v.toString());
+            }
+            r += valores.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(TraspasoDatos, TablasDeVersionesYProgreso) {
+    EXPECT_EQ(ReleaseDeVersion(3), QStringLiteral("5.2.0.707"));
+    EXPECT_EQ(ReleaseDeVersion(12), QStringLiteral("6.5.3.1742"));
+    EXPECT_EQ(ReleaseDeVersion(20), QStringLiteral("7.3.2.3151"));
+    EXPECT_TRUE(ReleaseDeVersion(2).isEmpty());
+    EXPECT_TRUE(ReleaseDeVersion(21).isEmpty());
+    EXPECT_EQ(MaximoBarra(), 124);
+    // stored version -> first step, overall gauge at its start
+    const QList<std::array<int, 3>> casos{
+        {3, 4, 4},    {5, 4, 4},     {6, 6, 28},    {8, 7, 37},   {9, 9, 47},   {10, 10, 47},
+        {11, 11, 54}, {12, 12, 58},  {13, 13, 69},  {14, 14, 74}, {15, 15, 81}, {16, 16, 83},
+        {17, 17, 85}, {18, 18, 114}, {19, 19, 121}, {20, 20, 123}};
+    for (const auto& [version, paso, barra] : casos) {
+        EXPECT_EQ(PrimerPaso(version), paso) << version;
+        EXPECT_EQ(InicioBarra(paso), barra) << version;
+    }
+    EXPECT_EQ(PrimerPaso(0), 0);
+    EXPECT_EQ(PrimerPaso(21), 0);
+}
+
+// The v5 folder through steps 4 to 11: what the next step finds, as the fixtures list it.
+TEST(TraspasoDatos, Version5HastaLaEntradaDelPaso12) {
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("v5"));
+    const auto originales =
+        Huellas(prueba::Fixture(QStringLiteral("legacy/v5")) + QLatin1Char('/'));
+    {
+        TRun run(dir);
+        // Steps from 12 on are not part of this build: the run stops there, said in the log.
+        EXPECT_FALSE(run.t.Ejecutar(QStringLiteral("5")));
+        EXPECT_EQ(run.t.VersionAnterior, QStringLiteral("5.3.0.752"));
+        const QStringList m = run.t.Mensajes;
+        ASSERT_GE(m.size(), 4);
+        EXPECT_EQ(m.mid(0, 4), (QStringList{QStringLiteral("Versión anterior: 5.3.0.752"),
+                                            QStringLiteral("Versión actual:   7.3.5.3224"),
+                                            QStringLiteral("Comienza la reconversión de datos."),
+                                            QStringLiteral("Creando copia de seguridad Versión "
+                                                           "Anterior 5.3.0.752")}));
+        EXPECT_TRUE(m.contains(QStringLiteral("Creado grupo _VARIOS en agenda personal.")));
+        EXPECT_FALSE(m.contains(QStringLiteral("Creado grupo _VARIOS en agenda de empresas.")));
+        EXPECT_FALSE(m.contains(QStringLiteral("Finalizada la reconversión de datos.")));
+        EXPECT_EQ(run.t.Progreso.BarraMaximo, 124);
+        EXPECT_GT(run.t.Progreso.Barra, 4 + 40);
+        EXPECT_TRUE(run.Log(QStringLiteral("Convirtiendo los datos a la versión 13.")));
+        EXPECT_TRUE(run.Log(QStringLiteral("Creado grupo _VARIOS en agenda personal.")));
+    }
+    // The originals are untouched; the safety copy holds BUS.MDB and the extension-less notes.
+    for (auto it = originales.cbegin(); it != originales.cend(); ++it)
+        EXPECT_EQ(QCryptographicHash::hash(prueba::LeerFichero(dir + it.key()),
+                                           QCryptographicHash::Sha256),
+                  it.value())
+            << it.key().toStdString();
+    const QString s = dir + QStringLiteral("Anterior/5.3.0.752/");
+    EXPECT_EQ(prueba::LeerFichero(s + QStringLiteral("BUS.MDB")),
+              prueba::LeerFichero(dir + QStringLiteral("BUS.MDB")));
+    EXPECT_EQ(QDir(s + QStringLiteral("Notas")).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("20040229"), QStringLiteral("20040230"),
+                           QStringLiteral("20041231"), QStringLiteral("20050115"),
+                           QStringLiteral("borrador")}));
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("Backups")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir + FicheroBDUS)); // nothing is stamped before the end
+
+    TCopia c(dir);
+    EXPECT_EQ(TTraspaso::LeerMarca(dir, kClave), 12);
+    // Step 4: special dates with DESCRI, no ID but in TFV (step 6).
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(DESCRI, '|') FROM TFF")),
+              QStringLiteral("San Isidro (Madrid)|Fiesta Nacional de España|Día de la "
+                             "Constitución"));
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(FECHA, '|') FROM TFF")),
+              QStringLiteral("05/15|10/12|12/06"));
+    EXPECT_TRUE(c.bus.ExisteColumna(QStringLiteral("TC"), QStringLiteral("ENVIADO")));
+    EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(*) FROM TC WHERE EMAIL = ''")).toInt(), 1);
+    for (const char* t : {"TA", "TC", "TCA", "TFF"})
+        EXPECT_FALSE(c.bus.ExisteColumna(QString::fromLatin1(t), QStringLiteral("ID"))) << t;
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM TFV")), QStringLiteral("1,2,3"));
+    EXPECT_FALSE(c.bus.ExisteColumna(QStringLiteral("TA"), QStringLiteral("DESC")));
+
+    // Appointments: CODIGO from KEY, blank titles, nulls and long notes kept whole.
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM TCI")),
+              QStringLiteral("1,2,3,4,5,6,7"));
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(TITULO, '|') FROM TCI")),
+              QStringLiteral("Dentista|Título.|Título.|Reunión de equipo|Reunión de equipo|"
+                             "Reunión de equipo|Viaje a Sevilla"));
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT CODIGO FROM TCI WHERE ID = 1")),
+              QStringLiteral("20041220101500250"));
+    EXPECT_EQ(c.V(QStringLiteral("SELECT LENGTH(NOTAS) FROM TCI WHERE ID = 7")).toInt(), 2600);
+    EXPECT_TRUE(c.V(QStringLiteral("SELECT NOTAS FROM TCI WHERE ID = 3")).isNull());
+    EXPECT_TRUE(c.V(QStringLiteral("SELECT CITASREPCOD FROM TCI WHERE ID = 1")).isNull());
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT CITASREPCOD FROM TCI WHERE ID = 2")), QString());
+    EXPECT_FALSE(c.V(QStringLiteral("SELECT CITASREPCOD FROM TCI WHERE ID = 2")).isNull());
+    EXPECT_EQ(c.V(QStringLiteral("SELECT IMAGEN FROM TCI WHERE ID = 7")).toInt(), 3);
+    for (const char* col : {"DIACOMPLETO", "ESTADO", "PRIVADO", "RECURSO", "CADUCA"})
+        EXPECT_TRUE(c.bus.ExisteColumna(QStringLiteral("TCI"), QString::fromLatin1(col))) << col;
+    EXPECT_EQ(
+        c.V(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'CitasIdx'")).toInt(),
+        1);
+
+    // Tasks: rebuilt in date order, numbered in that order, the old key and title dropped.
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(ID || ':' || PRIORIDAD) FROM Tareas")),
+              QStringLiteral("1:3,2:2,3:1,4:0,5:2,6:4"));
+    for (const char* col : {"CODIGO", "TITULO", "RESOURCE", "IMAGEN", "ESTATUS"})
+        EXPECT_FALSE(c.bus.ExisteColumna(QStringLiteral("Tareas"), QString::fromLatin1(col)));
+    EXPECT_EQ(c.V(QStringLiteral("SELECT LENGTH(NOTAS) FROM Tareas WHERE ID = 6")).toInt(), 2500);
+    EXPECT_TRUE(c.V(QStringLiteral("SELECT FECHADUE FROM Tareas WHERE ID = 5")).isNull());
+    EXPECT_TRUE(c.V(QStringLiteral("SELECT PROYECTO FROM Tareas WHERE ID = 1")).isNull());
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT PROYECTO FROM Tareas WHERE ID = 2")),
+              QStringLiteral("   "));
+
+    // Old vault: PASS from a non-blank PASSWORD.
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(ID || ':' || COALESCE(PASS, '∅'), "
+                                     "'|') FROM TCO WHERE Tipo = 'E'")),
+              QStringLiteral("4:Ñandú#2004|5:∅|7:admin1234"));
+    for (const char* col : {"FIC", "FICNOM"})
+        EXPECT_TRUE(c.bus.ExisteColumna(QStringLiteral("TCO"), QString::fromLatin1(col)));
+
+    // Step 5: groups, identifiers and the letter index.
+    auto letras = [&](const QString& tabla) {
+        QStringList r;
+        TVDBQuery q(&c.bus.BD(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tabla));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QString l;
+            for (char x = 'A'; x <= 'Z'; ++x)
+                if (q.FieldByName(QString(QLatin1Char(x))).AsBoolean())
+                    l += QLatin1Char(x);
+            r << q.FieldByName(QStringLiteral("GRUPO")).AsString() + QLatin1Char('=') + l;
+        }
+        return r.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(letras(QStringLiteral("TAGtpg")),
+              QStringLiteral("_TODOS=GIMS Familia=GS Amigos= Trabajo=I _VARIOS=GM"));
+    EXPECT_EQ(c.V(QStringLiteral("SELECT ID FROM TAGtpg WHERE GRUPO = '_VARIOS'")).toInt(), 5);
+    EXPECT_EQ(letras(QStringLiteral("TAGteg")),
+              QStringLiteral("_TODOS=CFT _Varios=T Proveedores=F Servicios=C"));
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(IDx || ':' || COALESCE(GRUPO, '∅') || "
+                                     "':' || (ID IS NOT NULL), '|') FROM TAGPersonal")),
+              QStringLiteral("1:∅:0|2:Familia:1|3:_VARIOS:1|4:Amigos:0|5:_VARIOS:1|6:familia:1|"
+                             "7:Trabajo:1|8:_VARIOS:1"));
+    EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM TAGPersonal WHERE LENGTH(ID) = "
+                                 "17"))
+                  .toInt(),
+              6);
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(IDx || ':' || COALESCE(GRUPO, '∅') || "
+                                     "':' || (ID IS NOT NULL), '|') FROM TAGEmpresa")),
+              QStringLiteral("1:_VARIOS:1|2:Proveedores:1|3:_VARIOS:1|4:_VARIOS:1|5:Servicios:1|"
+                             "6:Proveedores:0"));
+    for (const char* col : {"MOVILDESC", "MOVIL2", "MOVIL2DESC", "BUSCAPER"})
+        EXPECT_TRUE(c.bus.ExisteColumna(QStringLiteral("TAGPersonal"), QString::fromLatin1(col)));
+    EXPECT_EQ(
+        c.V(QStringLiteral("SELECT LENGTH(COMENTARIO) FROM TAGPersonal WHERE IDx = 2")).toInt(),
+        2400);
+    EXPECT_EQ(c.V(QStringLiteral("SELECT LENGTH(FOTO) FROM TAGPersonal WHERE IDx = 2")).toInt(),
+              683);
+
+    // Steps 6 to 11: new tables, dropped tables, wider columns.
+    EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(*) FROM TCIClases")).toInt(), 16);
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT Tipo || ':' || Nombre FROM GestorNotas")),
+              QStringLiteral("C:Notas"));
+    for (const char* t : {"Mailings", "AGEmail", "AGEmailPER", "AGEmailEMP", "TCIClases"})
+        EXPECT_TRUE(c.bus.ExisteTabla(QString::fromLatin1(t))) << t;
+    for (const char* t : {"TCIRecur", "TNotas", "TNX"})
+        EXPECT_FALSE(c.bus.ExisteTabla(QString::fromLatin1(t))) << t;
+    EXPECT_TRUE(c.bus.ExisteColumna(QStringLiteral("TNE"), QStringLiteral("ID")));
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(Nombre, ',') FROM (SELECT Nombre FROM "
+                                     "JetColumnas WHERE Tabla = 'TUsuario' ORDER BY Posicion)")),
+              QStringLiteral("PrimeraVez,PASSCONTRAS,PASS,ID"));
+    for (const char* t : {"TAGPersonal", "TAGEmpresa"}) {
+        EXPECT_EQ(c.Tipo(QString::fromLatin1(t), QStringLiteral("CODPOST")),
+                  QStringLiteral("10:20"));
+        EXPECT_EQ(c.Tipo(QString::fromLatin1(t), QStringLiteral("PROVINCIA")),
+                  QStringLiteral("10:60"));
+    }
+}
+
+// A run cut short resumes at its marker, copies into the newer release's folder and does
+// not repeat what is committed; unknown versions change nothing.
+TEST(TraspasoDatos, ReanudaYVersionesDesconocidas) {
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("reanuda"));
+    {
+        TRun run(dir);
+        run.t.AlPunto = [](const QString& p) {
+            if (p == QLatin1String("paso:8"))
+                throw std::runtime_error("corte");
+        };
+        EXPECT_THROW(run.t.Ejecutar(QStringLiteral("5")), std::runtime_error);
+    }
+    const QString antes = Volcado(dir);
+    {
+        TRun run(dir);
+        EXPECT_FALSE(run.t.Ejecutar(QStringLiteral("5")));
+        EXPECT_EQ(run.t.VersionInicial(), 9);
+        EXPECT_EQ(run.t.VersionAnterior, QStringLiteral("6.4.1.1465"));
+        EXPECT_EQ(run.t.Progreso.Barra >= InicioBarra(9), true);
+        EXPECT_FALSE(
+            run.t.Mensajes.contains(QStringLiteral("Creado grupo _VARIOS en agenda personal.")));
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Anterior/6.4.1.1465/BUS.MDB.zdb")));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Anterior/6.4.1.1465/Notas/20050115")));
+    EXPECT_EQ(TTraspaso::LeerMarca(dir, kClave), 12);
+    EXPECT_NE(Volcado(dir), antes);
+
+    for (const QString& v :
+         {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("21"), QStringLiteral("x")}) {
+        const QString otra =
+            CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("desconocida"));
+        TRun run(otra);
+        EXPECT_FALSE(run.t.Ejecutar(v));
+        EXPECT_TRUE(run.t.VersionAnterior.isEmpty());
+        EXPECT_TRUE(run.Log(QStringLiteral("Versión de datos desconocida")));
+        EXPECT_FALSE(QFileInfo::exists(otra + QStringLiteral("BUS.MDB.zdb")));
+        EXPECT_TRUE(QDir(otra + QStringLiteral("Anterior"))
+                        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(otra + FicheroBDUS));
+        QDir(otra).removeRecursively();
+    }
+}
+
+// A change that fails is logged with its own text and undone; the step goes on with the next
+// one, and the table keeps its rows instead of being left dropped.
+TEST(TraspasoDatos, CambioFallidoDejaLaTablaYSigue) {
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("fallo"));
+    {
+        TCopia c(dir);
+        c.bus.BorrarColumna(QStringLiteral("TCI"), QStringLiteral("IMAGE"));
+    }
+    TRun run(dir);
+    run.t.Ejecutar(QStringLiteral("5"));
+    EXPECT_TRUE(run.Log(QStringLiteral("Creando nuevos campos en Citas 521.")));
+    EXPECT_FALSE(
+        run.t.Mensajes.contains(QStringLiteral("Creados nuevos campos en la tabla Citas.")));
+    EXPECT_TRUE(run.t.Mensajes.contains(QStringLiteral("Transformación de la tabla Tareas.")));
+    TCopia c(dir);
+    EXPECT_TRUE(c.bus.ExisteColumna(QStringLiteral("TCI"), QStringLiteral("KEY")));
+    EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(*) FROM TCI")).toInt(), 7);
+    EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM TCI")),
+              QStringLiteral("1,2,3,4,5,6,7"));
+    EXPECT_EQ(TTraspaso::LeerMarca(dir, kClave), 12);
+}
+
+#ifdef TRASPASO_HIJO
+// A process killed at each step boundary, or in the middle of a step, leaves a copy that a
+// second run completes to exactly what an uninterrupted run makes.
+TEST(TraspasoDatos, MuerteEnCadaPuntoYReanudacion) {
+    const QString referencia =
+        CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("referencia"));
+    {
+        TRun run(referencia);
+        run.t.Ejecutar(QStringLiteral("5"));
+    }
+    const QString esperado = Volcado(referencia);
+    const auto originales =
+        Huellas(prueba::Fixture(QStringLiteral("legacy/v5")) + QLatin1Char('/'));
+    const QStringList puntos{
+        QStringLiteral("paso:4"),      QStringLiteral("paso:5"),     QStringLiteral("paso:6"),
+        QStringLiteral("paso:7"),      QStringLiteral("paso:8"),     QStringLiteral("paso:9"),
+        QStringLiteral("paso:10"),     QStringLiteral("paso:11"),    QStringLiteral("cambio:4:3"),
+        QStringLiteral("confirmar:4"), QStringLiteral("cambio:5:6"), QStringLiteral("cambio:6:2"),
+        QStringLiteral("confirmar:7"), QStringLiteral("cambio:11:2")};
+    for (const QString& punto : puntos) {
+        SCOPED_TRACE(punto.toStdString());
+        const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("muerte"));
+        QProcess hijo;
+        hijo.start(QStringLiteral(TRASPASO_HIJO), {dir, QStringLiteral("5"), punto});
+        ASSERT_TRUE(hijo.waitForFinished(120000));
+        EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit);
+        {
+            TRun run(dir);
+            run.t.Ejecutar(QStringLiteral("5"));
+        }
+        EXPECT_EQ(Volcado(dir), esperado);
+        for (auto it = originales.cbegin(); it != originales.cend(); ++it)
+            EXPECT_EQ(QCryptographicHash::hash(prueba::LeerFichero(dir + it.key()),
+                                               QCryptographicHash::Sha256),
+                      it.value())
+                << it.key().toStdString();
+        QDir(dir).removeRecursively();
+    }
+}
+#endif
+
+// The window: its controls, gauges that follow the run, and a stop told through the prompter.
+TEST(TraspasoDatos, VentanaDeProgreso) {
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("ventana"));
+    TPrompterDePrueba prompter;
+    LogErrores = std::make_unique<TErrorLog>();
+    LogErrores->FileName = dir + FicheroLog;
+    VersionDatosAnterior = QStringLiteral("5");
+    TFTraspaso v(dir, QString(), kClave);
+    v.Traspaso().Pausa = [](int) {};
+    v.FijarEsperaSalida(0);
+    EXPECT_EQ(v.objectName(), QStringLiteral("FTraspaso"));
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Conversión de datos de anteriores versiones."));
+    EXPECT_TRUE(v.windowFlags() & Qt::WindowStaysOnTopHint);
+    auto* barra = v.findChild<QProgressBar*>(QStringLiteral("Barra"));
+    ASSERT_NE(barra, nullptr);
+    ASSERT_NE(v.findChild<QProgressBar*>(QStringLiteral("B")), nullptr);
+    v.exec();
+    EXPECT_FALSE(v.Completado());
+    EXPECT_EQ(barra->maximum(), 124);
+    EXPECT_GT(barra->value(), 40);
+    ASSERT_EQ(prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(prompter->Mostrados[0].contains(dir + FicheroLog));
+    LogErrores.reset();
+}

@@ -1,0 +1,129 @@
+// The appointment printouts: the day's list takes that day's appointments with text and no
+// footer text, an empty day still prints its frame, the blank page's timetable, the PDFs qpdf
+// accepts, the planner printed straight to a printer, and the report dialog's options.
+#include "InformesCitas.h"
+#include "UCitas.h"
+#include "UCitasInformes.h"
+#include "UPrintPDF.h"
+#include "base_citas.h"
+#include "controles.h"
+#include "prompter.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+
+namespace {
+
+const TDateTime kDia = EncodeDate(2026, 12, 14); // a Monday
+
+class InformesCitas : public BaseCitas {
+protected:
+    void Qpdf(const QString& fichero) {
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), fichero});
+        ASSERT_TRUE(qpdf.waitForFinished(60000));
+        EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+    }
+    void QpdfDe(const TInformePreparado& informe, const QString& nombre) {
+        TExportQR exportar;
+        exportar.Informe = &informe;
+        const QString base = carpeta + QLatin1Char('/') + nombre;
+        ASSERT_TRUE(exportar.ExportToPDF(base, true, false));
+        Qpdf(base + QStringLiteral(".pdf"));
+    }
+    QString carpeta = prueba::CarpetaNueva(QStringLiteral("informes"));
+    TPrompterDePrueba prompter;
+};
+
+TEST_F(InformesCitas, ElListadoDiarioTomaLasCitasDelDiaConTexto) {
+    Fila(kDia + EncodeTime(16, 45, 0), 1, QStringLiteral("  Recoger a los niños  "));
+    Fila(kDia + EncodeTime(9, 5, 0), 1, QStringLiteral("Dentista"));
+    Fila(kDia + EncodeTime(11, 0, 0), 1, QStringLiteral("   "));
+    Fila(kDia - 1 + EncodeTime(23, 59, 0), 1, QStringLiteral("Ayer"));
+    Fila(kDia + 1, 1, QStringLiteral("Mañana a medianoche"));
+    TAlmacenCitas almacen(bd);
+    const TInformePreparado informe = PrepararInformeCitasDiario(almacen, kDia + 0.7, carpeta);
+    const QString v = informe.Volcado();
+    EXPECT_TRUE(v.contains(QStringLiteral("lunes, 14 de diciembre de 2026.\n"))) << v.toStdString();
+    EXPECT_TRUE(v.contains(QStringLiteral("Hora\nDescripción\n")));
+    // In the table's order, not by hour.
+    EXPECT_TRUE(v.contains(QStringLiteral("16:45\nRecoger a los niños\n09:05\nDentista\n")))
+        << v.toStdString();
+    EXPECT_TRUE(v.contains(QStringLiteral("\n2\nCitas\n"))) << v.toStdString();
+    EXPECT_FALSE(v.contains(QStringLiteral("Ayer")));
+    EXPECT_FALSE(v.contains(QStringLiteral("Mañana")));
+    EXPECT_FALSE(v.contains(QStringLiteral("Informe creado con")));
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files).isEmpty());
+    QpdfDe(informe, QStringLiteral("diario"));
+
+    const QString vacio = PrepararInformeCitasDiario(almacen, kDia + 3, carpeta).Volcado();
+    EXPECT_TRUE(vacio.contains(QStringLiteral("jueves, 17 de diciembre de 2026.\n")))
+        << vacio.toStdString();
+    EXPECT_TRUE(vacio.contains(QStringLiteral("Hora\nDescripción\n")));
+    EXPECT_TRUE(vacio.contains(QStringLiteral("\n0\nCitas\n"))) << vacio.toStdString();
+}
+
+TEST_F(InformesCitas, LaHojaEnBlancoTieneLasHorasDe8A20) {
+    const TInformePreparado informe = PrepararInformeCitasBlanco(kDia);
+    ASSERT_EQ(informe.NumeroPaginas(), 1);
+    const QStringList textos = informe.Textos.first();
+    EXPECT_EQ(textos.first(), QStringLiteral("lunes, 14 de diciembre de 2026."));
+    for (int h = 8; h <= 20; ++h)
+        EXPECT_TRUE(textos.contains(QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')))) << h;
+    EXPECT_FALSE(textos.contains(QStringLiteral("21")));
+    EXPECT_EQ(textos.count(QStringLiteral(" 00")), 13);
+    EXPECT_EQ(textos.count(QStringLiteral(" 30")), 13);
+    QpdfDe(informe, QStringLiteral("blanco"));
+}
+
+TEST_F(InformesCitas, ElVisorActivoSeImprimeDirectamenteEnUnaPagina) {
+    Fila(kDia + EncodeTime(10, 0, 0), 2, QStringLiteral("Reunión"));
+    auto ventana = AbrirVentana(4, kDia, kDia);
+    TFCitas& v = *ventana;
+    struct Caso {
+        TPlanificadorBase* planner;
+        TTipoPlanner tipo;
+    };
+    for (const Caso& c :
+         {Caso{v.PlannerDia, TTipoPlanner::Dia}, Caso{v.PlannerMes, TTipoPlanner::Mes},
+          Caso{v.PlannerAnual, TTipoPlanner::Anual}}) {
+        QPrinter impresora(QPrinter::HighResolution);
+        const QString pdf = carpeta + QStringLiteral("/visor%1.pdf").arg(int(c.tipo));
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        ASSERT_TRUE(ImprimirVisorCitas(impresora, *c.planner, c.tipo, true));
+        EXPECT_EQ(impresora.docName(), QStringLiteral("Citas"));
+        Qpdf(pdf);
+        QProcess paginas;
+        paginas.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+        ASSERT_TRUE(paginas.waitForFinished(60000));
+        EXPECT_EQ(paginas.readAll().trimmed(), "1");
+    }
+
+    // The dialog: the date for the two reports, the fit-to-page box for the planner.
+    TFCitasInformes d(v);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Informes de Citas."));
+    EXPECT_EQ(Control<QDateEdit>(d, "Fecha")->date(), QDate::currentDate());
+    EXPECT_TRUE(Control<QRadioButton>(d, "InformeDiario")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(d, "AjustarAPagina")->isEnabled());
+    EXPECT_TRUE(Control<QLabel>(d, "EtiImpresionDirecta")->isHidden());
+    Control<QRadioButton>(d, "InformeFormatoVisible")->setChecked(true);
+    EXPECT_TRUE(Control<QCheckBox>(d, "AjustarAPagina")->isEnabled());
+    EXPECT_FALSE(Control<QDateEdit>(d, "Fecha")->isEnabled());
+    EXPECT_FALSE(Control<QLabel>(d, "EtiImpresionDirecta")->isHidden());
+    Control<QRadioButton>(d, "InformeHojaBlancoDia")->setChecked(true);
+    EXPECT_TRUE(Control<QDateEdit>(d, "Fecha")->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(d, "AjustarAPagina")->isEnabled());
+
+    // "Imprimir" with the daily list opens the preview over it.
+    Control<QRadioButton>(d, "InformeDiario")->setChecked(true);
+    Control<QDateEdit>(d, "Fecha")->setDate(QDate(2026, 12, 14));
+    DirDatos = carpeta + QLatin1Char('/');
+    auto vista = prueba::AlAbrirse(QStringLiteral("Previsualizar"));
+    Control<QPushButton>(d, "BotonImprimir")->click();
+    EXPECT_TRUE(*vista);
+    EXPECT_TRUE(QDir(carpeta).entryList({QStringLiteral("*.data")}, QDir::Files).isEmpty());
+}
+
+} // namespace
