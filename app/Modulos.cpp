@@ -2,6 +2,7 @@
 
 #include "UAbrirContras.h"
 #include "UAgenda.h"
+#include "UBaseDatos.h"
 #include "UCitas.h"
 #include "UContabilidad.h"
 #include "UGestorNotas.h"
@@ -9,6 +10,22 @@
 #include "USumadora.h"
 #include "UTareas.h"
 #include "UTraspaso.h"
+#include "UZentilo.h"
+#include "vdrlog.h"
+
+// The special dates live in the calendar library, below the main window: their opener is
+// plugged in here, where the main window's databases are known.
+void RegistrarFechas(TAbridorModulos& abridores) {
+    abridores.Fechas = [](QWidget* padre, int subPagina) {
+        TBasesDatos* bd = FZentilo ? FZentilo->BasesDatos() : nullptr;
+        if (!bd) {
+            if (LogErrores)
+                LogErrores->X(QStringLiteral("Al abrir fechas señaladas"));
+            return;
+        }
+        AbrirFechasEspeciales(padre, bd->BDUS, subPagina);
+    };
+}
 
 // One line per module: its unit plugs its opener (or openers) in.
 void RegistrarModulos(TAbridorModulos& abridores) {

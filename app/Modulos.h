@@ -5,3 +5,6 @@
 
 // Called once at start-up, before the main window is created.
 void RegistrarModulos(TAbridorModulos& abridores);
+
+// The special dates' window, opened on a page of its own.
+void RegistrarFechas(TAbridorModulos& abridores);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a file includes a header of a higher layer: rtl <- platform <- vdb <- app <- tools,
-or when a companion program reaches the main window's or the core application's code.
+inside app: settings <- core <- calendar <- main window <- the modules, or when a companion
+program reaches the main window's or the core application's code.
 
 Usage: comprobar-capas.py [checkout]. Prints one line per offending include."""
 import os
@@ -13,11 +14,18 @@ VEDADOS = {
     "tools/backup": ("app/core", "app/calendar", "app/principal"),
     "tools/support": ("app/core", "app/calendar", "app/principal"),
 }
+# Inside app/, by folder; every other folder of app/ (the modules, the program) is above them.
+CAPAS_APP = ["app/settings", "app/core", "app/calendar", "app/principal"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def capa(ruta):
     return CAPAS.index(ruta.split("/", 1)[0])
+
+
+def capa_app(ruta):
+    carpeta = os.path.dirname(ruta)
+    return CAPAS_APP.index(carpeta) if carpeta in CAPAS_APP else len(CAPAS_APP)
 
 
 def main():
@@ -44,6 +52,9 @@ def main():
                           if c.endswith(inc)]
             if candidatos and all(capa(c) > capa(f) for c in candidatos):
                 fallos.append(f'{f}: "{inc}" ({candidatos[0]})')
+            elif f.startswith("app/") and candidatos and all(
+                    c.startswith("app/") and capa_app(c) > capa_app(f) for c in candidatos):
+                fallos.append(f'{f}: "{inc}" ({candidatos[0]}) lies above it in app/')
             for carpeta, vedadas in VEDADOS.items():
                 if f.startswith(carpeta + "/") and candidatos and all(
                         c.startswith(vedadas) for c in candidatos):

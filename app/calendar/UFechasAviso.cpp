@@ -18,15 +18,6 @@
 #include <QUrl>
 #include <algorithm>
 
-namespace {
-
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
-} // namespace
-
 QString TituloAviso(TTipoAviso tipo) {
     switch (tipo) {
     case TTipoAviso::Caducas:

@@ -7,7 +7,6 @@
 #include "UEditarFechas.h"
 #include "UFechasAviso.h"
 #include "UFechasInformes.h"
-#include "UZentilo.h"
 #include "prompter.h"
 #include "vdrfichero.h"
 #include "vdrlog.h"
@@ -62,11 +61,6 @@ QString TextoFecha(TListaFechas lista, const TFilaFecha& f) {
     if (lista == TListaFechas::Fijos)
         return f.Texto.mid(3, 2) + u'/' + f.Texto.left(2);
     return f.Valida ? FormatoFecha(f.Fecha) : QString();
-}
-
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
 }
 
 } // namespace
@@ -338,16 +332,4 @@ void AbrirFechasEspeciales(QWidget* padre, TVDBDatabase& bd, int subPagina) {
     if (padre)
         ventana.resize(padre->size());
     ventana.exec();
-}
-
-void RegistrarFechas(TAbridorModulos& abridores) {
-    abridores.Fechas = [](QWidget* padre, int subPagina) {
-        TBasesDatos* bd = FZentilo ? FZentilo->BasesDatos() : nullptr;
-        if (!bd) {
-            if (LogErrores)
-                LogErrores->X(QStringLiteral("Al abrir fechas señaladas"));
-            return;
-        }
-        AbrirFechasEspeciales(padre, bd->BDUS, subPagina);
-    };
 }

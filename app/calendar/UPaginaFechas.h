@@ -12,7 +12,6 @@
 
 class QPushButton;
 class QToolButton;
-struct TAbridorModulos;
 class QTableWidget;
 
 namespace Ui {
@@ -79,5 +78,3 @@ private:
 // The page in a window of its own ("Fechas Señaladas"), on the sub-page asked for. Deletes
 // the past expiry dates first when [Caducas] "Eliminar" is set.
 void AbrirFechasEspeciales(QWidget* padre, TVDBDatabase& bd, int subPagina);
-// Plugs the window into the main window's openers.
-void RegistrarFechas(TAbridorModulos& abridores);

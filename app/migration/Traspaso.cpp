@@ -14,11 +14,6 @@
 
 namespace {
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 // The last version the chain brings the data to.
 constexpr int kUltimoPaso = 20;
 

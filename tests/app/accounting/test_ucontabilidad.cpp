@@ -1,10 +1,10 @@
-#include "../principal/programa_prueba.h"
 #include "Modulos.h"
 #include "UBaseDatos.h"
 #include "UContabilidad.h"
 #include "UZentilo.h"
 #include "base_contable.h"
 #include "entorno.h"
+#include "programa_prueba.h"
 #include "prompter.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // greeting through real mail servers, the grid page with its dialog, and the main window's
 // quick action that opens it.
 #include "FechasCSV.h"
+#include "Modulos.h"
 #include "UEditarFechas.h"
 #include "UFechasAviso.h"
 #include "UPaginaFechas.h"

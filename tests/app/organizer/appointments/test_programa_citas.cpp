@@ -1,9 +1,9 @@
 // The real main window with every module plugged in: its appointments button opens the
 // appointments window, and what was added there shows in the month control afterwards.
-#include "../../principal/programa_prueba.h"
 #include "Modulos.h"
 #include "UCitas.h"
 #include "UZentilo.h"
+#include "programa_prueba.h"
 #include "vdrbsf.h"
 
 #include <gtest/gtest.h>
