@@ -8,6 +8,7 @@
 #include "vdrcodif.h"
 #include "vdrsistema.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStyle>
 
@@ -100,15 +101,18 @@ void TFListaCorreo::BotonEnviarClick() {
     AgendaEnvio = FAgendaActiva;
     GrupoEnvio = FGrupoActivo == GrupoTodos ? QString() : FGrupoActivo;
     SujetoEnvio = ui->SujetoMensaje->text();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         Destinatarios = DestinatariosCorreo(
             FBDUS, AgendaEnvio == QStringLiteral("EMPRESAS") ? TLibro::Empresas : TLibro::Personal,
             GrupoEnvio);
     } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
         FalloCorreoGrupo(e, QStringLiteral("Leyendo destinatarios de Mailings."),
                          QStringLiteral("No se han podido leer los contactos del grupo."), this);
         return;
     }
+    QApplication::restoreOverrideCursor();
     ui->BotonEnviar->hide();
     ui->BotonAbortar->setEnabled(true);
     ui->BotonAbortar->show();

@@ -242,6 +242,33 @@ TEST(VentanaListaCorreo, TodosLosGruposYGrupoSinDirecciones) {
     EXPECT_EQ(h[1].ENT, "0/0 (0 Err.) 0sg.");
 }
 
+// A book that cannot be read starts no run; a history that cannot be written is said, and
+// Enviar comes back all the same.
+TEST(VentanaListaCorreo, FallosDeLaBaseDeDatos) {
+    Escena e(false);
+    e.d.bd.ExecSQL("DROP TABLE AGPersonal");
+    auto v = e.Ventana("Amigos");
+    Enviar(v.get());
+    ASSERT_EQ(e.p.prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(e.p.prompter->Mostrados[0].startsWith(
+        "No se han podido leer los contactos del grupo.\r\n"));
+    EXPECT_FALSE(v->Enviando());
+    EXPECT_TRUE(EnviarVisible(v.get()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(e.Historial().isEmpty());
+
+    auto empresas = std::make_unique<TFListaCorreo>(e.d.bd, "EMPRESAS", "Clientes");
+    C<QLineEdit>(empresas.get(), "SujetoMensaje")->setText("Hola");
+    C<QLineEdit>(empresas.get(), "FicMensaje")->setText(e.fichero);
+    e.d.bd.ExecSQL("DROP TABLE Mailings");
+    e.p.prompter->Mostrados.clear();
+    Enviar(empresas.get());
+    ASSERT_TRUE(EsperarHasta([&] { return EnviarVisible(empresas.get()); }));
+    ASSERT_EQ(e.p.prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(e.p.prompter->Mostrados[0].startsWith(
+        "No se ha podido guardar el envío en el historial.\r\n"));
+}
+
 // The history lists every run and is cleared only when the user says Yes.
 TEST(VentanaListaCorreoHistorial, ListaYBorraTrasPreguntar) {
     Escena e(false);
