@@ -4,9 +4,10 @@
     smtp-prueba.py PORT FOLDER [USER PASSWORD]
 
 Every message accepted is written whole to FOLDER as <n>.eml, with its envelope in <n>.env
-(MAIL FROM on the first line, one RCPT TO per line after it). With USER and PASSWORD the
-server offers AUTH PLAIN/LOGIN and refuses mail without a good login. Prints LISTO once it
-listens and runs until it is killed.
+(MAIL FROM on the first line, one RCPT TO per line after it); FOLDER/conexiones gets one line
+per connection a client opened. A recipient "cortar@..." makes the server hang up. With USER
+and PASSWORD the server offers AUTH PLAIN/LOGIN and refuses mail without a good login. Prints
+LISTO once it listens and runs until it is killed.
 """
 import os
 import signal
@@ -14,13 +15,22 @@ import sys
 import time
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Guardar:
     def __init__(self, carpeta):
         self.carpeta = carpeta
         self.n = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A recipient named "cortar@..." makes the server hang up, as a server that drops
+        # the connection does.
+        if address.lower().startswith("cortar@"):
+            server.loop.call_soon(server.transport.close)
+            return "421 4.3.0 Cerrando"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.n += 1
@@ -34,6 +44,23 @@ class Guardar:
         os.rename(base + ".env.tmp", base + ".env")
         os.rename(base + ".eml.tmp", base + ".eml")
         return "250 OK"
+
+
+class SMTPContado(SMTP):
+    carpeta = None
+
+    def connection_made(self, transport):
+        # STARTTLS calls this again on the same connection: that one is not counted.
+        nueva = self.transport is None
+        super().connection_made(transport)
+        if nueva:
+            with open(os.path.join(self.carpeta, "conexiones"), "a", encoding="utf-8") as f:
+                f.write("1\n")
+
+
+class Controlador(Controller):
+    def factory(self):
+        return SMTPContado(self.handler, **self.SMTP_kwargs)
 
 
 def main():
@@ -51,9 +78,15 @@ def main():
     opciones = {}
     if usuario is not None:
         opciones = dict(authenticator=autenticar, auth_required=True, auth_require_tls=False)
-    controlador = Controller(Guardar(carpeta), hostname="127.0.0.1", port=puerto,
+    SMTPContado.carpeta = carpeta
+    controlador = Controlador(Guardar(carpeta), hostname="127.0.0.1", port=puerto,
                              server_kwargs=opciones)
     controlador.start()
+    # start() connects once itself to see the server answer; that one is not a client's.
+    try:
+        os.remove(os.path.join(carpeta, "conexiones"))
+    except FileNotFoundError:
+        pass
     print("LISTO", flush=True)
     signal.signal(signal.SIGTERM, lambda *a: (controlador.stop(), sys.exit(0)))
     while True:

@@ -83,22 +83,72 @@ QString Motivo(CURLcode r, const char* errbuf) {
 
 } // namespace
 
-bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString* error,
-                const TProgresoCorreo& progreso) {
-    if (servidor.Host.trimmed().isEmpty())
+struct TSesionSMTP::TEstado {
+    TEstado(const TServidorCorreo& s, TProgresoCorreo p) : servidor(s), progreso(std::move(p)) {}
+
+    TServidorCorreo servidor;
+    TProgresoCorreo progreso;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    vdrcurl::Curl h;
+    QByteArray usuario, clave;
+    QByteArray respuesta;
+
+    // The handle keeps its connection between transfers; it is made on first use.
+    CURL* Manejador() {
+        if (!h) {
+            h = Nuevo(servidor, "smtp", "smtps", 465, progreso, errbuf);
+            if (h && servidor.Autenticar)
+                Login(h.get(), servidor, usuario, clave);
+        }
+        return h.get();
+    }
+};
+
+TSesionSMTP::TSesionSMTP(const TServidorCorreo& servidor, TProgresoCorreo progreso)
+    : e_(std::make_unique<TEstado>(servidor, std::move(progreso))) {}
+
+TSesionSMTP::~TSesionSMTP() {
+    Desconectar();
+}
+
+void TSesionSMTP::Desconectar() {
+    e_->h.reset(); // libcurl says QUIT to a connection still open
+    conectado_ = false;
+}
+
+bool TSesionSMTP::Conectar(QString* error) {
+    Desconectar();
+    if (e_->servidor.Host.trimmed().isEmpty())
+        return Fallo(error, QStringLiteral("No hay servidor de correo SMTP."));
+    CURL* c = e_->Manejador();
+    if (!c)
+        return Fallo(error, QStringLiteral("No se pudo preparar el envío."));
+    // A NOOP makes libcurl connect, greet and log in, and leaves the connection open.
+    e_->respuesta.clear();
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escribir);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &e_->respuesta);
+    const CURLcode r = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (r != CURLE_OK) {
+        const QString motivo = Motivo(r, e_->errbuf);
+        Desconectar();
+        return Fallo(error, motivo);
+    }
+    conectado_ = true;
+    return true;
+}
+
+bool TSesionSMTP::Enviar(const TMensajeMIME& m, QString* error) {
+    if (e_->servidor.Host.trimmed().isEmpty())
         return Fallo(error, QStringLiteral("No hay servidor de correo SMTP."));
     QString e;
     TLectura lectura{ConstruirMIME(m, &e)};
     if (lectura.datos.isEmpty())
         return Fallo(error, e);
-    char errbuf[CURL_ERROR_SIZE] = {};
-    vdrcurl::Curl h = Nuevo(servidor, "smtp", "smtps", 465, progreso, errbuf);
-    if (!h)
+    CURL* c = e_->Manejador();
+    if (!c)
         return Fallo(error, QStringLiteral("No se pudo preparar el envío."));
-    CURL* c = h.get();
-    QByteArray usuario, clave;
-    if (servidor.Autenticar)
-        Login(c, servidor, usuario, clave);
     // Only addresses that passed the check above get here.
     const QByteArray de = "<" + m.DireccionRemitente.toLatin1() + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
@@ -111,9 +161,21 @@ bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString*
     curl_easy_setopt(c, CURLOPT_READDATA, &lectura);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(lectura.datos.size()));
     const CURLcode r = curl_easy_perform(c);
+    // The list and the text live only in this call.
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    // libcurl closes the connection after a failed dialogue.
+    conectado_ = r == CURLE_OK;
     if (r != CURLE_OK)
-        return Fallo(error, Motivo(r, errbuf));
+        return Fallo(error, Motivo(r, e_->errbuf));
     return true;
+}
+
+bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString* error,
+                const TProgresoCorreo& progreso) {
+    TSesionSMTP sesion(servidor, progreso);
+    return sesion.Enviar(m, error);
 }
 
 int ContarPOP3(const TServidorCorreo& servidor, QString* error, const TProgresoCorreo& progreso) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "mensajemime.h"
 
@@ -25,6 +26,30 @@ using TProgresoCorreo = std::function<bool()>;
 // the message cannot be built or the server does not take it.
 bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString* error = nullptr,
                 const TProgresoCorreo& progreso = {});
+
+// One SMTP connection that carries many messages: a mailing logs in once and sends each
+// message on the same connection. A send that fails closes it; the next one connects again.
+class TSesionSMTP {
+public:
+    explicit TSesionSMTP(const TServidorCorreo& servidor, TProgresoCorreo progreso = {});
+    ~TSesionSMTP();
+    TSesionSMTP(const TSesionSMTP&) = delete;
+    TSesionSMTP& operator=(const TSesionSMTP&) = delete;
+
+    // Connects and logs in when the server needs it. False with the reason in *error.
+    bool Conectar(QString* error = nullptr);
+    bool Conectado() const { return conectado_; }
+    // Sends m to every address of m.Para, connecting first when there is no connection.
+    // A message that cannot be built never reaches the server.
+    bool Enviar(const TMensajeMIME& m, QString* error = nullptr);
+    // Says goodbye to the server (QUIT); nothing when there is no connection.
+    void Desconectar();
+
+private:
+    struct TEstado;
+    std::unique_ptr<TEstado> e_;
+    bool conectado_ = false;
+};
 
 // Logs in (always with the user and password) and returns the number of waiting messages;
 // -1 with the reason in *error on any failure.

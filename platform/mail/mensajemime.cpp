@@ -150,8 +150,8 @@ QByteArray ConstruirMIME(const TMensajeMIME& m, QString* error) {
     r += "Date: " + FechaRFC(fecha) + "\r\n";
     r += "From: " + Buzon(m.NombreRemitente, m.DireccionRemitente) + "\r\n";
     QByteArrayList para;
-    for (const QString& d : m.Para)
-        para << d.toLatin1();
+    for (qsizetype i = 0; i < m.Para.size(); ++i)
+        para << Buzon(m.NombresPara.value(i), m.Para[i]);
     r += "To: " + para.join(",\r\n ") + "\r\n";
     // Text of a line break in a subject would start a header of its own.
     QString asunto = m.Asunto;

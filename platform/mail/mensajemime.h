@@ -19,6 +19,7 @@ struct TMensajeMIME {
     QString NombreRemitente;
     QString DireccionRemitente;
     QStringList Para;
+    QStringList NombresPara; // display names of Para by position; missing or blank: none
     QString Asunto;
     QString Cuerpo;
     bool Html = true; // text/html, else text/plain

@@ -85,6 +85,11 @@ QStringList TServidorSMTP::Sobre(int n) const {
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
+int TServidorSMTP::Conexiones() const {
+    const QString ruta = Carpeta() + "/conexiones";
+    return QFile::exists(ruta) ? int(LeerFichero(ruta).count('\n')) : 0;
+}
+
 TServidorPOP3::TServidorPOP3(const QString& usuario, const QString& password) {
     Arrancar("pop3-prueba.sh", CarpetaNueva(QString("pop3-%1").arg(++servidores)),
              {usuario, password});

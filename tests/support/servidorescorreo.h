@@ -40,6 +40,8 @@ public:
     QList<QByteArray> Mensajes() const;
     // The envelope of message n (0-based): the sender, then the recipients.
     QStringList Sobre(int n) const;
+    // How many connections clients opened so far.
+    int Conexiones() const;
 };
 
 class TServidorPOP3 : public TServidorPrueba {

@@ -19,6 +19,7 @@
 // them at the same time) before the click; --ejemplo contabilidad with a bank account and an
 // investment fund bought and sold at several prices.
 // --ejemplo fechas with special dates around today.
+// --ejemplo mailings with a few past runs of the group mailing.
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
 // window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
@@ -35,6 +36,7 @@
 #include "AlmacenContable.h"
 #include "AlmacenFechas.h"
 #include "Constantes.h"
+#include "ListaCorreo.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
 #include "UArranque.h"
@@ -158,6 +160,28 @@ void EjemploFechas(TVDBDatabase& bd) {
     fila(TListaFechas::Caducas, hoy + 300, "Pasaporte");
 }
 
+// Three past runs of the group mailing.
+void EjemploMailings(TVDBDatabase& bd) {
+    THistorialCorreo historial(bd);
+    const TDateTime hoy = Date();
+    auto fila = [&](TDateTime fecha, const char* agenda, const char* grupo, const char* sujeto,
+                    int enviados, int totales, const char* tiempo) {
+        TFilaMailing f;
+        f.Fecha = fecha;
+        f.Agenda = QString::fromUtf8(agenda);
+        f.Grupo = QString::fromUtf8(grupo);
+        f.Sujeto = QString::fromUtf8(sujeto);
+        f.Enviados = enviados;
+        f.Totales = totales;
+        f.Erroneos = totales - enviados;
+        f.Tiempo = QString::fromUtf8(tiempo);
+        historial.Anadir(f);
+    };
+    fila(hoy - 40 + 0.4, "PERSONAL", "Familia", "Fotos de la boda", 23, 23, "9sg.");
+    fila(hoy - 12 + 0.7, "EMPRESAS", "Clientes", "Nuevo catálogo de otoño", 118, 120, "1m. 4sg.");
+    fila(hoy - 2 + 0.5, "PERSONAL", "", "Felices fiestas", 164, 164, "1m. 31sg.");
+}
+
 // A sample week of appointments around today, two pairs of them overlapping.
 void EjemploCitas(TVDBDatabase& bd) {
     const TDateTime lunes = Date() - (DayOfTheWeek(Date()) - 1);
@@ -226,7 +250,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
         else if (args[i] == QLatin1String("--ejemplo") &&
                  (args[i + 1] == QLatin1String("citas") ||
                   args[i + 1] == QLatin1String("contabilidad") ||
-                  args[i + 1] == QLatin1String("fechas")))
+                  args[i + 1] == QLatin1String("fechas") ||
+                  args[i + 1] == QLatin1String("mailings")))
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
@@ -263,7 +288,8 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas|contabilidad|fechas]] | --abrir Sumadora|AvisoCita | "
+               "ACCION]... [--ejemplo citas|contabilidad|fechas|mailings]] | --abrir "
+               "Sumadora|AvisoCita | "
                "--actualizacion PAGINA | --traspaso CARPETA]\n";
         return 2;
     }
@@ -342,6 +368,8 @@ int main(int argc, char** argv) {
             EjemploContabilidad(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("fechas") && ventana.BasesDatos())
             EjemploFechas(ventana.BasesDatos()->BDUS);
+        if (orden.ejemplo == QLatin1String("mailings") && ventana.BasesDatos())
+            EjemploMailings(ventana.BasesDatos()->BDUS);
         ventana.MostrarInicial();
         Esperar(1500);
         auto guardar = [&](QWidget* w) {

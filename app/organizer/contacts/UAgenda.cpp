@@ -7,6 +7,7 @@
 #include "InformesAgenda.h"
 #include "UBaseDatos.h"
 #include "UImportar.h"
+#include "UListaCorreo.h"
 #include "UMenuPrincipal.h"
 #include "UPrevisualizar.h"
 #include "UVerImagen.h"
@@ -21,6 +22,7 @@
 #include "vdrfecha.h"
 #include "vdrfichero.h"
 #include "vdrlog.h"
+#include "vdrweb.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1123,9 +1125,14 @@ void TFAgenda::OpcionesMenu(QObject* sender) {
         ui->TABS->setCurrentWidget(ui->TABInformes);
         break;
     case 7:
-        // Group mailing arrives with its own window.
-        if (libre)
-            Prompter().Informar(MsgModuloNoDisponible, this);
+        if (!libre)
+            return;
+        if (ComprobarConexion ? ComprobarConexion() : ConexionInternet()) {
+            TFListaCorreo ventana(FAlmacen.Database(), AgendaActiva, GrupoActivo, this);
+            ventana.exec();
+        } else {
+            Prompter().Informar(MsgSinConexion, this);
+        }
         break;
     case 8:
         if (libre && ModoFicha.isEmpty() && Libro() == TLibro::Personal)

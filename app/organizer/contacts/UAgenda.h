@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPixmap>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -34,6 +35,8 @@ public:
     QString ModoFicha; // "Añadir", "Modificar" or empty
     QString GrupoEditado;
     QString PieCompleto;
+    // Whether the computer is online before the mailing opens; the system's answer when unset.
+    std::function<bool()> ComprobarConexion;
 
     TAlmacenAgenda& Almacen() { return FAlmacen; }
     TLibro Libro() const;

@@ -101,3 +101,39 @@ TEST(ClienteCorreo, ComprobarPOPCuentaLosMensajesOCero) {
     EXPECT_FALSE(g.UltimoError.isEmpty());
     EXPECT_EQ(pop.LoginsCorrectos(), 1);
 }
+
+// A session carries many messages on one connection; after the server hangs up, the next
+// message connects again on its own.
+TEST(SesionSMTP, UnaConexionParaVariosMensajesYOtraTrasUnCorte) {
+    prueba::TServidorSMTP servidor("yo", "clave buena");
+    ASSERT_TRUE(servidor.Arrancado()) << servidor.Salida().toStdString();
+    TGRUPOcorreoSMTP g = Modulo(servidor.Puerto());
+    g.SMTP.Autenticar = true;
+    g.SMTP.Usuario = "yo";
+    g.SMTP.Password = "clave buena";
+    TSesionSMTP sesion(g.SMTP);
+    QString error;
+    ASSERT_TRUE(sesion.Conectar(&error)) << error.toStdString();
+    EXPECT_TRUE(sesion.Conectado());
+    const QStringList para = {"a@ejemplo.es", "b@ejemplo.es", "cortar@ejemplo.es", "c@ejemplo.es"};
+    QList<bool> ok;
+    for (const QString& d : para) {
+        g.Mensa.Para = {d};
+        ok << sesion.Enviar(g.Mensa, &error);
+    }
+    EXPECT_EQ(ok, (QList<bool>{true, true, false, true}));
+    EXPECT_TRUE(sesion.Conectado());
+    sesion.Desconectar();
+    EXPECT_FALSE(sesion.Conectado());
+    ASSERT_EQ(servidor.Mensajes().size(), 3);
+    EXPECT_EQ(servidor.Sobre(2), (QStringList{"yo@ejemplo.es", "c@ejemplo.es"}));
+    EXPECT_EQ(servidor.Conexiones(), 2);
+
+    g.SMTP.Password = "clave mala";
+    TSesionSMTP mala(g.SMTP);
+    EXPECT_FALSE(mala.Conectar(&error));
+    EXPECT_FALSE(mala.Conectado());
+    EXPECT_FALSE(error.contains("clave mala"));
+    EXPECT_FALSE(mala.Enviar(g.Mensa));
+    EXPECT_EQ(servidor.Mensajes().size(), 3);
+}

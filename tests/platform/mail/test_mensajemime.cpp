@@ -115,3 +115,13 @@ TEST(MensajeMIME, UnSaltoDeLineaEnElAsuntoNoAbreOtraCabecera) {
     EXPECT_FALSE(bruto.contains("\r\nBcc:"));
     EXPECT_TRUE(bruto.contains("Subject: Hola  Bcc: espia@ejemplo.es\r\n"));
 }
+
+TEST(MensajeMIME, NombresDeLosDestinatarios) {
+    TMensajeMIME m = Ejemplo();
+    m.Para = {"ana@ejemplo.es", "luis@ejemplo.es", "eva@ejemplo.es"};
+    m.NombresPara = {"Ana Núñez", " "};
+    const QString r = LeerConPython(ConstruirMIME(m));
+    EXPECT_TRUE(r.contains("To=Ana Núñez <ana@ejemplo.es>, luis@ejemplo.es, eva@ejemplo.es"))
+        << r.toStdString();
+    EXPECT_TRUE(r.contains("Defectos=0")) << r.toStdString();
+}
