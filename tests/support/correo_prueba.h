@@ -1,4 +1,4 @@
-// The mail account of the greeting tests: user "yo@ejemplo.es", password "clave", both
+// The mail account of the mail tests: user "yo@ejemplo.es", password "clave", both
 // servers on 127.0.0.1 at the test servers' ports.
 #pragma once
 
