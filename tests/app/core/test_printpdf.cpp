@@ -3,6 +3,7 @@
 #include "entorno.h"
 #include "informe.h"
 #include "prompter.h"
+#include "visorinforme.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -200,6 +201,45 @@ TEST(PrintPDF, LaPaginaConservaSusProporcionesEnSuHoja) {
                                       .arg(c.hoja.width())
                                       .arg(c.hoja.height())))
             << info.toStdString();
+    }
+}
+
+// From the preview too, a landscape report gets landscape sheets, and from a report form its
+// page pictures are reduced to 8 bits: a page of more than 256 colours still makes a valid
+// JPEG file.
+TEST(PrintPDF, ApaisadoDesdeLaVistaPreviaYReduccionA8Bits) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("apaisado"));
+    TInforme informe;
+    informe.Apaisado = true;
+    TBandaInforme& b = informe.AnadirBanda(TTipoBanda::Titulo, 300);
+    b.Anadir(TTipoElemento::Pintura, {0, 0, 600, 300}).Pintar = [](QPainter& p, const QRectF& r) {
+        QLinearGradient degradado(r.topLeft(), r.bottomRight());
+        degradado.setColorAt(0, Qt::red);
+        degradado.setColorAt(0.5, Qt::green);
+        degradado.setColorAt(1, Qt::blue);
+        p.fillRect(r, degradado);
+    };
+    informe.Preparar();
+    const TInformePreparado& inf = informe.Preparado();
+    TVisorInforme visor;
+    visor.SetInforme(&inf);
+    const struct {
+        const char* nombre;
+        bool desdeVisor;
+        bool indexada;
+    } casos[] = {{"visor", true, true}, {"forma", false, false}};
+    for (const auto& c : casos) {
+        TExportQR exportar;
+        exportar.Visor = &visor;
+        exportar.Informe = &inf;
+        const QString base = carpeta + QLatin1Char('/') + QLatin1String(c.nombre);
+        ASSERT_TRUE(exportar.ExportToPDF(base, c.indexada, c.desdeVisor));
+        int codigo = -1;
+        Ejecutar(QStringLiteral("qpdf"), {QStringLiteral("--check"), base + ".pdf"}, &codigo);
+        EXPECT_EQ(codigo, 0) << c.nombre;
+        EXPECT_TRUE(Ejecutar(QStringLiteral("pdfinfo"), {base + ".pdf"})
+                        .contains(QStringLiteral("Page size:       792 x 612 pts")))
+            << c.nombre;
     }
 }
 
