@@ -65,6 +65,17 @@ public:
 TEST_F(Informes, ListadoDeCuentas) {
     Cuenta(QStringLiteral("E"), QStringLiteral("Bolsillo"), {}, {},
            [](TCuenta& c) { c.Notas = QStringLiteral("monedas"); });
+    const qint64 idBanco = almacen.LeerCuenta(QStringLiteral("Banco"), B)->IDx;
+    Cuenta(QStringLiteral("T"), QStringLiteral("Visa"), {}, {}, [&](TCuenta& c) {
+        c.Tarjeta = {QStringLiteral("VISA"), QStringLiteral(" 4111 "), PagoFinDeMes, Euros(1500),
+                     idBanco};
+    });
+    Cuenta(QStringLiteral("F"), QStringLiteral("Fondo"), {}, {}, [&](TCuenta& c) {
+        c.Fondo = {QStringLiteral(" 99-1 "), idBanco};
+    });
+    Cuenta(QStringLiteral("P"), QStringLiteral("Plan"), {}, {}, [&](TCuenta& c) {
+        c.Plan = {Fecha(1, 1), Euros(50), false, idBanco};
+    });
     const struct {
         const char* cuenta;
         const char* tipo;
@@ -73,6 +84,9 @@ TEST_F(Informes, ListadoDeCuentas) {
         {"Banco", "B", "Caja Uno\n2100.0001.12.1234567890\ncuenta nómina"},
         {"Bolsillo", "E", "monedas"},
         {"Caja", "E", ""},
+        {"Visa", "T", "VISA\n4111    (Saldo límite: 1.500,00 €)  Fin de mes.\nCaja Uno"},
+        {"Fondo", "F", "99-1\nCaja Uno"},
+        {"Plan", "P", "Caja Uno"},
         {"Nomina", "I", ""},
     };
     for (const auto& c : casos)
@@ -93,8 +107,10 @@ TEST_F(Informes, ListadoDeCuentas) {
     EXPECT_LT(pos("Bolsillo"), pos("Caja"));
     EXPECT_LT(pos("Caja"), pos("6 - Conceptos de Ingreso"));
     EXPECT_LT(pos("6 - Conceptos de Ingreso"), pos("7 - Conceptos de Gasto"));
-    EXPECT_EQ(pos("3 - Tarjetas"), -1) << "a kind without accounts has no heading";
-    EXPECT_TRUE(l.contains(QStringLiteral("6"))) << "the count of accounts";
+    EXPECT_LT(pos("2 - Efectivo"), pos("3 - Tarjetas"));
+    EXPECT_LT(pos("3 - Tarjetas"), pos("Visa"));
+    EXPECT_EQ(pos("Caja Uno\n2100.0001.12.1234567890\ncuenta nómina"), pos("Banco") + 1);
+    EXPECT_TRUE(l.contains(QStringLiteral("9"))) << "the count of accounts";
     EXPECT_TRUE(l.contains(QStringLiteral("Cuentas/Conceptos")));
 }
 
