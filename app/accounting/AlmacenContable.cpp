@@ -145,6 +145,19 @@ TMovimiento LeerFila(TVDBQuery& q) {
     return m;
 }
 
+// The entries a condition (with its ORDER BY) selects.
+QList<TMovimiento> LeerFilas(TVDBDatabase& bd, const QString& condicion,
+                             const QVariantList& valores) {
+    TVDBQuery q(&bd, SelectMovimiento + condicion);
+    q.Params = valores;
+    q.Open();
+    QList<TMovimiento> r;
+    r.reserve(q.RecordCount());
+    for (; !q.Eof(); q.Next())
+        r << LeerFila(q);
+    return r;
+}
+
 // The details table of a kind (B, T, F, P); empty for the others.
 QString TablaDetalles(const QString& codigo) {
     return codigo == QLatin1String("B")   ? QStringLiteral("CONTABancos")
@@ -154,13 +167,13 @@ QString TablaDetalles(const QString& codigo) {
                                           : QString();
 }
 
+} // namespace
+
 QString TextoFormaPago(int forma) {
     static const char* const textos[] = {"Inmediato.", "Fin de mes.", "Principio mes siguiente.",
                                          "Precarga."};
     return forma >= 0 && forma < 4 ? QString::fromUtf8(textos[forma]) : QString();
 }
-
-} // namespace
 
 QStringList TAlmacenContable::ListaCuentasTipo(const QString& codigo) {
     return Ordenada(
@@ -340,15 +353,9 @@ bool TAlmacenContable::PonerSaldo(const QString& nombreCompleto, const QString& 
 
 QList<TMovimiento> TAlmacenContable::MovimientosDeCuenta(const QString& nombreCompleto,
                                                          const QString& codigo) {
-    TVDBQuery q(&bd_, SelectMovimiento + QStringLiteral("WHERE CuentaTipo = ? AND CuentaTot = ? "
-                                                        "ORDER BY Fecha, ID"));
-    q.Params << codigo << nombreCompleto.trimmed();
-    q.Open();
-    QList<TMovimiento> r;
-    r.reserve(q.RecordCount());
-    for (; !q.Eof(); q.Next())
-        r << LeerFila(q);
-    return r;
+    return LeerFilas(bd_,
+                     QStringLiteral("WHERE CuentaTipo = ? AND CuentaTot = ? ORDER BY Fecha, ID"),
+                     {codigo, nombreCompleto.trimmed()});
 }
 
 std::optional<TMovimiento> TAlmacenContable::LeerMovimiento(qint64 id) {
@@ -358,6 +365,21 @@ std::optional<TMovimiento> TAlmacenContable::LeerMovimiento(qint64 id) {
     if (q.Eof())
         return std::nullopt;
     return LeerFila(q);
+}
+
+QList<TMovimiento> TAlmacenContable::MovimientosPeriodo(const QString& aliasTipo, int desde,
+                                                        int hasta) {
+    if (desde > hasta)
+        return {};
+    // Up to the first day after the period: a booking date with a time still counts.
+    return LeerFilas(bd_,
+                     QStringLiteral("WHERE AliasTipo = ? AND FecApunte >= ? AND FecApunte < ? "
+                                    "ORDER BY FecApunte, ID"),
+                     {aliasTipo, EncodeDate(desde, 1, 1), EncodeDate(hasta + 1, 1, 1)});
+}
+
+QList<TMovimiento> TAlmacenContable::MovimientosTipo(const QString& aliasTipo) {
+    return LeerFilas(bd_, QStringLiteral("WHERE AliasTipo = ? ORDER BY Fecha, ID"), {aliasTipo});
 }
 
 QList<qint64> TAlmacenContable::OrdenMovimientos(const QString& nombreCompleto,

@@ -173,6 +173,9 @@ extern const QString MsgTipoApunteNoDisponible;
 extern const QString MsgSinParticipaciones;
 extern const QString MsgSinEntidad;
 
+// "Inmediato.", "Fin de mes.", "Principio mes siguiente." or "Precarga."; empty otherwise.
+QString TextoFormaPago(int forma);
+
 // The charge date of a card payment of mode Fin de mes (the last day of the month) or
 // Principio mes siguiente (the first day of the next one); the date itself otherwise.
 TDateTime FechaCargoTarjeta(int formaPago, TDateTime fecha);
@@ -220,6 +223,11 @@ public:
     // The account's entries in (Fecha, ID) order.
     QList<TMovimiento> MovimientosDeCuenta(const QString& nombreCompleto, const QString& codigo);
     std::optional<TMovimiento> LeerMovimiento(qint64 id);
+    // The entries of one AliasTipo whose booking date (FecApunte) lies in the years desde to
+    // hasta, in booking-date order: what the charts and the income and expense reports sum.
+    QList<TMovimiento> MovimientosPeriodo(const QString& aliasTipo, int desde, int hasta);
+    // Every entry of one AliasTipo, in (Fecha, ID) order.
+    QList<TMovimiento> MovimientosTipo(const QString& aliasTipo);
     // The IDs of the account's entries in (Fecha, ID) order and the date of the last one
     // (0 when none): what a grid needs before it reads the rows it shows.
     QList<qint64> OrdenMovimientos(const QString& nombreCompleto, const QString& codigo,

@@ -97,16 +97,31 @@ void TFContabilidad::CrearMenus() {
             accion(sub, QStringLiteral("OpcApuntes%1").arg(o.Tag), QString::fromUtf8(o.Texto),
                    [this, tag = o.Tag] { OpcMenuApuntesClick(tag); });
     }
-    // The situation, reports and charts come with their own pages.
-    QMenu* situacion = MenuConta->addMenu(QStringLiteral(" Situación "));
-    connect(situacion, &QMenu::aboutToShow, this, [this] { NoDisponible(); });
-    QMenu* informes = MenuConta->addMenu(QStringLiteral(" Informes "));
-    for (const char* t :
-         {"&Cuentas", "&Movimientos", "&Situación", "&I - G", "I&ngresos", "&Gastos"})
-        accion(informes, QString(), QString::fromUtf8(t), [this] { NoDisponible(); });
-    QMenu* graficos = MenuConta->addMenu(QStringLiteral(" Gráficos "));
-    for (const char* t : {"&I - G", "I&ngresos", "&Gastos"})
-        accion(graficos, QString(), QString::fromUtf8(t), [this] { NoDisponible(); });
+    QAction* situacion = MenuConta->addAction(QStringLiteral(" Situación "));
+    situacion->setObjectName(QStringLiteral("MenuSituacion"));
+    connect(situacion, &QAction::triggered, this, [this] { BotonSituacionClick(); });
+    // The report and chart menus: item name, text and handler.
+    struct TOpcionMenu {
+        const char* Nombre;
+        const char* Texto;
+        void (TFContabilidad::*Manejador)();
+    };
+    const auto menu = [&](const QString& titulo, const QList<TOpcionMenu>& opciones) {
+        QMenu* m = MenuConta->addMenu(titulo);
+        for (const TOpcionMenu& o : opciones)
+            accion(m, QLatin1String(o.Nombre), QString::fromUtf8(o.Texto),
+                   [this, f = o.Manejador] { (this->*f)(); });
+    };
+    menu(QStringLiteral(" Informes "),
+         {{"InformeCuentas1", "&Cuentas", &TFContabilidad::btnCuentaInformesClick},
+          {"Movimientos1", "&Movimientos", &TFContabilidad::Movimientos1Click},
+          {"OpcSituacion", "&Situación", &TFContabilidad::OpcSituacionClick},
+          {"Grficos2", "&I - G", &TFContabilidad::Grficos2Click},
+          {"Ingresos4", "I&ngresos", &TFContabilidad::Ingresos4Click},
+          {"Gastos2", "&Gastos", &TFContabilidad::Gastos2Click}});
+    menu(QStringLiteral(" Gráficos "), {{"IG1", "&I - G", &TFContabilidad::bsSkinSpeedButton3Click},
+                                        {"Ingresos1", "I&ngresos", &TFContabilidad::Ingresos1Click},
+                                        {"Gastos1", "&Gastos", &TFContabilidad::Gastos1Click}});
     QMenu* herramientas = MenuConta->addMenu(QStringLiteral(" Herramientas "));
     accion(herramientas, QStringLiteral("Sumadora1"), QStringLiteral("&Sumadora"),
            [this] { AbrirSumadora(this); });
@@ -121,8 +136,7 @@ void TFContabilidad::Conectar() {
     Ui::TFContabilidad& u = *ui;
     connect(u.BotonCuentas, &QToolButton::clicked, this, [this] { OpcCuentas(1); });
     connect(u.BotonApuntes, &QToolButton::clicked, this, [this] { OpcMenuApuntesClick(1); });
-    for (QToolButton* b : {u.BotonGraficos, u.BotonSituacion, u.BotonMovimientos})
-        connect(b, &QToolButton::clicked, this, [this] { NoDisponible(); });
+    ConectarGraficos();
     connect(u.ListaBancos, &QComboBox::currentIndexChanged, this, [this] { ListaBancosChange(); });
     connect(u.ListaCuentas, &QListWidget::itemClicked, this,
             [this] { ListaCuentasListBoxClick(); });
@@ -160,7 +174,6 @@ void TFContabilidad::Conectar() {
             [this] { BotonApuntesBorrarClick(); });
     connect(u.bsSkinSpeedButton9, &QPushButton::clicked, this,
             [] { MostrarAyuda(QStringLiteral("Contabilidad.Apuntes.htm")); });
-    connect(u.BotonApuntesInformes, &QPushButton::clicked, this, [this] { NoDisponible(); });
 
     u.GridApuntes->setModel(&modeloMovimientos_);
     u.GridFondoApuntes->setModel(&modeloFondos_);
@@ -180,6 +193,7 @@ void TFContabilidad::FormCreate() {
     setObjectName(QStringLiteral("FContabilidad"));
     AplicarSkin(this);
     ui->BotonMovimientos->hide();
+    ui->pnlInformeMovimientos->hide();
     CargarImagenes();
     // The tables the window works on; a missing one is logged and the window opens anyway.
     try {
@@ -659,6 +673,9 @@ void TFContabilidad::OpcMenuApuntesClick(int tag) {
     LimpiarApunte();
     ModoEdicionApunte(false);
     ListaTipoCuentasOrigenClick();
+    const int anyo = QDate::currentDate().year();
+    u.IMDesde->setValue(anyo);
+    u.IMHasta->setValue(anyo);
     u.Notebook->setCurrentWidget(u.Apuntes);
     u.ApunteIngreso->setFocus();
 }

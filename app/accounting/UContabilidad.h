@@ -5,6 +5,7 @@
 
 #include "AlmacenContable.h"
 #include "ModeloApuntes.h"
+#include "informe.h"
 
 #include <QDialog>
 #include <memory>
@@ -63,6 +64,31 @@ public:
     // of that last entry (0 when none).
     TDateTime FiltrarCuenta(const QString& nombreCompleto, const QString& codigo);
 
+    // Situation and charts (UContabilidadGraficos.cpp).
+    void BotonSituacionClick();
+    void LstvCuentasClick();
+    void bsSkinSpeedButton3Click();
+    void Ingresos1Click();
+    void Gastos1Click();
+    void BotonGraficoIGClick();
+    void BotonGraficoIngresosClick();
+    void BotonGraficoGastosClick();
+    void lstvGraficosIngresosClick();
+    void lstvGraficosGastosClick();
+    // The hidden page of all income or all expenses.
+    void bsSkinSpeedButton1Click();
+    void cbMovimientosTipoChange();
+    // Reports.
+    void btnCuentaInformesClick();
+    void Movimientos1Click();
+    void btnInformeMovimientosClick();
+    void btnImprimirInformeMovimientosClick();
+    void OpcSituacionClick();
+    void btnInformeIngresosClick();
+    void Grficos2Click();
+    void Ingresos4Click();
+    void Gastos2Click();
+
     std::unique_ptr<Ui::TFContabilidad> ui;
     QMenuBar* MenuConta = nullptr;
 
@@ -86,6 +112,10 @@ private:
     // Runs a change; a refusal or a failure is shown, and logged when it is not a refusal.
     bool Ejecutar(const QString& contexto, const std::function<void()>& accion);
     void NoDisponible();
+    void ConectarGraficos();
+    void GraficoConceptos(const QString& tipo);
+    void Subconceptos(const QString& tipo);
+    void MostrarInforme(const std::function<TInformePreparado()>& preparar);
 
     TVDBDatabase& bdus_;
     TVDBDatabase* bca_;

@@ -332,6 +332,11 @@ bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor)
             LabelCaption->setText(QStringLiteral("Pág. 1 de %1").arg(paginas));
         }
         TPrintPDF pdf;
+        // A landscape report goes on landscape sheets instead of shrinking onto upright ones.
+        if (informe->TamanoPagina.width() > informe->TamanoPagina.height()) {
+            pdf.PageWidth = HojaApaisada.width();
+            pdf.PageHeight = HojaApaisada.height();
+        }
         pdf.FileName = base + QStringLiteral(".pdf");
         pdf.BeginDoc();
         for (int i = 1; i <= paginas; ++i) {
@@ -343,7 +348,10 @@ bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor)
                 GaugeInd->setValue(GaugeInd->value() + 1);
                 GaugeInd->repaint();
             }
-            const QImage pagina = informe->Renderizar(i);
+            QImage pagina = informe->Renderizar(i);
+            // Pages taken straight from a report form are reduced to 8 bits first.
+            if (!desdeVisor)
+                pagina = pagina.convertToFormat(QImage::Format_Indexed8);
             // The report page keeps its proportions and its size (an A4 page fills the sheet),
             // centred across; a page larger than the sheet (landscape on A4) is shrunk to fit.
             const TPrintPDF::TColocacion sitio = pdf.Encajar(pagina.size(), PixelesPaginaInforme);

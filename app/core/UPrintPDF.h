@@ -69,6 +69,9 @@ private:
     std::unique_ptr<QTemporaryDir> temporal_;
 };
 
+// The sheet of a landscape report, in points.
+inline constexpr QSize HojaApaisada{792, 612};
+
 // Report pages are drawn at 96 pixels an inch (an A4 page is 794 x 1123 pixels).
 inline constexpr double PixelesPaginaInforme = 96;
 
@@ -82,7 +85,9 @@ public:
     // Or a prepared report directly (report forms, tests and benchmarks).
     const TInformePreparado* Informe = nullptr;
 
-    // Writes base + ".pdf"; indexada: 8-bit indexed images, else JPEG. On failure shows
+    // Writes base + ".pdf"; indexada: 8-bit indexed images, else JPEG. A landscape report
+    // gets landscape sheets; pages taken from the report (desdeVisor false) are reduced to
+    // 8 bits before they are drawn. On failure shows
     // "Error creando informe." and writes no file; returns whether the file was written.
     bool ExportToPDF(const QString& base, bool indexada, bool desdeVisor = true);
 };

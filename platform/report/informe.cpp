@@ -96,9 +96,16 @@ QVariant Valor(const TDataSetVdr* fuente, const QString& campo) {
     if (!fuente || fuente->Eof() || !fuente->HasField(campo))
         return {};
     const QVariant v = fuente->GetValue(campo);
-    // A date field shows as a date; an empty one (0 or before) as nothing.
-    if (fuente->FieldType(campo) == TTipoCampo::Date)
-        return v.toDouble() > 0 ? FormatoFecha(v.toDouble()) : QString();
+    // A date field shows as a date; an empty one (0 or before) as nothing. A date and time
+    // field shows its time only when it has one.
+    const TTipoCampo tipo = fuente->FieldType(campo);
+    if (tipo == TTipoCampo::Date || tipo == TTipoCampo::DateTime) {
+        const double d = v.toDouble();
+        if (d <= 0)
+            return QString();
+        return tipo == TTipoCampo::DateTime && TimeOf(d) != 0 ? FormatoFechaHora(d)
+                                                              : FormatoFecha(d);
+    }
     // Money is shown like any other amount.
     return v.metaType() == QMetaType::fromType<Money>() ? QVariant(v.value<Money>().AsDouble()) : v;
 }

@@ -18,8 +18,9 @@
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
 // them at the same time) before the click; --ejemplo contabilidad with a bank account and an
 // investment fund bought and sold at several prices.
-// --ejemplo fechas with special dates around today.
-// --ejemplo mailings with a few past runs of the group mailing.
+// --ejemplo fechas with special dates around today; --ejemplo graficos the accounting example
+// with a year of income and expenses by concept; --ejemplo mailings with a few past runs of the
+// group mailing.
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
 // window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
@@ -130,6 +131,43 @@ void EjemploContabilidad(TVDBDatabase& bd) {
                          o.compra ? QStringLiteral("Compra") : QStringLiteral("Venta"),
                          EncodeDate(anyo, o.mes, 10), Money::DesdeDiezmilesimas(o.centimos * 100),
                          o.participaciones});
+}
+
+// The accounting example with a year of income and expenses by concept, for the charts.
+void EjemploGraficos(TVDBDatabase& bd) {
+    EjemploContabilidad(bd);
+    TAlmacenContable almacen(bd);
+    const struct {
+        const char* tipo;
+        const char* nombre;
+        const char* subcuenta;
+        int64_t euros; // a month
+    } conceptos[] = {{"I", "Nómina", "", 1850},  {"I", "Nómina", "Pagas extra", 310},
+                     {"I", "Alquiler", "", 450}, {"I", "Intereses", "", 12},
+                     {"G", "Hipoteca", "", 620}, {"G", "Supermercado", "", 380},
+                     {"G", "Luz", "", 70},       {"G", "Gas", "", 45},
+                     {"G", "Teléfono", "", 40},  {"G", "Gasolina", "", 110},
+                     {"G", "Seguros", "", 60},   {"G", "Restaurantes", "", 95},
+                     {"G", "Ropa", "", 80},      {"G", "Farmacia", "", 25},
+                     {"G", "Libros", "", 18},    {"G", "Cine", "", 15}};
+    const int anyo = YearOf(Date());
+    for (const auto& c : conceptos) {
+        TCuenta cuenta;
+        cuenta.Tipo = QLatin1String(c.tipo);
+        cuenta.Alias = QString::fromUtf8(c.nombre);
+        cuenta.AliasCat = QString::fromUtf8(c.subcuenta);
+        if (almacen.BuscarCuenta(cuenta.AliasTot(), cuenta.Tipo) < 0)
+            almacen.GuardarCuenta(cuenta);
+        for (int mes = 1; mes <= 12; ++mes) {
+            // Amounts that move a little from month to month.
+            const int64_t centimos = c.euros * 100 + (mes * 37 % 11 - 5) * c.euros;
+            almacen.Apuntar(
+                {QStringLiteral("B"), QStringLiteral("Cuenta nómina"),
+                 cuenta.Tipo == QLatin1String("I") ? TClaseApunte::Ingreso : TClaseApunte::Pago,
+                 cuenta.AliasTot(), QString(), QString(), QString::fromUtf8(c.nombre),
+                 EncodeDate(anyo, mes, 5), Money::DesdeDiezmilesimas(centimos * 100)});
+        }
+    }
 }
 
 // Special dates around today: holidays, anniversaries, birthdays and expiries.
@@ -251,7 +289,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
                  (args[i + 1] == QLatin1String("citas") ||
                   args[i + 1] == QLatin1String("contabilidad") ||
                   args[i + 1] == QLatin1String("fechas") ||
-                  args[i + 1] == QLatin1String("mailings")))
+                  args[i + 1] == QLatin1String("mailings") ||
+                  args[i + 1] == QLatin1String("graficos")))
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
@@ -288,7 +327,7 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas|contabilidad|fechas|mailings]] | --abrir "
+               "ACCION]... [--ejemplo citas|contabilidad|fechas|graficos|mailings]] | --abrir "
                "Sumadora|AvisoCita | "
                "--actualizacion PAGINA | --traspaso CARPETA]\n";
         return 2;
@@ -366,6 +405,8 @@ int main(int argc, char** argv) {
             EjemploCitas(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("contabilidad") && ventana.BasesDatos())
             EjemploContabilidad(ventana.BasesDatos()->BDUS);
+        if (orden.ejemplo == QLatin1String("graficos") && ventana.BasesDatos())
+            EjemploGraficos(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("fechas") && ventana.BasesDatos())
             EjemploFechas(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("mailings") && ventana.BasesDatos())

@@ -3,6 +3,7 @@
 #include "entorno.h"
 #include "informe.h"
 #include "prompter.h"
+#include "visorinforme.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -150,14 +151,19 @@ TEST(PrintPDF, ExportacionValidaConUnaImagenPorPaginaIgualALaPagina) {
     EXPECT_EQ(codigo, 0);
 }
 
-// The report page keeps its proportions on the A4 sheet: pdfimages gives the same pixels per
-// inch across and down (96: an A4 page fills the sheet; more: a landscape page shrunk to fit),
-// and the page's content stream places the picture inside the sheet, centred, at the top.
-TEST(PrintPDF, LaPaginaConservaSusProporcionesEnA4) {
+// The report page keeps its proportions on its sheet: upright pages on A4, landscape ones on
+// 792 x 612 points; pdfimages gives the same pixels per inch across and down (96: the page at
+// its size; more: a page shrunk to fit), and the page's content stream places the picture
+// inside the sheet, centred, at the top.
+TEST(PrintPDF, LaPaginaConservaSusProporcionesEnSuHoja) {
     const struct {
         QSize pagina;
         int ppp; // pixels per inch pdfimages reports, both ways
-    } casos[] = {{QSize(794, 1123), 96}, {QSize(1123, 794), 136}, {QSize(300, 200), 96}};
+        QSize hoja;
+    } casos[] = {{QSize(794, 1123), 96, QSize(595, 842)},
+                 {QSize(1123, 794), 102, QSize(792, 612)},
+                 {QSize(300, 200), 96, QSize(792, 612)},
+                 {QSize(200, 300), 96, QSize(595, 842)}};
     for (const auto& c : casos) {
         SCOPED_TRACE(
             QStringLiteral("%1x%2").arg(c.pagina.width()).arg(c.pagina.height()).toStdString());
@@ -186,10 +192,54 @@ TEST(PrintPDF, LaPaginaConservaSusProporcionesEnA4) {
         const int x = m.captured(3).toInt(), y = m.captured(4).toInt();
         EXPECT_NEAR(double(W) / H, double(c.pagina.width()) / c.pagina.height(), 0.01);
         EXPECT_GE(x, 0);
-        EXPECT_LE(x + W, 595);
-        EXPECT_LE(std::abs(595 - W - 2 * x), 1) << "centred across";
+        EXPECT_LE(x + W, c.hoja.width());
+        EXPECT_LE(std::abs(c.hoja.width() - W - 2 * x), 1) << "centred across";
         EXPECT_GE(y, 0);
-        EXPECT_EQ(y + H, 842) << "at the top";
+        EXPECT_EQ(y + H, c.hoja.height()) << "at the top";
+        const QString info = Ejecutar(QStringLiteral("pdfinfo"), {ruta});
+        EXPECT_TRUE(info.contains(QStringLiteral("Page size:       %1 x %2 pts")
+                                      .arg(c.hoja.width())
+                                      .arg(c.hoja.height())))
+            << info.toStdString();
+    }
+}
+
+// From the preview too, a landscape report gets landscape sheets, and from a report form its
+// page pictures are reduced to 8 bits: a page of more than 256 colours still makes a valid
+// JPEG file.
+TEST(PrintPDF, ApaisadoDesdeLaVistaPreviaYReduccionA8Bits) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("apaisado"));
+    TInforme informe;
+    informe.Apaisado = true;
+    TBandaInforme& b = informe.AnadirBanda(TTipoBanda::Titulo, 300);
+    b.Anadir(TTipoElemento::Pintura, {0, 0, 600, 300}).Pintar = [](QPainter& p, const QRectF& r) {
+        QLinearGradient degradado(r.topLeft(), r.bottomRight());
+        degradado.setColorAt(0, Qt::red);
+        degradado.setColorAt(0.5, Qt::green);
+        degradado.setColorAt(1, Qt::blue);
+        p.fillRect(r, degradado);
+    };
+    informe.Preparar();
+    const TInformePreparado& inf = informe.Preparado();
+    TVisorInforme visor;
+    visor.SetInforme(&inf);
+    const struct {
+        const char* nombre;
+        bool desdeVisor;
+        bool indexada;
+    } casos[] = {{"visor", true, true}, {"forma", false, false}};
+    for (const auto& c : casos) {
+        TExportQR exportar;
+        exportar.Visor = &visor;
+        exportar.Informe = &inf;
+        const QString base = carpeta + QLatin1Char('/') + QLatin1String(c.nombre);
+        ASSERT_TRUE(exportar.ExportToPDF(base, c.indexada, c.desdeVisor));
+        int codigo = -1;
+        Ejecutar(QStringLiteral("qpdf"), {QStringLiteral("--check"), base + ".pdf"}, &codigo);
+        EXPECT_EQ(codigo, 0) << c.nombre;
+        EXPECT_TRUE(Ejecutar(QStringLiteral("pdfinfo"), {base + ".pdf"})
+                        .contains(QStringLiteral("Page size:       792 x 612 pts")))
+            << c.nombre;
     }
 }
 
