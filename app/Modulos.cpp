@@ -4,6 +4,7 @@
 #include "UAgenda.h"
 #include "UCitas.h"
 #include "UContabilidad.h"
+#include "UFondoPantalla.h"
 #include "UGestorNotas.h"
 #include "UPaginaFechas.h"
 #include "USumadora.h"
@@ -20,5 +21,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarTareas(abridores);
     RegistrarFechas(abridores);
     RegistrarTraspaso(abridores);
+    RegistrarFondoPantalla(abridores);
     abridores.Sumadora = AbrirSumadora;
 }
