@@ -5,6 +5,7 @@
 #include "UBaseDatos.h"
 #include "UCitas.h"
 #include "UContabilidad.h"
+#include "UFondoPantalla.h"
 #include "UGestorNotas.h"
 #include "UPaginaFechas.h"
 #include "USumadora.h"
@@ -37,5 +38,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarTareas(abridores);
     RegistrarFechas(abridores);
     RegistrarTraspaso(abridores);
+    RegistrarFondoPantalla(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

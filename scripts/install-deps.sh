@@ -19,6 +19,8 @@ PACKAGES=(
   unzip zip qpdf poppler-utils unrtf python3 python3-aiosmtpd dovecot-pop3d desktop-file-utils
   fonts-dejavu-core xdg-utils adwaita-icon-theme openssl imagemagick
   python3-ephem libxml2-utils coreutils util-linux
+  # the wallpaper test: gsettings and the schema of the GNOME desktop background
+  libglib2.0-bin gsettings-desktop-schemas
   # by-hand harnesses: the crash test under a real X server, the fuzz targets (clang), the
   # benchmarks' peers (zip, unzip, unrtf above) and their peak memory (time)
   xvfb xdotool xxd clang time

@@ -1,7 +1,8 @@
 #include "UMenuPrincipal.h"
 
-#include <QProcess>
-#include <QUrl>
+#include "Constantes.h"
+#include "FicherosFondo.h"
+#include "FondoEscritorio.h"
 
 namespace {
 
@@ -239,31 +240,15 @@ QString MsgUtilidadAusente(const QString& programa, const QString& webSoporte) {
 }
 
 QString FondoParaCalendario(const QString& fondoEscritorio, const QString& ubicacionPropia) {
-    return fondoEscritorio.contains(QLatin1String("Zentilo")) ? ubicacionPropia : fondoEscritorio;
+    return FondoDefinido(fondoEscritorio, ubicacionPropia, DirUsuario);
 }
 
 QString RutaDeFondoEscritorio(const QString& valor) {
-    QString v = valor.trimmed();
-    if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-        v = v.mid(1, v.size() - 2);
-    if (v.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QUrl(v).toLocalFile();
-    return v;
+    return RutaDeValorGVariant(valor);
 }
 
 QString LeerFondoEscritorio() {
-    QProcess p;
-    p.start(QStringLiteral("gsettings"),
-            {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
-             QStringLiteral("picture-uri")});
-    if (!p.waitForFinished(3000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return QString();
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return RutaDeFondoEscritorio(QString::fromUtf8(p.readAllStandardOutput()));
+    return FondoEscritorioActual(TFondoEscritorio());
 }
 
 int PasoArrastre(int distancia) {

@@ -116,6 +116,8 @@ struct TAbridorModulos {
     // The special dates on their grid page (0 holidays ... 3 expiries), while the year
     // calendar that hosts them is not part of the build.
     std::function<void(QWidget* padre, int subPagina)> Fechas;
+    // The wallpaper calendar applied without showing it (start-up, change of day).
+    std::function<void(QWidget* padre)> AplicarFondo;
     // The upgrade of an older release's data at start-up; true when it reached this version.
     std::function<bool(QWidget* padre)> Traspaso;
 

@@ -15,6 +15,7 @@
 
 #include "prompter.h"
 #include "recursos.h"
+#include "vdralarma.h"
 #include "vdrcarpetas.h"
 #include "vdrfichero.h"
 #include "vdrprocesos.h"
@@ -79,11 +80,16 @@ void TFZentilo::FormCreate() {
     if (ModoPortable)
         ui->PMenu->OcultarHerramientasDelEquipo();
 
-    // The reminder lists (anniversaries, expiries, birthdays), skipped on a restart; the
-    // wallpaper refresh plugs in here too once its module exists. The window is still parked
-    // off-screen, so the lists centre on the screen instead.
-    if (argumentos_.value(0) != ArgumentoReinicio)
+    // The reminder lists (anniversaries, expiries, birthdays) and the wallpaper calendar,
+    // skipped on a restart. The window is still parked off-screen, so the lists centre on
+    // the screen instead.
+    if (argumentos_.value(0) != ArgumentoReinicio) {
         MostrarAvisosInicio(BD->BDUS, nullptr, Date());
+        RefrescarFondo();
+    }
+    AlarmaDayChange = new TVDRAlarm(this);
+    AlarmaDayChange->OnDayChange = [this](QObject*) { RefrescarFondo(); };
+    AlarmaDayChange->SetActive(true);
 
     const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
     modo_ = DecidirModoInicio(inicioSistema, ConfigUsuario.TXInicio, ExisteNota);

@@ -22,6 +22,7 @@
 class QMenu;
 class QSystemTrayIcon;
 class QThread;
+class TVDRAlarm;
 class TBasesDatos;
 
 namespace Ui {
@@ -170,6 +171,8 @@ public:
     std::function<bool()> ComprobarConexion;
     std::function<QString()> FondoEscritorio;
     QSystemTrayIcon* Tray = nullptr;
+    // Midnight: the wallpaper calendar follows the day.
+    TVDRAlarm* AlarmaDayChange = nullptr;
     QMenu* MenuAccionesRapidas = nullptr;
     QMenu* MenuSantoral = nullptr;
 
@@ -193,6 +196,10 @@ private:
     void AbrirBackup();
     void AbrirSoporte();
     void AbrirFondo();
+    // The user's wallpaper picture when it exists, else empty.
+    QString FondoExistente();
+    // The wallpaper calendar applied unseen when it is on (start-up, change of day).
+    void RefrescarFondo();
     void ArrastrarFondo(QEvent* evento);
     QPoint puntoArrastre_{-1, -1};
 

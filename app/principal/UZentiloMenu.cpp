@@ -330,13 +330,28 @@ void TFZentilo::AbrirSoporte() {
     }
 }
 
-void TFZentilo::AbrirFondo() {
+QString TFZentilo::FondoExistente() {
     const QString escritorio = FondoEscritorio ? FondoEscritorio() : LeerFondoEscritorio();
     const QString ruta = FondoParaCalendario(escritorio, ConfigUsuario.TXFondo.Ubicacion);
-    if (!ruta.isEmpty() && QFileInfo(ruta).isFile())
+    return !ruta.isEmpty() && QFileInfo(ruta).isFile() ? ruta : QString();
+}
+
+void TFZentilo::AbrirFondo() {
+    if (!FondoExistente().isEmpty())
         AbrirModulo(TModulo::FondoPantalla);
     else
         Prompter().Informar(MsgSinFondo, this);
+}
+
+void TFZentilo::RefrescarFondo() {
+    if (ModoPortable || !ConfigUsuario.TXFondo.Activado || !Abridores.AplicarFondo)
+        return;
+    try {
+        if (!FondoExistente().isEmpty())
+            Abridores.AplicarFondo(this);
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Crear Fondo (3272)"));
+    }
 }
 
 void TFZentilo::BotonMinimizarClick() {

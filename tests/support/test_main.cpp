@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", (h + "/run").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (h + "/Documents").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The desktop picture: settings in a key file of this HOME, and no desktop of the user's
+    // named, so no test reaches the real desktop (tests that want one name it themselves).
+    setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("DESKTOP_SESSION");
     setenv("TZ", std::getenv("ZENTILO_TEST_TZ") ? std::getenv("ZENTILO_TEST_TZ") : "Europe/Madrid",
            1);
 

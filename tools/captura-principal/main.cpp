@@ -21,6 +21,9 @@
 // --ejemplo fechas with special dates around today; --ejemplo graficos the accounting example
 // with a year of income and expenses by concept; --ejemplo mailings with a few past runs of the
 // group mailing.
+// --ejemplo fondo gives the throw-away desktop (GNOME settings in a key file of the throw-away
+// home) a sample picture, for the wallpaper calendar (--pulsar BotonFondo); with --abrir
+// FondoCompuesto the picture saved is the composed wallpaper itself.
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
 // window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
@@ -37,11 +40,13 @@
 #include "AlmacenContable.h"
 #include "AlmacenFechas.h"
 #include "Constantes.h"
+#include "FondoEscritorio.h"
 #include "ListaCorreo.h"
 #include "Modulos.h"
 #include "UAplicarConfiguracion.h"
 #include "UArranque.h"
 #include "UBaseDatos.h"
+#include "UFondoPantalla.h"
 #include "UTraspaso.h"
 #include "UUpdateForm.h"
 #include "UZentilo.h"
@@ -56,6 +61,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -221,6 +227,38 @@ void EjemploMailings(TVDBDatabase& bd) {
 }
 
 // A sample week of appointments around today, two pairs of them overlapping.
+// A sea at dusk, painted, as the user's desktop picture; the calendar block on its right.
+bool EjemploFondo(const QString& casa) {
+    setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    QImage foto(1600, 900, QImage::Format_RGB888);
+    QPainter p(&foto);
+    QLinearGradient cielo(0, 0, 0, 560);
+    cielo.setColorAt(0, QColor(38, 70, 130));
+    cielo.setColorAt(1, QColor(245, 170, 110));
+    p.fillRect(0, 0, 1600, 560, cielo);
+    p.setBrush(QColor(255, 220, 150));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(520, 520), 70, 70);
+    QLinearGradient mar(0, 560, 0, 900);
+    mar.setColorAt(0, QColor(40, 90, 140));
+    mar.setColorAt(1, QColor(10, 30, 60));
+    p.fillRect(0, 560, 1600, 340, mar);
+    p.end();
+    const QString ruta = casa + QStringLiteral("/Imágenes/atardecer.png");
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    TXFondo& f = ConfigUsuario.TXFondo;
+    f.Activado = f.Ajustar = f.Proporcional = true;
+    // The gradient around the fitted picture continues its sky and its sea.
+    f.ColorInicial = 0x00824626;
+    f.ColorFinal = 0x003C1E0A;
+    f.PMS = 175;
+    f.Transparencia = -120;
+    f.MI = 800 - 225 - 40;
+    f.MS = 60;
+    return foto.save(ruta) && TFondoEscritorio().Poner(ruta);
+}
+
 void EjemploCitas(TVDBDatabase& bd) {
     const TDateTime lunes = Date() - (DayOfTheWeek(Date()) - 1);
     struct TCita {
@@ -280,8 +318,10 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             return args.size() == 4 && !(orden.traspaso = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
-        else if (args[i] == QLatin1String("--abrir") && (args[i + 1] == QLatin1String("Sumadora") ||
-                                                         args[i + 1] == QLatin1String("AvisoCita")))
+        else if (args[i] == QLatin1String("--abrir") &&
+                 (args[i + 1] == QLatin1String("Sumadora") ||
+                  args[i + 1] == QLatin1String("AvisoCita") ||
+                  args[i + 1] == QLatin1String("FondoCompuesto")))
             orden.abrir = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar << args[i + 1];
@@ -290,7 +330,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
                   args[i + 1] == QLatin1String("contabilidad") ||
                   args[i + 1] == QLatin1String("fechas") ||
                   args[i + 1] == QLatin1String("mailings") ||
-                  args[i + 1] == QLatin1String("graficos")))
+                  args[i + 1] == QLatin1String("graficos") ||
+                  args[i + 1] == QLatin1String("fondo")))
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
@@ -327,8 +368,8 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas|contabilidad|fechas|graficos|mailings]] | --abrir "
-               "Sumadora|AvisoCita | "
+               "ACCION]... [--ejemplo citas|contabilidad|fechas|fondo|graficos|mailings]] | --abrir "
+               "Sumadora|AvisoCita|FondoCompuesto | "
                "--actualizacion PAGINA | --traspaso CARPETA]\n";
         return 2;
     }
@@ -394,6 +435,10 @@ int main(int argc, char** argv) {
         return grabada ? 0 : 1;
     }
 
+    if (orden.ejemplo == QLatin1String("fondo") && !EjemploFondo(casa.path())) {
+        err << "No se pudo preparar el fondo de ejemplo.\n";
+        return 1;
+    }
     int resultado = 0;
     {
         TFZentilo ventana({});
@@ -419,6 +464,17 @@ int main(int argc, char** argv) {
                 resultado = 1;
             }
         };
+        if (orden.abrir == QLatin1String("FondoCompuesto")) {
+            TFFondoPantalla fondo(ventana.BasesDatos(), &ventana);
+            fondo.setAttribute(Qt::WA_DontShowOnScreen);
+            fondo.show();
+            if (!fondo.Valido() || !fondo.Compuesto().save(salida, "PNG"))
+                resultado = 1;
+            fondo.close();
+            ventana.Terminar(false);
+            FinalizarConstantes();
+            return resultado;
+        }
         if (orden.luna) {
             ventana.MenuPrincipalBotones(ventana.findChild<QWidget*>(QStringLiteral("Luna")));
             Esperar(300);

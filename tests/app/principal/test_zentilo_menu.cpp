@@ -150,8 +150,12 @@ TEST(TablaMenuPrincipal, ReglasDeEscritorioYArrastre) {
     EXPECT_EQ(RutaDeFondoEscritorio(QStringLiteral("'file:///home/a%20b/x.png'\n")),
               QStringLiteral("/home/a b/x.png"));
     EXPECT_EQ(RutaDeFondoEscritorio(QStringLiteral("/tmp/y.jpg")), QStringLiteral("/tmp/y.jpg"));
+    // Only the calendar's own picture gives way to the user's; a folder named Zentilo does not.
+    EXPECT_EQ(
+        FondoParaCalendario(DirUsuario + QStringLiteral("Zentilo.bmp"), QStringLiteral("/p.png")),
+        QStringLiteral("/p.png"));
     EXPECT_EQ(FondoParaCalendario(QStringLiteral("/h/Zentilo/fondo.bmp"), QStringLiteral("/p.png")),
-              QStringLiteral("/p.png"));
+              QStringLiteral("/h/Zentilo/fondo.bmp"));
     EXPECT_EQ(FondoParaCalendario(QStringLiteral("/h/mar.png"), QStringLiteral("/p.png")),
               QStringLiteral("/h/mar.png"));
     for (auto [d, paso] : {std::pair{0, 0}, {4, 4}, {-8, -8}, {3, 0}, {-5, 0}, {6, 0}})
@@ -286,7 +290,7 @@ TEST(DespachadorPrincipal, FondoDelCalendarioPasaAlDelUsuario) {
     Registro r;
     r.Instalar(v);
     // The desktop shows the calendar's own picture: the user's picture is the one that counts.
-    v.FondoEscritorio = [] { return QStringLiteral("/no/existe/Zentilo/fondo.bmp"); };
+    v.FondoEscritorio = [] { return DirUsuario + QStringLiteral("Zentilo.bmp"); };
     ConfigUsuario.TXFondo.Ubicacion = DirDatos + QStringLiteral("propio.png");
     Activar(v, QStringLiteral("BotonFondo"));
     EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgSinFondo});
