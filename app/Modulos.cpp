@@ -3,6 +3,7 @@
 #include "UAbrirContras.h"
 #include "UAgenda.h"
 #include "UCitas.h"
+#include "UConfigurar.h"
 #include "UContabilidad.h"
 #include "UGestorNotas.h"
 #include "UPaginaFechas.h"
@@ -20,5 +21,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarTareas(abridores);
     RegistrarFechas(abridores);
     RegistrarTraspaso(abridores);
+    RegistrarConfigurar(abridores);
     abridores.Sumadora = AbrirSumadora;
 }
