@@ -5,6 +5,9 @@
 #include "UPasswordUsuario.h"
 #include "base_configurar.h"
 #include "entorno.h"
+#include "servidor_http.h"
+#include "vdrautoarranque.h"
+#include "vdrregistro.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,17 @@ TEST(DialogoConfigurar, MinimizarAlCerrarQuitaReducidoYSoloSiNota) {
     EXPECT_FALSE(Control<QCheckBox>(d, "CheckIniciarFormatoReducido")->isChecked());
     EXPECT_FALSE(Control<QCheckBox>(d, "IniciarSiNota")->isChecked());
     EXPECT_TRUE(Control(d, "IniciarSiNota")->isEnabled());
+
+    // Rule 36 at once: the minimized box goes with the start with the session.
+    Control<QCheckBox>(d, "BMinimizado")->click();
+    ASSERT_TRUE(Control<QCheckBox>(d, "BMinimizado")->isChecked());
+    Control<QCheckBox>(d, "CheckIniciarConSistema")->click();
+    EXPECT_FALSE(ConfigUsuario.TXInicio.ConSistema);
+    EXPECT_FALSE(Control<QCheckBox>(d, "BMinimizado")->isChecked());
+    EXPECT_FALSE(Control(d, "BMinimizado")->isEnabled());
+    EXPECT_FALSE(Control(d, "CheckMostrarSiNota")->isEnabled());
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, kClaveRun, NombrePrograma, QStringLiteral("?")),
+              QString());
 }
 
 TEST(DialogoConfigurar, LaCuentaDeCorreoSoloSeGuardaConAplicar) {
@@ -377,6 +391,48 @@ TEST(DialogoConfigurar, ClimaSinConexionOConCodigoMalo) {
     EXPECT_EQ(ConfigUsuario.TXClima.METAR, QStringLiteral("LEMD"));
     EXPECT_EQ(IniConfiguracion->ReadString(QStringLiteral("Clima"), QStringLiteral("METAR"), {}),
               QStringLiteral("LEMD"));
+}
+
+TEST(DialogoConfigurar, ObtenerDatosDeUnaEstacion) {
+    EntornoConfigurar e;
+    prueba::TServidorHTTP servidor([](const prueba::TPeticionRecibida&) {
+        prueba::TRespuesta r;
+        r.Cuerpo = "2026/12/12 10:30\nLEMD 121030Z 35010KT 9999 FEW020 08/02 Q1020\n";
+        return r;
+    });
+    TFConfigurar d(e.bd, e.principal);
+    d.HayConexion = [] { return true; };
+    d.PlantillaMetar = servidor.URL(QStringLiteral("/[CODIGO].TXT"));
+    auto* pais = Control<QComboBox>(d, "SeleccionPais");
+    pais->setCurrentIndex(pais->findText(QStringLiteral("España")));
+    auto* lugar = Control<QComboBox>(d, "SeleccionLugar");
+    lugar->setCurrentIndex(lugar->findText(QStringLiteral("Madrid / Barajas")));
+    EXPECT_EQ(Control<QLineEdit>(d, "Codigo")->text(), QStringLiteral("LEMD"));
+    Pulsar(d, "bsSkinButton1");
+    EXPECT_EQ(servidor.Peticiones().value(0).Ruta(), "/LEMD.TXT");
+    EXPECT_EQ(Control<QLabel>(d, "MetarString")->text(),
+              QStringLiteral("121030Z 35010KT 9999 FEW020 08/02 Q1020"));
+    // A wind from 350 degrees blows south.
+    EXPECT_EQ(Control<QLabel>(d, "DirViento")->text(), QStringLiteral("↓"));
+    EXPECT_EQ(Control<QLabel>(d, "Ubicacion")->text(), QStringLiteral("40-27N 003-33W M"));
+    EXPECT_FALSE(Control<QLabel>(d, "Temperatura")->text().isEmpty());
+    const TXClima& c = ConfigUsuario.TXClima;
+    EXPECT_EQ(c.DirViento, 350);
+    EXPECT_EQ(c.Grados, 8);
+    EXPECT_EQ(c.vv, 19); // 10 knots
+    EXPECT_EQ(c.Pais, QStringLiteral("España"));
+    EXPECT_EQ(c.Lugar, QStringLiteral("Madrid / Barajas"));
+    const auto clima = [](const char* clave) {
+        return IniConfiguracion->ReadString(QStringLiteral("Clima"), QLatin1String(clave), {});
+    };
+    EXPECT_EQ(clima("Cadena"), QStringLiteral("121030Z 35010KT 9999 FEW020 08/02 Q1020"));
+    EXPECT_EQ(clima("METAR"), QStringLiteral("LEMD"));
+    EXPECT_EQ(clima("Temperatura"), c.Temperatura);
+    // The next opening shows the stored reading and the chosen station.
+    TFConfigurar otra(e.bd, e.principal);
+    EXPECT_EQ(Control<QComboBox>(otra, "SeleccionLugar")->currentText(),
+              QStringLiteral("Madrid / Barajas"));
+    EXPECT_EQ(Control<QLabel>(otra, "Temperatura")->text(), c.Temperatura);
 }
 
 TEST(DialogoConfigurar, ElegirEstacionPorPaisYLugar) {
