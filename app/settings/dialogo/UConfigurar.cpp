@@ -71,6 +71,12 @@ void PonerColor(QComboBox* lista, TColor color) {
     lista->setCurrentIndex(i);
 }
 
+// A failure that lets the dialog go on, in the log with its context.
+void Registrar(const std::exception& e, const QString& contexto) {
+    if (LogErrores)
+        LogErrores->X(e, contexto);
+}
+
 TColor ColorDe(const QComboBox* lista) {
     return static_cast<TColor>(lista->currentData().toLongLong());
 }
@@ -116,8 +122,7 @@ void TFConfigurar::Guardado(const QString& contexto, const std::function<void()>
     try {
         paso();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, contexto);
+        Registrar(e, contexto);
     }
 }
 
@@ -305,9 +310,7 @@ void TFConfigurar::MostrarGraficoClima(int grafico) {
         ui->EtiTiempo->setPixmap(QPixmap::fromImage(zentilo.PNG(n)));
     } catch (const std::exception& e) {
         ui->EtiTiempo->clear();
-        if (LogErrores)
-            LogErrores->X(
-                e, QStringLiteral("Cargando imagen estado clima en inicio de configuración."));
+        Registrar(e, QStringLiteral("Cargando imagen estado clima en inicio de configuración."));
     }
 }
 
@@ -592,8 +595,7 @@ void TFConfigurar::Restaurar() {
     try {
         GrabarConfiguracion();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Restaurando valores por defecto."));
+        Registrar(e, QStringLiteral("Restaurando valores por defecto."));
     }
     // The skin changer is an outside program; without it the default skin comes at the next start.
     EjecutarAplic(QLatin1Char('"') + DirPrograma + QStringLiteral("Z00.exe\" CambioSkin Estandar"),
@@ -621,8 +623,7 @@ void TFConfigurar::AplicarCorreo() {
     try {
         GrabarCorreo(bd_.BDUS, c);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando datos de correo."));
+        Registrar(e, QStringLiteral("Grabando datos de correo."));
         Prompter().MostrarError(QStringLiteral("No se ha podido guardar la cuenta de correo."),
                                 this);
     }
@@ -648,8 +649,7 @@ void TFConfigurar::PonerPassword(bool contras) {
         else
             PonerPasswordEntrada(bd_, primera);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando password."));
+        Registrar(e, QStringLiteral("Grabando password."));
         Prompter().MostrarError(QStringLiteral("No se ha podido guardar el password."), this);
     }
     primera.fill(QChar(0));
@@ -670,8 +670,7 @@ void TFConfigurar::QuitarPassword(bool contras) {
         else
             QuitarPasswordEntrada(bd_, escrito);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Eliminando password."));
+        Registrar(e, QStringLiteral("Eliminando password."));
     }
     escrito.fill(QChar(0));
     MostrarPasswords();
@@ -687,8 +686,7 @@ void TFConfigurar::BotonRecrearArchContrasClick() {
     try {
         RecrearContras(bd_.BDUS);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Creando Archivo de Contraseñas."));
+        Registrar(e, QStringLiteral("Creando Archivo de Contraseñas."));
         QApplication::restoreOverrideCursor();
         Prompter().MostrarError(
             QStringLiteral("No se ha podido crear el archivo de contraseñas; sus datos siguen "
@@ -767,8 +765,7 @@ void TFConfigurar::bsSkinButton1Click() {
     try {
         GrabarClima();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando datos de clima."));
+        Registrar(e, QStringLiteral("Grabando datos de clima."));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -806,8 +803,7 @@ void TFConfigurar::BotonImportarClick() {
     try {
         ImportarSantoral(DirPrograma, lectura.Validas);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Importando santoral."));
+        Registrar(e, QStringLiteral("Importando santoral."));
         Prompter().MostrarError(
             QStringLiteral("No se ha podido escribir el santoral en %1; no se ha importado "
                            "ninguna línea.")
@@ -969,8 +965,7 @@ void TFConfigurar::FormClose() {
     try {
         GrabarConfiguracion();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando configuración."));
+        Registrar(e, QStringLiteral("Grabando configuración."));
     }
     principal_.FestivosPascua(z.JuevesSanto, z.ViernesSanto, z.LunesDePascua);
 }
