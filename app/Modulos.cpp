@@ -4,6 +4,7 @@
 #include "UAgenda.h"
 #include "UBaseDatos.h"
 #include "UCitas.h"
+#include "UConfigurar.h"
 #include "UContabilidad.h"
 #include "UFondoPantalla.h"
 #include "UGestorNotas.h"
@@ -39,5 +40,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarFechas(abridores);
     RegistrarTraspaso(abridores);
     RegistrarFondoPantalla(abridores);
+    RegistrarConfigurar(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

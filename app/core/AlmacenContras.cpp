@@ -273,3 +273,14 @@ void TAlmacenContras::CrearRaiz() {
     bd_.ExecSQL(QStringLiteral("INSERT INTO Contras (Tipo, Nombre, Superior) VALUES (?, ?, '')"),
                 {QStringLiteral("C"), NombreArchivoContras});
 }
+
+void TAlmacenContras::Recrear() {
+    clave_.reset();
+    TTransaccionVdr t(bd_);
+    bd_.ExecSQL(QStringLiteral("DELETE FROM Contras"));
+    bd_.ExecSQL(QStringLiteral("INSERT INTO Contras (Tipo, Nombre, Superior) VALUES (?, ?, '')"),
+                {QStringLiteral("C"), NombreArchivoContras});
+    bd_.ExecSQL(QStringLiteral("UPDATE Usuario SET PASSCONTRAS = NULL WHERE ID = (SELECT MIN(ID) "
+                               "FROM Usuario)"));
+    t.Commit();
+}
