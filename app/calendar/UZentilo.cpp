@@ -374,10 +374,14 @@ bool TFZentilo::AbrirDatos() {
         const auto& traspaso = AbridoresModulos().Traspaso;
         if (!traspaso)
             Prompter().Avisar(MsgDatosAnteriores(datos.Version));
-        else if (traspaso(nullptr))
+        else if (traspaso(nullptr)) {
+            // The upgraded data is ready: the start-up goes on with it.
             Prompter().Avisar(MsgBaseDatosActualizada);
-        CerrarAplicacion();
-        return false;
+        }
+        if (!traspaso || ExaminarDatos(DirDatos, DirPrograma).Estado != TEstadoDatos::Actual) {
+            CerrarAplicacion();
+            return false;
+        }
     }
     if (datos.Estado == TEstadoDatos::Nueva) {
         Guardado(QStringLiteral("Creando Base de datos Data.db."), [&] { BD->CrearBaseDatos(); });
