@@ -374,14 +374,10 @@ bool TFZentilo::AbrirDatos() {
         const auto& traspaso = AbridoresModulos().Traspaso;
         if (!traspaso)
             Prompter().Avisar(MsgDatosAnteriores(datos.Version));
-        else if (traspaso(nullptr)) {
-            // The upgraded data is ready: the start-up goes on with it.
+        else if (traspaso(nullptr))
             Prompter().Avisar(MsgBaseDatosActualizada);
-        }
-        if (!traspaso || ExaminarDatos(DirDatos, DirPrograma).Estado != TEstadoDatos::Actual) {
-            CerrarAplicacion();
-            return false;
-        }
+        CerrarAplicacion();
+        return false;
     }
     if (datos.Estado == TEstadoDatos::Nueva) {
         Guardado(QStringLiteral("Creando Base de datos Data.db."), [&] { BD->CrearBaseDatos(); });

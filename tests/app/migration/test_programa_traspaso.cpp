@@ -1,5 +1,6 @@
 // The whole program started on a data folder of an older release: the upgrade window runs,
-// the user is told, and the main window opens on the converted data.
+// the user is told and the program ends; the next start opens the main window on the
+// converted data.
 #include "EditorRico.h"
 #include "Modulos.h"
 #include "UBaseDatos.h"
@@ -13,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 
-TEST(ProgramaTraspaso, ArrancaSobreLaVersion17YMuestraLaNotaAntigua) {
+TEST(ProgramaTraspaso, ArrancaSobreLaVersion17YLuegoMuestraLaNotaAntigua) {
     Programa p(true);
     const QString origen = prueba::Fixture(QStringLiteral("legacy/v17"));
     for (const QString& f : QDir(origen).entryList(QDir::Files)) {
@@ -22,12 +23,20 @@ TEST(ProgramaTraspaso, ArrancaSobreLaVersion17YMuestraLaNotaAntigua) {
     }
     RegistrarModulos(AbridoresModulos());
     const auto ventana = prueba::AlAbrirse(QStringLiteral("FTraspaso"), {}, 60000);
+    {
+        // The first start converts the data and ends, as its message says.
+        TFZentilo v({});
+        EXPECT_TRUE(*ventana);
+        EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosActualizada});
+        EXPECT_FALSE(v.isVisible());
+    }
+    Terminando = false;
+    p.prompter->Mostrados.clear();
     TFZentilo v({});
     ASSERT_NE(v.BasesDatos(), nullptr);
-    EXPECT_TRUE(*ventana);
-    EXPECT_TRUE(p.prompter->Mostrados.contains(MsgBaseDatosActualizada));
+    EXPECT_FALSE(p.prompter->Mostrados.contains(MsgBaseDatosActualizada))
+        << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(v.BasesDatos()->ObtenerVersion(), std::optional<int>(VersionBDUS));
-
     v.MostrarDia(EncodeDate(2006, 12, 31));
     EXPECT_TRUE(v.ExisteNota);
     auto* nota = v.findChild<TEditorRico*>(QStringLiteral("Nota"));
