@@ -255,7 +255,10 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
     const QDir carpetaNotas(dirDatos_ + QStringLiteral("Notas"));
     QDir().mkpath(s + QStringLiteral("Notas"));
     const QStringList nombres = carpetaNotas.entryList(QDir::Files, QDir::Name);
+    // Years of day notes take a while: the step gauge shows the copy going on.
+    FijarPasoMaximo(static_cast<int>(nombres.size()));
     for (const QString& n : nombres) {
+        AvanzarPaso();
         if (n.contains(QLatin1Char('.')))
             continue;
         try {
