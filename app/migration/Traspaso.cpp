@@ -1,7 +1,11 @@
 #include "Traspaso.h"
 
 #include "Constantes.h"
+#include "CopiaDataDB.h"
+#include "PasosBUA.h"
+#include "PasosDataDB.h"
 #include "PasosLegado.h"
+#include "UBaseDatos.h"
 #include "vdrfichero.h"
 #include "vdrlog.h"
 
@@ -115,11 +119,36 @@ TBUS& TTraspaso::BUS() {
     return *bus_;
 }
 
+TBUA& TTraspaso::BUA() {
+    if (!bua_)
+        throw EJetError(QStringLiteral("BUA.DB no está abierta."));
+    return *bua_;
+}
+
+TVDBDatabase& TTraspaso::BDUS() {
+    if (!bdus_)
+        throw EJetError(QStringLiteral("Data.db no está abierta."));
+    return *bdus_;
+}
+
 bool TTraspaso::Cambio(const QString& contexto, const std::function<void()>& cambio) {
     bool hecho = true;
+    const QList<TVDBDatabase*> bds = Abiertas();
+    if (bds.isEmpty())
+        throw EJetError(QStringLiteral("No hay ninguna base de datos abierta."));
+    for (TVDBDatabase* bd : bds)
+        bd->ExecSQL(QStringLiteral("SAVEPOINT cambio_traspaso"));
     try {
-        BUS().EnPuntoSeguro(cambio);
+        cambio();
+        for (TVDBDatabase* bd : bds)
+            bd->ExecSQL(QStringLiteral("RELEASE cambio_traspaso"));
     } catch (const std::exception& e) {
+        for (TVDBDatabase* bd : bds) {
+            bd->ExecSQL(QStringLiteral("ROLLBACK TO cambio_traspaso"));
+            bd->ExecSQL(QStringLiteral("RELEASE cambio_traspaso"));
+            // A DROP statement makes the engine read the table layouts again after the rollback.
+            bd->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS cambio_traspaso_deshecho"));
+        }
         if (!contexto.isEmpty())
             Registrar(e, contexto);
         hecho = false;
@@ -133,21 +162,53 @@ void TTraspaso::Punto(const QString& punto) {
         AlPunto(punto);
 }
 
-int TTraspaso::LeerMarca(const QString& dirDatos, const QByteArray& clave) {
-    TBUS bus(dirDatos, clave);
-    if (!QFileInfo::exists(bus.RutaCopia()))
+int TTraspaso::VersionDataDB() {
+    if (!QFileInfo::exists(dirDatos_ + FicheroBDUS))
         return 0;
     try {
-        bus.AbrirBaseDatos();
-        if (bus.BD()
-                .ValorSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
-                          {QString::fromLatin1(TablaMarcaTraspaso)})
-                .toInt() == 0)
-            return 0;
-        return bus.BD()
-            .ValorSQL(QStringLiteral("SELECT MAX(Version) FROM %1")
-                          .arg(QString::fromLatin1(TablaMarcaTraspaso)))
-            .toInt();
+        TVDBDatabase bd;
+        bd.Directorio = dirDatos_;
+        bd.NombreBD = FicheroBDUS;
+        bd.Clave = clave_;
+        bd.Open();
+        return bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt();
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Abriendo Data.db."));
+        return 0;
+    }
+}
+
+namespace {
+
+int MarcaDe(TAlmacenLegado& almacen) {
+    if (!QFileInfo::exists(almacen.RutaCopia()))
+        return 0;
+    almacen.AbrirBaseDatos();
+    if (almacen.BD()
+            .ValorSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
+                      {QString::fromLatin1(TablaMarcaTraspaso)})
+            .toInt() == 0)
+        return 0;
+    return almacen.BD()
+        .ValorSQL(QStringLiteral("SELECT MAX(Version) FROM %1")
+                      .arg(QString::fromLatin1(TablaMarcaTraspaso)))
+        .toInt();
+}
+
+} // namespace
+
+int TTraspaso::LeerMarca(const QString& dirDatos, const QByteArray& clave) {
+    try {
+        TBUS bus(dirDatos, clave);
+        int marca = MarcaDe(bus);
+        if (marca > 12) {
+            // BUA.DB commits after BUS.MDB: its marker tells whether the step is whole.
+            TBUA bua(dirDatos, clave);
+            const int marcaBUA = MarcaDe(bua);
+            if (marcaBUA < marca)
+                marca = std::max(marcaBUA, 12);
+        }
+        return marca;
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Leyendo el punto de la conversión de datos."));
         return 0;
@@ -189,7 +250,10 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
     const QDir carpetaNotas(dirDatos_ + QStringLiteral("Notas"));
     QDir().mkpath(s + QStringLiteral("Notas"));
     const QStringList nombres = carpetaNotas.entryList(QDir::Files, QDir::Name);
+    // Years of day notes take a while: the step gauge shows the copy going on.
+    FijarPasoMaximo(static_cast<int>(nombres.size()));
     for (const QString& n : nombres) {
+        AvanzarPaso();
         if (n.contains(QLatin1Char('.')))
             continue;
         try {
@@ -207,7 +271,10 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     int primero = PrimerPaso(version);
     // A run cut short resumes with the first step its marker has not seen committed.
     if (primero > 0 && version <= 17) {
-        const int marca = LeerMarca(dirDatos_, clave_);
+        // Once the copy has made Data.db, its stored version is the marker.
+        int marca = VersionDataDB();
+        if (marca == 0)
+            marca = LeerMarca(dirDatos_, clave_);
         if (marca > primero && marca <= kUltimoPaso) {
             version = marca;
             primero = marca;
@@ -265,8 +332,18 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     return terminar(true);
 }
 
+std::function<void(TTraspaso&)> PasoConversion(int paso) {
+    if (paso >= 12 && paso <= 16)
+        return PasoLegadoBUA(paso);
+    if (paso == 17)
+        return ConvertirVersion17;
+    if (paso >= 18)
+        return PasoDataDB(paso);
+    return PasoLegado(paso);
+}
+
 bool TTraspaso::EjecutarPaso(int paso) {
-    const std::function<void(TTraspaso&)> cambios = PasoLegado(paso);
+    const std::function<void(TTraspaso&)> cambios = PasoConversion(paso);
     if (!cambios) {
         Registrar(std::runtime_error(QStringLiteral("El paso %1 de la conversión de datos no "
                                                     "está disponible en esta versión.")
@@ -277,6 +354,27 @@ bool TTraspaso::EjecutarPaso(int paso) {
     }
     if (Repintar)
         Repintar();
+    pasoActual_ = paso;
+    cambios_ = 0;
+    bool hecho = false;
+    try {
+        if (paso <= 16)
+            hecho = EjecutarPasoLegado(paso, cambios);
+        else if (paso == 17)
+            hecho = EjecutarCopia(cambios);
+        else
+            hecho = EjecutarPasoDataDB(paso, cambios);
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Convirtiendo los datos a la versión %1.").arg(paso + 1));
+        hecho = false;
+    }
+    CerrarTodo();
+    if (hecho)
+        Punto(QStringLiteral("paso:%1").arg(paso));
+    return hecho;
+}
+
+bool TTraspaso::AbrirLegados(bool conBUA) {
     try {
         bus_ = std::make_unique<TBUS>(dirDatos_, clave_);
         if (!bus_->ExisteBaseDatos())
@@ -284,33 +382,136 @@ bool TTraspaso::EjecutarPaso(int paso) {
         bus_->AbrirBaseDatos();
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo BUS.MDB en la conversión de datos."));
-        bus_.reset();
         return false;
     }
-    pasoActual_ = paso;
-    cambios_ = 0;
-    TVDBDatabase& bd = bus_->BD();
+    if (!conBUA)
+        return true;
     try {
-        bd.StartTransaction();
-        cambios(*this);
-        const QString marca = QString::fromLatin1(TablaMarcaTraspaso);
-        bd.ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER)").arg(marca));
-        bd.ExecSQL(QStringLiteral("DELETE FROM %1").arg(marca));
-        bd.ExecSQL(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(marca), {paso + 1});
-        Punto(QStringLiteral("confirmar:%1").arg(paso));
-        bd.Commit();
+        bua_ = std::make_unique<TBUA>(dirDatos_, clave_);
+        if (!bua_->ExisteBaseDatos())
+            bua_->CrearBaseDatos();
+        bua_->AbrirBaseDatos();
     } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Abriendo BUA.DB en la conversión de datos."));
+        return false;
+    }
+    return true;
+}
+
+void TTraspaso::CerrarTodo() {
+    for (TVDBDatabase* bd : Abiertas())
         try {
-            if (bd.InTransaction())
-                bd.Rollback();
+            if (bd->InTransaction())
+                bd->Rollback();
         } catch (const std::exception&) {
         }
-        Registrar(e, QStringLiteral("Convirtiendo los datos a la versión %1.").arg(paso + 1));
-        bus_.reset();
+    if (bdus_)
+        bdus_->Close();
+    bdus_.reset();
+    bua_.reset();
+    bus_.reset();
+}
+
+QList<TVDBDatabase*> TTraspaso::Abiertas() {
+    QList<TVDBDatabase*> r;
+    if (bus_ && bus_->Abierta())
+        r << &bus_->BD();
+    if (bua_ && bua_->Abierta())
+        r << &bua_->BD();
+    if (bdus_ && bdus_->Connected())
+        r << bdus_.get();
+    return r;
+}
+
+namespace {
+
+void PonerMarca(TVDBDatabase& bd, int version) {
+    const QString marca = QString::fromLatin1(TablaMarcaTraspaso);
+    bd.ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER)").arg(marca));
+    bd.ExecSQL(QStringLiteral("DELETE FROM %1").arg(marca));
+    bd.ExecSQL(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(marca), {version});
+}
+
+void PonerVersionDataDB(TVDBDatabase& bd, int version) {
+    bd.ExecSQL(QStringLiteral("UPDATE Version SET Version = ?"), {version});
+}
+
+} // namespace
+
+bool TTraspaso::EjecutarPasoLegado(int paso, const std::function<void(TTraspaso&)>& cambios) {
+    if (!AbrirLegados(paso >= 12))
+        return false;
+    const QList<TVDBDatabase*> bds = Abiertas();
+    for (TVDBDatabase* bd : bds)
+        bd->StartTransaction();
+    cambios(*this);
+    for (TVDBDatabase* bd : bds)
+        PonerMarca(*bd, paso + 1);
+    Punto(QStringLiteral("confirmar:%1").arg(paso));
+    // BUS.MDB first: its changes from here on can be made again, BUA.DB's not, so a cut
+    // between the two commits repeats the step from BUA.DB's marker.
+    bds.first()->Commit();
+    if (bds.size() > 1) {
+        Punto(QStringLiteral("confirmarBUA:%1").arg(paso));
+        bds.last()->Commit();
+    }
+    return true;
+}
+
+QString TTraspaso::FicheroDataDBEnCurso() {
+    return FicheroBDUS + QStringLiteral(".traspaso");
+}
+
+bool TTraspaso::EjecutarCopia(const std::function<void(TTraspaso&)>& cambios) {
+    if (!AbrirLegados(true))
+        return false;
+    const QString enCurso = dirDatos_ + FicheroDataDBEnCurso();
+    if (QFileInfo::exists(dirDatos_ + FicheroBDUS))
+        throw std::runtime_error("Ya existe " + (dirDatos_ + FicheroBDUS).toStdString());
+    // What a cut run left is never part of the data.
+    QFile::remove(enCurso);
+    QFile::remove(enCurso + QStringLiteral("-journal"));
+    bdus_ = std::make_unique<TVDBDatabase>();
+    bdus_->Directorio = dirDatos_;
+    bdus_->NombreBD = FicheroDataDBEnCurso();
+    bdus_->Clave = clave_;
+    bdus_->Exclusivo = true;
+    bdus_->Create();
+    {
+        TTransaccionVdr tr(*bdus_);
+        if (!CrearEsquemaDataDB(*bdus_, LogErrores.get()))
+            throw std::runtime_error("No se ha podido crear Data.db.");
+        tr.Commit();
+    }
+    cambios(*this);
+    PonerVersionDataDB(*bdus_, 18);
+    Punto(QStringLiteral("confirmar:17"));
+    bdus_->Close();
+    bdus_.reset();
+    if (!QFile::rename(enCurso, dirDatos_ + FicheroBDUS))
+        throw std::runtime_error("No se puede renombrar " + enCurso.toStdString());
+    return true;
+}
+
+bool TTraspaso::EjecutarPasoDataDB(int paso, const std::function<void(TTraspaso&)>& cambios) {
+    bdus_ = std::make_unique<TVDBDatabase>();
+    bdus_->Directorio = dirDatos_;
+    bdus_->NombreBD = FicheroBDUS;
+    bdus_->Clave = clave_;
+    bdus_->Exclusivo = true;
+    try {
+        bdus_->Open();
+    } catch (const std::exception& e) {
+        Registrar(
+            e, paso == 18
+                   ? QStringLiteral("Abriendo Data.db al modificar base de datos.")
+                   : QStringLiteral("Abriendo Data.db al modificar base de datos.(%1)").arg(paso));
         return false;
     }
-    bus_->CerrarBaseDatos();
-    bus_.reset();
-    Punto(QStringLiteral("paso:%1").arg(paso));
+    bdus_->StartTransaction();
+    cambios(*this);
+    PonerVersionDataDB(*bdus_, paso + 1);
+    Punto(QStringLiteral("confirmar:%1").arg(paso));
+    bdus_->Commit();
     return true;
 }

@@ -1,12 +1,15 @@
 // The upgrade of an older release's data, one numbered step at a time, without a window:
 // the progress window (UTraspaso.h) only shows what this driver reports.
 //
-// Every step works on the working copy of the legacy files in one transaction, with a
-// savepoint per guarded change, and commits the version it reached as a marker in that copy;
-// an interrupted run resumes at the marker. The legacy files themselves are only read.
+// Every legacy step works on the working copies of the legacy files in one transaction, with
+// a savepoint per guarded change, and commits the version it reached as a marker in each copy;
+// an interrupted run resumes at the marker. The legacy files themselves are only read. The
+// copy into Data.db builds the file under another name and renames it once complete; the
+// steps on Data.db are one transaction each, the stored version their marker.
 #pragma once
 
 #include "jetalmacen.h"
+#include "vdrsobre.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +39,8 @@ struct TProgresoTraspaso {
     int Barra = 0, BarraMaximo = 100;
 };
 
+class TVDBDatabase;
+
 class TTraspaso {
 public:
     TTraspaso(QString dirDatos, QString dirPrograma, QByteArray clave);
@@ -48,6 +53,9 @@ public:
     // Called at each point where a crash could cut the run ("cambio:<paso>:<n>" after a
     // guarded change, "confirmar:<paso>" before a step's commit, "paso:<paso>" after it).
     std::function<void(const QString& punto)> AlPunto;
+
+    // Cost of the vault password's hash; tests make it the minimum.
+    TLimitesArgon LimitesContras = LimitesArgonModerados();
 
     TProgresoTraspaso Progreso;
     QStringList Mensajes;
@@ -63,24 +71,40 @@ public:
     void MostrarOperacion(const QString& texto);
     void CopiarDatosAnteriores(int version);
     TBUS& BUS();
+    TBUA& BUA();
+    // Data.db of the steps that work on it (the file being built, for the copy).
+    TVDBDatabase& BDUS();
     const QString& DirDatos() const { return dirDatos_; }
     const QString& DirPrograma() const { return dirPrograma_; }
     void FijarPasoMaximo(int maximo);
     void AvanzarPaso();
     // One guarded change: a failure is logged with contexto (nothing when empty), its own
-    // writes are undone and the step goes on. True when it went through.
+    // writes in every open store are undone and the step goes on. True when it went through.
     bool Cambio(const QString& contexto, const std::function<void()>& cambio);
 
     // The marker of the working copy in dirDatos; 0 when there is none.
     static int LeerMarca(const QString& dirDatos, const QByteArray& clave);
 
+    // Name of Data.db while the copy builds it.
+    static QString FicheroDataDBEnCurso();
+
 private:
     bool EjecutarPaso(int paso);
+    bool EjecutarPasoLegado(int paso, const std::function<void(TTraspaso&)>& cambios);
+    bool EjecutarCopia(const std::function<void(TTraspaso&)>& cambios);
+    bool EjecutarPasoDataDB(int paso, const std::function<void(TTraspaso&)>& cambios);
+    bool AbrirLegados(bool conBUA);
+    void CerrarTodo();
+    // The version of a Data.db the copy already made; 0 when there is none.
+    int VersionDataDB();
+    QList<TVDBDatabase*> Abiertas();
     void Punto(const QString& punto);
 
     QString dirDatos_, dirPrograma_;
     QByteArray clave_;
     std::unique_ptr<TBUS> bus_;
+    std::unique_ptr<TBUA> bua_;
+    std::unique_ptr<TVDBDatabase> bdus_;
     int versionInicial_ = 0;
     int pasoActual_ = 0, cambios_ = 0;
 };

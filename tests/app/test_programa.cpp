@@ -75,10 +75,9 @@ void CopiarCarpeta(const QString& origen, const QString& destino) {
     }
 }
 
-// Data a run must recognise as older: start-up hands it to the upgrade, which never writes
-// the original files and makes no Data.db before its end. This build converts up to data
-// version 12, so the run stops there (or at once for a later or unknown version), says so
-// with the log's place, and the safety copy of a known release is in "Anterior/".
+// Data a run must recognise as older but cannot convert (an unknown version): start-up hands
+// it to the upgrade, which stops at once, says so with the log's place, and leaves the files
+// as they were.
 void ComprobarDatosIntactos(const QString& carpeta, int version = 0) {
     const QMap<QString, QByteArray> antes = Contenido(carpeta);
     const Resultado r = Ejecutar(prueba::CarpetaProgramas());
@@ -205,14 +204,36 @@ TEST(Programa, DatosDeUnaVersionAnteriorSeRespetan) {
     ComprobarDatosIntactos(CarpetaDatos());
 }
 
-TEST(Programa, CarpetasDeVersionesAnterioresSeRespetan) {
+// An older release's folder is converted on the first start, which then ends as its message
+// says; the originals stay as they were, their safety copy is in "Anterior/", and the next
+// start opens the converted data.
+TEST(Programa, CarpetasDeVersionesAnterioresSeConviertenYSeRespetan) {
     const QString raiz = prueba::Fixture(QStringLiteral("legacy"));
     for (const int version : {5, 17}) {
         const QString nombre = QStringLiteral("v%1").arg(version);
         QDir(CarpetaDatos()).removeRecursively();
         CopiarCarpeta(raiz + QLatin1Char('/') + nombre, CarpetaDatos());
         SCOPED_TRACE(nombre.toStdString());
-        ComprobarDatosIntactos(CarpetaDatos(), version);
+        const QMap<QString, QByteArray> antes = Contenido(CarpetaDatos());
+        Resultado r = Ejecutar(prueba::CarpetaProgramas());
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("La Base de Datos se ha actualizado")))
+            << r.errores.toStdString();
+        const QMap<QString, QByteArray> despues = Contenido(CarpetaDatos());
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+            EXPECT_EQ(despues.value(it.key()), it.value()) << it.key().toStdString();
+        const QStringList copias = QDir(CarpetaDatos() + QStringLiteral("Anterior"))
+                                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(copias.size(), 1);
+        EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("Anterior/") + copias[0] +
+                                      QStringLiteral("/BUS.MDB")),
+                  antes.value(QStringLiteral("BUS.MDB")));
+        const QString datos = CarpetaDatos() + QStringLiteral("Data.db");
+        EXPECT_EQ(Shell(datos, "PRAGMA integrity_check; SELECT Version FROM Version;"), "ok\n21");
+        r = Ejecutar(prueba::CarpetaProgramas());
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_FALSE(r.errores.contains(QStringLiteral("La Base de Datos se ha actualizado")));
+        EXPECT_FALSE(r.errores.contains(QStringLiteral("No se ha podido terminar")));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "PasosLegado.h"
 #include "Traspaso.h"
 #include "UTraspaso.h"
+#include "carpeta_legado.h"
 #include "entorno.h"
 #include "prompter.h"
 #include "vdrlog.h"
@@ -16,23 +17,6 @@
 #include <QProgressBar>
 
 namespace {
-
-const QByteArray kClave = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
-
-// A whole fixture data folder (subfolders included) copied into the test's own folder.
-QString CopiarCarpeta(const QString& relativo, const QString& nombre) {
-    const QString origen = prueba::Fixture(relativo);
-    const QString destino = prueba::CarpetaNueva(nombre);
-    QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString a = destino + f.mid(origen.size());
-        QDir().mkpath(QFileInfo(a).absolutePath());
-        QFile::copy(f, a);
-        QFile(a).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    return destino + QLatin1Char('/');
-}
 
 // Every file of a folder (subfolders included) with the hash of its bytes.
 QMap<QString, QByteArray> Huellas(const QString& carpeta) {
@@ -50,6 +34,7 @@ QMap<QString, QByteArray> Huellas(const QString& carpeta) {
 struct TRun {
     explicit TRun(const QString& dir) : t(dir, QString(), kClave) {
         t.Pausa = [](int) {};
+        t.LimitesContras = LimitesArgonMinimos();
         LogErrores = std::make_unique<TErrorLog>();
         LogErrores->FileName = dir + FicheroLog;
     }
@@ -111,6 +96,41 @@ QString Volcado(const QString& dir) {
     return r;
 }
 
+// Every table of Data.db as text. Sealed vault fields, salted hashes and the identifiers the
+// clock makes are written as what they are, not their bytes.
+QString VolcadoDataDB(const QString& dir) {
+    TVDBDatabase bd;
+    bd.Directorio = dir;
+    bd.NombreBD = FicheroBDUS;
+    bd.Clave = kClave;
+    bd.Open();
+    QString r;
+    for (const QString& t : bd.TableNames()) {
+        r += QStringLiteral("## ") + t + QLatin1Char('\n');
+        TVDBQuery q(&bd,
+                    QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(IdentificadorSql(t)));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QStringList valores;
+            for (const QString& col : q.FieldNames()) {
+                const QVariant v = q.FieldByName(col).Value();
+                const bool sellado =
+                    (t == QLatin1String("Contras") &&
+                     !QStringList{"ID", "Tipo", "Nombre", "Superior"}.contains(col)) ||
+                    (t == QLatin1String("Usuario") && col.startsWith(QLatin1String("PASS"))) ||
+                    (t == QLatin1String("Version") && col == QLatin1String("Codigo")) ||
+                    (t.startsWith(QLatin1String("AG")) && col == QLatin1String("ID") &&
+                     v.toString().size() == 17);
+                if (v.isNull())
+                    valores << QStringLiteral("∅");
+                else
+                    valores << (sellado ? QStringLiteral("*") : v.toString());
+            }
+            r += valores.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 TEST(TraspasoDatos, TablasDeVersionesYProgreso) {
@@ -140,8 +160,13 @@ TEST(TraspasoDatos, Version5HastaLaEntradaDelPaso12) {
         Huellas(prueba::Fixture(QStringLiteral("legacy/v5")) + QLatin1Char('/'));
     {
         TRun run(dir);
-        // Steps from 12 on are not part of this build: the run stops there, said in the log.
-        EXPECT_FALSE(run.t.Ejecutar(QStringLiteral("5")));
+        // The run is stopped where the steps on BUA.DB begin.
+        run.t.AlPunto = [](const QString& p) {
+            if (p == QLatin1String("paso:11"))
+                throw std::runtime_error("corte");
+        };
+        EXPECT_THROW(run.t.Ejecutar(QStringLiteral("5")), std::runtime_error);
+        LogErrores->Pie();
         EXPECT_EQ(run.t.VersionAnterior, QStringLiteral("5.3.0.752"));
         const QStringList m = run.t.Mensajes;
         ASSERT_GE(m.size(), 4);
@@ -155,7 +180,6 @@ TEST(TraspasoDatos, Version5HastaLaEntradaDelPaso12) {
         EXPECT_FALSE(m.contains(QStringLiteral("Finalizada la reconversión de datos.")));
         EXPECT_EQ(run.t.Progreso.BarraMaximo, 124);
         EXPECT_GT(run.t.Progreso.Barra, 4 + 40);
-        EXPECT_TRUE(run.Log(QStringLiteral("Convirtiendo los datos a la versión 13.")));
         EXPECT_TRUE(run.Log(QStringLiteral("Creado grupo _VARIOS en agenda personal.")));
     }
     // The originals are untouched; the safety copy holds BUS.MDB and the extension-less notes.
@@ -300,7 +324,7 @@ TEST(TraspasoDatos, ReanudaYVersionesDesconocidas) {
     const QString antes = Volcado(dir);
     {
         TRun run(dir);
-        EXPECT_FALSE(run.t.Ejecutar(QStringLiteral("5")));
+        EXPECT_TRUE(run.t.Ejecutar(QStringLiteral("5")));
         EXPECT_EQ(run.t.VersionInicial(), 9);
         EXPECT_EQ(run.t.VersionAnterior, QStringLiteral("6.4.1.1465"));
         EXPECT_EQ(run.t.Progreso.Barra >= InicioBarra(9), true);
@@ -309,7 +333,7 @@ TEST(TraspasoDatos, ReanudaYVersionesDesconocidas) {
     }
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Anterior/6.4.1.1465/BUS.MDB.zdb")));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Anterior/6.4.1.1465/Notas/20050115")));
-    EXPECT_EQ(TTraspaso::LeerMarca(dir, kClave), 12);
+    EXPECT_EQ(TTraspaso::LeerMarca(dir, kClave), 17);
     EXPECT_NE(Volcado(dir), antes);
 
     for (const QString& v :
@@ -348,13 +372,15 @@ TEST(TraspasoDatos, CambioFallidoDejaLaTablaYSigue) {
     EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(*) FROM TCI")).toInt(), 7);
     EXPECT_EQ(c.Lista(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM TCI")),
               QStringLiteral("1,2,3,4,5,6,7"));
-    EXPECT_EQ(TTraspaso::LeerMarca(dir, kClave), 12);
+    EXPECT_EQ(TTraspaso::LeerMarca(dir, kClave), 17);
 }
 
 #ifdef TRASPASO_HIJO
-// A process killed at each step boundary, or in the middle of a step, leaves a copy that a
-// second run completes to exactly what an uninterrupted run makes.
-TEST(TraspasoDatos, MuerteEnCadaPuntoYReanudacion) {
+// A process killed at a step boundary, or in the middle of a step, leaves a copy that a
+// second run completes to exactly what an uninterrupted run makes. One case a point.
+class MuerteEnUnPunto : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MuerteEnUnPunto, LaReanudacionDejaLoMismoQueSinCorte) {
     const QString referencia =
         CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("referencia"));
     {
@@ -362,34 +388,35 @@ TEST(TraspasoDatos, MuerteEnCadaPuntoYReanudacion) {
         run.t.Ejecutar(QStringLiteral("5"));
     }
     const QString esperado = Volcado(referencia);
+    const QString esperadoDataDB = VolcadoDataDB(referencia);
     const auto originales =
         Huellas(prueba::Fixture(QStringLiteral("legacy/v5")) + QLatin1Char('/'));
-    const QStringList puntos{
-        QStringLiteral("paso:4"),      QStringLiteral("paso:5"),     QStringLiteral("paso:6"),
-        QStringLiteral("paso:7"),      QStringLiteral("paso:8"),     QStringLiteral("paso:9"),
-        QStringLiteral("paso:10"),     QStringLiteral("paso:11"),    QStringLiteral("cambio:4:3"),
-        QStringLiteral("confirmar:4"), QStringLiteral("cambio:5:6"), QStringLiteral("cambio:6:2"),
-        QStringLiteral("confirmar:7"), QStringLiteral("cambio:11:2")};
-    for (const QString& punto : puntos) {
-        SCOPED_TRACE(punto.toStdString());
-        const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("muerte"));
-        QProcess hijo;
-        hijo.start(QStringLiteral(TRASPASO_HIJO), {dir, QStringLiteral("5"), punto});
-        ASSERT_TRUE(hijo.waitForFinished(120000));
-        EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit);
-        {
-            TRun run(dir);
-            run.t.Ejecutar(QStringLiteral("5"));
-        }
-        EXPECT_EQ(Volcado(dir), esperado);
-        for (auto it = originales.cbegin(); it != originales.cend(); ++it)
-            EXPECT_EQ(QCryptographicHash::hash(prueba::LeerFichero(dir + it.key()),
-                                               QCryptographicHash::Sha256),
-                      it.value())
-                << it.key().toStdString();
-        QDir(dir).removeRecursively();
+    const QString punto = QString::fromLatin1(GetParam());
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("muerte"));
+    QProcess hijo;
+    hijo.start(QStringLiteral(TRASPASO_HIJO), {dir, QStringLiteral("5"), punto});
+    ASSERT_TRUE(hijo.waitForFinished(100000));
+    EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit);
+    {
+        TRun run(dir);
+        EXPECT_TRUE(run.t.Ejecutar(QStringLiteral("5")));
     }
+    EXPECT_EQ(Volcado(dir).toStdString(), esperado.toStdString());
+    EXPECT_EQ(VolcadoDataDB(dir).toStdString(), esperadoDataDB.toStdString());
+    for (auto it = originales.cbegin(); it != originales.cend(); ++it)
+        EXPECT_EQ(QCryptographicHash::hash(prueba::LeerFichero(dir + it.key()),
+                                           QCryptographicHash::Sha256),
+                  it.value())
+            << it.key().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(TraspasoDatos, MuerteEnUnPunto,
+                         ::testing::Values("paso:4", "paso:5", "paso:6", "paso:7", "paso:8",
+                                           "paso:9", "paso:10", "paso:11", "cambio:4:3",
+                                           "confirmar:4", "cambio:5:6", "cambio:6:2", "confirmar:7",
+                                           "cambio:11:2", "cambio:12:4", "confirmar:12",
+                                           "confirmarBUA:13", "cambio:13:3", "paso:14", "paso:16",
+                                           "confirmar:17", "paso:17", "cambio:18:9", "paso:19"));
 #endif
 
 // The window: its controls, gauges that follow the run, and a stop told through the prompter.
@@ -409,10 +436,9 @@ TEST(TraspasoDatos, VentanaDeProgreso) {
     ASSERT_NE(barra, nullptr);
     ASSERT_NE(v.findChild<QProgressBar*>(QStringLiteral("B")), nullptr);
     v.exec();
-    EXPECT_FALSE(v.Completado());
+    EXPECT_TRUE(v.Completado());
     EXPECT_EQ(barra->maximum(), 124);
-    EXPECT_GT(barra->value(), 40);
-    ASSERT_EQ(prompter->Mostrados.size(), 1);
-    EXPECT_TRUE(prompter->Mostrados[0].contains(dir + FicheroLog));
+    EXPECT_EQ(barra->value(), 124);
+    EXPECT_TRUE(prompter->Mostrados.isEmpty());
     LogErrores.reset();
 }

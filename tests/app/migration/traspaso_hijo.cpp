@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     TTraspaso t(args[1], QString(), QByteArray::fromHex("00112233445566778899AABBCCDDEEFF"));
     t.Pausa = [](int) {};
+    t.LimitesContras = LimitesArgonMinimos();
     const QString punto = args.value(3);
     t.AlPunto = [&](const QString& p) {
         if (p == punto)
