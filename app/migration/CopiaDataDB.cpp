@@ -118,11 +118,6 @@ const TBloque kBloques[] = {
      "Analizando estructura tabla Mailings.", "Analizando estructura tabla Mailings. 710"},
 };
 
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
-}
-
 bool Vacio(const QVariant& v) {
     if (v.isNull())
         return true;

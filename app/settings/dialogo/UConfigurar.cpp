@@ -11,6 +11,7 @@
 #include "skin.h"
 #include "ui_UConfigurar.h"
 #include "vdbsentencia.h"
+#include "vdrlog.h"
 #include "vdrmetar.h"
 #include "vdrprocesos.h"
 #include "vdrweb.h"
@@ -69,12 +70,6 @@ void PonerColor(QComboBox* lista, TColor color) {
         i = lista->count() - 1;
     }
     lista->setCurrentIndex(i);
-}
-
-// A failure that lets the dialog go on, in the log with its context.
-void Registrar(const std::exception& e, const QString& contexto) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
 }
 
 TColor ColorDe(const QComboBox* lista) {
