@@ -58,8 +58,9 @@ TEST(AlmacenContras, ElVolcadoNoMuestraNingunSecretoYLaLecturaLosDevuelve) {
     const qint64 id = a.Anadir(Entrada(QStringLiteral("Banco"), NombreArchivoContras));
     const QByteArray volcado = b.Volcado();
     ASSERT_TRUE(volcado.contains("Banco")) << volcado.toStdString(); // names stay searchable
-    for (const char* secreto : {"usuario.secreto", "9876", "banco.example", "nota-privada",
-                                "bytes-del-fichero", "claves-banco"})
+    // The password whole: four digits alone turn up by chance in the hexadecimal of ciphertext.
+    for (const char* secreto : {"usuario.secreto", "Contraseña-9876", "banco.example",
+                                "nota-privada", "bytes-del-fichero", "claves-banco"})
         EXPECT_FALSE(volcado.contains(secreto)) << secreto;
     // Nor in hexadecimal, as blobs are dumped.
     EXPECT_FALSE(volcado.toLower().contains(QByteArray("Contraseña-9876").toHex()));
