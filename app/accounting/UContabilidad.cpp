@@ -10,6 +10,7 @@
 #include "recursos.h"
 #include "skin.h"
 #include "ui_UContabilidad.h"
+#include "vdrlog.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -201,8 +202,7 @@ void TFContabilidad::FormCreate() {
                               "CONTACuentas", "CONTAMovimientos", "CONTAApuntesTarjetas"})
             bdus_.Tabla(QLatin1String(t));
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Abriendo tablas en Contabilidad."));
+        Registrar(e, QStringLiteral("Abriendo tablas en Contabilidad."));
     }
     for (QDateEdit* f : {ui->FechaApunte, ui->FechaInicialPlan})
         f->setMinimumDate(QDate(1900, 1, 1));
@@ -210,15 +210,13 @@ void TFContabilidad::FormCreate() {
     try {
         almacen_.ApuntarCuotasPlanes();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Contabilizando apuntes automáticos de Planes de "
-                                            "Pensiones."));
+        Registrar(e, QStringLiteral("Contabilizando apuntes automáticos de Planes de "
+                                    "Pensiones."));
     }
     try {
         almacen_.LiquidarCargosTarjeta();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Contabilizando pagos de tarjetas."));
+        Registrar(e, QStringLiteral("Contabilizando pagos de tarjetas."));
     }
     ui->Notebook->setCurrentWidget(ui->Principal);
     LimpiarCuenta();
@@ -243,8 +241,7 @@ void TFContabilidad::CargarImagenes() {
                 botones[i]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             }
         } catch (const std::exception& e) {
-            if (LogErrores)
-                LogErrores->X(e, QStringLiteral("Cargando imágenes en Contabilidad 24."));
+            Registrar(e, QStringLiteral("Cargando imágenes en Contabilidad 24."));
         }
         try {
             const int iconos[] = {14016, 14316, 14616, 14216, 16616, 14416, 14516};
@@ -257,8 +254,7 @@ void TFContabilidad::CargarImagenes() {
                 }
             }
         } catch (const std::exception& e) {
-            if (LogErrores)
-                LogErrores->X(e, QStringLiteral("Cargando imágenes en Contabilidad 16 Cuentas."));
+            Registrar(e, QStringLiteral("Cargando imágenes en Contabilidad 16 Cuentas."));
         }
         try {
             const QPixmap info = QPixmap::fromImage(vdrg.PNG(11016));
@@ -286,8 +282,7 @@ bool TFContabilidad::Ejecutar(const QString& contexto, const std::function<void(
     } catch (const EContabilidad& e) {
         Prompter().Avisar(e.Mensaje, this);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, contexto);
+        Registrar(e, contexto);
         Prompter().MostrarError(contexto + QStringLiteral("\r\n\n") + QString::fromUtf8(e.what()),
                                 this);
     }
@@ -361,8 +356,7 @@ void TFContabilidad::LlenarTarjetas() {
         for (; !q.Eof(); q.Next())
             ui->Tarjetas->addItem(q.FieldByName(QStringLiteral("Nombre")).AsString());
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Abriendo tablas en Contabilidad."));
+        Registrar(e, QStringLiteral("Abriendo tablas en Contabilidad."));
     }
     ui->Tarjetas->setCurrentIndex(-1);
 }

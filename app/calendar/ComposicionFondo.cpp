@@ -65,10 +65,8 @@ QImage ComponerFondo(const QImage& imagen, QSize pantalla, const TOpcionesFondo&
         SmoothResize(imagen, ajustada);
         p.drawImage(g.Imagen.topLeft(), ajustada);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, g.Ajuste == TAjusteFondo::Proporcional
-                                 ? MsgFondoCreandoProporcional
-                                 : MsgFondoCreandoNoProporcional);
+        Registrar(e, g.Ajuste == TAjusteFondo::Proporcional ? MsgFondoCreandoProporcional
+                                                            : MsgFondoCreandoNoProporcional);
         p.drawImage(g.Imagen, imagen);
     }
     return compuesto;

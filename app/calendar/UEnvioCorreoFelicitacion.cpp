@@ -21,8 +21,7 @@ TFEnvioCorreoFelicitacion::TFEnvioCorreoFelicitacion(QWidget* padre)
         const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
         ui->Imagen->setPixmap(QPixmap::fromImage(vdrg.PNG(6148)));
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Cargando imágenes de envío de felicitación."));
+        Registrar(e, QStringLiteral("Cargando imágenes de envío de felicitación."));
     }
 }
 

@@ -34,8 +34,7 @@ void TFFechasInformes::BtnImprimirClick() {
         informe =
             PrepararInformeFechas(lista_, almacen_.EntreFechas(lista_, desde, hasta), DirDatos);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Imprimiendo informe de fechas."));
+        Registrar(e, QStringLiteral("Imprimiendo informe de fechas."));
         Prompter().MostrarError(MsgFalloFechas, this);
         return;
     }

@@ -32,8 +32,7 @@ template <class F> void Paso(const QString& contexto, F&& paso) {
     try {
         paso();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, contexto);
+        Registrar(e, contexto);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "UCitas.h"
 #include "skin.h"
 #include "ui_UCitasBuscar.h"
+#include "vdrlog.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -20,8 +21,7 @@ TFCitasBuscar::TFCitasBuscar(TFCitas& ventana)
     try {
         filas = ventana_.Almacen().Cuenta();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Contando Citas."));
+        Registrar(e, QStringLiteral("Contando Citas."));
     }
     ui->Panel->setText(QStringLiteral(" Total: %1 cita(s).").arg(filas));
     ui->Nota->clear();
@@ -63,8 +63,7 @@ void TFCitasBuscar::IniciarBusqueda() {
             ui->Barra->setValue(fila);
         });
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Buscando Citas."));
+        Registrar(e, QStringLiteral("Buscando Citas."));
     }
     QApplication::restoreOverrideCursor();
     ui->Lista->addItems(lineas);
@@ -83,8 +82,7 @@ void TFCitasBuscar::ListaClick() {
     try {
         notas = NotasDeCita(ventana_.Almacen(), *comienzo);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Buscando Citas."));
+        Registrar(e, QStringLiteral("Buscando Citas."));
     }
     if (!notas)
         return;

@@ -7,6 +7,7 @@
 #include "skin.h"
 #include "ui_UCitasClases.h"
 #include "vdrini.h"
+#include "vdrlog.h"
 
 TFCitasClases::TFCitasClases(TFCitasPropiedades* dialogo)
     : QDialog(dialogo), ui(std::make_unique<Ui::TFCitasClases>()), dialogo_(dialogo) {
@@ -65,8 +66,7 @@ void TFCitasClases::OKButtonClick() {
         try {
             GrabarClasesCitas(*IniConfiguracion, Clases());
         } catch (const std::exception& e) {
-            if (LogErrores)
-                LogErrores->X(e, QStringLiteral("Grabando clases de citas."));
+            Registrar(e, QStringLiteral("Grabando clases de citas."));
         }
     }
     if (dialogo_)

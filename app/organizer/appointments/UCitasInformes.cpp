@@ -8,6 +8,7 @@
 #include "recursos.h"
 #include "skin.h"
 #include "ui_UCitasInformes.h"
+#include "vdrlog.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -61,8 +62,7 @@ void TFCitasInformes::BotonImprimirClick() {
                       ? PrepararInformeCitasDiario(ventana_.Almacen(), fecha, DirDatos)
                       : PrepararInformeCitasBlanco(fecha);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Preparando informe de Citas."));
+        Registrar(e, QStringLiteral("Preparando informe de Citas."));
         QApplication::restoreOverrideCursor();
         Prompter().MostrarError(QString::fromUtf8(e.what()), this);
         return;

@@ -8,6 +8,7 @@
 #include "recursos.h"
 #include "skin.h"
 #include "ui_UCitasPropiedades.h"
+#include "vdrlog.h"
 
 #include <QApplication>
 
@@ -188,8 +189,7 @@ bool TFCitasPropiedades::GenerarCitasRecurrentes(qint64 sustituida) {
         ventana_.Almacen().GuardarSerie(Modelo(), ocurrencias, extras, sustituida);
         hecho = true;
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando Citas recurrentes."));
+        Registrar(e, QStringLiteral("Grabando Citas recurrentes."));
         Prompter().MostrarError(QString::fromUtf8(e.what()), this);
     }
     // The planners show the new rows: every range loaded so far is read again.
@@ -289,8 +289,7 @@ void AbrirEditarCita(TFCitas& ventana, TPlanificadorBase& planner) {
                 dialogo.ui->ActivarRecurrentes->setChecked(fila->Recurrente);
             }
         } catch (const std::exception& e) {
-            if (LogErrores)
-                LogErrores->X(e, QStringLiteral("Leyendo Cita."));
+            Registrar(e, QStringLiteral("Leyendo Cita."));
         }
     }
     dialogo.exec();

@@ -42,8 +42,7 @@ void Llenar(TBinaryDataSet& TEMP, TVDBDatabase& bd, TLibro libro, const QString&
             TEMP.Post();
         }
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Creando registros en tabla temporal."));
+        Registrar(e, QStringLiteral("Creando registros en tabla temporal."));
     }
     TEMP.First();
     TEMP.Sort({TEMP.FieldNames().value(0)});

@@ -49,8 +49,7 @@ void TFImportar::FormCreate(const QString& fichero) {
             FLeida = true;
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
-            if (LogErrores)
-                LogErrores->X(e, QStringLiteral("Leyendo la libreta de direcciones."));
+            Registrar(e, QStringLiteral("Leyendo la libreta de direcciones."));
         }
     }
     ui->Cantidad->setText(
@@ -79,8 +78,7 @@ void TFImportar::BotonImportarClick() {
             ImportarLibreta(FAlmacen, Address, [this](int n, int) { ui->Progresion->setValue(n); });
     } catch (const std::exception& e) {
         Importados = 0;
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Importando la libreta de direcciones."));
+        Registrar(e, QStringLiteral("Importando la libreta de direcciones."));
         QApplication::restoreOverrideCursor();
         Prompter().MostrarError(
             QStringLiteral("No se ha podido completar la importación. Los datos no han "

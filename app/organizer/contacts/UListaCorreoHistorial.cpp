@@ -32,15 +32,13 @@ void TFListaCorreoHistorial::FormCreate() {
         const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
         borrar->setIcon(QPixmap::fromImage(vdrg.PNG(216)));
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Cargando imágenes de Correo Historial 16."));
+        Registrar(e, QStringLiteral("Cargando imágenes de Correo Historial 16."));
     }
     QList<TLineaHistorialCorreo> lineas;
     try {
         lineas = THistorialCorreo(FBDUS).Lineas();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Leyendo historial de Mailings."));
+        Registrar(e, QStringLiteral("Leyendo historial de Mailings."));
     }
     for (const TLineaHistorialCorreo& l : lineas)
         new QTreeWidgetItem(ui->Lista, {FormatoFecha(l.Fecha), l.AGT, l.ENT, l.Sujeto});
@@ -72,8 +70,7 @@ void TFListaCorreoHistorial::BotonBorrarHistorialClick() {
 
 void FalloCorreoGrupo(const std::exception& e, const QString& contexto, const QString& mensaje,
                       QWidget* padre) {
-    if (LogErrores)
-        LogErrores->X(e, contexto);
+    Registrar(e, contexto);
     Prompter().MostrarError(mensaje + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), padre);
 }
 

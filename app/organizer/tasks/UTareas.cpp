@@ -145,8 +145,7 @@ void TFTareas::CargarImagenes() {
             for (int n : numeros)
                 lista << QPixmap::fromImage(vdrg.PNG(n));
         } catch (const std::exception& e) {
-            if (LogErrores)
-                LogErrores->X(e, contexto);
+            Registrar(e, contexto);
         }
         return lista;
     };
@@ -222,8 +221,7 @@ bool TFTareas::Ejecutar(const QString& contexto, const std::function<void()>& f,
         f();
         return true;
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, contexto);
+        Registrar(e, contexto);
         if (avisar)
             Prompter().MostrarError(MsgFalloAccion, this);
         return false;
@@ -295,8 +293,7 @@ void TFTareas::ElegirProyecto(QListWidget* lista,
         // Only a project that exists and is not "_VARIOS" can change.
         mostrar(item && !ProyectoProtegido(p), p);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Seleccionando proyecto del arbol de tareas."));
+        Registrar(e, QStringLiteral("Seleccionando proyecto del arbol de tareas."));
     }
     enArbol_ = false;
 }

@@ -142,8 +142,7 @@ void TFTareasPropiedades::OKButtonClick() {
     try {
         almacen_.GuardarTarea(t);
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando tarea."));
+        Registrar(e, QStringLiteral("Grabando tarea."));
         Prompter().MostrarError(QStringLiteral("No se pudo grabar la tarea."), this);
         return;
     }

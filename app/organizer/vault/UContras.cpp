@@ -9,6 +9,7 @@
 #include "vdrfichero.h"
 
 #include "ui_UContras.h"
+#include "vdrlog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -163,8 +164,7 @@ void TFContras::FormCreate() {
     try {
         ui->Buscar->addItems(LeerBusquedasContras(bd_));
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Leyendo búsquedas de contraseñas."));
+        Registrar(e, QStringLiteral("Leyendo búsquedas de contraseñas."));
     }
     ui->Buscar->setCurrentText(QString());
 }
@@ -329,8 +329,7 @@ bool TFContras::GuardarPendiente() {
         fila_ = f;
     } catch (const std::exception& e) {
         bien = false;
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando contraseña."));
+        Registrar(e, QStringLiteral("Grabando contraseña."));
         Prompter().MostrarError(QStringLiteral("No se pudo guardar el elemento."), this);
     }
     f.Borrar();
@@ -348,8 +347,7 @@ void TFContras::Nuevo(const QString& tipo) {
         RellenarArbol(modelo_.Nodos()[nuevo].Nombre);
         MostrarCuentas();
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Nuevo elemento en contraseñas."));
+        Registrar(e, QStringLiteral("Nuevo elemento en contraseñas."));
         Prompter().MostrarError(QStringLiteral("No se pudo crear el elemento."), this);
     }
 }
@@ -546,8 +544,7 @@ void TFContras::IniciarBusquedaClick() {
         if (GuardarBusquedaContras(bd_, texto))
             ui->Buscar->insertItem(0, texto.trimmed());
     } catch (const std::exception& e) {
-        if (LogErrores)
-            LogErrores->X(e, QStringLiteral("Grabando búsqueda de contraseñas."));
+        Registrar(e, QStringLiteral("Grabando búsqueda de contraseñas."));
     }
 }
 
