@@ -1,5 +1,6 @@
 #include "Modulos.h"
 
+#include "ModuloDatos.h"
 #include "UAbrirContras.h"
 #include "UAgenda.h"
 #include "UBaseDatos.h"
@@ -37,5 +38,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarTareas(abridores);
     RegistrarFechas(abridores);
     RegistrarTraspaso(abridores);
+    RegistrarDatos(abridores);
     abridores.Sumadora = AbrirSumadora;
 }
