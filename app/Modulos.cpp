@@ -1,5 +1,6 @@
 #include "Modulos.h"
 
+#include "ModuloDatos.h"
 #include "UAbrirContras.h"
 #include "UAgenda.h"
 #include "UBaseDatos.h"
@@ -41,5 +42,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarTraspaso(abridores);
     RegistrarFondoPantalla(abridores);
     RegistrarConfigurar(abridores);
+    RegistrarDatos(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

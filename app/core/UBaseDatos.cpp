@@ -4,8 +4,6 @@
 
 #include <QFile>
 
-namespace {
-
 void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t) {
     if (t.filas.isEmpty())
         return;
@@ -21,6 +19,8 @@ void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t) {
     }
     tabla.Close();
 }
+
+namespace {
 
 void CrearTablaEsquema(TVDBDatabase& bd, const TTablaEsquema& t) {
     bd.CrearTabla(t.def);

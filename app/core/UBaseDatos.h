@@ -19,6 +19,8 @@ inline const QString SufijoCreacion = QStringLiteral(".creando");
 // set, runs before each table (progress, tests).
 bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
                         const std::function<void(const TTablaEsquema&)>& antesDeTabla = {});
+// Appends the rows a fresh file holds in table t (the database panel re-seeds with them).
+void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t);
 // Creates the tables of the schema the file lacks (with their indexes and rows); the names
 // of the tables created.
 QStringList CompletarEsquemaDataDB(TVDBDatabase& bd);

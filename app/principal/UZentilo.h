@@ -91,6 +91,9 @@ public:
     bool CargarFestivos();
     bool CargarFechasNotas();
     bool CargarCitasDiaCompleto();
+    // After the database files were reopened: the three lists above, the month control on
+    // today and today's view.
+    void RecargarTrasDatos();
     // Writes an edit not yet saved to the note date now. Whatever switches the note date or
     // turns EventosNotaActivos off (other day, midnight, reduced window, printing, shutdown)
     // calls this first, so nothing typed is lost.

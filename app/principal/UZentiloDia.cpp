@@ -380,6 +380,15 @@ bool TFZentilo::CargarCitasDiaCompleto() {
     return true;
 }
 
+void TFZentilo::RecargarTrasDatos() {
+    CargarFechasNotas();
+    CargarFestivos();
+    CargarCitasDiaCompleto();
+    ui->Mensual->SetFecha(Date());
+    ui->Mensual->Refrescar();
+    MostrarDia(Date());
+}
+
 void TFZentilo::DespuesDeGuardar(int guardado) {
     if (static_cast<TSesionNota::TGuardado>(guardado) != TSesionNota::TGuardado::Creada)
         return;

@@ -1,0 +1,59 @@
+// The change of data folder: move the database to another folder, create a new one there, or
+// use the one that already lies there. Whatever happens, the folder the settings name holds
+// a database at every moment.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TBasesDatos;
+class TOperacionesDatos;
+class QWidget;
+
+// Copies origen over destino through a temporary name beside it, renamed only once the copy
+// is whole: destino is never missing nor half written. False (destino untouched) on failure.
+bool CopiarSustituyendo(const QString& origen, const QString& destino);
+
+enum class TOpcionUbicacion { Mover, Crear, Utilizar };
+
+// Which choices the dialog offers for a target folder, and the one ticked at first.
+struct TOpcionesUbicacion {
+    bool Mover = false;
+    bool Crear = true;
+    bool Utilizar = false;
+    TOpcionUbicacion Marcada = TOpcionUbicacion::Mover;
+};
+TOpcionesUbicacion OpcionesUbicacion(const QString& dirDatos, const QString& destino);
+
+enum class TFinUbicacion {
+    Hecho,    // the program goes on with the (new or old) folder
+    Terminar, // the program must end now (older data to convert at the next start)
+};
+
+extern const QString MsgNuevaBaseSeleccionada;
+// The database could not be written to the new folder; the data folder is still the old one.
+extern const QString MsgNoSeMovioBaseDatos;
+extern const QString MsgNoSeCreoBaseDatos;
+// The backups that could not be carried to the new folder.
+QString MsgBackupsNoMovidos(const QStringList& ficheros);
+
+class TCambioUbicacion {
+public:
+    // bd: the main window's databases (DirDatos decides where they open).
+    TCambioUbicacion(TBasesDatos& bd, TOperacionesDatos& op, const QString& destino);
+    // One step of the gauge.
+    std::function<void()> Avanzar;
+    // Runs the choice between the close and the reopen of the databases; messages through
+    // the prompter. With Terminar the databases stay closed and the caller ends the program.
+    TFinUbicacion Ejecutar(TOpcionUbicacion opcion, QWidget* padre = nullptr);
+
+private:
+    void Mover(QWidget* padre);
+    void Crear(QWidget* padre);
+    TFinUbicacion Utilizar(QWidget* padre);
+    void Paso();
+    TBasesDatos& bd_;
+    TOperacionesDatos& op_;
+    QString destino_;
+};

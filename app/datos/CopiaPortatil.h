@@ -1,0 +1,52 @@
+// The portable copy: the program with the user's data on a removable drive or any folder,
+// its removal, and the data of such a copy taken back into this computer's data folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TOperacionesDatos;
+
+// The program files a copy carries, relative to the program folder, in copy order. The Qt
+// and system libraries are the target computer's own, as on any Debian desktop.
+const QStringList& FicherosPrograma();
+// Where the database and the skins go inside the copy.
+inline const QString SubdirBDPortatil = QStringLiteral("BD/");
+inline const QString FicheroAutorun = QStringLiteral("AUTORUN.INF");
+
+// The root of the file system that holds carpeta ("/media/usb/"), and carpeta from there on
+// ("zentilo/"; empty at the root). Both end with "/" when not empty.
+struct TUbicacionPortatil {
+    QString Raiz;
+    QString Relativa;
+};
+TUbicacionPortatil UbicacionPortatil(const QString& carpeta);
+// The three lines of AUTORUN.INF for a copy at relativa.
+QStringList LineasAutorun(const QString& relativa);
+// The message of a copy that lacks a program file.
+QString MsgFicheroUsbAusente(const QString& fichero);
+
+class TCopiaPortatil {
+public:
+    // destino ends with "/"; the program, data and settings folders come from the settings unit.
+    explicit TCopiaPortatil(const QString& destino);
+
+    // The status text of each stage, and one step of the gauge (18 in all).
+    std::function<void(const QString&)> Operacion;
+    std::function<void()> Avanzar;
+
+    // Writes the copy; replaces what is there. The first program file missing afterwards,
+    // empty when the copy is complete. autorun: AUTORUN.INF at the drive's root.
+    QString Exportar(bool autorun);
+    // Removes the copy's files, and its BD and Skins7 folders when they are then empty.
+    void Borrar();
+    // The copy's database replaces this computer's one while the databases are closed;
+    // false (and nothing changed) when the copy has none or it cannot be copied.
+    bool Importar(TOperacionesDatos& op);
+
+private:
+    void Paso(const QString& operacion = QString());
+    QString FicheroSkin() const;
+    QString destino_;
+};

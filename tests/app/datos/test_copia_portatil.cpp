@@ -1,0 +1,153 @@
+// The portable copy: its files, its settings with PenDrive set, its removal, and its data
+// taken back into the data folder.
+#include "CopiaPortatil.h"
+#include "UPenDrive.h"
+#include "operaciones_prueba.h"
+#include "programa_prueba.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kCierre{"PararAvisos", "CerrarBCA", "CerrarBDUS"};
+
+// A program folder with every file a copy carries, a help page and the skin; a data folder
+// with its database and a settings file with a value of the user's.
+struct Portatil : ::testing::Test {
+    Programa p;
+    void SetUp() override {
+        DirPrograma = prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
+        DirDatos = prueba::CarpetaNueva(QStringLiteral("mis datos")) + QLatin1Char('/');
+        for (const QString& f : FicherosPrograma())
+            prueba::EscribirFichero(DirPrograma + f, f.toUtf8());
+        QDir().mkpath(DirPrograma + QStringLiteral("Ayuda"));
+        prueba::EscribirFichero(DirPrograma + QStringLiteral("Ayuda/Indice.htm"), "<html/>");
+        QDir().mkpath(DirPrograma + SubdirSkins);
+        ConfigUsuario.TXSkin.Nombre = QStringLiteral("Estandar");
+        prueba::EscribirFichero(DirPrograma + SubdirSkins + QStringLiteral("Estandar.skn"), "skin");
+        prueba::EscribirFichero(DirDatos + FicheroBDUS, "datos del equipo");
+        IniConfiguracion->WriteString(QStringLiteral("Skin"), QStringLiteral("Nombre"),
+                                      QStringLiteral("Estandar"));
+        IniConfiguracion->FlushFile();
+        destino = prueba::CarpetaNueva(QStringLiteral("usb")) + QStringLiteral("/zentilo/");
+    }
+    QString destino;
+};
+
+} // namespace
+
+TEST_F(Portatil, ExportarLlevaLaListaDeFicherosYLaConfiguracionConPenDrive) {
+    const QByteArray iniUsuario = prueba::LeerFichero(IniConfiguracion->FileName());
+    TCopiaPortatil copia(destino);
+    QStringList operaciones;
+    int pasos = 0;
+    copia.Operacion = [&](const QString& t) { operaciones << t; };
+    copia.Avanzar = [&] { ++pasos; };
+    EXPECT_EQ(copia.Exportar(false), QString());
+    EXPECT_LE(pasos, 18);
+    EXPECT_EQ(operaciones.first(), QStringLiteral("Creando directorios ..."));
+    EXPECT_EQ(operaciones.last(), QStringLiteral("Zentilo USB terminado ..."));
+
+    QStringList copiados = QDir(destino).entryList(QDir::Files);
+    QStringList esperados = FicherosPrograma();
+    esperados << FicheroIni;
+    copiados.sort();
+    esperados.sort();
+    EXPECT_EQ(copiados, esperados);
+    for (const QString& f : FicherosPrograma())
+        EXPECT_EQ(prueba::LeerFichero(destino + f), f.toUtf8()) << f.toStdString();
+    EXPECT_EQ(prueba::LeerFichero(destino + QStringLiteral("BD/Data.db")), "datos del equipo");
+    EXPECT_EQ(prueba::LeerFichero(destino + QStringLiteral("Skins7/Estandar.skn")), "skin");
+    EXPECT_TRUE(QFile::exists(destino + QStringLiteral("Ayuda/Indice.htm")));
+
+    EXPECT_EQ(prueba::LeerFichero(destino + FicheroIni).count("[Inicio]"), 1);
+    TvdrIniFile ini(destino + FicheroIni);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Inicio"), QStringLiteral("PenDrive"), {}),
+              QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Skin"), QStringLiteral("Nombre"), {}),
+              QStringLiteral("Estandar"));
+    // The user's own settings file is left as it was.
+    EXPECT_EQ(prueba::LeerFichero(IniConfiguracion->FileName()), iniUsuario);
+
+    // A second export replaces every file.
+    prueba::EscribirFichero(DirPrograma + QStringLiteral("Zentilo"), "nuevo");
+    prueba::EscribirFichero(DirDatos + FicheroBDUS, "datos nuevos");
+    EXPECT_EQ(TCopiaPortatil(destino).Exportar(false), QString());
+    EXPECT_EQ(prueba::LeerFichero(destino + QStringLiteral("Zentilo")), "nuevo");
+    EXPECT_EQ(prueba::LeerFichero(destino + QStringLiteral("BD/Data.db")), "datos nuevos");
+}
+
+TEST_F(Portatil, AutorunEnLaRaizYFicheroAusente) {
+    struct Caso {
+        const char* relativa;
+        QStringList lineas;
+    } casos[] = {
+        {"", {"[autorun]", "OPEN=Zentilo", "ICON=Zentilo,0"}},
+        {"copias/zentilo/",
+         {"[autorun]", "OPEN=copias/zentilo/Zentilo", "ICON=copias/zentilo/Zentilo,0"}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(LineasAutorun(QString::fromUtf8(c.relativa)), c.lineas) << c.relativa;
+    const TUbicacionPortatil u = UbicacionPortatil(destino);
+    EXPECT_EQ(u.Raiz + u.Relativa, destino);
+    EXPECT_TRUE(u.Raiz.endsWith(QLatin1Char('/')));
+
+    QFile::remove(DirPrograma + QStringLiteral("libvdrvdb.so"));
+    TOperacionesGrabadas op;
+    TFPenDrive f(op);
+    EXPECT_EQ(f.objectName(), QStringLiteral("FPenDrive"));
+    EXPECT_FALSE(Hijo<QPushButton>(f, "BotonCrear")->isEnabled());
+    Hijo<QPushButton>(f, "BotonCrear")->click();
+    EXPECT_FALSE(QDir(destino).exists());
+    p.prompter->Textos << destino;
+    Hijo<QPushButton>(f, "SeleccionarDirectorio")->click();
+    EXPECT_TRUE(Hijo<QPushButton>(f, "BotonCrear")->isEnabled());
+    EXPECT_FALSE(Hijo<QPushButton>(f, "BotonImportar")->isEnabled());
+    EXPECT_TRUE(Hijo<QLabel>(f, "EtiSize")->text().endsWith(QStringLiteral(" MB.")));
+    Hijo<QPushButton>(f, "BotonCrear")->click();
+    EXPECT_EQ(p.prompter->Mostrados,
+              QStringList({"Seleccionar Ubicación", MsgFicheroUsbAusente("libvdrvdb.so")}));
+    EXPECT_TRUE(p.prompter->Mostrados.last().contains(QStringLiteral("Repita el proceso")));
+    // The databases stay open during an export.
+    EXPECT_TRUE(op.Llamadas.isEmpty());
+}
+
+TEST_F(Portatil, BorrarDejaLoAjenoEImportarSustituyeLaBase) {
+    ASSERT_EQ(TCopiaPortatil(destino).Exportar(false), QString());
+    prueba::EscribirFichero(destino + QStringLiteral("BD/mio.txt"), "del usuario");
+
+    // The stick's data comes back; at the reopening the file is already whole.
+    prueba::EscribirFichero(destino + QStringLiteral("BD/Data.db"), "datos del usb");
+    TOperacionesGrabadas op;
+    QByteArray alAbrir;
+    op.AlAbrirBDUS = [&] { alAbrir = prueba::LeerFichero(DirDatos + FicheroBDUS); };
+    EXPECT_TRUE(TCopiaPortatil(destino).Importar(op));
+    EXPECT_EQ(alAbrir, "datos del usb");
+    EXPECT_EQ(op.Llamadas, kCierre + QStringList({"AbrirBDUS", "AbrirBCA", "Recargar"}));
+    EXPECT_EQ(QDir(DirDatos).entryList(QDir::Files), QStringList{FicheroBDUS});
+
+    TCopiaPortatil(destino).Borrar();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(destino + QStringLiteral("BD")).entryList(QDir::Files),
+              QStringList{QStringLiteral("mio.txt")});
+    EXPECT_FALSE(QDir(destino + SubdirSkins).exists());
+
+    // Without a database on the stick nothing changes and the files are reopened.
+    op.Llamadas.clear();
+    QStringList operaciones;
+    TCopiaPortatil vacia(destino);
+    vacia.Operacion = [&](const QString& t) { operaciones << t; };
+    EXPECT_FALSE(vacia.Importar(op));
+    EXPECT_EQ(operaciones.last(), QStringLiteral("ERROR. No existe BD en la ubicación."));
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), "datos del usb");
+    EXPECT_EQ(op.Llamadas, kCierre + QStringList({"AbrirBCA", "AbrirBDUS", "Recargar"}));
+}
