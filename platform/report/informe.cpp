@@ -185,9 +185,11 @@ public:
         sal_.TamanoPagina = inf_.TamanoPagina();
         const TBandaInforme* pie = Banda(TTipoBanda::PiePagina);
         limite_ = sal_.TamanoPagina.height() - inf_.Margen - (pie ? pie->Alto : 0);
-        NuevaPagina();
+        // The title heads the first page; the column header goes under it there.
+        NuevaPagina(false);
         if (const TBandaInforme* t = Banda(TTipoBanda::Titulo))
             Imprimir(*t);
+        PintarCabecera();
         if (TDataSetVdr* f = inf_.Fuente) {
             if (inf_.SoloFilaActual) {
                 if (!f->Eof())
@@ -235,12 +237,17 @@ private:
         return nullptr;
     }
 
-    void NuevaPagina() {
+    void NuevaPagina(bool conCabecera = true) {
         sal_.Paginas.append(QPicture());
         sal_.Textos.append(QStringList());
         pintor_ = std::make_unique<QPainter>(&sal_.Paginas.last());
         pintor_->setClipRect(QRect(QPoint(0, 0), sal_.TamanoPagina));
         y_ = inf_.Margen;
+        if (conCabecera)
+            PintarCabecera();
+    }
+
+    void PintarCabecera() {
         if (const TBandaInforme* c = Banda(TTipoBanda::CabeceraColumnas))
             Pintar(*c, Alto(*c));
     }

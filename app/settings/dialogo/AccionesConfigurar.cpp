@@ -67,8 +67,8 @@ bool HayPasswordEntrada(TBasesDatos& bd) {
     return !LeerPasswordUsuario(bd).trimmed().isEmpty();
 }
 
-void PonerPasswordContras(TVDBDatabase& bd, const QString& password) {
-    TAlmacenContras almacen(bd);
+void PonerPasswordContras(TVDBDatabase& bd, const QString& password, TLimitesArgon limites) {
+    TAlmacenContras almacen(bd, limites);
     if (!almacen.Abrir())
         throw EContrasError(QStringLiteral("El archivo de contraseñas ya tiene password."));
     almacen.PonerPassword(password);

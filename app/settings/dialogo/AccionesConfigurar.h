@@ -5,6 +5,7 @@
 
 #include "Constantes.h"
 #include "ReglasConfigurar.h"
+#include "vdrsobre.h"
 
 #include <QImage>
 #include <QString>
@@ -26,7 +27,9 @@ bool QuitarPasswordEntrada(TBasesDatos& bd, const QString& escrito);
 bool HayPasswordEntrada(TBasesDatos& bd);
 
 // The vault password, through the vault store (its key is wrapped again).
-void PonerPasswordContras(TVDBDatabase& bd, const QString& password);
+// The limits are the vault's own; tests pass the cheapest ones.
+void PonerPasswordContras(TVDBDatabase& bd, const QString& password,
+                          TLimitesArgon limites = LimitesArgonModerados());
 bool QuitarPasswordContras(TVDBDatabase& bd, const QString& escrito);
 bool HayPasswordContras(TVDBDatabase& bd);
 // Empties the vault to its root folder and clears its password.

@@ -55,7 +55,10 @@ TEST(Informe, CienFilasLlenanTresPaginasYElVolcadoLasTieneTodas) {
         EXPECT_TRUE(p.Textos[pagina].contains(QStringLiteral("Informe creado con Zentilo")));
         EXPECT_EQ(p.Textos[pagina].last(), QString::number(pagina + 1));
     }
-    EXPECT_EQ(p.Textos[0].first(), QStringLiteral("Nombre")) << "header, then title";
+    EXPECT_EQ(p.Textos[0].mid(0, 2),
+              QStringList({QStringLiteral("Listado"), QStringLiteral("Nombre")}))
+        << "the title heads page 1, the column header under it";
+    EXPECT_EQ(p.Textos[1].first(), QStringLiteral("Nombre")) << "later pages start with the header";
     EXPECT_TRUE(p.Textos[2].contains(QStringLiteral("Fin")));
     // The pages really hold the drawing: page 1 is not blank.
     const QImage imagen = p.Renderizar(1);

@@ -60,7 +60,7 @@ TEST(AccionesConfigurar, PasswordDelArchivoDeContrasenas) {
         f.Pass = QStringLiteral("1234");
         a.Anadir(f);
     }
-    PonerPasswordContras(bd, QStringLiteral("bóveda1"));
+    PonerPasswordContras(bd, QStringLiteral("bóveda1"), LimitesArgonMinimos());
     EXPECT_TRUE(HayPasswordContras(bd));
     // The vault opens with it and still reads its entry.
     TAlmacenContras a(bd);
@@ -72,7 +72,8 @@ TEST(AccionesConfigurar, PasswordDelArchivoDeContrasenas) {
             leida = a.Leer(n.ID).Pass == QStringLiteral("1234");
     EXPECT_TRUE(leida);
     // A set password cannot be replaced without the old one.
-    EXPECT_THROW(PonerPasswordContras(bd, QStringLiteral("intruso")), EContrasError);
+    EXPECT_THROW(PonerPasswordContras(bd, QStringLiteral("intruso"), LimitesArgonMinimos()),
+                 EContrasError);
 
     EXPECT_FALSE(QuitarPasswordContras(bd, QStringLiteral("otra")));
     EXPECT_TRUE(HayPasswordContras(bd));
