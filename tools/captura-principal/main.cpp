@@ -27,7 +27,9 @@
 //
 // captura-principal SALIDA.png --abrir Sumadora: the same for a window no button of the main
 // window opens (the adding machine, opened from the accounting window); --abrir AvisoCita
-// shows the alarm of a sample appointment.
+// shows the alarm of a sample appointment; --abrir Felicitacion the greeting's progress window
+// and --abrir NuevaUbicacion the data-folder change dialog, both drawn without being shown, so
+// nothing is sent and nothing moved.
 //
 // captura-principal SALIDA.png --skin NOMBRE [...]: the same in the shipped skin NOMBRE
 // ("Skins7/NOMBRE.skn") instead of the default one.
@@ -39,6 +41,7 @@
 // older data in CARPETA (copied, never changed), grabbed in the middle of the run.
 #include "AlmacenContable.h"
 #include "AlmacenFechas.h"
+#include "CierreDatos.h"
 #include "Constantes.h"
 #include "FondoEscritorio.h"
 #include "ListaCorreo.h"
@@ -46,7 +49,9 @@
 #include "UAplicarConfiguracion.h"
 #include "UArranque.h"
 #include "UBaseDatos.h"
+#include "UEnvioCorreoFelicitacion.h"
 #include "UFondoPantalla.h"
+#include "UModificarUbicacion.h"
 #include "UTraspaso.h"
 #include "UUpdateForm.h"
 #include "UZentilo.h"
@@ -321,7 +326,9 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
         else if (args[i] == QLatin1String("--abrir") &&
                  (args[i + 1] == QLatin1String("Sumadora") ||
                   args[i + 1] == QLatin1String("AvisoCita") ||
-                  args[i + 1] == QLatin1String("FondoCompuesto")))
+                  args[i + 1] == QLatin1String("FondoCompuesto") ||
+                  args[i + 1] == QLatin1String("Felicitacion") ||
+                  args[i + 1] == QLatin1String("NuevaUbicacion")))
             orden.abrir = args[i + 1];
         else if (args[i] == QLatin1String("--mostrar"))
             orden.mostrar << args[i + 1];
@@ -368,8 +375,9 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas|contabilidad|fechas|fondo|graficos|mailings]] | --abrir "
-               "Sumadora|AvisoCita|FondoCompuesto | "
+               "ACCION]... [--ejemplo citas|contabilidad|fechas|fondo|graficos|mailings]] | "
+               "--abrir "
+               "Sumadora|AvisoCita|FondoCompuesto|Felicitacion|NuevaUbicacion | "
                "--actualizacion PAGINA | --traspaso CARPETA]\n";
         return 2;
     }
@@ -471,6 +479,27 @@ int main(int argc, char** argv) {
             if (!fondo.Valido() || !fondo.Compuesto().save(salida, "PNG"))
                 resultado = 1;
             fondo.close();
+            ventana.Terminar(false);
+            FinalizarConstantes();
+            return resultado;
+        }
+        // Drawn, never shown: showing them would send the greeting or offer the move.
+        if (orden.abrir == QLatin1String("Felicitacion") ||
+            orden.abrir == QLatin1String("NuevaUbicacion")) {
+            std::unique_ptr<QWidget> w;
+            std::unique_ptr<TOperacionesDatos> op = OperacionesZentilo();
+            if (orden.abrir == QLatin1String("Felicitacion")) {
+                NombreFelicitado = QStringLiteral("Begoña Núñez");
+                EmailFelicitado = QStringLiteral("bego@ejemplo.es");
+                w = std::make_unique<TFEnvioCorreoFelicitacion>(&ventana);
+            } else {
+                const QString destino = casa.path() + QStringLiteral("/Documentos/Zentilo/");
+                QDir().mkpath(destino);
+                w = std::make_unique<TFNuevaUbicacion>(*ventana.BasesDatos(), *op, destino,
+                                                       &ventana);
+            }
+            guardar(w.get());
+            w.reset();
             ventana.Terminar(false);
             FinalizarConstantes();
             return resultado;
