@@ -59,6 +59,8 @@ void Bilineal(const QImage& origen, QImage& destino, int canales) {
     const int tw = destino.width(), th = destino.height();
     if (sw <= 0 || sh <= 0 || tw <= 0 || th <= 0)
         return;
+    // Both images in the one format of `canales` bytes a pixel that the rows are read in.
+    Q_ASSERT(origen.format() == destino.format() && origen.depth() == 8 * canales);
     const int64_t pasoX = (static_cast<int64_t>(sw - 1) << 15) / tw;
     const int64_t pasoY = (static_cast<int64_t>(sh - 1) << 15) / th;
     for (int y = 0; y < th; ++y) {

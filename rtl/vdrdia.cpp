@@ -23,6 +23,7 @@ TDayInfo _GetDayInfo(TDateTime fecha, bool SundayFirst) {
     TDayInfo r;
     int a, m, d;
     DecodeDate(fecha, a, m, d);
+    Q_ASSERT(m >= 1 && m <= 12);
     r.Anyo = static_cast<uint16_t>(a);
     r.Mes = static_cast<uint16_t>(m);
     r.Dia = static_cast<uint16_t>(d);

@@ -252,6 +252,8 @@ QString NombreDe(const TLocalFile& lf) {
 } // namespace
 
 void TZipFile::ComprobarIndice(int indice) const {
+    // Each entry has its local and its central header, added and removed together.
+    Q_ASSERT(locales_.size() == centrales_.size());
     if (indice < 0 || indice >= GetCount())
         throw EZipFileError(SZipIndiceFueraDeRango);
 }
@@ -649,6 +651,7 @@ const TLocalFile& TZipLector::Local(int indice) const {
 
 void TZipLector::Extraer(int indice, QIODevice& destino, const TProgresoZip& progreso) const {
     const TLocalFile& lf = Local(indice);
+    Q_ASSERT(posiciones_.size() == locales_.size()); // where each entry's data starts
     const QString nombre = GetName(indice);
     if ((lf.Method != 0 && lf.Method != 8) ||
         (lf.Method == 0 && lf.CompressedSize != lf.UncompressedSize) ||

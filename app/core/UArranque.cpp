@@ -24,12 +24,9 @@ const QString kEol = QStringLiteral("\r\n");
 const QString kEol2 = QStringLiteral("\r\n\n");
 
 void CrearCarpeta(const QString& carpeta) {
-    try {
-        if (!QDir().mkpath(carpeta))
-            throw std::runtime_error("No se puede crear la carpeta " + carpeta.toStdString());
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Creando la carpeta ") + carpeta);
-    }
+    if (!QDir().mkpath(carpeta))
+        Registrar(QStringLiteral("Creando la carpeta ") + carpeta,
+                  QStringLiteral("No se puede crear la carpeta ") + carpeta);
 }
 
 // Overwrites destino with a whole copy of origen, never leaving half a file behind.
@@ -298,24 +295,25 @@ std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& d
     // Opening a store writes its working copy beside the file: never in the data folder.
     const QTemporaryDir privada;
     const QString carpeta = privada.path() + QLatin1Char('/');
+    const QString contexto = hayBUA ? QStringLiteral("Abriendo BUA.DB comprobando base de datos.")
+                                    : QStringLiteral("Abriendo BUS.MDB comprobando base de datos.");
+    if (!privada.isValid()) {
+        Registrar(contexto, QStringLiteral("No se puede crear una carpeta temporal."));
+        return 0;
+    }
     if (hayBUA) {
         try {
-            if (!privada.isValid())
-                throw std::runtime_error("No se puede crear una carpeta temporal.");
             CopiarLegado(dirDatos, FicheroBUA, carpeta);
             TBUA bua(carpeta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma));
             bua.AbrirBaseDatos();
             return bua.LeerVersion();
         } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Abriendo BUA.DB comprobando base de datos."));
+            Registrar(e, contexto);
             return 0;
         }
     }
-    const QString contexto = QStringLiteral("Abriendo BUS.MDB comprobando base de datos.");
     std::unique_ptr<TBUS> bus;
     try {
-        if (!privada.isValid())
-            throw std::runtime_error("No se puede crear una carpeta temporal.");
         CopiarLegado(dirDatos, FicheroBUS, carpeta);
         bus = std::make_unique<TBUS>(carpeta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma));
         bus->AbrirBaseDatos();

@@ -181,21 +181,22 @@ void TBasesDatos::PonerVersion(int version) {
 }
 
 std::optional<int> TBasesDatos::ObtenerVersion() {
+    const QString contexto = QStringLiteral("Obteniendo versión en BDUS.");
+    std::optional<int> version;
     try {
         T1.Close();
         T1.SetTableName(QStringLiteral("Version"));
         T1.Open();
         T1.First();
-        if (T1.Eof() || T1.FieldByName(QStringLiteral("Version")).IsNull())
-            throw EVDBError(QStringLiteral("La tabla Version no tiene versión."));
-        const int version = T1.FieldByName(QStringLiteral("Version")).AsInteger();
-        T1.Close();
-        return version;
+        if (!T1.Eof() && !T1.FieldByName(QStringLiteral("Version")).IsNull())
+            version = T1.FieldByName(QStringLiteral("Version")).AsInteger();
+        else
+            Registrar(EVDBError(QStringLiteral("La tabla Version no tiene versión.")), contexto);
     } catch (const std::exception& e) {
-        T1.Close();
-        Registrar(e, QStringLiteral("Obteniendo versión en BDUS."));
-        return std::nullopt;
+        Registrar(e, contexto);
     }
+    T1.Close();
+    return version;
 }
 
 void TBasesDatos::AbrirBCA() {

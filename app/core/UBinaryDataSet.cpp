@@ -462,7 +462,9 @@ int TBinaryDataSet::CampoObligatorio(const QString& nombre) const {
 }
 
 QVariant TBinaryDataSet::LeerCampo(const QByteArray& r, int indice) const {
+    Q_ASSERT(indice >= 0 && indice < campos_.size());
     const TCampo& c = campos_[indice];
+    Q_ASSERT(c.Desplazamiento + c.Anchura <= r.size()); // records are read whole
     const char* p = r.constData() + c.Desplazamiento;
     switch (c.Def.Tipo) {
     case TFieldType::ftString: {
@@ -497,7 +499,9 @@ QVariant TBinaryDataSet::LeerCampo(const QByteArray& r, int indice) const {
 }
 
 void TBinaryDataSet::EscribirCampo(QByteArray& r, int indice, const QVariant& valor) const {
+    Q_ASSERT(indice >= 0 && indice < campos_.size());
     const TCampo& c = campos_[indice];
+    Q_ASSERT(c.Desplazamiento + c.Anchura <= r.size());
     char* p = r.data() + c.Desplazamiento;
     std::memset(p, 0, size_t(c.Anchura));
     if (!valor.isValid() || valor.isNull())

@@ -247,6 +247,7 @@ void TVDBDatabase::CrearTabla(const TTablaDef& tabla) {
 }
 
 void TVDBDatabase::Registrar(TDataSetVdr* ds) {
+    Q_ASSERT(ds);
     if (!abiertos_.contains(ds))
         abiertos_ << ds;
 }
@@ -269,6 +270,7 @@ TTransaccionVdr::~TTransaccionVdr() {
 }
 
 void TTransaccionVdr::Commit() {
+    Q_ASSERT(!terminada_); // a second commit would end a transaction someone else began
     bd_.Commit();
     terminada_ = true;
 }

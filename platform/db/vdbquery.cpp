@@ -147,5 +147,6 @@ QVariant TVDBQuery::GetValue(const QString& nombre) const {
     const int c = Columna(nombre);
     if (pos_ < 0 || pos_ >= filas_.size())
         return QVariant();
+    Q_ASSERT(c < filas_[pos_].size()); // every row was read with all the query's columns
     return filas_[pos_][c];
 }

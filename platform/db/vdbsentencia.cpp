@@ -6,6 +6,13 @@
 
 #include <sqlite3.h>
 
+namespace {
+// A value is read only from the row the last step stopped on, by a column the query has.
+bool ColumnaDeLaFila(sqlite3_stmt* st, int i) {
+    return i >= 0 && i < sqlite3_data_count(st);
+}
+} // namespace
+
 TSentenciaVdr::TSentenciaVdr(const TVDBDatabase& bd, const QString& sql) : bd_(bd), sql_(sql) {
     if (!bd.Handle())
         throw EVDBError(QStringLiteral("La base de datos no está abierta."));
@@ -114,23 +121,28 @@ int TSentenciaVdr::Columnas() const {
 }
 
 QString TSentenciaVdr::NombreColumna(int i) const {
+    Q_ASSERT(i >= 0 && i < Columnas());
     return QString::fromUtf8(sqlite3_column_name(st_, i));
 }
 
 QString TSentenciaVdr::TipoDeclarado(int i) const {
+    Q_ASSERT(i >= 0 && i < Columnas());
     const char* d = sqlite3_column_decltype(st_, i);
     return d ? QString::fromUtf8(d) : QString();
 }
 
 qint64 TSentenciaVdr::Entero(int i) const {
+    Q_ASSERT(ColumnaDeLaFila(st_, i));
     return sqlite3_column_int64(st_, i);
 }
 
 double TSentenciaVdr::Real(int i) const {
+    Q_ASSERT(ColumnaDeLaFila(st_, i));
     return sqlite3_column_double(st_, i);
 }
 
 QVariant TSentenciaVdr::ValorCrudo(int i) const {
+    Q_ASSERT(ColumnaDeLaFila(st_, i));
     switch (sqlite3_column_type(st_, i)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qint64>(sqlite3_column_int64(st_, i)));
@@ -150,6 +162,7 @@ QVariant TSentenciaVdr::ValorCrudo(int i) const {
 }
 
 QVariant TSentenciaVdr::Valor(int i, TTipoCampo tipo) const {
+    Q_ASSERT(ColumnaDeLaFila(st_, i));
     const int t = sqlite3_column_type(st_, i);
     if (t == SQLITE_NULL)
         return QVariant();

@@ -218,6 +218,7 @@ void TVDBTable::LeerActual() const {
     filaLeida_ = fila;
     if (fila == 0)
         return;
+    Q_ASSERT(leerFila_); // prepared when the table opened; a closed table has no row
     leerFila_->Reiniciar();
     leerFila_->Enlazar(1, fila);
     if (leerFila_->Paso())

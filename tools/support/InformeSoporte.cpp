@@ -128,6 +128,7 @@ std::optional<qint64> TamanoFichero(const QString& ruta) {
 std::optional<int> LeerVersionBD(const QString& dirDatos, const QString& dirPrograma) {
     if (!QFileInfo(dirDatos + FicheroBDUS).isFile())
         return std::nullopt;
+    const QString contexto = QStringLiteral("Obteniendo versión de la base de datos.");
     try {
         TVDBDatabase bd;
         PrepararDataDB(bd, dirDatos, dirPrograma);
@@ -135,13 +136,13 @@ std::optional<int> LeerVersionBD(const QString& dirDatos, const QString& dirProg
         bd.Open();
         const QVariant v = bd.ValorSQL(QStringLiteral("SELECT Version FROM Version"));
         bd.Close();
-        if (v.isNull())
-            throw EVDBError(QStringLiteral("La tabla Version no tiene versión."));
-        return v.toInt();
+        if (!v.isNull())
+            return v.toInt();
+        Registrar(EVDBError(QStringLiteral("La tabla Version no tiene versión.")), contexto);
     } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Obteniendo versión de la base de datos."));
-        return std::nullopt;
+        Registrar(e, contexto);
     }
+    return std::nullopt;
 }
 
 bool LeerTextoLog(const QString& ruta, QString& texto) {
@@ -194,10 +195,13 @@ QString MensajeErrorCorreo() {
 }
 
 bool CompactarBD(const QString& dirDatos, const QString& dirPrograma, int esperaBloqueoMs) {
+    const QString contexto = QStringLiteral("Compactando la base de datos.");
+    // The main program's cursors keep row numbers that a pack may change under them.
+    if (ProcesoEnEjecucion(NombreInstancia)) {
+        Registrar(EVDBError(QStringLiteral("Zentilo está en ejecución.")), contexto);
+        return false;
+    }
     try {
-        // The main program's cursors keep row numbers that a pack may change under them.
-        if (ProcesoEnEjecucion(NombreInstancia))
-            throw EVDBError(QStringLiteral("Zentilo está en ejecución."));
         TVDBDatabase bd;
         PrepararDataDB(bd, dirDatos, dirPrograma);
         bd.Exclusivo = true;
@@ -207,7 +211,7 @@ bool CompactarBD(const QString& dirDatos, const QString& dirPrograma, int espera
         bd.Close();
         return true;
     } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Compactando la base de datos."));
+        Registrar(e, contexto);
         return false;
     }
 }

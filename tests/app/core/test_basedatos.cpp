@@ -128,6 +128,9 @@ TEST_F(BaseDatos, VersionLeidaEscritaYVersionIlegible) {
     bases.BDUS.ExecSQL(QStringLiteral("DELETE FROM Version"));
     EXPECT_EQ(bases.ObtenerVersion(), std::nullopt);
     EXPECT_TRUE(EnLog(QStringLiteral("Obteniendo versión en BDUS.")));
+    EXPECT_TRUE(EnLog(QStringLiteral("La tabla Version no tiene versión.")));
+    EXPECT_TRUE(EnLog(QStringLiteral("EVDBError")));
+    EXPECT_FALSE(bases.T1.Active()); // the shared cursor is free for the next caller
     bases.PonerVersion(21);
     EXPECT_TRUE(EnLog(QStringLiteral("Activando versión en BDUS.")));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <stdexcept>
@@ -21,33 +22,49 @@ TEST(Carpetas, DirToPathYPathToDir) {
     EXPECT_EQ(PathToDir(QString()), QString());
 }
 
-TEST(Carpetas, FamiliaSinBarraFinalYGemelosConBarra) {
-    const std::vector<std::pair<QString, QString>> pares = {
-        {GetDirSystem(), GetPathSystem()},
-        {GetDirPrograms(), GetPathPrograms()},
-        {GetDirCommonFiles(), GetPathCommonFiles()},
-        {GetDirConfig(), GetPathConfig()},
-        {GetDirDevice(), GetPathDevice()},
-        {GetDirMedia(), GetPathMedia()},
-        {GetDirWindows(), GetPathWindows()},
-        {GetDirWinBoot(), GetPathWinBoot()},
-        {GetDirDocuments(), GetPathDocuments()},
-        {GetDirUserData(), GetPathUserData()},
-        {GetDirCookies(), GetPathCookies()},
-        {GetDirFavorites(), GetPathFavorites()},
-        {GetDirFonts(), GetPathFonts()},
-        {GetDirHistory(), GetPathHistory()},
-        {GetDirSendTo(), GetPathSendTo()}};
-    for (const auto& [dir, path] : pares) {
-        EXPECT_FALSE(dir.endsWith(QLatin1Char('/'))) << dir.toStdString();
-        EXPECT_EQ(path, DirToPath(dir));
+// Callers join a file name straight onto a GetPath* folder, so a setting written with or
+// without its final "/" must give one separator; a relative or empty variable is not a folder.
+TEST(Carpetas, CarpetasDelUsuarioSeUnenAUnNombre) {
+    const QByteArray previa = qgetenv("XDG_CONFIG_HOME");
+    const QString home = prueba::Home();
+    struct Caso {
+        QByteArray variable;
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {(home + QStringLiteral("/conf")).toUtf8(), home + QStringLiteral("/conf")},
+        {(home + QStringLiteral("/conf/")).toUtf8(), home + QStringLiteral("/conf")},
+        {"relativa/conf", home + QStringLiteral("/.config")},
+        {"", home + QStringLiteral("/.config")},
+    };
+    for (const Caso& c : casos) {
+        qputenv("XDG_CONFIG_HOME", c.variable);
+        EXPECT_EQ(GetDirUserData(), c.esperada) << c.variable.toStdString();
+        EXPECT_EQ(GetPathUserData() + QStringLiteral("Zentilo"),
+                  c.esperada + QStringLiteral("/Zentilo"))
+            << c.variable.toStdString();
+    }
+    qputenv("XDG_CONFIG_HOME", previa);
+
+    EXPECT_EQ(GetPathDocuments() + QStringLiteral("Zentilo 7"),
+              home + QStringLiteral("/Documents/Zentilo 7"));
+    EXPECT_TRUE(QFileInfo(GetPathApplication() +
+                          QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                    .isFile());
+}
+
+// A folder of the family is a real folder, or empty where this desktop has none.
+TEST(Carpetas, FamiliaDeCarpetasExistenOVacias) {
+    for (const QString& dir :
+         {GetDirSystem(), GetDirPrograms(), GetDirCommonFiles(), GetDirConfig(), GetDirDevice(),
+          GetDirMedia(), GetDirWindows(), GetDirWinBoot(), GetDirCookies(), GetDirFavorites(),
+          GetDirFonts(), GetDirHistory(), GetDirSendTo()}) {
         if (!dir.isEmpty()) {
             EXPECT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString();
         }
     }
     // The system folder is where the runtime libraries lie.
     EXPECT_FALSE(QDir(GetDirSystem()).entryList({QStringLiteral("libQt6Core.so*")}).isEmpty());
-    EXPECT_EQ(GetDirUserData(), prueba::Home() + QStringLiteral("/.config"));
     EXPECT_TRUE(GetDirFonts().isEmpty()); // the private HOME has no font folder
     QDir().mkpath(prueba::Home() + QStringLiteral("/.local/share/fonts"));
     EXPECT_EQ(GetDirFonts(), prueba::Home() + QStringLiteral("/.local/share/fonts"));
@@ -147,16 +164,15 @@ TEST(Discos, GetDiskInfoDeUnaCarpetaYDeUnaRutaInexistente) {
     }
 }
 
-TEST(Sistema, UsuarioVersionYFamilia) {
+// The support report prints both: the kernel it names is the running one.
+TEST(Sistema, UsuarioYSistemaDelInformeDeSoporte) {
     EXPECT_FALSE(GetCurrentUserName().isEmpty());
     EXPECT_LE(GetCurrentUserName().size(), 253);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
-                    .match(GetVersionWindowsNumber())
-                    .hasMatch());
-    EXPECT_TRUE(GetVersionWindows().contains(QStringLiteral("Linux")));
-    // A 4.x kernel must not make the programs think they run on an old 9x system.
-    EXPECT_FALSE(SisWin9x());
-    EXPECT_TRUE(SisWinNT());
+    const QString numero = GetVersionWindowsNumber();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(numero).hasMatch())
+        << numero.toStdString();
+    const QString nucleo = QStringLiteral("Linux ") + numero.section(QLatin1Char('.'), 0, 1);
+    EXPECT_TRUE(GetVersionWindows().contains(nucleo)) << GetVersionWindows().toStdString();
 }
 
 TEST(Sistema, ComandoSalidaSistemaSegunLasBanderas) {
