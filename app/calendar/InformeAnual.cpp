@@ -52,8 +52,9 @@ TFAnualImprimir::TFAnualImprimir(int anyo, const QList<QImage>& meses,
 
 QList<QImage> PintarMesesAnyo(TVDRMes& M, int anyo) {
     QList<QImage> meses;
-    // The control paints only while shown; it needs no place on the screen for that.
-    const bool oculto = !M.isVisible();
+    // The control paints only while shown; a window of its own needs no place on the screen
+    // for that.
+    const bool oculto = M.isWindow() && !M.isVisible();
     if (oculto) {
         M.setAttribute(Qt::WA_DontShowOnScreen);
         M.show();

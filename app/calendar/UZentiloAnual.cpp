@@ -1,8 +1,10 @@
 #include "UZentiloAnual.h"
 
 #include "CalculosFechas.h"
+#include "Constantes.h"
 #include "UImprimirAnual.h"
 #include "UPaginaFechas.h"
+#include "recursos.h"
 #include "ui_UZentiloAnual.h"
 #include "vdrbsf.h"
 #include "vdrcolor.h"
@@ -110,10 +112,31 @@ TFZentiloAnual::TFZentiloAnual(TVDRMes* principal, TVDBDatabase* bdus, QWidget* 
             [this] { MostrarEnZentilo(ui->Final->text()); });
     connect(ui->BotonMostrarSuma, &QPushButton::clicked, this,
             [this] { MostrarEnZentilo(ui->FFIN->text()); });
+    CargarImagenes();
     Colocar();
 }
 
 TFZentiloAnual::~TFZentiloAnual() = default;
+
+void TFZentiloAnual::CargarImagenes() {
+    const std::pair<QPushButton*, int> grandes[] = {
+        {ui->BotonImprimir, 14832},  {ui->BotonCalcular, 15132}, {ui->BotonFechas, 15032},
+        {ui->BotonAnual, 14932},     {ui->BotonPlazos, 15532},   {ui->BotonSuma, 15332},
+        {ui->BotonDiferencia, 15432}};
+    const std::pair<QPushButton*, int> pequenas[] = {{ui->BotonMostrarPlazo, 2916},
+                                                     {ui->BotonMostrarSuma, 2916}};
+    const auto cargar = [](const auto& botones, const QString& contexto) {
+        try {
+            const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
+            for (const auto& [boton, numero] : botones)
+                boton->setIcon(QPixmap::fromImage(vdrg.PNG(numero)));
+        } catch (const std::exception& e) {
+            Registrar(e, contexto);
+        }
+    };
+    cargar(pequenas, QStringLiteral("Cargando imágenes en Zentilo Anual 16."));
+    cargar(grandes, QStringLiteral("Cargando imágenes en Zentilo anual 32."));
+}
 
 void TFZentiloAnual::Preparar(const TOpcionesAnual& opciones) {
     if (opciones.Fecha > 0)

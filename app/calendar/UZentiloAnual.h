@@ -70,6 +70,8 @@ protected:
 
 private:
     void BotonesAnyo(bool activos);
+    // The buttons' pictures from "vdrg.rcc"; the window opens without them when missing.
+    void CargarImagenes();
     void Colocar();
 
     std::unique_ptr<Ui::TFZentiloAnual> ui;

@@ -154,7 +154,7 @@ void TMinimo::showEvent(QShowEvent* evento) {
         PosicionEnPantalla(QPoint(ConfigUsuario.TXZentilo.MinimoX, ConfigUsuario.TXZentilo.MinimoY),
                            size(), pantalla));
     ui->BotonPrimerPlano->setChecked(true);
-    VDRForm1->FormOnTop();
+    PonerPrimerPlano(true);
     QDialog::showEvent(evento);
 }
 
@@ -167,10 +167,26 @@ void TMinimo::VDRButton2Click() {
 }
 
 void TMinimo::BotonPrimerPlanoClick() {
-    if (ui->BotonPrimerPlano->isChecked())
+    PonerPrimerPlano(ui->BotonPrimerPlano->isChecked());
+}
+
+void TMinimo::PonerPrimerPlano(bool encima) {
+    cambiandoBanderas_ = true;
+    if (encima)
         VDRForm1->FormOnTop();
     else
         VDRForm1->FormNormal();
+    cambiandoBanderas_ = false;
+}
+
+void TMinimo::setVisible(bool visible) {
+    // New window flags hide the window and show it again: that hiding must not end the modal
+    // loop, as hiding a dialog does.
+    if (!visible && cambiandoBanderas_) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(visible);
 }
 
 void TMinimo::BotonCerrarClick() {

@@ -33,6 +33,7 @@ public:
     void BotonCerrarClick();
 
     void done(int resultado) override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -40,6 +41,7 @@ protected:
 private:
     void Fondo();
     void MostrarHechos();
+    void PonerPrimerPlano(bool encima);
 
     std::unique_ptr<Ui::TMinimo> ui;
     TVDRForm* VDRForm1 = nullptr;
@@ -47,6 +49,7 @@ private:
     TColor colorDia_;
     TDateTime fecha_;
     bool cerrarPrograma_ = false;
+    bool cambiandoBanderas_ = false;
 };
 
 // Shows the window modal; true when it was closed with "Cerrar Zentilo".

@@ -1,8 +1,11 @@
 #include "InformeAnual.h"
+#include "Modulos.h"
 #include "UImprimirAnual.h"
 #include "UPrintPDF.h"
+#include "UZentilo.h"
 #include "UZentiloAnual.h"
 #include "entorno.h"
+#include "programa_prueba.h"
 #include "vdrbsf.h"
 
 #include <QCheckBox>
@@ -228,4 +231,30 @@ TEST(ImpresionAnual, DialogoCopiaYQuitaNotasYFestivos) {
     // The report follows the boxes: holidays described when asked.
     dialogo.findChild<QCheckBox*>(QStringLiteral("DescripcionFestivos"))->click();
     EXPECT_TRUE(dialogo.Preparar().Volcado().contains(QStringLiteral("06 de enero - Reyes")));
+}
+
+TEST(ProgramaAnual, ElBotonAbreElAnyoYElMesElegidoPasaALaVentanaPrincipal) {
+    Programa p;
+    RegistrarModulos(AbridoresModulos());
+    TFZentilo v({});
+    auto* mensual = v.findChild<TVDRMes*>(QStringLiteral("Mensual"));
+    ASSERT_NE(mensual, nullptr);
+    const int anyo = YearOf(Date());
+    int botonesActivos = -1;
+    const auto abierta = prueba::AlAbrirse(QStringLiteral("FZentiloAnual"), [&](QWidget* w) {
+        botonesActivos =
+            w->findChild<QPushButton*>(QStringLiteral("BotonAnyoSiguiente"))->isEnabled();
+        w->findChild<QPushButton*>(QStringLiteral("BotonAnyoSiguiente"))->click();
+        auto* marzo = w->findChild<TVDRMes*>(QStringLiteral("MesMarzo"));
+        prueba::Clic(marzo, QPoint(marzo->width() / 2, 4));
+    });
+    v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonZentilo")));
+    EXPECT_TRUE(*abierta);
+    EXPECT_EQ(botonesActivos, 1);
+    int a = 0, m = 0, d = 0;
+    DecodeDate(mensual->Fecha(), a, m, d);
+    EXPECT_EQ(a, anyo + 1);
+    EXPECT_EQ(m, 3);
+    EXPECT_LE(d, 28);
+    EXPECT_FALSE(p.prompter->Mostrados.contains(MsgModuloNoDisponible));
 }

@@ -6,9 +6,11 @@
 #include "programa_prueba.h"
 #include "vdrini.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -97,8 +99,24 @@ TEST(VentanaMinimo, HechosDelDiaPosicionYCierre) {
     EXPECT_TRUE(otra.CerrarPrograma());
 }
 
+TEST(VentanaMinimo, PrimerPlanoNoCierraLaVentanaModal) {
+    Programa p;
+    TMinimo m(clBlack, Date());
+    bool seguiaAbierta = false;
+    QTimer::singleShot(0, &m, [&] {
+        m.findChild<QToolButton*>(QStringLiteral("BotonPrimerPlano"))->click();
+        QTimer::singleShot(50, &m, [&] {
+            seguiaAbierta = m.isVisible() && QApplication::activeModalWidget() == &m;
+            m.findChild<QToolButton*>(QStringLiteral("VDRButton2"))->click();
+        });
+    });
+    m.exec();
+    EXPECT_TRUE(seguiaAbierta);
+    EXPECT_FALSE(m.PrimerPlano());
+}
+
 TEST(ProgramaMinimo, ArrancaReducidoYVuelveALaVentanaNormal) {
-    Programa p(true);
+    Programa p;
     RegistrarModulos(AbridoresModulos());
     ConfigUsuario.TXInicio.Reducido = true;
     QString dia;
