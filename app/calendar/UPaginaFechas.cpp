@@ -314,14 +314,18 @@ TPanelFechas* TPaginaFechas::Panel(TListaFechas lista) const {
     return paneles_.value(int(lista));
 }
 
-void AbrirFechasEspeciales(QWidget* padre, TVDBDatabase& bd, int subPagina) {
-    if (ConfigUsuario.TXCaducas.Eliminar) {
-        try {
-            TAlmacenFechas(bd).BorrarCaducadas(Date());
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Borrando caducidades vencidas."));
-        }
+void BorrarCaducasVencidas(TVDBDatabase& bd) {
+    if (!ConfigUsuario.TXCaducas.Eliminar)
+        return;
+    try {
+        TAlmacenFechas(bd).BorrarCaducadas(Date());
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Borrando caducidades vencidas."));
     }
+}
+
+void AbrirFechasEspeciales(QWidget* padre, TVDBDatabase& bd, int subPagina) {
+    BorrarCaducasVencidas(bd);
     QDialog ventana(padre);
     ventana.setObjectName(QStringLiteral("FFechas"));
     ventana.setWindowTitle(QStringLiteral("Fechas Señaladas"));

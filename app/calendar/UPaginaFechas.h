@@ -75,6 +75,8 @@ private:
     QList<TPanelFechas*> paneles_;
 };
 
+// Deletes the past expiry dates when [Caducas] "Eliminar" is set.
+void BorrarCaducasVencidas(TVDBDatabase& bd);
 // The page in a window of its own ("Fechas Señaladas"), on the sub-page asked for. Deletes
 // the past expiry dates first when [Caducas] "Eliminar" is set.
 void AbrirFechasEspeciales(QWidget* padre, TVDBDatabase& bd, int subPagina);

@@ -19,15 +19,14 @@ bool FechaDeTexto(const QString& texto, TDateTime& fecha) {
     return LeerFecha(texto, fecha);
 }
 
-// "mm/dd,..." -> month and day, false when unreadable.
+} // namespace
+
 bool MesDiaDeFijo(const QString& entrada, int& mes, int& dia) {
     bool okMes = false, okDia = false;
     mes = entrada.mid(0, 2).toInt(&okMes);
     dia = entrada.mid(3, 2).toInt(&okDia);
     return okMes && okDia;
 }
-
-} // namespace
 
 TVDRMesModelo::TVDRMesModelo() : FFecha(Now()) {
     RecalcularDia();

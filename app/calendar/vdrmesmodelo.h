@@ -27,6 +27,8 @@ struct TTitulo {
 };
 
 // Variables: "dd/mm/yyyy  description"; Fijos: "mm/dd,description".
+// A Fijos entry's month and day; false when unreadable.
+bool MesDiaDeFijo(const QString& entrada, int& mes, int& dia);
 struct TFestivos {
     QStringList Variables;
     QStringList Fijos;
