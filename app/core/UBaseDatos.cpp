@@ -63,7 +63,34 @@ QStringList CompletarEsquemaDataDB(TVDBDatabase& bd) {
         tr.Commit();
         creadas << t.def.nombre;
     }
+    CompletarIndicesDataDB(bd);
     return creadas;
+}
+
+void CompletarIndicesDataDB(TVDBDatabase& bd) {
+    // Indexes that came after their tables; each speeds a read up and nothing needs it, so a
+    // file that cannot take one (read-only, full disk) still opens.
+    static const std::pair<const char*, const char*> posteriores[] = {
+        {"Notas", "IDXNotasColor"}, // the month's note markers without reading the notes
+    };
+    for (const auto& [tabla, indice] : posteriores) {
+        const TTablaEsquema* t = TablaEsquemaDataDB(QString::fromLatin1(tabla));
+        const TIndiceDef* i = t ? t->def.Indice(QString::fromLatin1(indice)) : nullptr;
+        if (!i)
+            continue;
+        try {
+            if (bd.ValorSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                           "'index' AND name = ?"),
+                            {i->nombre})
+                    .toInt() > 0)
+                continue;
+            TTransaccionVdr tr(bd);
+            bd.ExecSQL(SentenciaCrearIndice(t->def, *i));
+            tr.Commit();
+        } catch (const std::exception& e) {
+            ::Registrar(e, QStringLiteral("Creando índice %1.").arg(i->nombre));
+        }
+    }
 }
 
 TBasesDatos::TBasesDatos()

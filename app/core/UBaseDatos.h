@@ -24,6 +24,9 @@ void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t);
 // Creates the tables of the schema the file lacks (with their indexes and rows); the names
 // of the tables created.
 QStringList CompletarEsquemaDataDB(TVDBDatabase& bd);
+// Creates the indexes added to tables after a release; a failure is logged and the file
+// works without them.
+void CompletarIndicesDataDB(TVDBDatabase& bd);
 
 class TBasesDatos {
 public:
