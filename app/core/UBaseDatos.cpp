@@ -166,11 +166,24 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     return ok;
 }
 
-void TBasesDatos::AbrirBDUS() {
+TDatosExistentes TBasesDatos::ExaminarBDUS() {
     CerrarBDUS();
+    const TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS);
+    bdusExaminada_ = BDUS.Connected();
+    return datos;
+}
+
+void TBasesDatos::AbrirBDUS() {
+    // The connection the examination left open is this same file, opened the same way.
+    const bool abierta = bdusExaminada_ && BDUS.Connected();
+    if (!abierta)
+        CerrarBDUS();
+    bdusExaminada_ = false;
     try {
-        PrepararBDUS(false);
-        BDUS.Open();
+        if (!abierta) {
+            PrepararBDUS(false);
+            BDUS.Open();
+        }
         CompletarEsquemaDataDB(BDUS);
         // Open leaves each table on its first row: reading the row ids again would cost
         // as much once more on a long-time user's data.
@@ -185,6 +198,7 @@ void TBasesDatos::AbrirBDUS() {
 }
 
 void TBasesDatos::CerrarBDUS() {
+    bdusExaminada_ = false;
     Citas.Close();
     Notas.Close();
     NotasRapidas.Close();

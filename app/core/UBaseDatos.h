@@ -5,6 +5,7 @@
 
 #include "Constantes.h"
 #include "Esquema.h"
+#include "UArranque.h"
 #include "vdbmotor.h"
 #include "vdrvdb.h"
 
@@ -62,6 +63,10 @@ public:
     // Opens Data.db (shared), creates any table it lacks, opens Notas, Citas, NotasRapidas.
     // Raises EVDBError: the program cannot run without it.
     void AbrirBDUS();
+    // What the data folder holds (ExaminarDatos), read through BDUS: when the data is current
+    // the connection stays open for the next AbrirBDUS, which then skips a second key
+    // derivation.
+    TDatosExistentes ExaminarBDUS();
     void CerrarBDUS();
     void PonerVersion(int version);
     // The data version; nullopt when it cannot be read (logged): never an old version.
@@ -73,6 +78,7 @@ public:
     void CargarCorreo(TXCorreo& correo);
 
 private:
+    bool bdusExaminada_ = false;
     void PrepararBDUS(bool exclusivo);
     void Registrar(const std::exception& e, const QString& contexto);
 };
