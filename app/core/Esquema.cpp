@@ -119,7 +119,7 @@ QVector<TTablaEsquema> Construir() {
         Tabla("Notas", "ID INT64",
               "Fecha DATE; Existe BOOLEAN; Nota PICTURE COMPRESSED ENCRYPTED; Color INT32; "
               "Crypt BOOLEAN",
-              "IDXNotas:Fecha"),
+              "IDXNotas:Fecha IDXNotasColor:Fecha,Color"),
         Tabla("CONTABancos", "ID INT64",
               "CODBanco VARCHAR(4); CODSucursal VARCHAR(4); DC VARCHAR(2); "
               "Numero VARCHAR(10) ENCRYPTED; Alias VARCHAR(50); Entidad VARCHAR(100) COMPRESSED",

@@ -330,7 +330,8 @@ std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& d
     }
 }
 
-TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma) {
+TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma,
+                               TVDBDatabase* conexion) {
     TDatosExistentes datos;
     if (!QFileInfo::exists(dirDatos + FicheroBDUS)) {
         // The legacy files wait for the upgrade; a new Data.db would hide them for good.
@@ -347,13 +348,17 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
         datos.Error = QStringLiteral("El fichero %1 está vacío.").arg(dirDatos + FicheroBDUS);
         return datos;
     }
-    TVDBDatabase bd;
+    TVDBDatabase propia;
+    TVDBDatabase& bd = conexion ? *conexion : propia;
+    bd.Close();
     bd.Directorio = dirDatos;
     bd.NombreBD = FicheroBDUS;
+    bd.Exclusivo = false;
     // A journal left by a crash in the middle of a commit is rolled back on the first read,
     // as SQLite does; a read-only connection cannot do that and would take the file for
-    // damaged. Without a journal nothing is written.
-    bd.SoloLectura = !QFileInfo::exists(dirDatos + FicheroBDUS + QStringLiteral("-journal"));
+    // damaged. Without a journal nothing is written, by either kind of connection.
+    bd.SoloLectura =
+        !conexion && !QFileInfo::exists(dirDatos + FicheroBDUS + QStringLiteral("-journal"));
     try {
         bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
         bd.Open();
@@ -373,6 +378,8 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
     } catch (const std::exception&) {
         // An unreadable version is never taken for an old one; opening completes the file.
     }
+    if (datos.Estado != TEstadoDatos::Actual)
+        bd.Close();
     return datos;
 }
 

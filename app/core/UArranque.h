@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <optional>
 
+class TVDBDatabase;
+
 // First arguments with a meaning at start-up.
 inline const QString ArgumentoReinicio = QStringLiteral("reinicio");
 inline const QString ArgumentoInicioSistema = QStringLiteral("LinCom31");
@@ -109,7 +111,11 @@ struct TDatosExistentes {
     int Version = 0; // the version read; 0 when not known
     QString Error;   // why Data.db could not be opened
 };
-TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma);
+// With a connection, Data.db is opened through it for reading and writing (nothing is written
+// all the same) and left open when the data is current, so the caller need not derive the key
+// a second time; it is closed otherwise.
+TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma,
+                               TVDBDatabase* conexion = nullptr);
 
 // The data version of an older release's files in dirDatos, read through the legacy stores:
 // BUA.DB's when it is there (0 when it cannot be read, logged), else BUS.MDB's (12 when it

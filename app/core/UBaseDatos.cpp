@@ -63,7 +63,34 @@ QStringList CompletarEsquemaDataDB(TVDBDatabase& bd) {
         tr.Commit();
         creadas << t.def.nombre;
     }
+    CompletarIndicesDataDB(bd);
     return creadas;
+}
+
+void CompletarIndicesDataDB(TVDBDatabase& bd) {
+    // Indexes that came after their tables; each speeds a read up and nothing needs it, so a
+    // file that cannot take one (read-only, full disk) still opens.
+    static const std::pair<const char*, const char*> posteriores[] = {
+        {"Notas", "IDXNotasColor"}, // the month's note markers without reading the notes
+    };
+    for (const auto& [tabla, indice] : posteriores) {
+        const TTablaEsquema* t = TablaEsquemaDataDB(QString::fromLatin1(tabla));
+        const TIndiceDef* i = t ? t->def.Indice(QString::fromLatin1(indice)) : nullptr;
+        if (!i)
+            continue;
+        try {
+            if (bd.ValorSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                           "'index' AND name = ?"),
+                            {i->nombre})
+                    .toInt() > 0)
+                continue;
+            TTransaccionVdr tr(bd);
+            bd.ExecSQL(SentenciaCrearIndice(t->def, *i));
+            tr.Commit();
+        } catch (const std::exception& e) {
+            ::Registrar(e, QStringLiteral("Creando índice %1.").arg(i->nombre));
+        }
+    }
 }
 
 TBasesDatos::TBasesDatos()
@@ -139,11 +166,24 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     return ok;
 }
 
-void TBasesDatos::AbrirBDUS() {
+TDatosExistentes TBasesDatos::ExaminarBDUS() {
     CerrarBDUS();
+    const TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS);
+    bdusExaminada_ = BDUS.Connected();
+    return datos;
+}
+
+void TBasesDatos::AbrirBDUS() {
+    // The connection the examination left open is this same file, opened the same way.
+    const bool abierta = bdusExaminada_ && BDUS.Connected();
+    if (!abierta)
+        CerrarBDUS();
+    bdusExaminada_ = false;
     try {
-        PrepararBDUS(false);
-        BDUS.Open();
+        if (!abierta) {
+            PrepararBDUS(false);
+            BDUS.Open();
+        }
         CompletarEsquemaDataDB(BDUS);
         // Open leaves each table on its first row: reading the row ids again would cost
         // as much once more on a long-time user's data.
@@ -158,6 +198,7 @@ void TBasesDatos::AbrirBDUS() {
 }
 
 void TBasesDatos::CerrarBDUS() {
+    bdusExaminada_ = false;
     Citas.Close();
     Notas.Close();
     NotasRapidas.Close();

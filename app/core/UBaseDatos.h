@@ -5,6 +5,7 @@
 
 #include "Constantes.h"
 #include "Esquema.h"
+#include "UArranque.h"
 #include "vdbmotor.h"
 #include "vdrvdb.h"
 
@@ -24,6 +25,9 @@ void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t);
 // Creates the tables of the schema the file lacks (with their indexes and rows); the names
 // of the tables created.
 QStringList CompletarEsquemaDataDB(TVDBDatabase& bd);
+// Creates the indexes added to tables after a release; a failure is logged and the file
+// works without them.
+void CompletarIndicesDataDB(TVDBDatabase& bd);
 
 class TBasesDatos {
 public:
@@ -59,6 +63,10 @@ public:
     // Opens Data.db (shared), creates any table it lacks, opens Notas, Citas, NotasRapidas.
     // Raises EVDBError: the program cannot run without it.
     void AbrirBDUS();
+    // What the data folder holds (ExaminarDatos), read through BDUS: when the data is current
+    // the connection stays open for the next AbrirBDUS, which then skips a second key
+    // derivation.
+    TDatosExistentes ExaminarBDUS();
     void CerrarBDUS();
     void PonerVersion(int version);
     // The data version; nullopt when it cannot be read (logged): never an old version.
@@ -70,6 +78,7 @@ public:
     void CargarCorreo(TXCorreo& correo);
 
 private:
+    bool bdusExaminada_ = false;
     void PrepararBDUS(bool exclusivo);
     void Registrar(const std::exception& e, const QString& contexto);
 };

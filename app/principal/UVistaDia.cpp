@@ -3,6 +3,9 @@
 #include "UBaseDatos.h"
 #include "UDiasInternacionales.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Month x 100 + day: the key of Santoral and TDI.
@@ -81,12 +84,29 @@ TDatosDia LeerDatosDia(TBasesDatos& bd, TDateTime fecha) {
 }
 
 TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
-    TMarcasNotas m;
-    TVDBQuery q(&bd, QStringLiteral("SELECT Fecha, Color FROM Notas ORDER BY ID"));
+    // Color is stored after the note in each row: read from the table it would read every
+    // note's pages. Without ORDER BY the index on (Fecha, Color) answers alone, and the rows
+    // are put back in ID order here.
+    TVDBQuery q(&bd, QStringLiteral("SELECT ID, Fecha, Color FROM Notas"));
     q.Open();
-    for (; !q.Eof(); q.Next()) {
-        m.Lista << FormatoFecha(q.FieldByName(QStringLiteral("Fecha")).AsDateTime());
-        m.ListaColor << QString::number(q.FieldByName(QStringLiteral("Color")).AsInteger());
+    struct TMarca {
+        qint64 Id;
+        TDateTime Fecha;
+        int Color;
+    };
+    std::vector<TMarca> marcas;
+    for (; !q.Eof(); q.Next())
+        marcas.push_back({q.FieldByName(QStringLiteral("ID")).AsInt64(),
+                          q.FieldByName(QStringLiteral("Fecha")).AsDateTime(),
+                          q.FieldByName(QStringLiteral("Color")).AsInteger()});
+    std::sort(marcas.begin(), marcas.end(),
+              [](const TMarca& a, const TMarca& b) { return a.Id < b.Id; });
+    TMarcasNotas m;
+    m.Lista.reserve(static_cast<qsizetype>(marcas.size()));
+    m.ListaColor.reserve(static_cast<qsizetype>(marcas.size()));
+    for (const TMarca& n : marcas) {
+        m.Lista << FormatoFecha(n.Fecha);
+        m.ListaColor << QString::number(n.Color);
     }
     return m;
 }

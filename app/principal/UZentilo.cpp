@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <future>
 #include <stdexcept>
 
 TFZentilo* FZentilo = nullptr;
@@ -341,7 +342,16 @@ void TFZentilo::PonerGraficos(const TGraficosInicio& g) {
 
 bool TFZentilo::AbrirDatos() {
     BD = std::make_unique<TBasesDatos>();
-    const TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma);
+    // Zentilo.cdb's key derivation runs on another core beside Data.db's; it is waited for
+    // before anything reads it. A start that ends early leaves it closed, as it was.
+    std::future<void> bca = std::async(std::launch::async, [bd = BD.get()] { bd->AbrirBCA(); });
+    const auto sinBCA = [&] {
+        bca.wait();
+        BD->CerrarBCA();
+    };
+    const TDatosExistentes datos = BD->ExaminarBDUS();
+    if (datos.Estado != TEstadoDatos::Actual && datos.Estado != TEstadoDatos::Nueva)
+        sinBCA();
     if (datos.Estado == TEstadoDatos::Ilegible) {
         if (LogErrores)
             LogErrores->X(std::runtime_error(datos.Error.toStdString()),
@@ -370,12 +380,13 @@ bool TFZentilo::AbrirDatos() {
         BD->AbrirBDUS();
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo Data.db."));
+        sinBCA();
         CerrarInicio();
         Prompter().MostrarError(MsgDataDBIlegible(DirDatos + FicheroBDUS));
         Terminar(true);
         return false;
     }
-    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { BD->AbrirBCA(); });
+    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { bca.get(); });
     NotasBienvenida();
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });

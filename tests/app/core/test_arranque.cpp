@@ -302,6 +302,44 @@ TEST(Arranque, ExaminarLosDatosNoCambiaNada) {
     LogErrores.reset();
 }
 
+// The program's own connection examines the file and is kept for the real opening only when
+// the data is current: an older or foreign file is left closed and unchanged.
+TEST(Arranque, ExaminarConLaConexionDelProgramaLaDejaAbiertaSoloSiEsActual) {
+    DirDatos = prueba::CarpetaNueva(QStringLiteral("conexion")) + QLatin1Char('/');
+    DirPrograma = prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
+    qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
+    LogErrores = std::make_unique<TErrorLog>();
+    TBasesDatos bases;
+    ASSERT_TRUE(bases.CrearBaseDatos());
+    EXPECT_EQ(bases.ExaminarBDUS().Estado, TEstadoDatos::Actual);
+    ASSERT_TRUE(bases.BDUS.Connected());
+    // A temporary table lives only as long as its connection: AbrirBDUS keeps this one.
+    bases.BDUS.ExecSQL(QStringLiteral("CREATE TEMP TABLE marca (x)"));
+    bases.AbrirBDUS();
+    EXPECT_TRUE(bases.Notas.Active());
+    EXPECT_EQ(bases.BDUS.ValorSQL(QStringLiteral("SELECT count(*) FROM temp.marca")).toInt(), 0);
+    // Once closed, the next opening is a new connection again.
+    bases.CerrarBDUS();
+    bases.AbrirBDUS();
+    EXPECT_ANY_THROW(bases.BDUS.ValorSQL(QStringLiteral("SELECT count(*) FROM temp.marca")));
+    bases.PonerVersion(17);
+    bases.CerrarBDUS();
+
+    const QByteArray antes = prueba::LeerFichero(DirDatos + FicheroBDUS);
+    const struct {
+        const char* clave;
+        TEstadoDatos estado;
+    } casos[] = {{"0F1E2D3C4B5A69788796A5B4C3D2E1F0", TEstadoDatos::Anterior},
+                 {"00000000000000000000000000000000", TEstadoDatos::Ilegible}};
+    for (const auto& c : casos) {
+        qputenv("ZENTILO_DB_KEY", c.clave);
+        EXPECT_EQ(bases.ExaminarBDUS().Estado, c.estado) << c.clave;
+        EXPECT_FALSE(bases.BDUS.Connected()) << c.clave;
+        EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), antes) << c.clave;
+    }
+    LogErrores.reset();
+}
+
 // An empty Data.db is no database of ours: it is reported and left as it is, never made into
 // a new database over whatever was lost.
 TEST(Arranque, UnDataDBVacioEsIlegibleYNoSeToca) {

@@ -52,7 +52,7 @@ TEST_F(BaseDatos, UnaBaseNuevaTieneTodoElEsquemaSegunElShell) {
               "41");
     EXPECT_EQ(Consulta("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE "
                        "'sqlite_%';"),
-              "47");
+              "48");
     EXPECT_EQ(Consulta("SELECT Version, length(Codigo) FROM Version;"), "21|17");
     EXPECT_EQ(Consulta("SELECT PrimeraVez, PASS, PASSCONTRAS FROM Usuario;"), "1||");
     EXPECT_EQ(Consulta("SELECT count(*), min(CLASE) FROM CitasClases WHERE ID > 6;"), "10|...");
@@ -117,6 +117,18 @@ TEST_F(BaseDatos, AbrirCreaLasTablasQueFaltan) {
     bases.CerrarBDUS();
     EXPECT_FALSE(bases.Notas.Active());
     EXPECT_FALSE(bases.BDUS.Connected());
+}
+
+TEST_F(BaseDatos, AbrirAnadeLosIndicesQueUnaVersionAnteriorNoTenia) {
+    ASSERT_TRUE(bases.CrearBaseDatos());
+    Consulta("DROP INDEX IDXNotasColor;");
+    bases.AbrirBDUS();
+    bases.CerrarBDUS();
+    EXPECT_EQ(Consulta("SELECT sql FROM sqlite_master WHERE name = 'IDXNotasColor';"),
+              "CREATE INDEX \"IDXNotasColor\" ON \"Notas\" (\"Fecha\", \"Color\")");
+    // Opened again, nothing is created twice.
+    bases.AbrirBDUS();
+    EXPECT_FALSE(EnLog(QStringLiteral("Creando índice")));
 }
 
 TEST_F(BaseDatos, VersionLeidaEscritaYVersionIlegible) {

@@ -9,6 +9,7 @@
 #include "programa_prueba.h"
 #include "prompter.h"
 #include "vdbclaves.h"
+#include "vdbsentencia.h"
 #include "vdrbsf.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,26 @@ TEST_F(Dia, BorrarNotaQuitaSuFilaYSuMarca) {
     // Nothing comes back afterwards.
     Esperar(800);
     EXPECT_EQ(Filas(lunes), 0);
+}
+
+TEST_F(Dia, MarcasDelMesEnElOrdenDeLasFilasSinLeerLasNotas) {
+    // Rows written out of date order, one of them coloured: the lists follow the rows.
+    GuardarNota(martes, QStringLiteral("martes"));
+    GuardarNota(lunes, QStringLiteral("lunes"));
+    bd.BDUS.ExecSQL(QStringLiteral("UPDATE Notas SET Color = 255 WHERE Fecha = ?"), {lunes});
+    v.CargarFechasNotas();
+    const QStringList& lista = p.Mensual->Eventos.Lista;
+    const qsizetype i = lista.indexOf(FormatoFecha(martes));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(lista.value(i + 1), FormatoFecha(lunes));
+    EXPECT_EQ(p.Mensual->Eventos.ListaColor.value(i + 1), QStringLiteral("255"));
+    EXPECT_EQ(p.Mensual->Eventos.ListaColor.size(), lista.size());
+    // The lists come from the index alone, never from the rows that hold the notes.
+    QString plan;
+    bd.BDUS.RecorrerSQL(QStringLiteral("EXPLAIN QUERY PLAN SELECT ID, Fecha, Color FROM Notas"), {},
+                        [&](const TSentenciaVdr& f) { plan += f.ValorCrudo(3).toString(); });
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX IDXNotasColor")))
+        << plan.toStdString();
 }
 
 TEST_F(Dia, ComandosActuanSobreLaFechaDeLaNotaAunqueElMesSeMueva) {
