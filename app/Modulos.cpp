@@ -14,6 +14,7 @@
 #include "UTareas.h"
 #include "UTraspaso.h"
 #include "UZentilo.h"
+#include "VCitas.h"
 #include "vdrlog.h"
 
 // The special dates live in the calendar library, below the main window: their opener is
@@ -44,4 +45,7 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarConfigurar(abridores);
     RegistrarDatos(abridores);
     abridores.Sumadora = AbrirSumadora;
+    abridores.AlarmaCita = [](QWidget* padre, const QString& notas) {
+        MostrarAlarmaCita(notas, padre);
+    };
 }
