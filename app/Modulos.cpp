@@ -17,6 +17,7 @@
 #include "UTraspaso.h"
 #include "UZentilo.h"
 #include "UZentiloAnual.h"
+#include "VCitas.h"
 #include "vdrbsf.h"
 #include "vdrlog.h"
 
@@ -84,4 +85,7 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarConfigurar(abridores);
     RegistrarDatos(abridores);
     abridores.Sumadora = AbrirSumadora;
+    abridores.AlarmaCita = [](QWidget* padre, const QString& notas) {
+        MostrarAlarmaCita(notas, padre);
+    };
 }

@@ -1,5 +1,6 @@
 // Zentilo: the main program.
 #include "Constantes.h"
+#include "ManejadorErrores.h"
 #include "Modulos.h"
 #include "UArranque.h"
 #include "UInicio.h"
@@ -71,7 +72,7 @@ int BloquePrincipal(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TAplicacionZentilo app(argc, argv);
     QApplication::setApplicationName(NombrePrograma);
     CargarTraduccionesQt(app);
     InicializarConstantes();

@@ -10,9 +10,8 @@ namespace {
 class TOperacionesVentana : public TOperacionesDatos {
 public:
     explicit TOperacionesVentana(TFZentilo& z) : z_(z) {}
-    // The main window has no appointment reminder timer of its own yet: nothing to switch.
-    void PararAvisos() override {}
-    void ActivarAvisos() override {}
+    void PararAvisos() override { z_.AvisoCitas.SetEnabled(false); }
+    void ActivarAvisos() override { z_.AvisoCitas.SetEnabled(true); }
     void CerrarBCA() override {
         if (z_.BasesDatos())
             z_.BasesDatos()->CerrarBCA();

@@ -120,6 +120,8 @@ struct TAbridorModulos {
     std::function<void(QWidget* padre)> AplicarFondo;
     // The upgrade of an older release's data at start-up; true when it reached this version.
     std::function<bool(QWidget* padre)> Traspaso;
+    // The alarm window of an appointment the reminder timer announces (its notes).
+    std::function<void(QWidget* padre, const QString& notas)> AlarmaCita;
 
     bool Disponible(TModulo modulo) const;
     // The opener of a window without arguments; null for the others.

@@ -1,6 +1,10 @@
 #include "UPaginaClima.h"
 
+#include "ReglasClima.h"
+#include "UArranque.h"
 #include "ui_UPaginaClima.h"
+
+#include "recursos.h"
 
 TPaginaClima::TPaginaClima(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TPaginaClima>()) {
@@ -8,3 +12,26 @@ TPaginaClima::TPaginaClima(QWidget* parent)
 }
 
 TPaginaClima::~TPaginaClima() = default;
+
+void TPaginaClima::Mostrar(const TXClima& c, int hora) {
+    PonerTextosClima(this, c);
+
+    const int caracter = CaracterViento(c.DirViento, ui->DirViento->property("Caracter").toInt());
+    ui->DirViento->setProperty("Caracter", caracter);
+    ui->DirViento->setText(FlechaViento(caracter));
+    QFont letra = ui->DirViento->font();
+    letra.setPointSize(TamanoFlechaViento(c.vv));
+    ui->DirViento->setFont(letra);
+
+    QPalette paleta = ui->Temperatura->palette();
+    paleta.setColor(QPalette::WindowText, ColorAQColor(ColorTemperatura(c.Grados)));
+    ui->Temperatura->setPalette(paleta);
+
+    try {
+        const TBibliotecaRecursos zentilo(FicheroRecursos, DirPrograma);
+        ui->EtiTiempo->setPixmap(
+            QPixmap::fromImage(zentilo.PNG(NumeroGraficoClima(c.Grafico, hora))));
+    } catch (const std::exception&) {
+        // The page shows without the picture.
+    }
+}

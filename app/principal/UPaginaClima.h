@@ -1,6 +1,8 @@
 // Page PClima of the main window's notebook: the last weather reading.
 #pragma once
 
+#include "Constantes.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -13,6 +15,10 @@ class TPaginaClima : public QWidget {
 public:
     explicit TPaginaClima(QWidget* parent = nullptr);
     ~TPaginaClima() override;
+
+    // The stored reading at an hour of the local clock (day or night picture). The sky's
+    // picture comes from the program's resources; one that cannot be loaded is left out.
+    void Mostrar(const TXClima& clima, int hora);
 
 private:
     std::unique_ptr<Ui::TPaginaClima> ui;

@@ -1,9 +1,19 @@
 #include "UPaginaReloj.h"
 
+#include "SincroReloj.h"
 #include "ui_UPaginaReloj.h"
 
+#include "prompter.h"
+#include "vdrlog.h"
+#include "vdrweb.h"
+
+#include <QApplication>
 #include <QIcon>
 #include <QTreeWidgetItem>
+#include <algorithm>
+
+const QString MsgErrorHora =
+    QStringLiteral("Error al obtener Hora.\r\nPruebe de nuevo o cambie el Servidor.");
 
 namespace {
 
@@ -40,6 +50,9 @@ QString TextoUltimaSincronizacion(const QString& sincroFecha) {
 TPaginaReloj::TPaginaReloj(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TPaginaReloj>()) {
     ui->setupUi(this);
+    connect(ui->Arbol, &QTreeWidget::itemClicked, this, &TPaginaReloj::ArbolClick);
+    connect(ui->bsSkinButton1, &QPushButton::clicked, this, &TPaginaReloj::SincronizarClick);
+    connect(ui->BotonEscanear, &QPushButton::clicked, this, &TPaginaReloj::EscanearClick);
 }
 
 TPaginaReloj::~TPaginaReloj() = default;
@@ -54,6 +67,7 @@ void TPaginaReloj::Mostrar(const TXReloj& reloj) {
 }
 
 void TPaginaReloj::CargarServidores(const QList<TServidorHora>& filas) {
+    filas_ = filas;
     for (const TPaisServidores& p : AgruparServidores(filas)) {
         QTreeWidgetItem* pais = nullptr;
         for (int i = 0; i < ui->Arbol->topLevelItemCount() && !pais; ++i)
@@ -84,4 +98,89 @@ void TPaginaReloj::PonerImagenes(const QList<QPixmap>& imagenes) {
 
 bool TPaginaReloj::SincroAutomatica() const {
     return ui->SincroAutomatica->isChecked();
+}
+
+void TPaginaReloj::MostrarSincronizado(const QDate& dia) {
+    ui->EtiSincro->setText(TextoUltimaSincronizacion(TextoSincroFecha(dia)));
+}
+
+void TPaginaReloj::ArbolClick(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    const QString texto = item->text(0);
+    for (const TServidorHora& f : std::as_const(filas_)) {
+        if (f.Dir != texto)
+            continue;
+        TXReloj& reloj = ConfigUsuario.TXReloj;
+        reloj.ServidorDes = f.Descri.trimmed();
+        reloj.Servidor = f.Dir.trimmed();
+        ui->ServidorDescripcion->setText(reloj.ServidorDes);
+        ui->ServidorHorario->setText(reloj.Servidor);
+        return;
+    }
+}
+
+bool TPaginaReloj::HayConexion() const {
+    return Conectado ? Conectado() : ConexionInternet();
+}
+
+void TPaginaReloj::Sincronizar(const QString& host) {
+    const auto puerto = static_cast<uint16_t>(ConfigUsuario.TXReloj.Puerto);
+    ui->HoraSistema->setText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")));
+    const TResultadoSincro r = SincronizarReloj(host, puerto, true);
+    const QDateTime servidor = r.HoraServidor.toLocalTime();
+    ui->HoraSistema->setText(r.HoraPC.toString(QStringLiteral("HH:mm:ss")));
+    ui->HoraServidor->setText(servidor.toString(QStringLiteral("HH:mm:ss")));
+    ui->Diferencia->setText(TextoDiferencia(DiferenciaSegundos(r.HoraPC, servidor)));
+    for (QWidget* w : {ui->HoraSistema, ui->HoraServidor, ui->Diferencia})
+        w->setEnabled(true);
+    ConfigUsuario.TXReloj.SincroFecha = TextoSincroFecha(QDate::currentDate());
+    GrabarConfiguracion();
+}
+
+void TPaginaReloj::SincronizarClick() {
+    if (!HayConexion()) {
+        Prompter().Informar(MsgSinConexion, this);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    try {
+        Sincronizar(ui->ServidorHorario->text().trimmed());
+    } catch (const EAjusteReloj& e) {
+        error = MsgAjusteReloj(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Sincronizando el relój con ") + ui->ServidorHorario->text());
+        error = MsgErrorHora;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty())
+        Prompter().MostrarError(error, this);
+}
+
+void TPaginaReloj::EscanearClick() {
+    if (!HayConexion()) {
+        Prompter().Informar(MsgSinConexion, this);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->SG->setRange(0, static_cast<int>(filas_.size()));
+    ui->SG->setValue(std::min<int>(1, static_cast<int>(filas_.size())));
+    for (const TServidorHora& f : std::as_const(filas_)) {
+        const QString host = f.Dir.trimmed();
+        ui->Servidor->setText(host);
+        try {
+            Sincronizar(host);
+            break;
+        } catch (const EAjusteReloj& e) {
+            // The server answered: the others would meet the same refusal.
+            QApplication::restoreOverrideCursor();
+            Prompter().MostrarError(MsgAjusteReloj(QString::fromUtf8(e.what())), this);
+            return;
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("ERROR Sincronizando relój con el servidor: ") + host);
+        }
+        ui->SG->setValue(ui->SG->value() + 1);
+    }
+    QApplication::restoreOverrideCursor();
 }

@@ -8,16 +8,23 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+class QTreeWidgetItem;
 
 namespace Ui {
 class TPaginaReloj;
 }
 
-// A time server of table TSH: its country and host name.
+// Shown when the server's time cannot be read.
+extern const QString MsgErrorHora;
+
+// A time server of table TSH: its country, host name and description.
 struct TServidorHora {
     QString Pais;
     QString Dir;
+    QString Descri = {};
 };
 // One country of the tree with its hosts.
 struct TPaisServidores {
@@ -41,14 +48,31 @@ public:
 
     // The server labels, the automatic-synchronisation box and the last synchronisation.
     void Mostrar(const TXReloj& reloj);
-    // Fills the tree Arbol from the servers of TSH.
+    // Fills the tree Arbol from the servers of TSH (kept, in table order, for the scan).
     void CargarServidores(const QList<TServidorHora>& filas);
     // The tree's pictures (ImgReloj): 0 a server, 1 a country, 2 a chosen country.
     void PonerImagenes(const QList<QPixmap>& imagenes);
     // The automatic-synchronisation box as the user left it.
     bool SincroAutomatica() const;
+    // EtiSincro after a synchronisation of the given day.
+    void MostrarSincronizado(const QDate& dia);
+
+    // A click on a server of the tree makes it the one to synchronise with.
+    void ArbolClick(QTreeWidgetItem* item);
+    // "Conectar / Sincronizar": the server of ServidorHorario.
+    void SincronizarClick();
+    // "Escanear Servidor": the servers of TSH in order until one synchronises.
+    void EscanearClick();
+
+    // Whether the computer is online; empty: the system's own check.
+    std::function<bool()> Conectado;
 
 private:
+    bool HayConexion() const;
+    // Synchronises with a host and shows the times; raises when it fails. On success
+    // [Reloj] Sincro Fecha becomes today and the settings are written.
+    void Sincronizar(const QString& host);
+    QList<TServidorHora> filas_;
     std::unique_ptr<Ui::TPaginaReloj> ui;
     QList<QPixmap> imagenes_;
 };

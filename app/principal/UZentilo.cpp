@@ -1,5 +1,6 @@
 #include "UZentilo.h"
 
+#include "OfertaActualizacion.h"
 #include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
 #include "UFechasAviso.h"
@@ -20,6 +21,7 @@
 #include "vdrfichero.h"
 #include "vdrprocesos.h"
 #include "vdrsistema.h"
+#include "vdrweb.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,12 +50,13 @@ TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     FZentilo = this;
     connect(ui->BotonSalir, &QAbstractButton::clicked, this, &TFZentilo::BotonSalirClick);
     ConectarMenuPrincipal();
+    CrearTemporizadores();
     FormCreate();
 }
 
 TFZentilo::~TFZentilo() {
-    // The clock and weather timers stop here too once they exist.
     AutoGuardar.SetEnabled(false);
+    PararTemporizadores();
     for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
         if (hilo) {
             hilo->wait();
@@ -89,7 +92,7 @@ void TFZentilo::FormCreate() {
         RefrescarFondo();
     }
     AlarmaDayChange = new TVDRAlarm(this);
-    AlarmaDayChange->OnDayChange = [this](QObject*) { RefrescarFondo(); };
+    AlarmaDayChange->OnDayChange = [this](QObject*) { CambioDeDia(); };
     AlarmaDayChange->SetActive(true);
 
     const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
@@ -99,6 +102,7 @@ void TFZentilo::FormCreate() {
         Terminar(true);
         return;
     }
+    AvisoCitas.SetEnabled(ConfigUsuario.TXCitas.Avisar);
     if (modo_.CentrarBandeja)
         PosicionAntesBandeja =
             QPoint((pantalla.width() - width()) / 2, (pantalla.height() - height()) / 2);
@@ -222,7 +226,8 @@ void TFZentilo::CargarReloj() {
     tsh.Open();
     for (tsh.First(); !tsh.Eof(); tsh.Next())
         servidores << TServidorHora{tsh.GetValue(QStringLiteral("PAIS")).toString(),
-                                    tsh.GetValue(QStringLiteral("DIR")).toString()};
+                                    tsh.GetValue(QStringLiteral("DIR")).toString(),
+                                    tsh.GetValue(QStringLiteral("DESCRI")).toString()};
     tsh.Close();
     ui->PReloj->CargarServidores(servidores);
 }
@@ -442,20 +447,33 @@ void TFZentilo::IniciarHiloInicio() {
         }
     }
     ui->EtiTemperatura->setVisible(ConfigUsuario.TXClima.Activo && !ModoPortable);
-    if (Tray) {
-        const TXZentilo& z = ConfigUsuario.TXZentilo;
-        Tray->setToolTip(
-            TextoBandeja(GetDayInfo(ui->Mensual->Fecha(), ui->Mensual->ComenzarDomingo),
-                         z.MostrarHoroscopo, z.MostrarNumerosSemana));
-    }
+    PonerTextoBandeja(ui->Mensual->Fecha());
     Guardado(QStringLiteral("Cargando datos acerca de .. en HiloInicio."),
              [&] { ui->PAcerca->Mostrar(NombrePrograma, VersionPrograma); });
-    // The update check and the clock and weather timers plug in here once the timers'
-    // module exists.
     const TXBackup backup = ConfigUsuario.TXBackup;
     const QString datos = DirDatos;
     const TDateTime hoy = Date();
-    HiloInicio = QThread::create([this, backup, datos, hoy] {
+    // The update list is read on the worker; the offer is made here.
+    const bool buscarActualizacion = ConfigUsuario.TXInicio.Actualizaciones && !ModoPortable;
+    const QString lista =
+        ConfigUsuario.TXInicio.WebSoporte + RutaActualizaciones + FicheroListaActualizaciones;
+    const std::function<bool()> conexion = ComprobarConexion;
+    HiloInicio = QThread::create([this, backup, datos, hoy, buscarActualizacion, lista, conexion] {
+        try {
+            if (buscarActualizacion && (conexion ? conexion() : ConexionInternet()) &&
+                ListaOfreceActualizacion(LeerHtmlWeb(lista)))
+                QMetaObject::invokeMethod(
+                    this, [this] { TimerActualiza->start(); }, Qt::QueuedConnection);
+        } catch (const std::exception& e) {
+            const QString texto = QString::fromUtf8(e.what());
+            QMetaObject::invokeMethod(
+                this,
+                [texto] {
+                    Registrar(QStringLiteral("Comprobando nuevas actualizaciones en HiloInicio."),
+                              texto);
+                },
+                Qt::QueuedConnection);
+        }
         TFallos fallos = BorrarBackupsAntiguos(backup, hoy);
         fallos += BorrarTablasTemporales(datos);
         if (fallos.isEmpty())
@@ -470,6 +488,8 @@ void TFZentilo::IniciarHiloInicio() {
             Qt::QueuedConnection);
     });
     HiloInicio->start();
+    TimerReloj.SetEnabled(true);
+    TimerClima.SetEnabled(true);
 }
 
 bool TFZentilo::PedirPassword() {
@@ -492,8 +512,8 @@ void TFZentilo::EnviarABandeja() {
 
 void TFZentilo::MostrarInicial() {
     if (modo_.Bandeja && BandejaDisponible()) {
-        move(PosicionAntesBandeja);
-        EnviarABandeja();
+        // Still parked off-screen: a second later it goes to the tray.
+        TimerTray.SetEnabled(true);
     } else if (modo_.Bandeja) {
         // Without a tray the window waits minimised instead.
         showMinimized();
@@ -509,7 +529,7 @@ void TFZentilo::Terminar(bool cerrar) {
     if (NotaModificada())
         Guardado(QStringLiteral("Grabando Nota."), [&] { GuardarNotaPendiente(); });
     Terminando = true;
-    // The appointment reminders' timer is switched off here once it exists.
+    PararTemporizadores();
     if (BD) {
         Guardado(QStringLiteral("Cerrando BCA al terminar"), [&] { BD->CerrarBCA(); });
         Guardado(QStringLiteral("Cerrando BUS al terminar"), [&] { BD->CerrarBDUS(); });

@@ -1,11 +1,13 @@
 // The main window: its creation at start-up and the one orderly shutdown of the program.
 #pragma once
 
+#include "AvisosCitas.h"
 #include "UArranque.h"
 #include "UMenuPrincipal.h"
 #include "vdrcolor.h"
 #include "vdrdia.h"
 #include "vdrfecha.h"
+#include "vdrmetar.h"
 #include "vdrtimer.h"
 
 #include <QImage>
@@ -22,6 +24,7 @@
 class QMenu;
 class QSystemTrayIcon;
 class QThread;
+class QTimer;
 class TVDRAlarm;
 class TBasesDatos;
 
@@ -205,6 +208,43 @@ private:
     void RefrescarFondo();
     void ArrastrarFondo(QEvent* evento);
     QPoint puntoArrastre_{-1, -1};
+
+public:
+    // ---- Timers (UZentiloTemporizadores.cpp) ----
+    // Appointment reminders every 40 s, on while [Citas] Avisar (windows that close the
+    // database files stop it meanwhile).
+    TvdrThreadTimer AvisoCitas;
+    // The weather reading: every 10 s until one succeeds, then every 15 minutes.
+    TvdrThreadTimer TimerClima;
+    // The daily clock synchronisation; every 60 s while it fails.
+    TvdrThreadTimer TimerReloj;
+    // Sends the window to the tray once, a second after a minimised start.
+    TvdrThreadTimer TimerTray;
+    // Offers the update the start-up found, once, 15 s later.
+    QTimer* TimerActualiza = nullptr;
+    // The handlers (tests call them directly).
+    void AvisoCitasTimer();
+    void TimerClimaTimer();
+    void TimerRelojTimer();
+    void TimerTrayTimer();
+    void TimerActualizaTimer();
+    // Announces the appointments not yet announced that start in the minutes up to
+    // ahora + [Citas] Minutos since the last call.
+    void AvisarCitas(TDateTime ahora);
+    // Midnight: the wallpaper calendar, today's view and the tray's hint follow the day.
+    void CambioDeDia();
+    // Page PClima from the stored reading.
+    void MostrarClima();
+    // Where the weather reports are read from (tests point it at their server).
+    QString PlantillaMetar = kPlantillaURLMetar;
+
+private:
+    void CrearTemporizadores();
+    void PararTemporizadores();
+    bool Conectado();
+    // The tray's hint for a day.
+    void PonerTextoBandeja(TDateTime fecha);
+    TVigiaAvisos vigiaAvisos_;
 
 public:
     std::unique_ptr<Ui::TFZentilo> ui;

@@ -140,6 +140,7 @@ void TFZentilo::MenuPrincipalBotones(QObject* sender) {
             MostrarPagina(ui->PReloj);
             break;
         case TPagina::Clima:
+            MostrarClima();
             MostrarPagina(ui->PClima);
             break;
         case TPagina::Menu:

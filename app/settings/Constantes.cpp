@@ -314,6 +314,7 @@ const std::vector<Clave>& Claves() {
         {"Reloj", "Reloj", "Servidor Des", Tipo::Texto, CAMPO(TXReloj, ServidorDes),
          [] { return QVariant(ServidorHoraDesDefecto); }, Reset::Otro,
          [] { return QVariant(ServidorHoraDesReset); }},
+        {"Reloj", "Reloj", "Puerto", Tipo::Entero, CAMPO(TXReloj, Puerto), V(37)},
         {"Reloj", "Reloj", "Color Fondo", Tipo::Color, CAMPO(TXReloj, ColorFondo), V(0x00FAE8E8)},
         {"Reloj", "Reloj", "Color Digitos", Tipo::Color, CAMPO(TXReloj, ColorDigitos),
          V(0x00666666)},

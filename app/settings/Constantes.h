@@ -217,6 +217,7 @@ struct TXReloj {
     QString SincroFecha;
     QString Servidor;
     QString ServidorDes;
+    int Puerto = 37; // the time server's port (time protocol)
     TColor ColorFondo = 0x00FAE8E8;
     TColor ColorDigitos = 0x00666666;
 };

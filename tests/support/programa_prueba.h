@@ -20,6 +20,8 @@ struct Programa {
                 QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(f)),
                             QDir(carpeta).filePath(QLatin1String(f)));
         InicializarConstantes(carpeta);
+        // No test reaches the support site for its update list.
+        ConfigUsuario.TXInicio.Actualizaciones = false;
         if (referencia)
             DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
         QDir().mkpath(DirDatos);

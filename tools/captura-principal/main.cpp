@@ -37,6 +37,9 @@
 // captura-principal SALIDA.png --actualizacion PAGINA: the update wizard, moved on with its
 // "Siguiente" button until the page PAGINA shows.
 //
+// captura-principal SALIDA.png --clima "CODIGO INFORME": the main window with its weather page
+// filled from that METAR report (no network), as a click on the weather icon shows it.
+//
 // captura-principal SALIDA.png --traspaso CARPETA: the progress window of the upgrade of the
 // older data in CARPETA (copied, never changed), grabbed in the middle of the run.
 #include "AlmacenContable.h"
@@ -46,6 +49,7 @@
 #include "FondoEscritorio.h"
 #include "ListaCorreo.h"
 #include "Modulos.h"
+#include "ReglasClima.h"
 #include "UAplicarConfiguracion.h"
 #include "UArranque.h"
 #include "UBaseDatos.h"
@@ -58,6 +62,7 @@
 #include "VCitas.h"
 #include "prompter.h"
 #include "vdrdia.h"
+#include "vdrmetar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -111,6 +116,7 @@ struct TOrden {
     QStringList despues;
     QString datos;
     QStringList acciones;
+    QString clima;
 };
 
 // A bank account and a fund bought and sold over a year, at prices that move.
@@ -321,6 +327,8 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
             return args.size() == 4 && !(orden.actualizacion = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--traspaso"))
             return args.size() == 4 && !(orden.traspaso = args[i + 1]).isEmpty();
+        if (args[i] == QLatin1String("--clima"))
+            return args.size() == 4 && !(orden.clima = args[i + 1]).isEmpty();
         if (args[i] == QLatin1String("--pulsar"))
             orden.pulsar = args[i + 1];
         else if (args[i] == QLatin1String("--abrir") &&
@@ -378,7 +386,7 @@ int main(int argc, char** argv) {
                "ACCION]... [--ejemplo citas|contabilidad|fechas|fondo|graficos|mailings]] | "
                "--abrir "
                "Sumadora|AvisoCita|FondoCompuesto|Felicitacion|NuevaUbicacion | "
-               "--actualizacion PAGINA | --traspaso CARPETA]\n";
+               "--actualizacion PAGINA | --traspaso CARPETA | --clima \"CODIGO INFORME\"]\n";
         return 2;
     }
     const QString salida = QDir::current().absoluteFilePath(args[1]);
@@ -500,6 +508,27 @@ int main(int argc, char** argv) {
             }
             guardar(w.get());
             w.reset();
+            ventana.Terminar(false);
+            FinalizarConstantes();
+            return resultado;
+        }
+        if (!orden.clima.isEmpty()) {
+            TWeather lectura;
+            if (!lectura.ObtenerDesdeCadena(orden.clima.section(QLatin1Char(' '), 1))) {
+                err << "El informe METAR no se puede leer.\n";
+                return 1;
+            }
+            TXClima& clima = ConfigUsuario.TXClima;
+            clima.Activo = true;
+            clima.METAR = orden.clima.section(QLatin1Char(' '), 0, 0);
+            clima.Pais = QStringLiteral("España");
+            clima.Lugar = QStringLiteral("Madrid");
+            clima.Ubicacion = QStringLiteral("Madrid / Barajas");
+            GuardarLecturaClima(lectura, clima);
+            ventana.MenuPrincipalBotones(
+                ventana.findChild<QWidget*>(QStringLiteral("EtiTemperatura")));
+            Esperar(300);
+            guardar(&ventana);
             ventana.Terminar(false);
             FinalizarConstantes();
             return resultado;

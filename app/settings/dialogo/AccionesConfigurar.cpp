@@ -1,5 +1,7 @@
 #include "AccionesConfigurar.h"
 
+#include "ReglasClima.h"
+
 #include "AlmacenContras.h"
 #include "UBaseDatos.h"
 #include "UPasswordUsuario.h"
@@ -140,20 +142,6 @@ void GuardarLecturaClima(const TWeather& w, const QString& pais, const QString& 
     clima.Pais = pais;
     clima.Lugar = lugar;
     clima.METAR = codigo;
-    clima.Cadena = w.CadenaMETAR;
     clima.Ubicacion = w.UbicacionEstacion;
-    clima.FechaDatos = w.METARFechaText;
-    clima.Viento = w.VientoText;
-    clima.EstadoCielo = w.EstadoCielo;
-    clima.EstadoTiempo = w.EstadoTiempo;
-    clima.Visibilidad = w.VisibilidadText;
-    clima.Temperatura = w.TemperaturaText;
-    clima.Rocio = w.PuntoDeRocioText;
-    clima.Presion = w.PresionText;
-    clima.Sensacion = w.SensacionTermicaText;
-    clima.Humedad = w.HumedadRelativaText;
-    clima.vv = RedondeoMETAR(w.VientoVelocidadKMs);
-    clima.Grados = w.Temperatura;
-    clima.DirViento = w.VientoDireccion;
-    clima.Grafico = w.Grafico;
+    GuardarLecturaClima(w, clima);
 }

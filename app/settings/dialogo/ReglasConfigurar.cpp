@@ -124,34 +124,6 @@ void TOpcionesInicio::Regla(TOpcionInicio opcion) {
     }
 }
 
-int CaracterViento(int grados, int actual) {
-    struct Tramo {
-        int desde, hasta, caracter;
-    };
-    static const Tramo tramos[] = {{0, 22, 226},    {338, 360, 226}, {23, 67, 229},
-                                   {68, 112, 223},  {113, 157, 227}, {158, 202, 225},
-                                   {203, 247, 228}, {248, 292, 224}, {293, 337, 230}};
-    for (const Tramo& t : tramos)
-        if (grados >= t.desde && grados <= t.hasta)
-            return t.caracter;
-    return actual;
-}
-
-QString FlechaViento(int caracter) {
-    // Wingdings 223-230: left, right, up, down, up-left, up-right, down-left, down-right.
-    static const char16_t flechas[] = u"←→↑↓↖↗↙↘";
-    if (caracter >= 223 && caracter <= 230)
-        return QString(QChar(flechas[caracter - 223]));
-    return caracter == 159 ? QStringLiteral("•") : QString();
-}
-
-int NumeroGraficoClima(int grafico, int hora) {
-    const bool noche = hora <= 7 || hora >= 21;
-    const bool conNoche = grafico < 0 || grafico == 0 || grafico == 1 || grafico == 2 ||
-                          grafico == 4 || grafico == 11;
-    return grafico + 600 + (noche && conNoche ? 100 : 0);
-}
-
 bool CodigoEstacionValido(const QString& codigo) {
     const QString c = codigo.trimmed();
     if (c.size() != 4)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Constantes.h"
+#include "ReglasClima.h"
 
 #include <QList>
 #include <QString>
@@ -50,14 +51,6 @@ private:
     void Regla(TOpcionInicio opcion);
 };
 
-// Wingdings code of the wind arrow for a direction in degrees (where the wind blows to);
-// `actual` stays for directions outside 0-360.
-int CaracterViento(int grados, int actual);
-// The arrow a Wingdings code stands for, as text a common font shows.
-QString FlechaViento(int caracter);
-// The picture of a weather state at an hour of the local clock: Grafico + 600, plus 100 at
-// night for the states that have a night picture.
-int NumeroGraficoClima(int grafico, int hora);
 // A station code is four letters or digits (after trimming); anything else would end up in the
 // address that is read.
 bool CodigoEstacionValido(const QString& codigo);

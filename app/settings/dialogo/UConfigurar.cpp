@@ -275,17 +275,7 @@ void TFConfigurar::CargarClima() {
 }
 
 void TFConfigurar::MostrarClima(const TXClima& c) {
-    ui->Ubicacion->setText(c.Ubicacion);
-    ui->FechaDatos->setText(c.FechaDatos);
-    ui->Viento->setText(c.Viento);
-    ui->EstadoCielo->setText(c.EstadoCielo);
-    ui->EstadoTiempo->setText(c.EstadoTiempo);
-    ui->Visibilidad->setText(c.Visibilidad);
-    ui->Temperatura->setText(c.Temperatura);
-    ui->Rocio->setText(c.Rocio);
-    ui->Presion->setText(c.Presion);
-    ui->Sensacion->setText(c.Sensacion);
-    ui->Humedad->setText(c.Humedad);
+    PonerTextosClima(this, c);
     MostrarFlechaViento(c.DirViento);
     MostrarGraficoClima(c.Grafico);
 }

@@ -1,0 +1,260 @@
+// The main window's timers on the real window: reminders through the alarm opener, the
+// weather tick against a local web server, the clock synchronisation against a local time
+// server (the system clock is never touched), the change of day and the update offer.
+#include "AvisosCitas.h"
+#include "EditorRico.h"
+#include "LectorRtf.h"
+#include "SincroReloj.h"
+#include "UBaseDatos.h"
+#include "UPaginaReloj.h"
+#include "UZentilo.h"
+#include "entorno.h"
+#include "programa_prueba.h"
+#include "servidor_hora.h"
+#include "servidor_http.h"
+#include "vdrini.h"
+#include "vdrlog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kInformeMetar = "2026/12/14 10:30\nLEMD 141030Z 24012KT 9999 FEW030 31/17 Q1012\n";
+
+struct Temporizadores : ::testing::Test {
+    Programa programa{true};
+    TFZentilo v{QStringList()};
+    TBasesDatos& bd = *v.BasesDatos();
+    QList<QDateTime> ajustes;
+
+    void SetUp() override {
+        v.ComprobarConexion = [] { return true; };
+        AjustadorReloj() = [this](const QDateTime& h, bool) { ajustes << h; };
+    }
+    void TearDown() override { AjustadorReloj() = AjustarRelojSistema; }
+
+    template <typename T> T* C(const char* nombre) {
+        T* c = v.findChild<T*>(QLatin1String(nombre));
+        EXPECT_NE(c, nullptr) << nombre;
+        return c;
+    }
+    QString Texto(const char* etiqueta) { return C<QLabel>(etiqueta)->text(); }
+    QString Log() { return LogErrores ? LogErrores->Lineas().join(QLatin1Char('\n')) : QString(); }
+    void PrepararReloj(quint16 puerto) {
+        TXReloj& r = ConfigUsuario.TXReloj;
+        r.Puerto = puerto;
+        r.Servidor = QStringLiteral("127.0.0.1");
+        r.SincroFecha.clear();
+        C<QCheckBox>("SincroAutomatica")->setChecked(true);
+    }
+};
+
+} // namespace
+
+TEST_F(Temporizadores, TresCitasDelMismoMinutoSeAvisanTodasUnaVez) {
+    QStringList alarmas;
+    v.Abridores.AlarmaCita = [&](QWidget* padre, const QString& notas) {
+        EXPECT_EQ(padre, &v);
+        alarmas << notas;
+    };
+    const TDateTime ahora = Now();
+    const TDateTime cita = MinutoAviso(ahora, ConfigUsuario.TXCitas.Minutos);
+    for (const char* n : {"uno", "dos", "tres"})
+        bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Citas (COMIENZO, NOTAS) VALUES (?, ?)"),
+                        {cita, QLatin1String(n)});
+    v.AvisarCitas(ahora);
+    EXPECT_EQ(alarmas, (QStringList{"uno", "dos", "tres"}));
+    v.AvisarCitas(ahora + 20.0 / 86400);
+    EXPECT_EQ(alarmas.size(), 3);
+}
+
+TEST(TemporizadoresInicio, LosAvisosSiguenElAjusteYTodoSeParaAlTerminar) {
+    Programa programa{true};
+    ConfigUsuario.TXCitas.Avisar = true;
+    TFZentilo v{QStringList()};
+    EXPECT_TRUE(v.AvisoCitas.Enabled());
+    EXPECT_EQ(v.AvisoCitas.Interval(), 40000);
+    EXPECT_TRUE(v.TimerClima.Enabled());
+    EXPECT_TRUE(v.TimerReloj.Enabled());
+    v.AvisoCitasTimer();
+    EXPECT_TRUE(v.AvisoCitas.Enabled());
+    v.Terminar(false);
+    EXPECT_FALSE(v.AvisoCitas.Enabled());
+    EXPECT_FALSE(v.TimerClima.Enabled());
+    EXPECT_FALSE(v.TimerReloj.Enabled());
+}
+
+TEST_F(Temporizadores, LaLecturaDelTiempoLlenaLaPaginaClima) {
+    prueba::TServidorHTTP web([](const prueba::TPeticionRecibida& p) {
+        prueba::TRespuesta r;
+        if (p.Ruta() == "/LEMD.TXT")
+            r.Cuerpo = kInformeMetar;
+        else
+            r.Estado = "404 Not Found";
+        return r;
+    });
+    v.PlantillaMetar = web.URL(QStringLiteral("/[CODIGO].TXT"));
+    TXClima& clima = ConfigUsuario.TXClima;
+    clima.Activo = true;
+    clima.METAR = QStringLiteral(" XXXX ");
+    EXPECT_EQ(v.TimerClima.Interval(), 10000);
+
+    // No report yet: the tick comes back every 10 s.
+    v.TimerClimaTimer();
+    EXPECT_TRUE(v.TimerClima.Enabled());
+    EXPECT_EQ(v.TimerClima.Interval(), 10000);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Actualizando datos climatológicos en TimerClima.")));
+
+    clima.METAR = QStringLiteral(" LEMD ");
+    clima.Pais = QStringLiteral("España");
+    v.TimerClimaTimer();
+    EXPECT_TRUE(v.TimerClima.Enabled());
+    EXPECT_EQ(v.TimerClima.Interval(), 900000);
+    EXPECT_EQ(clima.Grados, 31);
+    EXPECT_EQ(Texto("Pais"), QStringLiteral("España"));
+    EXPECT_EQ(Texto("Temperatura"), clima.Temperatura);
+    EXPECT_FALSE(Texto("Temperatura").isEmpty());
+    EXPECT_EQ(Texto("Humedad"), clima.Humedad);
+    EXPECT_EQ(Texto("DirViento"), QStringLiteral("↗")); // the wind from 240 degrees
+    EXPECT_EQ(C<QLabel>("Temperatura")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    TvdrIniFile ini(DirUsuario + FicheroIni);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Clima"), QStringLiteral("Grados"), 0), 31);
+
+    // Offline or inactive: nothing is read.
+    const int peticiones = static_cast<int>(web.Peticiones().size());
+    v.ComprobarConexion = [] { return false; };
+    v.TimerClimaTimer();
+    EXPECT_EQ(web.Peticiones().size(), peticiones);
+}
+
+TEST_F(Temporizadores, RelojSincronizadoUnaVezAlDia) {
+    prueba::TServidorHora servidor(-3603);
+    PrepararReloj(servidor.Puerto());
+    v.TimerRelojTimer();
+    ASSERT_EQ(ajustes.size(), 1);
+    EXPECT_FALSE(v.TimerReloj.Enabled());
+    EXPECT_EQ(ConfigUsuario.TXReloj.SincroFecha, TextoSincroFecha(QDate::currentDate()));
+    EXPECT_EQ(Texto("EtiSincro"),
+              TextoUltimaSincronizacion(TextoSincroFecha(QDate::currentDate())));
+    v.TimerRelojTimer();
+    EXPECT_EQ(servidor.Atendidas(), 1);
+}
+
+TEST_F(Temporizadores, RelojQueFallaLoReintentaYLoRegistra) {
+    PrepararReloj(prueba::PuertoCerrado());
+    v.TimerRelojTimer();
+    EXPECT_TRUE(v.TimerReloj.Enabled());
+    EXPECT_TRUE(ajustes.isEmpty());
+    EXPECT_TRUE(ConfigUsuario.TXReloj.SincroFecha.isEmpty());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Error sincronizando con: 127.0.0.1")));
+}
+
+TEST_F(Temporizadores, PaginaRelojMuestraLaDiferenciaSinLasHoras) {
+    prueba::TServidorHora servidor(-3603);
+    PrepararReloj(servidor.Puerto());
+    C<QLabel>("ServidorHorario")->setText(QStringLiteral("127.0.0.1"));
+    C<QPushButton>("bsSkinButton1")->click();
+    EXPECT_EQ(Texto("Diferencia"), QStringLiteral("3 Segundos"));
+    EXPECT_FALSE(Texto("HoraServidor").isEmpty());
+    EXPECT_EQ(ajustes.size(), 1);
+    EXPECT_EQ(ConfigUsuario.TXReloj.SincroFecha, TextoSincroFecha(QDate::currentDate()));
+    EXPECT_TRUE(programa.prompter->Mostrados.isEmpty());
+
+    // A refused setting of the clock says so; a server that does not answer says the Part's text.
+    AjustadorReloj() = [](const QDateTime&, bool) { throw std::runtime_error("denegado"); };
+    C<QPushButton>("bsSkinButton1")->click();
+    ASSERT_EQ(programa.prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(programa.prompter->Mostrados[0].contains(QStringLiteral("denegado")));
+    ConfigUsuario.TXReloj.Puerto = prueba::PuertoCerrado();
+    C<QPushButton>("bsSkinButton1")->click();
+    EXPECT_EQ(programa.prompter->Mostrados.value(1), MsgErrorHora);
+    v.ComprobarConexion = [] { return false; };
+    C<QPushButton>("bsSkinButton1")->click();
+    EXPECT_EQ(programa.prompter->Mostrados.value(2), MsgSinConexion);
+}
+
+TEST_F(Temporizadores, EscanearPruebaLosServidoresHastaElPrimeroQueResponde) {
+    prueba::TServidorHora servidor(0);
+    PrepararReloj(servidor.Puerto());
+    v.findChild<TPaginaReloj*>()->CargarServidores(
+        {{QStringLiteral("Pruebas"), QStringLiteral("127.0.0.2"), {}},
+         {QStringLiteral("Pruebas"), QStringLiteral("127.0.0.1"), {}},
+         {QStringLiteral("Pruebas"), QStringLiteral("127.0.0.3"), {}}});
+    C<QPushButton>("BotonEscanear")->click();
+    EXPECT_EQ(Texto("Servidor"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ajustes.size(), 1);
+    EXPECT_TRUE(
+        Log().contains(QStringLiteral("ERROR Sincronizando relój con el servidor: 127.0.0.2")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("127.0.0.3")));
+    EXPECT_EQ(Texto("Diferencia"), QStringLiteral("0 Segundos"));
+}
+
+TEST_F(Temporizadores, CambioDeDiaGuardaLaNotaPendienteYMuestraHoy) {
+    v.show();
+    const TDateTime ayer = Date() - 1;
+    v.MostrarDia(ayer);
+    auto* nota = C<TEditorRico>("Nota");
+    for (const QChar c : QStringLiteral("antes de medianoche")) {
+        QKeyEvent pulsar(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(nota, &pulsar);
+    }
+    ASSERT_TRUE(v.NotaModificada());
+    v.CambioDeDia();
+    EXPECT_EQ(v.FechaNota(), Date());
+    EXPECT_EQ(v.DiaMostrado.Dia, QDate::currentDate().day());
+    const QVariant rtf =
+        bd.BDUS.ValorSQL(QStringLiteral("SELECT Nota FROM Notas WHERE Fecha = ?"), {ayer});
+    EXPECT_EQ(TextoPlanoRtf(rtf.toByteArray()).trimmed(), QStringLiteral("antes de medianoche"));
+}
+
+TEST_F(Temporizadores, LaBandejaDeUnSoloDisparo) {
+    v.TimerTray.SetEnabled(true);
+    v.TimerTrayTimer();
+    EXPECT_FALSE(v.TimerTray.Enabled());
+    // No tray on this desktop: minimised instead.
+    EXPECT_TRUE(v.isMinimized());
+}
+
+TEST_F(Temporizadores, OfertaDeActualizacion) {
+    ConfigUsuario.TXInicio.WebSoporte = QStringLiteral("https://s.example");
+    // Declined: nothing more.
+    programa.prompter->Respuestas = {TRespuesta::No};
+    v.TimerActualizaTimer();
+    EXPECT_EQ(programa.prompter->Mostrados.size(), 1);
+    EXPECT_FALSE(v.CierrePedido());
+    // Accepted without the updater: the warning.
+    programa.prompter->Respuestas = {TRespuesta::Si};
+    v.TimerActualizaTimer();
+    ASSERT_EQ(programa.prompter->Mostrados.size(), 3);
+    EXPECT_TRUE(programa.prompter->Mostrados[2].startsWith(
+        QStringLiteral("No se encuentra la utilidad Actualizacion.exe")));
+    EXPECT_FALSE(v.CierrePedido());
+    // Accepted with the updater: it starts with its arguments and the program ends.
+    const QString salida = DirPrograma + QStringLiteral("argumentos.txt");
+    prueba::EscribirFichero(DirPrograma + QStringLiteral("Actualizacion"),
+                            "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" +
+                                salida.toUtf8() + "'\n");
+    QFile(DirPrograma + QStringLiteral("Actualizacion"))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    programa.prompter->Respuestas = {TRespuesta::Si};
+    v.TimerActualizaTimer();
+    EXPECT_TRUE(v.CierrePedido());
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(salida) && t.elapsed() < 5000)
+        QThread::msleep(20);
+    QThread::msleep(100);
+    EXPECT_EQ(
+        QString::fromUtf8(prueba::LeerFichero(salida)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        (QStringList{"0", "Zentilo", "https://s.example/soporte/Upd7x/Z735.Updlis", DirPrograma}));
+}
