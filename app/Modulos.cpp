@@ -1,6 +1,7 @@
 #include "Modulos.h"
 
 #include "ModuloDatos.h"
+#include "ModuloNotasDia.h"
 #include "UAbrirContras.h"
 #include "UAgenda.h"
 #include "UBaseDatos.h"
@@ -43,5 +44,6 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarFondoPantalla(abridores);
     RegistrarConfigurar(abridores);
     RegistrarDatos(abridores);
+    RegistrarNotasDia(abridores);
     abridores.Sumadora = AbrirSumadora;
 }

@@ -120,6 +120,12 @@ struct TAbridorModulos {
     std::function<void(QWidget* padre)> AplicarFondo;
     // The upgrade of an older release's data at start-up; true when it reached this version.
     std::function<bool(QWidget* padre)> Traspaso;
+    // The day note's dialogs: a new quick note (true when one was added), the search through
+    // every note (the date chosen there, else the month control's), and the copy or move of
+    // the note to another date (true when the notes changed).
+    std::function<bool(QWidget* padre)> NuevaNotaBreve;
+    std::function<TDateTime(QWidget* padre)> BusquedaNotas;
+    std::function<bool(QWidget* padre, bool mover)> NotaFecha;
 
     bool Disponible(TModulo modulo) const;
     // The opener of a window without arguments; null for the others.
