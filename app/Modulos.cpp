@@ -1,6 +1,7 @@
 #include "Modulos.h"
 
 #include "ModuloDatos.h"
+#include "ModuloNotasDia.h"
 #include "UAbrirContras.h"
 #include "UAgenda.h"
 #include "UBaseDatos.h"
@@ -84,6 +85,7 @@ void RegistrarModulos(TAbridorModulos& abridores) {
     RegistrarFondoPantalla(abridores);
     RegistrarConfigurar(abridores);
     RegistrarDatos(abridores);
+    RegistrarNotasDia(abridores);
     abridores.Sumadora = AbrirSumadora;
     abridores.AlarmaCita = [](QWidget* padre, const QString& notas) {
         MostrarAlarmaCita(notas, padre);

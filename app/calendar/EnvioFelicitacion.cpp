@@ -43,27 +43,36 @@ bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
     if (!fichero.open(QIODevice::ReadOnly))
         return fallo(QStringLiteral("No se ha encontrado el fichero de felicitación a enviar."));
 
+    const QString tipo = cumple.FicFelicitar.trimmed();
+    // Plain text only for a ".TXT" file that is not also ".HTM".
+    const bool html =
+        tipo.contains(QStringLiteral(".HTM")) || !tipo.contains(QStringLiteral(".TXT"));
+    return EnviarCorreoCuenta(correo, nombreRemitente, email, cumple.SujetoMensaje,
+                              DecodificarTexto(fichero.readAll()), html, error);
+}
+
+bool EnviarCorreoCuenta(const TXCorreo& correo, const QString& nombreRemitente, const QString& para,
+                        const QString& asunto, const QString& cuerpo, bool html, QString* error) {
     TGRUPOcorreoSMTP g;
     g.Mensa.DireccionRemitente = correo.EmailPOP3;
     if (correo.IncluirNombre)
         g.Mensa.NombreRemitente = nombreRemitente;
-    const QString tipo = cumple.FicFelicitar.trimmed();
-    if (tipo.contains(QStringLiteral(".HTM")) || tipo.contains(QStringLiteral(".HTML")))
-        g.Mensa.Html = true;
-    else if (tipo.contains(QStringLiteral(".TXT")))
-        g.Mensa.Html = false;
-    g.Mensa.Cuerpo = DecodificarTexto(fichero.readAll());
+    g.Mensa.Html = html;
+    g.Mensa.Cuerpo = cuerpo;
     g.POP =
         Servidor(correo.ServidorPOP3, correo.PuertoPOP3, correo.UsuarioPOP3, correo.PasswordPOP3);
     if (!correo.ServidorPOP3.trimmed().isEmpty())
         g.ComprobarPOP(); // servers that want a POP3 login first; its failure shows at sending
-    g.Mensa.Asunto = cumple.SujetoMensaje;
-    g.Mensa.Para = {email.trimmed()};
+    g.Mensa.Asunto = asunto;
+    g.Mensa.Para = {para.trimmed()};
     g.SMTP = Servidor(correo.ServidorSMTP.trimmed(), correo.PuertoSMTP, correo.UsuarioSMTP,
                       correo.PasswordSMTP);
     g.SMTP.Autenticar = correo.SMTPAutenticacion;
-    if (!g.EnviarMensaje())
-        return fallo(g.UltimoError);
+    if (!g.EnviarMensaje()) {
+        if (error)
+            *error = g.UltimoError;
+        return false;
+    }
     return true;
 }
 

@@ -18,6 +18,13 @@ bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
                         const QString& nombreRemitente, const QString& email,
                         QString* error = nullptr);
 
+// One message through the mail module with the account's settings (the greeting, the note
+// e-mail): the POP3 login first when a POP3 server is set, for servers that want it before
+// they relay (its failure shows at sending), then SMTP. False with the reason in *error.
+bool EnviarCorreoCuenta(const TXCorreo& correo, const QString& nombreRemitente, const QString& para,
+                        const QString& asunto, const QString& cuerpo, bool html,
+                        QString* error = nullptr);
+
 using TEnvioFelicitacion = std::function<bool(const QString& nombre, const QString& email)>;
 using TAvisoFelicitacion = std::function<void(const QString& mensaje)>;
 

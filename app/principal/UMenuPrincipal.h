@@ -122,6 +122,12 @@ struct TAbridorModulos {
     std::function<bool(QWidget* padre)> Traspaso;
     // The alarm window of an appointment the reminder timer announces (its notes).
     std::function<void(QWidget* padre, const QString& notas)> AlarmaCita;
+    // The day note's dialogs: a new quick note (true when one was added), the search through
+    // every note (the date chosen there, else the month control's), and the copy or move of
+    // the note to another date (true when the notes changed).
+    std::function<bool(QWidget* padre)> NuevaNotaBreve;
+    std::function<TDateTime(QWidget* padre)> BusquedaNotas;
+    std::function<bool(QWidget* padre, bool mover)> NotaFecha;
 
     bool Disponible(TModulo modulo) const;
     // The opener of a window without arguments; null for the others.

@@ -159,6 +159,8 @@ private:
     void AplicarColorNota(int color);
     // The big day number in the holiday or the month's font colour, its box fitted to it.
     void ColorearHoyDia();
+    // The copy or move of the note to another date, then the markers again.
+    void NotaAOtraFecha(bool mover);
     std::unique_ptr<TVistaDia, TBorrarVistaDia> vistaDia_;
 
 public:

@@ -12,6 +12,7 @@
 
 #include "BuscarTexto.h"
 #include "EditorRico.h"
+#include "RtfAHtml.h"
 #include "astronomia.h"
 #include "imagenluna.h"
 #include "prompter.h"
@@ -558,9 +559,12 @@ void TFZentilo::BorrarNotaClick() {
 }
 
 void TFZentilo::NuevaNotaBreveClick() {
-    // The new quick-note dialog (UNotasRapidasPropiedades) belongs here; until it lands, the user
-    // is told so.
-    Prompter().Informar(MsgModuloNoDisponible, this);
+    if (!Abridores.NuevaNotaBreve) {
+        Prompter().Informar(MsgModuloNoDisponible, this);
+        return;
+    }
+    if (Abridores.NuevaNotaBreve(this))
+        MostrarDia(ui->Mensual->Fecha());
 }
 
 void TFZentilo::BarraFormatoClick() {
@@ -620,20 +624,40 @@ void TFZentilo::BuscarEnNotaClick() {
 }
 
 void TFZentilo::BuscarEnTodasLasNotasClick() {
-    // The note search window (UBusquedaNotas) belongs here; until it lands, the user is told so.
-    Prompter().Informar(MsgModuloNoDisponible, this);
+    if (!Abridores.BusquedaNotas) {
+        Prompter().Informar(MsgModuloNoDisponible, this);
+        return;
+    }
+    // The search reads the stored notes: what was just typed goes there first.
+    GuardarNotaPendiente();
+    const TDateTime fecha = Abridores.BusquedaNotas(this);
+    if (fecha <= 0)
+        return;
+    ui->Mensual->SetFecha(fecha);
+    ui->Mensual->Refrescar();
+    MostrarDia(fecha);
+}
+
+void TFZentilo::NotaAOtraFecha(bool mover) {
+    if (!Abridores.NotaFecha) {
+        Prompter().Informar(MsgModuloNoDisponible, this);
+        return;
+    }
+    GuardarNotaPendiente();
+    const bool cambiada = Abridores.NotaFecha(this, mover);
+    CargarFechasNotas();
+    ui->Mensual->Refrescar();
+    // After a move the note date has no note any more: the editor shows that.
+    if (cambiada && mover)
+        MostrarDia(FechaNota());
 }
 
 void TFZentilo::CopiarNotaAOtraFechaClick() {
-    // The copy-and-move dialog (UNotaFecha) in mode "Copiar" belongs here; until it lands, the
-    // user is told so.
-    Prompter().Informar(MsgModuloNoDisponible, this);
+    NotaAOtraFecha(false);
 }
 
 void TFZentilo::MoverNotaAOtraFechaClick() {
-    // The copy-and-move dialog (UNotaFecha) in mode "Mover" belongs here; until it lands, the
-    // user is told so.
-    Prompter().Informar(MsgModuloNoDisponible, this);
+    NotaAOtraFecha(true);
 }
 
 void TFZentilo::ImprimirNotaClick() {
@@ -645,13 +669,23 @@ void TFZentilo::ImprimirNotaClick() {
     EventosNotaActivos = true;
 }
 
+namespace {
+
+// The file a note is saved as, proposed with the note's date as its name; the extension is
+// added when the user typed none. Empty when cancelled.
+QString FicheroParaNota(TDateTime fecha, const QString& titulo, const QString& filtro,
+                        const QString& extension, QWidget* padre) {
+    return ConExtensionPorDefecto(
+        Prompter().FicheroGuardar(titulo, NombreFicheroNota(fecha), filtro, padre), extension);
+}
+
+} // namespace
+
 void TFZentilo::GuardarNotaRtfClick() {
     VistaDia();
-    const QString ruta = ConExtensionPorDefecto(
-        Prompter().FicheroGuardar(QStringLiteral("Guardar Nota como archivo RTF"),
-                                  NombreFicheroNota(FechaNota()),
-                                  QStringLiteral("Archivos (*.rtf)"), this),
-        QStringLiteral("rtf"));
+    const QString ruta =
+        FicheroParaNota(FechaNota(), QStringLiteral("Guardar Nota como archivo RTF"),
+                        QStringLiteral("Archivos (*.rtf)"), QStringLiteral("rtf"), this);
     if (ruta.isEmpty())
         return;
     QString error;
@@ -660,7 +694,18 @@ void TFZentilo::GuardarNotaRtfClick() {
 }
 
 void TFZentilo::GuardarNotaHtmlClick() {
-    // The hidden HTML copy goes through the RTF-to-HTML converter (RtfAHtml) here.
+    VistaDia();
+    const QString ruta =
+        FicheroParaNota(FechaNota(), QStringLiteral("Guardar Nota como HTML"),
+                        QStringLiteral("Archivos (*.htm *.html)"), QStringLiteral("htm"), this);
+    if (ruta.isEmpty())
+        return;
+    TVDRBSFRTFConvert conversor;
+    conversor.RTF = ui->PNota->ui->Nota;
+    conversor.HTMLFichero = ruta;
+    QString error;
+    if (!conversor.Convertir(&error))
+        Prompter().MostrarError(error, this);
 }
 
 void TFZentilo::NRLabelClick(int numero) {

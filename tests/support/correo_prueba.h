@@ -3,6 +3,9 @@
 #pragma once
 
 #include "Constantes.h"
+#include "entorno.h"
+
+#include <QProcess>
 
 inline TXCorreo CorreoDePrueba(int puertoSMTP, int puertoPOP3) {
     TXCorreo correo;
@@ -18,4 +21,22 @@ inline TXCorreo CorreoDePrueba(int puertoSMTP, int puertoPOP3) {
     correo.EmailPOP3 = QStringLiteral("yo@ejemplo.es");
     correo.IncluirNombre = true;
     return correo;
+}
+
+// Python's reading of a received message, one line each: decoded subject, sender and
+// recipient, content type and charset, then the body.
+inline QString LeerCorreoConPython(const QByteArray& mensaje) {
+    const QString ruta =
+        prueba::CarpetaNueva(QStringLiteral("recibido")) + QStringLiteral("/m.eml");
+    prueba::EscribirFichero(ruta, mensaje);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, email, email.policy
+m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)
+print(m['Subject']); print(m['From']); print(m['To'])
+print(m.get_content_type(), m.get_content_charset()); print(m.get_content().strip())
+)"),
+                                                 ruta});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }

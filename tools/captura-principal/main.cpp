@@ -11,8 +11,9 @@
 // that menu item or clicks that button of the window (a page that shows a record). Last, each
 // --accion ACCION (repeatable) triggers that action or button of the module window, in order,
 // and the picture is of the window on top afterwards (a preview the last action opens, for
-// instance); an ACCION "=TEXTO" writes TEXTO into the window's first editable text box
-// instead. Before --pulsar, --datos CARPETA starts from that folder's Data.db (copied, never
+// instance); an ACCION "=TEXTO" writes TEXTO into the window's first editable text box (or,
+// without one, its first empty line box) instead, and an ACCION naming a list selects its
+// first line. Before --pulsar, --datos CARPETA starts from that folder's Data.db (copied, never
 // changed).
 //
 // --ejemplo citas fills the throw-away Data.db with a sample week of appointments (some of
@@ -20,7 +21,7 @@
 // investment fund bought and sold at several prices.
 // --ejemplo fechas with special dates around today; --ejemplo graficos the accounting example
 // with a year of income and expenses by concept; --ejemplo mailings with a few past runs of the
-// group mailing.
+// group mailing; --ejemplo notas with a few day notes before today.
 // --ejemplo fondo gives the throw-away desktop (GNOME settings in a key file of the throw-away
 // home) a sample picture, for the wallpaper calendar (--pulsar BotonFondo); with --abrir
 // FondoCompuesto the picture saved is the composed wallpaper itself.
@@ -46,6 +47,7 @@
 #include "AlmacenFechas.h"
 #include "CierreDatos.h"
 #include "Constantes.h"
+#include "EscritorRtf.h"
 #include "FondoEscritorio.h"
 #include "ListaCorreo.h"
 #include "Modulos.h"
@@ -65,12 +67,14 @@
 #include "vdrmetar.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -235,6 +239,26 @@ void EjemploMailings(TVDBDatabase& bd) {
     fila(hoy - 40 + 0.4, "PERSONAL", "Familia", "Fotos de la boda", 23, 23, "9sg.");
     fila(hoy - 12 + 0.7, "EMPRESAS", "Clientes", "Nuevo catálogo de otoño", 118, 120, "1m. 4sg.");
     fila(hoy - 2 + 0.5, "PERSONAL", "", "Felices fiestas", 164, 164, "1m. 31sg.");
+}
+
+// Day notes on a few days before today, for the note search.
+void EjemploNotas(TvdrDBNotas& notas) {
+    const TDateTime hoy = Date();
+    const QList<std::pair<int, const char*>> ejemplo = {
+        {3, "Reunión con el equipo para revisar el presupuesto del año próximo."},
+        {9, "Llamar a la gestoría por la declaración de la renta."},
+        {16, "REUNION de la comunidad de vecinos: la reunión empieza a las 19:00."},
+        {24, "Paseo por el parque con los niños; hacía un día estupendo."},
+        {31, "Preparar la reunión del viernes con Pilar y Andrés."},
+    };
+    for (const auto& [dias, texto] : ejemplo) {
+        notas.CrearNotaFecha(hoy - dias);
+        if (notas.BuscarNotaFecha(hoy - dias) <= 0)
+            continue;
+        notas.Edit();
+        notas.FieldByName(QStringLiteral("Nota")).Set(TextoARtf(QString::fromUtf8(texto)));
+        notas.Post();
+    }
 }
 
 // A sample week of appointments around today, two pairs of them overlapping.
@@ -472,6 +496,10 @@ int main(int argc, char** argv) {
             EjemploFechas(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("mailings") && ventana.BasesDatos())
             EjemploMailings(ventana.BasesDatos()->BDUS);
+        if (orden.ejemplo == QLatin1String("notas") && ventana.BasesDatos()) {
+            EjemploNotas(ventana.BasesDatos()->Notas);
+            ventana.CargarFechasNotas();
+        }
         ventana.MostrarInicial();
         Esperar(1500);
         auto guardar = [&](QWidget* w) {
@@ -598,7 +626,16 @@ int main(int argc, char** argv) {
                                         caja->insertPlainText(nombre.mid(1));
                                         return;
                                     }
+                                for (auto* linea : modulo->findChildren<QLineEdit*>())
+                                    if (!linea->isReadOnly() && linea->text().isEmpty()) {
+                                        linea->setText(nombre.mid(1));
+                                        return;
+                                    }
                                 err << "La ventana no tiene texto que escribir\n";
+                            } else if (auto* lista =
+                                           modulo->findChild<QAbstractItemView*>(nombre)) {
+                                if (lista->model() && lista->model()->rowCount() > 0)
+                                    lista->setCurrentIndex(lista->model()->index(0, 0));
                             } else if (auto* a = modulo->findChild<QAction*>(nombre))
                                 a->trigger();
                             else if (auto* b = modulo->findChild<QAbstractButton*>(nombre))

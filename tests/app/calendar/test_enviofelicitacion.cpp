@@ -1,5 +1,4 @@
 // The birthday greeting against real SMTP and POP3 servers on 127.0.0.1.
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "EnvioFelicitacion.h"
@@ -48,22 +47,6 @@ struct TEscena {
     QStringList avisos, errores;
 };
 
-// Python's reading of a received message: decoded subject and sender, charset, body.
-QString LeerConPython(const QByteArray& mensaje) {
-    const QString ruta = prueba::CarpetaNueva("recibido") + "/m.eml";
-    prueba::EscribirFichero(ruta, mensaje);
-    QProcess p;
-    p.start("/usr/bin/python3", {"-c", R"(
-import sys, email, email.policy
-m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)
-print(m['Subject']); print(m['From']); print(m['To'])
-print(m.get_content_type(), m.get_content_charset()); print(m.get_content().strip())
-)",
-                                 ruta});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 TEST(EnvioFelicitacion, LlegaUnaVezAlAnyoTrasElLoginPOP3) {
@@ -77,7 +60,7 @@ TEST(EnvioFelicitacion, LlegaUnaVezAlAnyoTrasElLoginPOP3) {
     e.Pasada(EncodeDate(2026, 5, 11));
     ASSERT_EQ(e.smtp.Mensajes().size(), 1);
     EXPECT_EQ(e.smtp.Sobre(0), (QStringList{"yo@ejemplo.es", "bego@ejemplo.es"}));
-    EXPECT_EQ(LeerConPython(e.smtp.Mensajes()[0]),
+    EXPECT_EQ(LeerCorreoConPython(e.smtp.Mensajes()[0]),
               "¡Feliz cumpleaños!\nZoë Yáñez <yo@ejemplo.es>\nbego@ejemplo.es\n"
               "text/plain utf-8\nMuchas felicidades, Begoña.\n");
     EXPECT_GE(e.pop.LoginsCorrectos(), 1);

@@ -1,0 +1,277 @@
+// The day note's dialogs in the real main window, opened from the note's menu by name.
+#include "EditorRico.h"
+#include "ModuloNotasDia.h"
+#include "NotasDia.h"
+#include "UBaseDatos.h"
+#include "UNotasRapidasPropiedades.h"
+#include "UZentilo.h"
+#include "correo_prueba.h"
+#include "datos_notas.h"
+#include "entorno.h"
+#include "programa_prueba.h"
+#include "servidorescorreo.h"
+#include "vdrbsf.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+template <typename T = QWidget> T* Control(QObject* w, const char* nombre) {
+    T* c = w->findChild<T*>(QLatin1String(nombre));
+    EXPECT_NE(c, nullptr) << nombre;
+    return c;
+}
+
+QPushButton* Boton(QWidget* w, const char* nombre) {
+    return Control<QPushButton>(w, nombre);
+}
+
+// The main window on a fresh Data.db with the day note's dialogs plugged in as the program
+// does at start-up.
+struct NotasDiaPrograma : ::testing::Test {
+    Programa programa{true};
+    bool registrados = [] {
+        RegistrarNotasDia(AbridoresModulos());
+        return true;
+    }();
+    TFZentilo v{QStringList()};
+    TBasesDatos& bd = *v.BasesDatos();
+    const TDateTime hoy = Date();
+
+    void SetUp() override {
+        v.ComprobarConexion = [] { return true; };
+        v.show();
+    }
+    void TearDown() override {
+        for (const QString& m : programa.prompter->Mostrados)
+            EXPECT_NE(m, MsgModuloNoDisponible);
+    }
+    void Nota(TDateTime fecha, const QString& texto) { GuardarNota(bd, fecha, texto); }
+    std::optional<QString> Texto(TDateTime fecha) { return TextoNota(bd, fecha); }
+    int Notas() { return FilasNotas(bd); }
+    // Clicks the note menu's command while accion works inside the dialog it opens.
+    void Usar(const char* accion, const QString& ventana, std::function<void(QWidget*)> dentro) {
+        auto hecho = prueba::AlAbrirse(ventana, std::move(dentro));
+        Control<QAction>(&v, accion)->trigger();
+        EXPECT_TRUE(*hecho) << ventana.toStdString();
+    }
+    // Today's note in the editor, the lists read again.
+    void Mostrar() {
+        v.CargarFechasNotas();
+        v.MostrarDia(hoy);
+    }
+};
+
+void Tecla(QWidget* w, int tecla) {
+    QKeyEvent pulsar(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(w, &pulsar);
+}
+
+} // namespace
+
+TEST_F(NotasDiaPrograma, BusquedaEnTodasLasNotasMarcaYLlevaALaFechaElegida) {
+    const TDateTime otra = hoy - 40;
+    Nota(hoy - 50, "Reunión con Álvaro");
+    Nota(otra, "REUNION de vecinos; otra reunión mañana");
+    Nota(hoy - 30, "Comprar pan");
+    Mostrar();
+    Usar("AccionEnTodasLasNotas", "FBusquedaNotas", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Busqueda en Notas.");
+        EXPECT_EQ(Control<QLabel>(w, "PanelTotal")->text(), " Total: 3 nota(s).");
+        auto* texto = Control<QLineEdit>(w, "Texto");
+        texto->setText(" re ");
+        Boton(w, "BotonBuscar")->click();
+        EXPECT_EQ(texto->text(), MsgLongitudMinimaBusqueda);
+        EXPECT_EQ(texto->selectedText(), MsgLongitudMinimaBusqueda);
+
+        texto->setText("reunion");
+        Tecla(texto, Qt::Key_Return);
+        auto* lista = Control<QListWidget>(w, "Lista");
+        ASSERT_EQ(lista->count(), 2);
+        EXPECT_EQ(lista->item(0)->text(), LineaResultado(hoy - 50));
+        EXPECT_EQ(lista->item(1)->text(), LineaResultado(otra));
+        EXPECT_EQ(Control<QLabel>(w, "PanelResultado")->text(), " Econtradas 2 nota(s).");
+
+        lista->setCurrentRow(1);
+        auto* nota = Control<TEditorRico>(w, "Nota");
+        EXPECT_TRUE(nota->isVisibleTo(w));
+        const QList<QTextEdit::ExtraSelection> marcas = nota->extraSelections();
+        ASSERT_EQ(marcas.size(), 2);
+        for (const auto& m : marcas) {
+            EXPECT_EQ(PlegarBusqueda(m.cursor.selectedText()), "reunion");
+            EXPECT_EQ(m.format.background().color(), QColor(Qt::red));
+        }
+        Tecla(lista, Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(Control<TVDRMes>(&v, "Mensual")->Fecha(), otra);
+    EXPECT_EQ(v.FechaNota(), otra);
+    EXPECT_EQ(Control<TEditorRico>(&v, "Nota")->TextoPlano().trimmed(),
+              "REUNION de vecinos; otra reunión mañana");
+}
+
+TEST_F(NotasDiaPrograma, CopiarSobreOtraNotaPreguntaYAlNegarseQuedanAmbas) {
+    const TDateTime destino = hoy + 3;
+    Nota(hoy, "la de hoy");
+    Nota(destino, "la de otro día");
+    Mostrar();
+    programa.prompter->Respuestas = {TRespuesta::No, TRespuesta::Si};
+    Usar("AccionCopiarAOtraFecha", "FNotaFecha", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Copiar Nota");
+        EXPECT_EQ(Control<QLabel>(w, "Titulo")->text(), "   Seleccione la nueva fecha.");
+        auto* mes = Control<TVDRMes>(w, "Mes");
+        EXPECT_EQ(mes->Fecha(), hoy);
+        // The main month control's note markers come along.
+        EXPECT_TRUE(mes->Eventos.Lista.contains(FormatoFecha(destino)));
+        mes->SetFecha(destino);
+        Boton(w, "BotonAceptar")->click();
+        EXPECT_TRUE(w->isVisible()); // refused: the dialog stays
+        EXPECT_EQ(Texto(destino), "la de otro día");
+        Boton(w, "BotonAceptar")->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(programa.prompter->Mostrados,
+              (QStringList{MsgSobreescribirNota, MsgSobreescribirNota}));
+    EXPECT_EQ(Texto(hoy), "la de hoy");
+    EXPECT_EQ(Texto(destino), "la de hoy");
+}
+
+TEST_F(NotasDiaPrograma, MoverDejaUnaSolaNotaYAUnaFechaPropiaNoHaceNada) {
+    const TDateTime destino = hoy - 2;
+    Nota(hoy, "para mover");
+    Mostrar();
+    Usar("AccionMoverAOtraFecha", "FNotaFecha", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Mover Nota");
+        Boton(w, "BotonAceptar")->click(); // its own date
+    });
+    EXPECT_EQ(Texto(hoy), "para mover");
+    EXPECT_EQ(Notas(), 1);
+
+    Usar("AccionMoverAOtraFecha", "FNotaFecha", [&](QWidget* w) {
+        Control<TVDRMes>(w, "Mes")->SetFecha(destino);
+        Boton(w, "BotonAceptar")->click();
+    });
+    EXPECT_EQ(Notas(), 1);
+    EXPECT_EQ(Texto(destino), "para mover");
+    EXPECT_EQ(Texto(hoy), std::nullopt);
+    // The editor shows that the note date has no note any more, and the markers follow.
+    EXPECT_FALSE(v.ExisteNota);
+    EXPECT_TRUE(Control<TEditorRico>(&v, "Nota")->TextoPlano().trimmed().isEmpty());
+    const QStringList marcas = Control<TVDRMes>(&v, "Mensual")->Eventos.Lista;
+    EXPECT_EQ(marcas, QStringList{FormatoFecha(destino)});
+    EXPECT_TRUE(programa.prompter->Mostrados.isEmpty());
+}
+
+TEST_F(NotasDiaPrograma, NuevaNotaBreveDesdeMananaConHastaAjustado) {
+    Usar("AccionNuevaNotaBreve", "FNotasRapidasPropiedades", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Propiedades de la nota.");
+        auto* aceptar = Boton(w, "BotonAceptar");
+        auto* desde = Control<QDateEdit>(w, "FechaDesde");
+        auto* hasta = Control<QDateEdit>(w, "FechaHasta");
+        EXPECT_FALSE(aceptar->isEnabled());
+        EXPECT_EQ(desde->date(), AQDate(hoy + 1));
+        EXPECT_EQ(hasta->date(), AQDate(hoy + 1));
+        prueba::Teclear(Control<QLineEdit>(w, "Texto"), "Dentista");
+        EXPECT_TRUE(aceptar->isEnabled());
+        desde->setDate(AQDate(hoy + 5));
+        EXPECT_EQ(hasta->date(), AQDate(hoy + 5));
+        hasta->setDate(AQDate(hoy + 2));
+        EXPECT_EQ(hasta->date(), AQDate(hoy + 5));
+        hasta->setDate(AQDate(hoy + 7));
+        aceptar->click();
+    });
+    QList<TNotaBreve> l = bd.NotasRapidas.NotasDelDia(hoy + 6);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].Texto, "Dentista");
+    EXPECT_EQ(DateOf(l[0].Desde), hoy + 5);
+    EXPECT_EQ(DateOf(l[0].Hasta), hoy + 7);
+    EXPECT_TRUE(bd.NotasRapidas.NotasDelDia(hoy + 4).isEmpty());
+}
+
+TEST(NotasRapidasPropiedades, ElMenuDeImagenesEligeElDibujo) {
+    Programa programa{true};
+    TBasesDatos bd;
+    ASSERT_TRUE(bd.CrearBaseDatos());
+    bd.AbrirBDUS();
+    QList<QPixmap> dibujos;
+    for (const QColor c : {Qt::red, Qt::green, Qt::blue}) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        dibujos << p;
+    }
+    TFNotasRapidasPropiedades f(bd.NotasRapidas, dibujos, EncodeDate(2026, 5, 9));
+    ASSERT_EQ(f.ImagenMenu->objectName(), "ImagenMenu");
+    ASSERT_EQ(f.ImagenMenu->actions().size(), 3);
+    EXPECT_FALSE(Boton(&f, "BotonAceptar")->isEnabled());
+    f.ImagenMenu->actions()[2]->trigger();
+    EXPECT_TRUE(Boton(&f, "BotonAceptar")->isEnabled());
+    Control<QLineEdit>(&f, "Texto")->setText("Azul");
+    Boton(&f, "BotonAceptar")->click();
+    const QList<TNotaBreve> l = bd.NotasRapidas.NotasDelDia(EncodeDate(2026, 5, 10));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].Imagen, 2);
+    bd.CerrarBDUS();
+}
+
+TEST_F(NotasDiaPrograma, CorreoDeLaNotaLlegaYUnFalloNoSeDaPorBueno) {
+    prueba::TServidorSMTP smtp{"yo@ejemplo.es", "clave"};
+    prueba::TServidorPOP3 pop{"yo@ejemplo.es", "clave"};
+    ASSERT_TRUE(smtp.Arrancado() && pop.Arrancado());
+    bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO AGEmail (Email) VALUES (?)"),
+                    {QStringLiteral(" ana@ejemplo.es ")});
+    Nota(hoy, "Texto de la nota con eñe");
+    Mostrar();
+    bool agenda = false;
+    v.Abridores.Agenda = [&](QWidget*) { agenda = true; };
+
+    // Nobody listening first: the failure is said and the dialog stays; then the real server.
+    ConfigUsuario.TXCorreo = CorreoDePrueba(prueba::PuertoLibre(), pop.Puerto());
+    Usar("AccionEnviarCorreo", "FEnvioNotaCorreo", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Envío por correo electrónico.");
+        auto* para = Control<QComboBox>(w, "Lista");
+        EXPECT_EQ(para->count(), 1);
+        EXPECT_EQ(para->itemText(0), "ana@ejemplo.es");
+        Boton(w, "BotonAgenda")->click();
+        para->setCurrentText("ana@ejemplo.es");
+        Control<QLineEdit>(w, "Asunto")->setText("La nota");
+        Boton(w, "BotonEnviar")->click();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(programa.prompter->Mostrados.size(), 1);
+        EXPECT_TRUE(programa.prompter->Mostrados[0].startsWith(
+            "No se ha podido enviar la nota por correo."));
+        ConfigUsuario.TXCorreo = CorreoDePrueba(smtp.Puerto(), pop.Puerto());
+        Boton(w, "BotonEnviar")->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_TRUE(agenda);
+    ASSERT_EQ(smtp.Mensajes().size(), 1);
+    const QByteArray m = smtp.Mensajes()[0];
+    EXPECT_TRUE(m.contains("text/html")) << m.toStdString();
+    EXPECT_EQ(programa.prompter->Mostrados.size(), 1);
+    EXPECT_FALSE(QFile::exists(DirDatos + "NOTA.htm"));
+}
+
+TEST_F(NotasDiaPrograma, GuardarNotaComoHtml) {
+    Nota(hoy, "Lista: <pan> & leche");
+    Mostrar();
+    const QString ruta = prueba::CarpetaNueva("html") + "/nota";
+    programa.prompter->Textos = {ruta};
+    Control<QAction>(&v, "AccionGuardarHtml")->trigger();
+    const QString html = QString::fromLatin1(prueba::LeerFichero(ruta + ".htm"));
+    EXPECT_TRUE(html.contains("<html", Qt::CaseInsensitive)) << html.toStdString();
+    EXPECT_TRUE(html.contains("Lista: &lt;pan&gt; &amp; leche")) << html.toStdString();
+    // The file dialog alone: no error.
+    EXPECT_EQ(programa.prompter->Mostrados, QStringList{"Guardar Nota como HTML"});
+}
