@@ -370,7 +370,7 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
                   args[i + 1] == QLatin1String("fechas") ||
                   args[i + 1] == QLatin1String("mailings") ||
                   args[i + 1] == QLatin1String("graficos") ||
-                  args[i + 1] == QLatin1String("fondo")))
+                  args[i + 1] == QLatin1String("notas") || args[i + 1] == QLatin1String("fondo")))
             orden.ejemplo = args[i + 1];
         else if (args[i] == QLatin1String("--skin"))
             orden.skin = args[i + 1];
@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || !LeerOrden(args, orden)) {
         err << "Uso: captura-principal SALIDA.png [PLuna | [--skin NOMBRE] [--datos CARPETA] "
                "[--pulsar REMITENTE [--mostrar CONTROL]... [--despues NOMBRE]... [--accion "
-               "ACCION]... [--ejemplo citas|contabilidad|fechas|fondo|graficos|mailings]] | "
+               "ACCION]... [--ejemplo citas|contabilidad|fechas|fondo|graficos|mailings|notas]] | "
                "--abrir "
                "Sumadora|AvisoCita|FondoCompuesto|Felicitacion|NuevaUbicacion | "
                "--actualizacion PAGINA | --traspaso CARPETA | --clima \"CODIGO INFORME\"]\n";
