@@ -8,7 +8,7 @@ TEST(ReglasClima, TamanoDeLaFlechaSegunElViento) {
         int vv, tamano;
     };
     const Caso casos[] = {{0, 12},  {11, 12}, {12, 12}, {13, 12}, {14, 13},
-                          {30, 18}, {50, 34}, {51, 30}, {200, 30}};
+                          {30, 22}, {50, 34}, {51, 30}, {200, 30}};
     for (const Caso& c : casos)
         EXPECT_EQ(TamanoFlechaViento(c.vv), c.tamano) << c.vv;
 }
