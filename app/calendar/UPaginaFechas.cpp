@@ -225,14 +225,16 @@ void TPanelFechas::BtnExportarClick() {
         Prompter().FicheroGuardar(QStringLiteral("Guardar Fichero"), QString(), FiltroCSV, this);
     if (ruta.isEmpty())
         return;
+    const QString contexto = QStringLiteral("Exportando fechas señaladas.");
+    QString error;
     try {
-        QString error;
-        if (!GuardarFicheroAtomico(ruta, FicheroCSV(almacen_.Exportar(lista_)), &error))
-            throw std::runtime_error(error.toStdString());
+        if (GuardarFicheroAtomico(ruta, FicheroCSV(almacen_.Exportar(lista_)), &error))
+            return;
+        Registrar(contexto, error);
     } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Exportando fechas señaladas."));
-        Prompter().MostrarError(QStringLiteral("No se ha podido guardar el fichero."), this);
+        Registrar(e, contexto);
     }
+    Prompter().MostrarError(QStringLiteral("No se ha podido guardar el fichero."), this);
 }
 
 void TPanelFechas::BtnImportarClick() {

@@ -88,6 +88,7 @@ bool TVDRMesModelo::ComprobarFestivo(int dia, int mes, int anyo) {
     if (!TryEncodeDate(anyo, mes, dia, f))
         return false;
     if (VariableDe(f) >= 0 || FijoDe(mes, dia) >= 0 || !FestivoDePascua(dia, mes, anyo).isEmpty()) {
+        Q_ASSERT(indice); // a date that encodes has a day of 1 to 31
         FFestivos[dia] = true;
         return true;
     }
@@ -166,6 +167,7 @@ const std::vector<int>& TIndicePorFecha::De(const QStringList& lista, TDateTime 
 QList<TColor> TVDRMesModelo::MarcadoresDe(TDateTime fecha) const {
     QList<TColor> r;
     for (const int i : FIndiceEventos.De(Eventos.Lista, fecha)) {
+        Q_ASSERT(i < Eventos.Lista.size());
         bool ok = false;
         const TColor c = i < Eventos.ListaColor.size() ? Eventos.ListaColor[i].trimmed().toInt(&ok)
                                                        : ColorEventoPorDefecto;

@@ -376,8 +376,10 @@ void TAlmacenAgenda::RecalcularLetras(TLibro libro, const QString& grupo) {
     TLetrasGrupo letras{};
     for (q.First(); !q.Eof(); q.Next()) {
         const QChar l = LetraIndice(q.FieldByName(kLetra).AsString());
-        if (!l.isNull())
+        if (!l.isNull()) {
+            Q_ASSERT(l.unicode() >= u'A' && l.unicode() <= u'Z'); // LetraIndice gives A to Z only
             letras[l.unicode() - u'A'] = true;
+        }
     }
     TFiltrada g(bd_, tl.Grupos, kGRUPO, grupo);
     QList<qint64> filas;

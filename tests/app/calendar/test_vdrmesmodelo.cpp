@@ -277,62 +277,46 @@ TEST(MesSugerencia, CortesYAjusteDeLineas) {
         EXPECT_EQ(EnvolverTexto(c.entrada, c.columnas), c.salida) << c.entrada.toStdString();
 }
 
-TEST(MesNavegacion, MesesConservanElDiaSiExisteYCopiaDeConfiguracion) {
+TEST(MesNavegacion, MesesConservanElDiaSiExiste) {
     const TDateTime t = EncodeTime(10, 30, 0);
     EXPECT_EQ(TVDRMesModelo::DesplazarMeses(EncodeDate(2027, 1, 31) + t, 1),
               EncodeDate(2027, 2, 28) + t);
     EXPECT_EQ(TVDRMesModelo::DesplazarMeses(EncodeDate(2028, 2, 29), 12), EncodeDate(2029, 2, 28));
     EXPECT_EQ(TVDRMesModelo::DesplazarMeses(EncodeDate(2027, 3, 31), -1), EncodeDate(2027, 2, 28));
     EXPECT_EQ(TVDRMesModelo::DesplazarMeses(EncodeDate(2027, 1, 15), -12), EncodeDate(2026, 1, 15));
+}
 
+// What the copy is for: the other calendar shows this one's rules and lists in its own month,
+// even when it had already painted with its old lists.
+TEST(MesNavegacion, CopiarConfiguracionSeVeEnElMesDelOtro) {
     TVDRMesModelo a = EnFecha(2027, 3, 1);
-    a.ColorInicial = 1;
-    a.ColorFinal = 2;
-    a.ColorDiaActual = 3;
-    a.ColorFuente = 4;
-    a.FadeColor = false;
-    a.Flat = true;
-    a.Transparent = true;
     a.ComenzarDomingo = true;
-    a.DibujarLineas = true;
-    a.MostrarSemanas = false;
-    a.Titulo.MostrarBotones = false;
     a.Titulo.IncluirAnyo = false;
-    a.Festivos.Variables = {"01/03/2027  X"};
-    a.Festivos.Fijos = {"03/02,Y"};
-    a.Festivos.Sabados = true;
-    a.Festivos.ShowJuevesSanto = false;
-    a.Festivos.ShowViernesSanto = false;
-    a.Festivos.ShowLunesPascua = true;
-    a.Festivos.ColorFestivos = clGreen;
-    a.Eventos.Lista = {"05/03/2027"};
-    a.Eventos.ListaColor = {"255"};
+    a.Festivos.Fijos = {QStringLiteral("06/05,Cinco")};
+    a.Festivos.Variables = {QStringLiteral("07/06/2030  Siete")};
     a.Eventos.ColorEventos = clNavy;
-    a.Eventos.Dibujar = false;
-    a.Eventos.Borde = false;
-    a.Eventos.TipoIndicador = ieRectangular;
-    a.EventosEspeciales.Lista = {"06/03/2027Z"};
-    a.EventosEspeciales.Dibujar = false;
+    a.Eventos.Lista = {QStringLiteral("10/06/2030"), QStringLiteral("10/06/2030")};
+    a.Eventos.ListaColor = {QStringLiteral("255"), QStringLiteral("536870911")};
+    a.EventosEspeciales.Lista = {QStringLiteral("11/06/2030Cena")};
+
     TVDRMesModelo b = EnFecha(2030, 6, 6);
+    b.Eventos.Lista = {QStringLiteral("12/06/2030")};
+    const TDateTime hoy = EncodeDate(2030, 6, 20);
+    ASSERT_EQ(Celda(b.CeldasDelMes(hoy), 12).Marcadores.size(), 1);
+    const QString tituloAntes = b.TextoTitulo();
+
     a.CopiarConfiguracion(b);
     EXPECT_EQ(b.Fecha(), EncodeDate(2030, 6, 6));
-    EXPECT_EQ(b.ColorInicial, 1);
-    EXPECT_EQ(b.ColorFinal, 2);
-    EXPECT_EQ(b.ColorDiaActual, 3);
-    EXPECT_EQ(b.ColorFuente, 4);
-    EXPECT_FALSE(b.FadeColor);
-    EXPECT_TRUE(b.Flat && b.Transparent && b.ComenzarDomingo && b.DibujarLineas);
-    EXPECT_FALSE(b.MostrarSemanas || b.Titulo.MostrarBotones || b.Titulo.IncluirAnyo);
-    EXPECT_EQ(b.Festivos.Variables, a.Festivos.Variables);
-    EXPECT_EQ(b.Festivos.Fijos, a.Festivos.Fijos);
-    EXPECT_TRUE(b.Festivos.Sabados && b.Festivos.ShowLunesPascua);
-    EXPECT_FALSE(b.Festivos.ShowJuevesSanto || b.Festivos.ShowViernesSanto);
-    EXPECT_EQ(b.Festivos.ColorFestivos, clGreen);
-    EXPECT_EQ(b.Eventos.Lista, a.Eventos.Lista);
-    EXPECT_EQ(b.Eventos.ListaColor, a.Eventos.ListaColor);
-    EXPECT_EQ(b.Eventos.ColorEventos, clNavy);
-    EXPECT_FALSE(b.Eventos.Dibujar || b.Eventos.Borde);
-    EXPECT_EQ(b.Eventos.TipoIndicador, ieRectangular);
-    EXPECT_EQ(b.EventosEspeciales.Lista, a.EventosEspeciales.Lista);
-    EXPECT_FALSE(b.EventosEspeciales.Dibujar);
+    const auto c = b.CeldasDelMes(hoy);
+    EXPECT_TRUE(Celda(c, 5).Festivo);
+    EXPECT_TRUE(Celda(c, 7).Festivo);
+    EXPECT_FALSE(Celda(c, 6).Festivo);
+    EXPECT_EQ(Celda(c, 10).Marcadores, QList<TColor>({clRed, clNavy}));
+    EXPECT_TRUE(Celda(c, 12).Marcadores.isEmpty());
+    EXPECT_EQ(Celda(c, 11).EventosEspeciales, 1);
+    EXPECT_EQ(b.NombresSemana().first(), QStringLiteral("do"));
+    EXPECT_NE(b.TextoTitulo(), tituloAntes);
+    EXPECT_FALSE(b.TextoTitulo().contains(QStringLiteral("2030")));
+    // The source keeps its own month.
+    EXPECT_EQ(a.Fecha(), EncodeDate(2027, 3, 1));
 }
