@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QWidget>
 #include <cmath>
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -27,6 +29,37 @@ QImage LeerPNG(const QByteArray& datos) {
     if (!i.loadFromData(datos, "PNG"))
         throw std::runtime_error("La imagen no es un PNG válido.");
     return i;
+}
+
+// The backgrounds a worker decoded ahead for the skin archive Archivo.
+struct TFondosAdelantados {
+    QString Archivo;
+    QString DirPrograma;
+    QImage DelArchivo; // null when the archive holds none that could be read
+    QImage PorDefecto; // decoded only when the archive cannot be opened
+};
+
+std::mutex mutexAdelanto;
+std::future<TFondosAdelantados> adelanto;
+
+QImage FondoPorDefecto(const QString& dirPrograma) {
+    TBibliotecaRecursos res(QString::fromLatin1(BibliotecaPrograma), dirPrograma);
+    return res.PNG(RecursoFondo);
+}
+
+// What the worker decoded for archivo, or nothing; either way the decoding is used up.
+TFondosAdelantados TomarAdelanto(const QString& archivo, const QString& dirPrograma) {
+    std::future<TFondosAdelantados> f;
+    {
+        const std::lock_guard<std::mutex> cierre(mutexAdelanto);
+        f = std::move(adelanto);
+    }
+    if (!f.valid())
+        return {};
+    TFondosAdelantados a = f.get();
+    if (a.Archivo != archivo || a.DirPrograma != dirPrograma)
+        return {};
+    return a;
 }
 
 // Elements placed by their left and top.
@@ -80,6 +113,7 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     int H = AltoDeAncho(W);
     TZipFile zip;
     const QString archivo = ArchivoSkin(entorno.DirSkins, config.Nombre);
+    const TFondosAdelantados previo = TomarAdelanto(archivo, entorno.DirPrograma);
     if (QFile::exists(archivo)) {
         try {
             zip.LoadFromFile(archivo);
@@ -109,7 +143,8 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
         r.Fondo = imagenFondo->pixmap().toImage();
     if (!eventosNota && r.ArchivoLeido) {
         try {
-            QImage fondo = LeerPNG(zip.GetUncompressed(EntradaFondo));
+            QImage fondo = !previo.DelArchivo.isNull() ? previo.DelArchivo
+                                                       : LeerPNG(zip.GetUncompressed(EntradaFondo));
             if (W < 1000)
                 fondo = fondo.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             r.Fondo = fondo;
@@ -125,8 +160,8 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
                &r.SkinDelArchivo);
     if (!r.SkinDelArchivo) {
         try {
-            TBibliotecaRecursos res(QString::fromLatin1(BibliotecaPrograma), entorno.DirPrograma);
-            r.Fondo = res.PNG(RecursoFondo);
+            r.Fondo = !previo.PorDefecto.isNull() ? previo.PorDefecto
+                                                  : FondoPorDefecto(entorno.DirPrograma);
         } catch (const std::exception& e) {
             Registrar(e, QStringLiteral("Cargando el fondo por defecto."), entorno.Log);
         }
@@ -242,6 +277,32 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     if (entorno.EventosNotaActivos)
         *entorno.EventosNotaActivos = true;
     return r;
+}
+
+void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config) {
+    const QString archivo = ArchivoSkin(dirSkins, config.Nombre);
+    auto f = std::async(std::launch::async, [archivo, dirPrograma] {
+        TFondosAdelantados a{archivo, dirPrograma, {}, {}};
+        // Failures are left to the main thread, which reads again and logs them.
+        bool abierto = false;
+        try {
+            if (QFile::exists(archivo)) {
+                TZipFile zip;
+                zip.LoadFromFile(archivo);
+                abierto = true;
+                a.DelArchivo = LeerPNG(zip.GetUncompressed(EntradaFondo));
+            }
+        } catch (const std::exception&) {
+        }
+        try {
+            if (!abierto)
+                a.PorDefecto = FondoPorDefecto(dirPrograma);
+        } catch (const std::exception&) {
+        }
+        return a;
+    });
+    const std::lock_guard<std::mutex> cierre(mutexAdelanto);
+    adelanto = std::move(f);
 }
 
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,

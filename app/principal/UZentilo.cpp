@@ -77,6 +77,8 @@ void TFZentilo::FormCreate() {
     // Parked off-screen until creation is over.
     const QSize pantalla = TamanoPantalla();
     move(pantalla.width(), pantalla.height());
+    // The background is decoded while the databases open; CompletarVentana draws it.
+    AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
 
     if (!AbrirDatos())
         return;

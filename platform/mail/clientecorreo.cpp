@@ -1,6 +1,5 @@
 #include "clientecorreo.h"
 
-#include <curl/curl.h>
 #include <mutex>
 
 #include "vdrcurl.h"

@@ -5,12 +5,73 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <type_traits>
 
 namespace vdrcurl {
+
+namespace {
+
+CURLcode GlobalSin(long) {
+    return CURLE_FAILED_INIT;
+}
+CURL* InitSin() {
+    return nullptr;
+}
+CURLcode OpcionSin(CURL*, CURLoption, ...) {
+    return CURLE_FAILED_INIT;
+}
+CURLcode PerformSin(CURL*) {
+    return CURLE_FAILED_INIT;
+}
+CURLcode InfoSin(CURL*, CURLINFO, ...) {
+    return CURLE_FAILED_INIT;
+}
+void CleanupSin(CURL*) {}
+const char* ErrorSin(CURLcode) {
+    return "libcurl no está disponible";
+}
+curl_slist* AppendSin(curl_slist*, const char*) {
+    return nullptr;
+}
+void FreeSin(curl_slist*) {}
+
+TApiCurl Cargar() {
+    const TApiCurl sin{GlobalSin,  InitSin,  OpcionSin, PerformSin, InfoSin,
+                       CleanupSin, ErrorSin, AppendSin, FreeSin};
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return sin;
+    TApiCurl api{};
+    bool completa = true;
+    const auto simbolo = [&](auto& campo, const char* nombre) {
+        void* s = dlsym(lib, nombre);
+        completa = completa && s;
+        campo = reinterpret_cast<std::remove_reference_t<decltype(campo)>>(s);
+    };
+    simbolo(api.global_init, "curl_global_init");
+    simbolo(api.easy_init, "curl_easy_init");
+    simbolo(api.easy_setopt, "curl_easy_setopt");
+    simbolo(api.easy_perform, "curl_easy_perform");
+    simbolo(api.easy_getinfo, "curl_easy_getinfo");
+    simbolo(api.easy_cleanup, "curl_easy_cleanup");
+    simbolo(api.easy_strerror, "curl_easy_strerror");
+    simbolo(api.slist_append, "curl_slist_append");
+    simbolo(api.slist_free_all, "curl_slist_free_all");
+    // Kept loaded for the life of the process, as a linked library would be.
+    return completa ? api : sin;
+}
+
+} // namespace
+
+const TApiCurl& Api() {
+    static const TApiCurl api = Cargar();
+    return api;
+}
 
 Curl Nuevo(const QString& URL) {
     static std::once_flag iniciado;

@@ -1,5 +1,6 @@
 #include "entorno.h"
 #include "servidor_http.h"
+#include "vdrcurl.h"
 #include "vdrhttpget.h"
 #include "vdrmetar.h"
 #include "vdrweb.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -134,6 +136,23 @@ struct Eventos {
 };
 
 } // namespace
+
+// libcurl and what it brings are mapped only once the network is used: a new process (the
+// death test's) shows it both ways.
+TEST(ConexionInternet, LibcurlSeCargaAlUsarLaRedYNoAntes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto mapeada = [] {
+        QFile mapas(QStringLiteral("/proc/self/maps"));
+        return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("libcurl");
+    };
+    EXPECT_EXIT(
+        {
+            const bool antes = mapeada();
+            const vdrcurl::Curl h = vdrcurl::Nuevo(QStringLiteral("http://127.0.0.1/"));
+            std::exit(!antes && h && mapeada() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(ConexionInternet, SoloCuentaUnaDireccionUtilDeUnaInterfazActiva) {
     const struct {

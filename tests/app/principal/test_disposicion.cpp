@@ -257,3 +257,30 @@ TEST(AplicarConfiguracion, SinArchivoOConRegistroCorto) {
     EXPECT_EQ(w.mensual->width(), 320); // word 45 of block 1: default
     EXPECT_EQ(w.Mes()->ColorDiaActual, 65535);
 }
+
+// A background decoded ahead on another thread draws the same window, and is only taken by the
+// skin it was decoded for.
+TEST(AplicarConfiguracion, FondoAdelantadoSoloParaSuSkin) {
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    SknConZip(skins, RegistroDePrueba());
+    TXSkin c;
+    c.Nombre = QStringLiteral("Prueba");
+    c.Ancho = 1;
+    TEntornoConfiguracion e;
+    e.DirSkins = skins;
+    e.Pantalla = QSize(1920, 1080);
+    TVentanaPrueba sin;
+    const QImage esperado = AplicarConfiguracion(&sin.ventana, c, e).Fondo;
+    ASSERT_FALSE(esperado.isNull());
+    TXSkin otra = c;
+    otra.Nombre = QStringLiteral("Otra");
+    for (const TXSkin* adelantada : {&c, &otra}) {
+        SCOPED_TRACE(adelantada->Nombre.toStdString());
+        AdelantarFondo(skins, QString(), *adelantada);
+        TVentanaPrueba v;
+        const TResultadoConfiguracion r = AplicarConfiguracion(&v.ventana, c, e);
+        EXPECT_TRUE(r.SkinDelArchivo);
+        EXPECT_EQ(r.Fondo, esperado);
+        EXPECT_EQ(v.fondo->pixmap().toImage(), sin.fondo->pixmap().toImage());
+    }
+}
