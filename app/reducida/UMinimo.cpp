@@ -146,6 +146,11 @@ void TMinimo::ClimaTimer() {
 }
 
 void TMinimo::showEvent(QShowEvent* evento) {
+    // Shown again by a change of its flags: nothing to set up.
+    if (cambiandoBanderas_) {
+        QDialog::showEvent(evento);
+        return;
+    }
     MostrarHechos();
     QRect pantalla(0, 0, 800, 600);
     if (QScreen* s = screen())
