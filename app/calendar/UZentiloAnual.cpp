@@ -54,6 +54,8 @@ TFZentiloAnual::TFZentiloAnual(TVDRMes* principal, TVDBDatabase* bdus, QWidget* 
         }
         mes->Titulo.MostrarBotones = false;
         mes->Titulo.IncluirAnyo = false;
+        // A click anywhere on a month picks it: no "Hoy" button there.
+        mes->MostrarHoy = false;
         Opaco(*mes, *this);
         connect(mes, &TVDRMes::OnClick, this, [this, mes] { MesClick(mes); });
     }
@@ -286,6 +288,11 @@ void TFZentiloAnual::resizeEvent(QResizeEvent* evento) {
 }
 
 void TFZentiloAnual::Colocar() {
+    // The print, calculator, special-date and year buttons stay at the right edge.
+    const QList<QPushButton*> derecha = {ui->BotonImprimir, ui->BotonCalcular, ui->BotonFechas,
+                                         ui->BotonAnual};
+    for (int i = 0; i < derecha.size(); ++i)
+        derecha[i]->move(width() - 8 - (derecha.size() - i) * 96, derecha[i]->y());
     const QList<QRect> sitios = GeometriaMesesAnual(ui->Notebook->width(), ui->Notebook->height());
     const int puntos = TamanoFuenteAnual(width());
     for (int i = 0; i < meses_.size(); ++i) {

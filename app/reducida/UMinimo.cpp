@@ -146,6 +146,11 @@ void TMinimo::ClimaTimer() {
 }
 
 void TMinimo::showEvent(QShowEvent* evento) {
+    // Shown again by a change of its flags: nothing to set up.
+    if (cambiandoBanderas_) {
+        QDialog::showEvent(evento);
+        return;
+    }
     MostrarHechos();
     QRect pantalla(0, 0, 800, 600);
     if (QScreen* s = screen())
@@ -180,9 +185,9 @@ void TMinimo::PonerPrimerPlano(bool encima) {
 }
 
 void TMinimo::setVisible(bool visible) {
-    // New window flags hide the window and show it again: that hiding must not end the modal
-    // loop, as hiding a dialog does.
-    if (!visible && cambiandoBanderas_) {
+    // New window flags (ours, or the skin's frame) hide the window and show it again: only
+    // closing it may end the modal loop, which any hiding of a dialog does.
+    if (!visible && !cerrando_) {
         QWidget::setVisible(false);
         return;
     }
@@ -195,6 +200,7 @@ void TMinimo::BotonCerrarClick() {
 }
 
 void TMinimo::done(int resultado) {
+    cerrando_ = true;
     Clima->stop();
     ConfigUsuario.TXZentilo.MinimoX = x();
     ConfigUsuario.TXZentilo.MinimoY = y();

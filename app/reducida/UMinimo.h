@@ -50,6 +50,7 @@ private:
     TDateTime fecha_;
     bool cerrarPrograma_ = false;
     bool cambiandoBanderas_ = false;
+    bool cerrando_ = false;
 };
 
 // Shows the window modal; true when it was closed with "Cerrar Zentilo".

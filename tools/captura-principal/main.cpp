@@ -492,8 +492,11 @@ int main(int argc, char** argv) {
             EjemploContabilidad(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("graficos") && ventana.BasesDatos())
             EjemploGraficos(ventana.BasesDatos()->BDUS);
-        if (orden.ejemplo == QLatin1String("fechas") && ventana.BasesDatos())
+        if (orden.ejemplo == QLatin1String("fechas") && ventana.BasesDatos()) {
             EjemploFechas(ventana.BasesDatos()->BDUS);
+            // The month control shows the sample holidays (and the year calendar copies them).
+            ventana.CargarFestivos();
+        }
         if (orden.ejemplo == QLatin1String("mailings") && ventana.BasesDatos())
             EjemploMailings(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("notas") && ventana.BasesDatos()) {
