@@ -56,7 +56,7 @@ int DiferenciaDias(TDateTime a, TDateTime b) {
     return int(std::lround(std::fabs(DateOf(a) - DateOf(b))));
 }
 
-QString TextoDiferencia(int dias) {
+QString TextoDiferenciaDias(int dias) {
     return QString::number(dias) + QStringLiteral(" Dias.");
 }
 

@@ -18,7 +18,7 @@ TDateTime SumarDias(TDateTime fecha, int dias);
 // Whole days between the two dates' date parts, always positive.
 int DiferenciaDias(TDateTime a, TDateTime b);
 // "29 Dias."
-QString TextoDiferencia(int dias);
+QString TextoDiferenciaDias(int dias);
 
 // The holidays that fall in a year, in date order, one "%20s - %s" line each: the date as
 // "dd de mmmm" right-aligned in 20 characters, " - " and the description. Fixed holidays are

@@ -83,7 +83,7 @@ TFZentiloAnual::TFZentiloAnual(TVDRMes* principal, TVDBDatabase* bdus, QWidget* 
     // Saturdays are not working days until the box says so; their colouring follows it.
     ui->Sabados->setChecked(false);
     SabadosClick();
-    ui->Resultado->setText(TextoDiferencia(0));
+    ui->Resultado->setText(TextoDiferenciaDias(0));
     ui->Notebook->setCurrentWidget(ui->PAnual);
     ui->NB2->setCurrentIndex(0);
 
@@ -230,7 +230,7 @@ void TFZentiloAnual::FINIClick() {
 }
 
 void TFZentiloAnual::DiferenciaClick() {
-    ui->Resultado->setText(TextoDiferencia(DiferenciaDias(ui->FI->Fecha(), ui->FF->Fecha())));
+    ui->Resultado->setText(TextoDiferenciaDias(DiferenciaDias(ui->FI->Fecha(), ui->FF->Fecha())));
 }
 
 void TFZentiloAnual::SabadosClick() {

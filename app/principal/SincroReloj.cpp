@@ -61,7 +61,7 @@ int DiferenciaSegundos(const QDateTime& pc, const QDateTime& servidor) {
     return static_cast<int>(r);
 }
 
-QString TextoDiferencia(int segundos) {
+QString TextoDiferenciaSegundos(int segundos) {
     return QString::number(segundos) + QStringLiteral(" Segundos");
 }
 

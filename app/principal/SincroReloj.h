@@ -25,7 +25,7 @@ QDateTime LeerHoraServidor(const QString& host, uint16_t puerto,
 // in -1800..1799, so a difference of a few seconds across an hour boundary stays small.
 int DiferenciaSegundos(const QDateTime& pc, const QDateTime& servidor);
 // "n Segundos".
-QString TextoDiferencia(int segundos);
+QString TextoDiferenciaSegundos(int segundos);
 
 // The system clock could not be set (the time was read).
 class EAjusteReloj : public std::runtime_error {

@@ -131,7 +131,7 @@ void TPaginaReloj::Sincronizar(const QString& host) {
     const QDateTime servidor = r.HoraServidor.toLocalTime();
     ui->HoraSistema->setText(r.HoraPC.toString(QStringLiteral("HH:mm:ss")));
     ui->HoraServidor->setText(servidor.toString(QStringLiteral("HH:mm:ss")));
-    ui->Diferencia->setText(TextoDiferencia(DiferenciaSegundos(r.HoraPC, servidor)));
+    ui->Diferencia->setText(TextoDiferenciaSegundos(DiferenciaSegundos(r.HoraPC, servidor)));
     for (QWidget* w : {ui->HoraSistema, ui->HoraServidor, ui->Diferencia})
         w->setEnabled(true);
     ConfigUsuario.TXReloj.SincroFecha = TextoSincroFecha(QDate::currentDate());

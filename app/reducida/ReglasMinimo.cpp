@@ -9,9 +9,3 @@ QPoint PosicionEnPantalla(QPoint guardada, QSize ventana, const QRect& pantalla)
     y = std::max(y, pantalla.top());
     return {x, y};
 }
-
-TColor ColorTemperatura(int grados) {
-    if (grados <= 4)
-        return clBlue;
-    return grados < 30 ? clBlack : clRed;
-}

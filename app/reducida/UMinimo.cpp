@@ -1,6 +1,7 @@
 #include "UMinimo.h"
 
 #include "Constantes.h"
+#include "ReglasClima.h"
 #include "ReglasConfigurar.h"
 #include "ReglasMinimo.h"
 #include "UMenuPrincipal.h"

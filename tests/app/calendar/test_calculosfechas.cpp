@@ -81,7 +81,7 @@ TEST(CalculosFechas, SumaYDiferencia) {
         const TDateTime menor = std::min(DateOf(c.a), DateOf(c.b));
         EXPECT_EQ(SumarDias(menor + 0.3, c.dias), std::max(DateOf(c.a), DateOf(c.b)));
     }
-    EXPECT_EQ(TextoDiferencia(29), QStringLiteral("29 Dias."));
+    EXPECT_EQ(TextoDiferenciaDias(29), QStringLiteral("29 Dias."));
     EXPECT_EQ(SumarDias(F(2028, 3, 1), -1), F(2028, 2, 29));
 }
 

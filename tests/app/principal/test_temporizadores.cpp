@@ -139,8 +139,8 @@ TEST(RFC868, DiferenciaSinHorasYSinSaltoEnElCambioDeHora) {
         const QDateTime servidor(QDate(2026, 12, 14), c.servidor);
         EXPECT_EQ(DiferenciaSegundos(pc, servidor), c.segundos) << c.pc.toString().toStdString();
     }
-    EXPECT_EQ(TextoDiferencia(3), QStringLiteral("3 Segundos"));
-    EXPECT_EQ(TextoDiferencia(-2), QStringLiteral("-2 Segundos"));
+    EXPECT_EQ(TextoDiferenciaSegundos(3), QStringLiteral("3 Segundos"));
+    EXPECT_EQ(TextoDiferenciaSegundos(-2), QStringLiteral("-2 Segundos"));
 }
 
 TEST(RFC868, LeeLaHoraDeUnServidorLocal) {

@@ -33,13 +33,6 @@ TEST(ReglasMinimo, PosicionDentroDeLaPantalla) {
     EXPECT_EQ(PosicionEnPantalla({50, 50}, v, QRect(0, 0, 100, 300)), QPoint(0, 0));
 }
 
-TEST(ReglasMinimo, ColorDeLaTemperatura) {
-    const std::pair<int, TColor> casos[] = {{-10, clBlue}, {4, clBlue}, {5, clBlack},
-                                            {29, clBlack}, {30, clRed}, {41, clRed}};
-    for (const auto& [grados, color] : casos)
-        EXPECT_EQ(ColorTemperatura(grados), color) << grados;
-}
-
 namespace {
 
 QString Texto(QWidget& w, const char* nombre) {
