@@ -51,7 +51,7 @@ struct TModulo {
 
 TModulo Agenda() {
     return {
-        {},
+        {QStringLiteral("FECHAreg"), QStringLiteral("MODIFreg")},
         [](TVDBDatabase&) {},
         [](TVDBDatabase& bd, qint64 k) {
             TAlmacenAgenda a(bd);

@@ -40,7 +40,8 @@ for modulo in "${MODULOS[@]}"; do
     rm -rf "$TMP/inicial"
     "$DRIVER" "$TMP/inicial" "$modulo" 0 >/dev/null || { echo "$modulo: no se pudo preparar" >&2; exit 2; }
     # The same actions twice must give the same data, or the comparison means nothing.
-    if ! cmp -s <(replay "$modulo" 12) <(replay "$modulo" 12); then
+    replay "$modulo" 12 >"$TMP/doce" || { echo "$modulo: la repetición falló" >&2; exit 2; }
+    if ! cmp -s "$TMP/doce" <(replay "$modulo" 12); then
         echo "$modulo: dos repeticiones de las mismas acciones dan datos distintos" >&2
         exit 2
     fi
