@@ -10,6 +10,7 @@ CMAKE_ARGS ?=
 # Paths inside the checkout reach ccache relative to it, so every clone shares its cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
 CRASH_RUNS ?= 200
+CRASH_MODULE_RUNS ?= 30
 
 .PHONY: all deps configure build test release run bench crash-test fuzz format clean
 
@@ -46,9 +47,11 @@ bench: release
 	cmake --build $(RELEASE) -j $(JOBS) --target benchmarks
 	bash bench/medir.sh $(RELEASE) docs/performance.md
 
-# The real program under Xvfb, typed into and killed CRASH_RUNS times (long: by hand).
+# The real program under Xvfb, typed into and killed CRASH_RUNS times (long: by hand); then
+# each module's store killed during its saves CRASH_MODULE_RUNS times.
 crash-test: release
 	bash bench/choque.sh $(RELEASE)/bin $(CRASH_RUNS)
+	bash bench/choque-modulos.sh $(RELEASE) $(CRASH_MODULE_RUNS)
 
 # libFuzzer targets, built with clang; each runs for a bounded time. By hand, not in CI.
 fuzz: deps

@@ -25,7 +25,7 @@ trap limpiar EXIT
 # A private HOME; the data folder is the default one, under Documents.
 export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/home/run"
 export XDG_DOCUMENTS_DIR="$TMP/home/Documents"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR" "$TMP/nucleo"
 chmod 700 "$XDG_RUNTIME_DIR"
 DATOS="$XDG_DOCUMENTS_DIR/Zentilo 7"
 # A key of the harness's own, so the sqlcipher shell can open Data.db.
@@ -43,10 +43,8 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 unset QT_QPA_PLATFORM
 
 hoy=$(python3 -c 'import datetime; print((datetime.date.today() - datetime.date(1899, 12, 30)).days)')
-sql() {
-    printf "PRAGMA hexkey = '%s';\nPRAGMA cipher_page_size = 1024;\nPRAGMA kdf_iter = 64000;\nPRAGMA cipher_use_hmac = ON;\n%s\n" \
-        "$ZENTILO_DB_KEY" "$1" | sqlcipher -batch "$DATOS/Data.db" 2>&1
-}
+. "$(dirname "$0")/sqlcipher-datos.sh"
+sql() { sql_datos "$DATOS/Data.db" "$1"; }
 # Start with ZENTILO_AUTOEXIT=1: what it printed (its messages) and its exit status.
 arranque_auto() {
     ZENTILO_AUTOEXIT=1 timeout 60 "$BIN/Zentilo" 2>"$TMP/auto.err" >/dev/null
@@ -63,11 +61,13 @@ corruptas=0
 preguntas=0
 fallos=0
 for i in $(seq 1 "$RUNS"); do
-    "$BIN/Zentilo" >/dev/null 2>"$TMP/run.err" &
+    # From a folder of its own with core dumps on: a start-up that aborts leaves its stack.
+    (cd "$TMP/nucleo" && ulimit -c unlimited && exec "$BIN/Zentilo" >/dev/null 2>"$TMP/run.err") &
     ZPID=$!
     ventana=""
     # The main window by its title, once it has its own size (it is mapped small first).
     for _ in $(seq 300); do
+        kill -0 "$ZPID" 2>/dev/null || break
         ventana=$(xdotool search --onlyvisible --pid "$ZPID" --name '^Zentilo Principal$' 2>/dev/null | head -1)
         if [ -n "$ventana" ]; then
             WIDTH=0
@@ -78,16 +78,24 @@ for i in $(seq 1 "$RUNS"); do
         sleep 0.1
     done
     if [ -z "$ventana" ]; then
-        echo "ejecución $i: la ventana principal no apareció; su salida de error:" >&2
+        kill -9 "$ZPID" 2>/dev/null; wait "$ZPID" 2>/dev/null
+        echo "ejecución $i: la ventana principal no apareció (estado $?); su salida de error:" >&2
         cat "$TMP/run.err" >&2
+        nucleo=$(ls "$TMP"/nucleo/core* 2>/dev/null | head -1)
+        if [ -n "$nucleo" ] && command -v gdb >/dev/null; then
+            gdb -batch -ex "thread apply all bt" "$BIN/Zentilo" "$nucleo" 2>&1 | grep -E '^(#|Thread)' >&2
+        fi
+        rm -f "$TMP"/nucleo/core*
         fallos=$((fallos + 1))
-        kill -9 "$ZPID" 2>/dev/null; wait "$ZPID" 2>/dev/null; ZPID=""
+        ZPID=""
         continue
     fi
     sleep 0.5
     # Into today's note (the editor fills the lower right of the main window) and to its end.
     xdotool mousemove --window "$ventana" $((WIDTH * ${NOTA_X:-70} / 100)) $((HEIGHT * ${NOTA_Y:-75} / 100)) click 1
     sleep 0.2
+    # Which X window has the keyboard when the typing starts (a lost run says it).
+    foco=$(xdotool getwindowfocus -f 2>/dev/null)
     xdotool key ctrl+End
     # Words typed until the kill, each with the moment it was finished.
     : > "$TMP/palabras"
@@ -133,7 +141,7 @@ for i in $(seq 1 "$RUNS"); do
     [ "$integridad" = ok ] || corruptas=$((corruptas + 1))
     if [ -n "$faltan" ]; then
         perdidas=$((perdidas + 1))
-        linea="$linea, FALTAN:$faltan"
+        linea="$linea, FALTAN:$faltan (foco en $foco, ventana $ventana)"
     fi
     if [ $estado -ne 0 ] || [ -n "$nuevas" ]; then
         preguntas=$((preguntas + 1))

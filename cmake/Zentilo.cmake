@@ -35,6 +35,11 @@ endfunction()
 
 function(zentilo_pch target)
   get_target_property(_tipo ${target} TYPE)
+  # The executables' header is built with -fPIE alone, without the sanitizers a fuzz build
+  # gives every unit, so there executables go without it.
+  if(ZENTILO_FUZZ AND _tipo STREQUAL "EXECUTABLE")
+    return()
+  endif()
   if(_tipo STREQUAL "EXECUTABLE")
     target_precompile_headers(${target} REUSE_FROM zentilo_pch_programa)
   else()

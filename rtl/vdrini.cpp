@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -503,7 +504,8 @@ void TvdrIniFile::ReadNumberedList(const QString& seccion, QStringList& destino,
                                    bool prefijoEnNumero) {
     const QString clave =
         prefijoEnNumero ? prefijo + QStringLiteral("Numero") : QStringLiteral("Numero");
-    const int n = ReadInteger(seccion, clave, 0);
+    // A count edited by hand (or damaged) must not make millions of entries and hang start-up.
+    const int n = std::min(ReadInteger(seccion, clave, 0), MaxElementosListaNumerada);
     for (int i = 0; i < n; ++i)
         destino << ReadString(seccion, prefijo + QString::number(primero + i), defecto);
 }

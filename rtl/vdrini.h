@@ -55,6 +55,9 @@ private:
     int ultimo_ = 0;
 };
 
+// The longest numbered list the reader builds (far beyond any list the program writes).
+inline constexpr int MaxElementosListaNumerada = 10000;
+
 class TvdrIniFile {
 public:
     explicit TvdrIniFile(const QString& fichero = QString());
@@ -107,6 +110,7 @@ public:
     virtual TDateTime ReadTime(const QString& seccion, const QString& clave, TDateTime defecto);
     virtual int ReadBinaryData(const QString& seccion, const QString& clave, void* buffer,
                                int tamano);
+    // At most MaxElementosListaNumerada entries, whatever the stored count says.
     virtual void ReadNumberedList(const QString& seccion, QStringList& destino,
                                   const QString& defecto, const QString& prefijo = QString(),
                                   int primero = 1, bool prefijoEnNumero = false);

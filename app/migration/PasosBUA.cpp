@@ -353,7 +353,7 @@ void ConvertirVersion14(TTraspaso& t) {
           qMakePair(QStringLiteral("ConceptoTot"), QStringLiteral("TEXT(50)")),
           qMakePair(QStringLiteral("Descripcion"), QStringLiteral("TEXT(255)"))})
         if (!u.ExisteColumna(QStringLiteral("CONTAApuntesTarjetas"), columna))
-            t.Cambio(QString(), [&] {
+            t.Cambio(QString(), [&, &columna = columna, &tipo = tipo] {
                 u.AgregarColumna(QStringLiteral("CONTAApuntesTarjetas"), {columna, tipo});
             });
 }

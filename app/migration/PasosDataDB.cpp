@@ -116,7 +116,8 @@ void ConvertirVersion19(TTraspaso& t) {
           std::tuple{QStringLiteral("Creando nuevos indices en contabilidad."),
                      QStringLiteral("CONTABancos"), QStringLiteral("IDXBancosAlias")}}) {
         t.MostrarOperacion(mensaje);
-        t.Cambio(mensaje, [&] { CrearIndice(bd, tabla, indice); });
+        t.Cambio(mensaje,
+                 [&, &tabla = tabla, &indice = indice] { CrearIndice(bd, tabla, indice); });
     }
 }
 

@@ -135,6 +135,13 @@ TEST(AlmacenIni, ListasNumeradas) {
     QStringList lista;
     ini.ReadNumberedList(QStringLiteral("L"), lista, QStringLiteral("?"));
     EXPECT_TRUE(lista.isEmpty());
+    // A hand-edited count far beyond the entries: bounded, not millions of defaults.
+    TvdrIniFile enorme(Fichero("[L]\r\nNumero=2000000000\r\n1=a\r\n2=b\r\n"));
+    enorme.ReadNumberedList(QStringLiteral("L"), lista, QStringLiteral("?"));
+    ASSERT_EQ(lista.size(), MaxElementosListaNumerada);
+    EXPECT_EQ(lista.mid(0, 3),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("?")}));
+    lista.clear();
     ini.EraseNumberedList(QStringLiteral("L"));
     EXPECT_FALSE(ini.Modificado());
 

@@ -169,7 +169,7 @@ void TFConfigurar::Conectar() {
           std::tuple{ui->BuscarFicCumple, ui->FicCumple, FiltroSonido},
           std::tuple{ui->BuscarFicFelicita, ui->FicFelicita, filtroFelicitacion}})
         connect(boton, &QToolButton::clicked, this,
-                [this, caja, filtro] { ElegirFichero(caja, filtro); });
+                [this, caja = caja, filtro = filtro] { ElegirFichero(caja, filtro); });
 }
 
 void TFConfigurar::ElegirFichero(QLineEdit* destino, const QString& filtro) {
