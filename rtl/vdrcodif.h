@@ -1,4 +1,5 @@
-// Text encodings of files that came from Windows: cp1252 and the UTF-8-or-cp1252 rule.
+// Text encodings of files that came from Windows: cp1252, the DOS code page cp850 and the
+// UTF-8-or-cp1252 rule.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +8,8 @@
 QString DesdeCp1252(const QByteArray& bytes);
 // Characters that cp1252 cannot hold become "?".
 QByteArray ACp1252(const QString& texto);
+// Text files written by DOS programs (the OEM code page of Western Europe).
+QString DesdeCp850(const QByteArray& bytes);
 bool EsUtf8Valido(const QByteArray& bytes);
 // UTF-8 when the bytes are valid UTF-8 (a BOM is dropped), cp1252 otherwise.
 QString DecodificarTexto(const QByteArray& bytes);

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -82,6 +83,14 @@ QByteArray DatosImagen(const QTextDocument& doc, const QString& nombre, bool* jp
     QByteArray datos;
     if (v.typeId() == QMetaType::QByteArray) {
         datos = v.toByteArray();
+        *jpeg = datos.startsWith("\xFF\xD8");
+        if (datos.startsWith("\x89PNG") || *jpeg) {
+            // Written as they are: the header gives the size without decoding the picture.
+            QBuffer buffer(&datos);
+            QImageReader lector(&buffer);
+            if (lector.canRead() && !(*tamano = lector.size()).isEmpty())
+                return datos;
+        }
         img.loadFromData(datos);
     } else if (v.typeId() == QMetaType::QImage) {
         img = v.value<QImage>();

@@ -2,8 +2,10 @@
 
 #include "vdrcodif.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -156,6 +158,11 @@ int ValorHex(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// What ends a run of plain text: groups, control words and the line ends RTF ignores.
+bool EsEspecial(char c) {
+    return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
 }
 
 bool EsLetra(char c) {
@@ -683,7 +690,18 @@ void TAnalizador::Analizar() {
             continue;
         }
         if (ch != '\\') {
-            if (pila.last().destino == TDestino::Imagen) {
+            // A run of plain text goes in at once: most of a note is such runs.
+            const TEstado& e = pila.last();
+            if (e.destino == TDestino::Texto && saltar == 0) {
+                qsizetype fin = i + 1;
+                while (fin < n && !EsEspecial(s.at(fin)))
+                    ++fin;
+                if (!e.car.oculto)
+                    bytes.append(s.constData() + i, fin - i);
+                i = fin;
+                continue;
+            }
+            if (e.destino == TDestino::Imagen) {
                 Byte(ch);
             } else if (saltar > 0) {
                 --saltar;
@@ -792,8 +810,14 @@ public:
     }
 
     void Imagen(const QByteArray& datos, int ancho, int alto, const QTextCharFormat&) override {
-        QImage img;
-        if (!img.loadFromData(datos))
+        // The header is enough to know the picture and its size; it is decoded when drawn.
+        QBuffer buffer;
+        buffer.setData(datos);
+        QImageReader lector(&buffer);
+        if (!lector.canRead())
+            return;
+        const QSize img = lector.size();
+        if (img.isEmpty())
             return;
         AbrirPendiente();
         static std::atomic<int> contador{0};
@@ -898,8 +922,11 @@ bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error) {
     documento->setUndoRedoEnabled(false);
     documento->clear();
     QTextCursor cursor(documento);
+    // One edit block: the layout and the editor hear of the new content once, not per piece.
+    cursor.beginEditBlock();
     TConstructor constructor(cursor);
     TAnalizador(DesdeInicio(rtf), constructor).Analizar();
+    cursor.endEditBlock();
     // Formats set on the first block after its text (a one-paragraph document) do not reach
     // the layout: without this the editor draws an empty page over the loaded text.
     documento->markContentsDirty(0, documento->characterCount());

@@ -135,6 +135,17 @@ QString TPrompterDialogos::Carpeta(const QString& titulo, const QString& carpeta
     return QFileDialog::getExistingDirectory(padre, titulo, carpeta);
 }
 
+QString TPrompter::FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
+                                         const QString& filtro, QString&, QWidget* padre) {
+    return FicheroAbrir(titulo, carpeta, filtro, padre);
+}
+
+QString TPrompterDialogos::FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
+                                                 const QString& filtro, QString& filtroElegido,
+                                                 QWidget* padre) {
+    return QFileDialog::getOpenFileName(padre, titulo, carpeta, filtro, &filtroElegido);
+}
+
 bool TPrompter::ElegirValor(const QString& titulo, const QString& etiqueta,
                             const QStringList& valores, QString& valor, QWidget* padre) {
     if (!valores.contains(valor))
@@ -214,6 +225,14 @@ QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString&, co
 
 QString TPrompterGuion::Carpeta(const QString& titulo, const QString&, QWidget*) {
     return SiguienteTexto(titulo);
+}
+
+QString TPrompterGuion::FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
+                                              const QString& filtro, QString& filtroElegido,
+                                              QWidget* padre) {
+    if (!Filtros.isEmpty())
+        filtroElegido = Filtros.takeFirst();
+    return FicheroAbrir(titulo, carpeta, filtro, padre);
 }
 
 bool TPrompterGuion::Elegir(const QString& titulo, const QString&, const QStringList& opciones,

@@ -28,6 +28,11 @@ public:
                                    const QString& filtro, QWidget* padre = nullptr) = 0;
     virtual QString Carpeta(const QString& titulo, const QString& carpeta,
                             QWidget* padre = nullptr) = 0;
+    // FicheroAbrir for readers whose filter says how to read the file: filtroElegido comes in
+    // as the default filter and goes out as the one the user left chosen.
+    virtual QString FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
+                                          const QString& filtro, QString& filtroElegido,
+                                          QWidget* padre = nullptr);
     // One of valores, valor preselected (the first when it is not listed). False when
     // cancelled or when the answer is not listed. By default asked as a text.
     virtual bool ElegirValor(const QString& titulo, const QString& etiqueta,
@@ -63,6 +68,9 @@ public:
     QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
                            QWidget* padre) override;
     QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+    QString FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
+                                  const QString& filtro, QString& filtroElegido,
+                                  QWidget* padre) override;
     bool ElegirValor(const QString& titulo, const QString& etiqueta, const QStringList& valores,
                      QString& valor, QWidget* padre) override;
 };
@@ -92,6 +100,7 @@ public:
     QList<TRespuesta> Respuestas; // answers for Mensaje
     QStringList Textos;           // answers for PedirTexto, Elegir and the file and folder dialogs
     QStringList Opciones;         // the options the last Elegir offered
+    QStringList Filtros;          // the filters chosen in FicheroAbrirConFiltro, in order
 
     TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                        TRespuesta porDefecto, QWidget* padre) override;
@@ -102,6 +111,9 @@ public:
     QString FicheroGuardar(const QString& titulo, const QString& ruta, const QString& filtro,
                            QWidget* padre) override;
     QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
+    QString FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
+                                  const QString& filtro, QString& filtroElegido,
+                                  QWidget* padre) override;
     bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
                 QString& valor, QWidget* padre) override;
 

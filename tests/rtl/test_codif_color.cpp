@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 TEST(Codificacion, Cp1252IdaYVuelta) {
     const QByteArray bytes("\x80 a\xF1o \xE1\xE9\xED\xF3\xFA \x93x\x94 \x81", 17);
     const QString t = DesdeCp1252(bytes);
@@ -16,6 +18,24 @@ TEST(Codificacion, Utf8OCp1252SegunLosBytes) {
                                           "a\xC3\xB1o")),
               QStringLiteral("año"));
     EXPECT_EQ(DecodificarTexto(QByteArray("a\xF1o")), QStringLiteral("año"));
+}
+
+// iconv, which nobody here wrote, judges the whole DOS code page.
+TEST(Codificacion, Cp850ComoLoLeeIconv) {
+    QByteArray todos;
+    for (int b = 0; b < 256; ++b)
+        if (b != 0)
+            todos += static_cast<char>(b);
+    QProcess p;
+    p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP850"),
+                                      QStringLiteral("-t"), QStringLiteral("UTF-8")});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write(todos);
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished());
+    ASSERT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(DesdeCp850(todos), QString::fromUtf8(p.readAllStandardOutput()));
+    EXPECT_EQ(DesdeCp850(QByteArray("Espa\xA4") + "a \xA0rbol"), QStringLiteral("España árbol"));
 }
 
 TEST(Colores, NombresYHexadecimal) {

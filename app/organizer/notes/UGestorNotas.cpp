@@ -3,7 +3,9 @@
 #include "Constantes.h"
 #include "DocumentoNotas.h"
 #include "EditorRico.h"
+#include "IconosNotas.h"
 #include "LectorRtf.h"
+#include "ReglaNotas.h"
 #include "UBaseDatos.h"
 #include "UBuscarTexto.h"
 #include "UGestorNotasImportarNota.h"
@@ -12,7 +14,10 @@
 #include "USesionNota.h"
 #include "UZentilo.h"
 #include "prompter.h"
+#include "recursos.h"
 #include "ui_UGestorNotas.h"
+#include "vdrbsf.h"
+#include "vdrcolor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +118,58 @@ const char* const kSoloEditable[] = {
     "ReemplazarTexto",
 };
 
+// Bar pictures of "vdrg.rcc" by resource number, for the commands whose meaning they show.
+const std::pair<int, const char*> kIconos[] = {
+    {4316, "Negrita"},
+    {4416, "Cursiva"},
+    {4516, "Subrayada"},
+    {6716, "AlineacionIzquierda"},
+    {7016, "AlineacionCentro"},
+    {7116, "AlineacionDerecha"},
+    {7216, "AumentarSangria"},
+    {9616, "Deshacer"},
+    {9816, "Rehacer"},
+    {9716, "BuscarTexto"},
+    {3516, "NuevaCarpeta"},
+    {3616, "NuevoElemento"},
+    {4716, "BorrarElemento"},
+    {3216, "Editar"},
+    {2616, "Ayuda"},
+    {2916, "ImportarNotaDelZentilo"},
+    {12416, "Exportar"},
+    {13616, "Importar"},
+    {10016, "InsertarArchivo"},
+    {13816, "Limpiar"},
+    {12516, "SeleccionarTodo"},
+    {5616, "ExpandirContraer"},
+    {6916, "Imprimir"},
+    {12316, "Guardar"},
+};
+
+// The commands the bundle has no picture for get a glyph of their own.
+struct TGlifo {
+    const char* Nombre;
+    const char* Glifo;
+    bool Tachado = false;
+};
+const TGlifo kGlifos[] = {
+    {"Cortar", "✂"},
+    {"Copiar", "❐"},
+    {"Pegar", "⎘"},
+    {"Borrar", "✕"},
+    {"BorrarCarpeta", "✕"},
+    {"Tachada", "S", true},
+    {"AlineacionJustificar", "≡"},
+    {"Vinetas", "•"},
+    {"Numeracion", "1."},
+    {"DisminuirSangria", "⇤"},
+    {"SeleccionarFuente", "F"},
+    {"LineaHorizontal", "―"},
+    {"ReemplazarTexto", "⇄"},
+    {"CaracteresEspeciales", "¶"},
+    {"InsertarImagen", "▣"},
+};
+
 } // namespace
 
 TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
@@ -122,6 +179,7 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
     if (parent)
         resize(parent->window()->size());
     ConstruirMandos();
+    CargarIconos();
     ui->Arbol->setEditTriggers(QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::SelectedClicked);
     ui->Arbol->AlSoltar = [this](QTreeWidgetItem* a, QTreeWidgetItem* d) {
@@ -170,6 +228,7 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
         return true;
     };
     MargenesPagina = MargenesPaginaPorDefecto;
+    ui->Regla->PonerMargenes(MargenesPagina.left() / 10, MargenesPagina.right() / 10);
     ed->installEventFilter(this);
     ed->viewport()->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -300,6 +359,20 @@ void TFGestorNotas::ConstruirMandos() {
     menus.value(QStringLiteral("Carpetas"))->addAction(salir);
 }
 
+void TFGestorNotas::CargarIconos() {
+    for (const TGlifo& g : kGlifos)
+        if (QAction* a = Mando(QLatin1String(g.Nombre)))
+            a->setIcon(IconoGlifo(QString::fromUtf8(g.Glifo), g.Tachado));
+    try {
+        const TBibliotecaRecursos vdrg(BibliotecaGraficos, DirPrograma);
+        for (const auto& [numero, nombre] : kIconos)
+            if (QAction* a = Mando(QLatin1String(nombre)))
+                a->setIcon(QIcon(QPixmap::fromImage(vdrg.PNG(numero))));
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Cargando imágenes de GestorNotas 16."));
+    }
+}
+
 void TFGestorNotas::CargarArbol(const QString& seleccionar) {
     construyendo_ = true;
     const TArbolNotas arbol = almacen_.Arbol();
@@ -312,12 +385,14 @@ void TFGestorNotas::CargarArbol(const QString& seleccionar) {
             auto* it = new QTreeWidgetItem(padre, {h.Nombre});
             it->setData(0, kRolCarpeta, h.Carpeta);
             it->setData(0, kRolNombre, h.Nombre);
+            it->setIcon(0, IconoArbolNotas(h.Carpeta ? 1 : 3));
             it->setFlags(it->flags() | Qt::ItemIsEditable);
             poner(it, h);
         }
     };
     auto* raiz = new QTreeWidgetItem(ui->Arbol, {arbol.Raiz.Nombre});
     raiz->setData(0, kRolCarpeta, true);
+    raiz->setIcon(0, IconoArbolNotas(0));
     poner(raiz, arbol.Raiz);
     ui->Arbol->sortItems(0, Qt::AscendingOrder);
     if (ArbolExpandido)
@@ -367,6 +442,7 @@ void TFGestorNotas::ModoEdicion(bool editable) {
     Editor()->setReadOnly(!editable);
     ui->BarraFormato->setVisible(editable);
     ui->BarraFormato2->setVisible(editable);
+    ui->Regla->setVisible(editable);
     if (QAction* a = Mando(QStringLiteral("Editar")))
         a->setEnabled(!editable && !actual_.isEmpty() && !soloConsulta_);
     for (const char* n : kSoloEditable)
@@ -459,6 +535,7 @@ void TFGestorNotas::MostrarFormato() {
     PintarBotonColor("ColorTexto", ColorTexto);
     PintarBotonColor("ColorFondoTexto", ColorFondoTexto);
     PintarBotonColor("ColorParrafo", ColorParrafo);
+    ui->Regla->PonerSangria(Editor()->textCursor().blockFormat().leftMargin());
     PoniendoControles = false;
 }
 
@@ -576,6 +653,8 @@ void TFGestorNotas::Nuevo(bool carpeta) {
             Prompter().MostrarError(error, this);
         return;
     }
+    if (!carpeta)
+        ui->Regla->PonerMargenes(2, 2);
     CargarArbol(superior);
     // The new node is chosen at once: a new document shows its empty page, ready to edit.
     SeleccionarNodo(nombre);
@@ -802,6 +881,7 @@ void TFGestorNotas::EjecutarTag(int tag) {
     default:
         break;
     }
+    ui->Regla->PonerSangria(ed->textCursor().blockFormat().leftMargin());
     ActualizarDeshacer();
 }
 
@@ -844,13 +924,15 @@ void TFGestorNotas::InsertarArchivoClick() {
     if (actual_.isEmpty() || soloConsulta_)
         return;
     ModoEdicion(true);
-    const QString ruta = Prompter().FicheroAbrir(QStringLiteral("Insertar archivo"), QString(),
-                                                 FiltroInsertar, this);
+    QString filtro;
+    const QString ruta = Prompter().FicheroAbrirConFiltro(QStringLiteral("Insertar archivo"),
+                                                          QString(), FiltroInsertar, filtro, this);
     if (ruta.isEmpty())
         return;
     QTextCursor c = Editor()->textCursor();
     bool ok = false;
-    AccionDocumento(TAccionDeshacer::Insercion, [&] { ok = InsertarArchivo(c, ruta); });
+    AccionDocumento(TAccionDeshacer::Insercion,
+                    [&] { ok = InsertarArchivo(c, ruta, filtro == FiltroTextoOem); });
     if (!ok) {
         Prompter().MostrarError(MsgErrorInsertar, this);
         return;
@@ -947,6 +1029,7 @@ void TFGestorNotas::ConfigurarPaginaClick() {
     // Whole millimetres, as the printer keeps them.
     auto mm = [](double v) { return std::max(0.0, std::trunc(v)); };
     MargenesPagina = QMarginsF(mm(m.left()), mm(m.top()), mm(m.right()), mm(m.bottom()));
+    ui->Regla->PonerMargenes(MargenesPagina.left() / 10, MargenesPagina.right() / 10);
 }
 
 void TFGestorNotas::CaracteresEspecialesClick() {
@@ -955,8 +1038,11 @@ void TFGestorNotas::CaracteresEspecialesClick() {
     const QTextOption::Flags especiales = QTextOption::ShowTabsAndSpaces |
                                           QTextOption::ShowLineAndParagraphSeparators |
                                           QTextOption::ShowDocumentTerminator;
-    o.setFlags(a && a->isChecked() ? o.flags() | especiales : o.flags() & ~especiales);
-    Editor()->document()->setDefaultTextOption(o);
+    const QTextOption::Flags antes = o.flags();
+    o.setFlags(a && a->isChecked() ? antes | especiales : antes & ~especiales);
+    // Setting the option lays the whole document out again: only when it changes.
+    if (o.flags() != antes)
+        Editor()->document()->setDefaultTextOption(o);
 }
 
 void TFGestorNotas::ImportarNotaDelZentiloClick() {
@@ -1044,6 +1130,10 @@ void MostrarGestorNotas(QWidget* padre) {
             fechas << q.FieldByName(QStringLiteral("Fecha")).AsDateTime();
         return fechas;
     };
+    // The ruler's margins take the month control's first colour.
+    if (auto* mes = principal->findChild<TVDRMes*>(QStringLiteral("Mensual")))
+        f->findChild<TReglaNotas*>(QStringLiteral("Regla"))
+            ->PonerColorMargen(ColorAQColor(mes->ColorInicial));
     f->exec();
 }
 

@@ -100,6 +100,7 @@ protected:
 
 private:
     void ConstruirMandos();
+    void CargarIconos();
     void CargarArbol(const QString& seleccionar = QString());
     void MostrarCuentas();
     void Nuevo(bool carpeta);

@@ -1,7 +1,10 @@
 #include "UPreviewRV.h"
 
+#include "Constantes.h"
 #include "URVAcciones.h"
+#include "UZentilo.h"
 #include "prompter.h"
+#include "recursos.h"
 #include "ui_UPreviewRV.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -35,6 +38,13 @@ TPrevisualizarRV::TPrevisualizarRV(const QTextDocument& documento, QWidget* pare
             &TPrevisualizarRV::PaginaCompleta);
     connect(ui->BotonAnchuraPagina, &QAbstractButton::clicked, this,
             &TPrevisualizarRV::AnchuraPagina);
+    try {
+        const TBibliotecaRecursos vdrg(BibliotecaGraficos, DirPrograma);
+        ui->BotonZoomMas->setIcon(QIcon(QPixmap::fromImage(vdrg.PNG(3016))));
+        ui->BotonZoomMenos->setIcon(QIcon(QPixmap::fromImage(vdrg.PNG(3116))));
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Cargando imágenes en PreviewRV."));
+    }
     connect(ui->BotonImprimir, &QAbstractButton::clicked, this, &TPrevisualizarRV::Imprimir);
     connect(ui->BotonImpresora, &QAbstractButton::clicked, this, &TPrevisualizarRV::Impresora);
     if (const QScreen* s = screen(); s && s->availableGeometry().height() > 600) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -39,7 +40,7 @@ QString TextoDeFichero(const QByteArray& datos) {
 }
 
 // A file's content read into a scratch document by its kind; false when it cannot be.
-bool LeerEnDocumento(const QString& ruta, QTextDocument* destino) {
+bool LeerEnDocumento(const QString& ruta, QTextDocument* destino, bool oem = false) {
     TFormatoNotas formato;
     bool ok = false;
     const QByteArray datos = LeerTodo(ruta, &ok);
@@ -52,7 +53,8 @@ bool LeerEnDocumento(const QString& ruta, QTextDocument* destino) {
         return !datos.isEmpty() && CargarDocumentoNotas(datos, destino);
     default:
         // A final line end adds no empty paragraph.
-        destino->setPlainText(PartirLineas(TextoDeFichero(datos)).join(QLatin1Char('\n')));
+        destino->setPlainText(
+            PartirLineas(oem ? DesdeCp850(datos) : TextoDeFichero(datos)).join(QLatin1Char('\n')));
         return true;
     }
 }
@@ -66,6 +68,18 @@ QImage ImagenDe(const QTextDocument& doc, const QString& nombre) {
     if (v.typeId() == QMetaType::QByteArray)
         return QImage::fromData(v.toByteArray());
     return {};
+}
+
+// Whether the document holds a readable picture by that name, from its header alone: every
+// picture of a document is looked at each time it is shown.
+bool ImagenPresente(const QTextDocument& doc, const QString& nombre) {
+    const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(nombre));
+    if (v.typeId() != QMetaType::QByteArray)
+        return !ImagenDe(doc, nombre).isNull();
+    QByteArray datos = v.toByteArray();
+    QBuffer buffer(&datos);
+    QImageReader lector(&buffer);
+    return lector.canRead() && !lector.size().isEmpty();
 }
 
 QByteArray Png(const QImage& img) {
@@ -97,17 +111,17 @@ QString DestinoEnlace(const QString& texto) {
 
 // Makes [inicio, fin) of a block a link to href, or (href empty) plain text again.
 bool MarcarEnlace(QTextDocument* doc, int inicio, int fin, const QString& href) {
+    // Looked at fragment by fragment: a document of many paragraphs is scanned on every switch.
     bool cambia = false;
-    for (int p = inicio; p < fin; ++p) {
-        QTextCursor c(doc);
-        c.setPosition(p + 1);
-        const QTextCharFormat f = c.charFormat();
+    const QTextBlock b = doc->findBlock(inicio);
+    for (auto it = b.begin(); !cambia && !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        if (fr.position() >= fin || fr.position() + fr.length() <= inicio)
+            continue;
+        const QTextCharFormat f = fr.charFormat();
         if (f.isImageFormat())
             continue;
-        if (href.isEmpty() ? f.isAnchor() : (!f.isAnchor() || f.anchorHref() != href)) {
-            cambia = true;
-            break;
-        }
+        cambia = href.isEmpty() ? f.isAnchor() : (!f.isAnchor() || f.anchorHref() != href);
     }
     if (!cambia)
         return false;
@@ -238,9 +252,9 @@ bool ImportarArchivo(QTextDocument* documento, const QString& ruta) {
     return LeerRtf(EscribirRtf(leido), documento);
 }
 
-bool InsertarArchivo(QTextCursor& cursor, const QString& ruta) {
+bool InsertarArchivo(QTextCursor& cursor, const QString& ruta, bool oem) {
     QTextDocument leido;
-    if (!LeerEnDocumento(ruta, &leido))
+    if (!LeerEnDocumento(ruta, &leido, oem))
         return false;
     return InsertarRtf(EscribirRtf(leido), cursor);
 }
@@ -404,8 +418,12 @@ bool ExportarArchivo(const QTextDocument& documento, const QString& ruta, TForma
 
 bool DetectarEnlaces(QTextDocument* documento) {
     bool cambio = false;
+    // One edit block: the layout hears of all the links at once.
+    QTextCursor bloque(documento);
+    bloque.beginEditBlock();
     for (QTextBlock b = documento->begin(); b.isValid(); b = b.next())
         cambio |= EnlacesDeBloque(documento, b);
+    bloque.endEditBlock();
     return cambio;
 }
 
@@ -415,13 +433,7 @@ bool DetectarEnlaceEn(QTextDocument* documento, int posicion) {
 }
 
 int ReponerImagenesPerdidas(QTextDocument* documento, const QString& dirPrograma) {
-    QImage defecto(QDir(dirPrograma).filePath(QStringLiteral("default.bmp")));
-    if (defecto.isNull()) {
-        defecto = QImage(32, 32, QImage::Format_RGB32);
-        defecto.fill(Qt::white);
-        QPainter p(&defecto);
-        p.drawRect(0, 0, 31, 31);
-    }
+    QImage defecto;
     int n = 0;
     for (QTextBlock b = documento->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -429,8 +441,16 @@ int ReponerImagenesPerdidas(QTextDocument* documento, const QString& dirPrograma
             if (!f.isImageFormat())
                 continue;
             const QString nombre = f.toImageFormat().name();
-            if (!ImagenDe(*documento, nombre).isNull())
+            if (ImagenPresente(*documento, nombre))
                 continue;
+            // Read only when a picture is missing, not on every document shown.
+            if (defecto.isNull() &&
+                !defecto.load(QDir(dirPrograma).filePath(QStringLiteral("default.bmp")))) {
+                defecto = QImage(32, 32, QImage::Format_RGB32);
+                defecto.fill(Qt::white);
+                QPainter p(&defecto);
+                p.drawRect(0, 0, 31, 31);
+            }
             documento->addResource(QTextDocument::ImageResource, QUrl(nombre), defecto);
             ++n;
         }

@@ -44,8 +44,10 @@ inline const QString FiltroImportar =
 inline const QString FiltroExportar = QStringLiteral(
     "Ficheros de Texto (*.txt);;Ficheros de Texto Unicode (*.txt);;Ficheros RTF (*.rtf);;"
     "Ficheros RVF (*.rvf);;HTML Simplificado (*.htm);;HTML con CSS (*.html)");
+inline const QString FiltroTextoOem = QStringLiteral("Ficheros de Texto OEM (*.txt)");
 inline const QString FiltroInsertar =
-    QStringLiteral("Ficheros de Texto (*.txt);;Ficheros RTF (*.rtf);;Ficheros RVF (*.rvf)");
+    QStringLiteral("Ficheros de Texto (*.txt);;") + FiltroTextoOem +
+    QStringLiteral(";;Ficheros RTF (*.rtf);;Ficheros RVF (*.rvf)");
 inline const QString FiltroImagen =
     QStringLiteral("Imagenes (*.bmp *.wmf *.emf *.ico *.jpg *.jpeg *.png *.gif)");
 inline const QString MsgErrorImportar = QStringLiteral("Error al importar");
@@ -62,8 +64,9 @@ TFormatoNotas FormatoExportacion(const QString& ruta, const QTextDocument& docum
 
 // Replaces the document with the file; false leaves the document untouched.
 bool ImportarArchivo(QTextDocument* documento, const QString& ruta);
-// Inserts the file at the cursor; false inserts nothing.
-bool InsertarArchivo(QTextCursor& cursor, const QString& ruta);
+// Inserts the file at the cursor; false inserts nothing. oem: a text file is read in the DOS
+// code page (cp850) instead.
+bool InsertarArchivo(QTextCursor& cursor, const QString& ruta, bool oem = false);
 // Inserts the picture at the cursor; false (unreadable file) inserts nothing.
 bool InsertarImagen(QTextCursor& cursor, const QString& ruta);
 // Writes the document; the HTML kinds also write their pictures beside it as "img<n>.png".

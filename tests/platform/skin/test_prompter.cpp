@@ -26,3 +26,20 @@ TEST(Prompter, AutomaticoContestaConElBotonPorDefecto) {
     EXPECT_FALSE(a.PedirTexto(QStringLiteral("t"), QStringLiteral("e"), v, false, nullptr));
     EXPECT_EQ(v, QStringLiteral("antes"));
 }
+
+// The filter left chosen comes back with the file; unscripted, the caller's default stays.
+TEST(Prompter, FicheroConElFiltroElegido) {
+    TPrompterDePrueba p;
+    p->Textos = {QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")};
+    p->Filtros = {QStringLiteral("OEM (*.txt)")};
+    QString filtro = QStringLiteral("Texto (*.txt)");
+    EXPECT_EQ(Prompter().FicheroAbrirConFiltro(QStringLiteral("Abrir"), {}, {}, filtro),
+              QStringLiteral("/tmp/a.txt"));
+    EXPECT_EQ(filtro, QStringLiteral("OEM (*.txt)"));
+    filtro = QStringLiteral("Texto (*.txt)");
+    EXPECT_EQ(Prompter().FicheroAbrirConFiltro(QStringLiteral("Abrir"), {}, {}, filtro),
+              QStringLiteral("/tmp/b.txt"));
+    EXPECT_EQ(filtro, QStringLiteral("Texto (*.txt)"));
+    TPrompterAutomatico a;
+    EXPECT_TRUE(a.FicheroAbrirConFiltro(QStringLiteral("Abrir"), {}, {}, filtro).isEmpty());
+}

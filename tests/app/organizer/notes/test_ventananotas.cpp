@@ -1,6 +1,7 @@
 #include "DocumentoNotas.h"
 #include "EditorRico.h"
 #include "Modulos.h"
+#include "ReglaNotas.h"
 #include "UBuscarTexto.h"
 #include "UGestorNotas.h"
 #include "UPreviewRV.h"
@@ -15,11 +16,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -156,13 +160,20 @@ TEST_F(VentanaNotas, ArbolNuevoRenombrarBorrarYMover) {
 TEST_F(VentanaNotas, SangriaYListasPorTag) {
     const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
     Abrir();
+    auto* regla = f->findChild<TReglaNotas*>(QStringLiteral("Regla"));
+    ASSERT_TRUE(regla);
+    EXPECT_TRUE(regla->isHidden());
     Escribir(nombre, QStringLiteral("uno"));
+    // The ruler shows while editing, with its mark at the paragraph's indent.
+    EXPECT_FALSE(regla->isHidden());
     for (int i = 0; i < 11; ++i)
         f->EjecutarTag(12);
     EXPECT_EQ(Editor(*f)->textCursor().blockFormat().leftMargin(), 200);
+    EXPECT_EQ(regla->Sangria(), 200);
     for (int i = 0; i < 12; ++i)
         f->EjecutarTag(11);
     EXPECT_EQ(Editor(*f)->textCursor().blockFormat().leftMargin(), 0);
+    EXPECT_EQ(regla->Sangria(), 0);
     Mando(*f, "Numeracion")->setChecked(true);
     f->EjecutarTag(10);
     EXPECT_TRUE(Editor(*f)->textCursor().currentList());
@@ -380,6 +391,9 @@ TEST_F(VentanaNotas, ConfigurarPaginaYCaracteresEspeciales) {
     Mando(*f, "ConfigurarPagina")->trigger();
     EXPECT_EQ(mostrados, MargenesPaginaPorDefecto);
     EXPECT_EQ(f->MargenesPagina, QMarginsF(10, 15, 30, 5));
+    auto* regla = f->findChild<TReglaNotas*>(QStringLiteral("Regla"));
+    EXPECT_EQ(regla->MargenIzquierdo(), 1.0);
+    EXPECT_EQ(regla->MargenDerecho(), 3.0);
     // The preview lays the pages out inside those margins: an A4 page 170 mm wide.
     double ancho = 0;
     auto hecho = prueba::AlAbrirse(QStringLiteral("PrevisualizarRV"), [&](QWidget* w) {
@@ -409,4 +423,63 @@ TEST_F(VentanaNotas, ConfigurarPaginaYCaracteresEspeciales) {
     EXPECT_TRUE(especiales());
     Mando(*f, "CaracteresEspeciales")->trigger();
     EXPECT_FALSE(especiales());
+}
+
+// The insert-file dialog's filter says how a text file is read: the OEM one reads DOS text.
+TEST_F(VentanaNotas, InsertarTextoSegunElFiltroElegido) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    const QString ruta = QDir(prueba::CarpetaNueva(QStringLiteral("oem"))).filePath("dos.txt");
+    QFile fichero(ruta);
+    ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+    fichero.write("Espa\xA4"
+                  "a\r\n");
+    fichero.close();
+    Abrir();
+    const std::pair<QString, QString> casos[] = {
+        {FiltroTextoOem, QStringLiteral("España")},
+        {QStringLiteral("Ficheros de Texto (*.txt)"), QStringLiteral("Espa¤a")},
+    };
+    for (const auto& [filtro, esperado] : casos) {
+        Escribir(nombre, QString());
+        Editor(*f)->clear();
+        prompter->Textos << ruta;
+        prompter->Filtros << filtro;
+        Mando(*f, "InsertarArchivo")->trigger();
+        EXPECT_EQ(Editor(*f)->toPlainText(), esperado) << filtro.toStdString();
+    }
+    EXPECT_TRUE(FiltroInsertar.split(QStringLiteral(";;")).contains(FiltroTextoOem));
+}
+
+// Every command on the bars has a picture, from the program's bundle or drawn; without the
+// bundle the window still opens with the drawn ones. The tree tells folders from documents.
+TEST_F(VentanaNotas, IconosDeLasBarrasYDelArbol) {
+    b.Fila(QStringLiteral("C"), QStringLiteral("Casa"), NombreRaizNotas);
+    b.Fila(QStringLiteral("E"), QStringLiteral("Compra"), QStringLiteral("Casa"));
+    const QString antes = DirPrograma;
+    for (const bool conBiblioteca : {true, false}) {
+        DirPrograma = conBiblioteca
+                          ? prueba::CarpetaProgramas() + QLatin1Char('/')
+                          : prueba::CarpetaNueva(QStringLiteral("sinrecursos")) + QLatin1Char('/');
+        Abrir();
+        for (const char* barra : {"BarraArbol", "BarraFormato", "BarraFormato2"})
+            for (QAction* a : f->findChild<QToolBar*>(QLatin1String(barra))->actions())
+                if (!a->isSeparator() && !a->objectName().isEmpty() &&
+                    (conBiblioteca || a->objectName() == QLatin1String("Cortar")))
+                    EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        auto* arbol = f->findChild<QTreeWidget*>(QStringLiteral("Arbol"));
+        auto imagen = [arbol](const QString& nombre) {
+            return arbol->findItems(nombre, Qt::MatchFixedString | Qt::MatchRecursive)
+                .first()
+                ->icon(0)
+                .pixmap(16)
+                .toImage();
+        };
+        const QImage raiz = imagen(NombreRaizNotas), carpeta = imagen(QStringLiteral("Casa")),
+                     documento = imagen(QStringLiteral("Compra"));
+        EXPECT_FALSE(raiz.isNull() || carpeta.isNull() || documento.isNull());
+        EXPECT_NE(carpeta, documento);
+        EXPECT_NE(raiz, carpeta);
+        f.reset();
+    }
+    DirPrograma = antes;
 }
