@@ -155,7 +155,7 @@ struct TGlifo {
 const TGlifo kGlifos[] = {
     {"Cortar", "✂"},
     {"Copiar", "❐"},
-    {"Pegar", "⎘"},
+    {"Pegar", "⇩"},
     {"Borrar", "✕"},
     {"BorrarCarpeta", "✕"},
     {"Tachada", "S", true},
