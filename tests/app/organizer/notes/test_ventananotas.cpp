@@ -464,8 +464,9 @@ TEST_F(VentanaNotas, IconosDeLasBarrasYDelArbol) {
         for (const char* barra : {"BarraArbol", "BarraFormato", "BarraFormato2"})
             for (QAction* a : f->findChild<QToolBar*>(QLatin1String(barra))->actions())
                 if (!a->isSeparator() && !a->objectName().isEmpty() &&
-                    (conBiblioteca || a->objectName() == QLatin1String("Cortar")))
+                    (conBiblioteca || a->objectName() == QLatin1String("Cortar"))) {
                     EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+                }
         auto* arbol = f->findChild<QTreeWidget*>(QStringLiteral("Arbol"));
         auto imagen = [arbol](const QString& nombre) {
             return arbol->findItems(nombre, Qt::MatchFixedString | Qt::MatchRecursive)
