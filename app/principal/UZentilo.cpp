@@ -1,6 +1,10 @@
 #include "UZentilo.h"
 
+#include "Bandeja.h"
+#include "ControladorNotaDia.h"
+#include "Despachador.h"
 #include "OfertaActualizacion.h"
+#include "PosicionVentana.h"
 #include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
 #include "UFechasAviso.h"
@@ -11,7 +15,6 @@
 #include "UPaginaNota.h"
 #include "UPaginaReloj.h"
 #include "UPasswordUsuario.h"
-#include "ui_UPaginaNota.h"
 #include "ui_UZentilo.h"
 
 #include "prompter.h"
@@ -27,35 +30,78 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
-#include <QScreen>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QWheelEvent>
 #include <future>
 #include <stdexcept>
 
 TFZentilo* FZentilo = nullptr;
 
-namespace {
-
-QSize TamanoPantalla() {
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    return pantalla ? pantalla->size() : QSize(800, 600);
-}
-
-} // namespace
-
 TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TFZentilo>()), argumentos_(argumentos) {
     ui->setupUi(this);
     FZentilo = this;
+    notaDia_ = std::make_unique<TControladorNotaDia>(*this, *ui);
     connect(ui->BotonSalir, &QAbstractButton::clicked, this, &TFZentilo::BotonSalirClick);
-    ConectarMenuPrincipal();
+    setWindowFlag(Qt::FramelessWindowHint);
+    despachador_ = std::make_unique<TDespachador>(*this, *ui);
+    ui->ImagenFondo->installEventFilter(this);
+    ui->Mensual->installEventFilter(this);
+    bandeja_ = std::make_unique<TBandeja>(*this, *ui);
+    connect(ui->BotonMinimizar, &QAbstractButton::clicked, this,
+            [this] { bandeja_->BotonMinimizarClick(); });
     CrearTemporizadores();
     FormCreate();
 }
 
+void TFZentilo::MenuPrincipalBotones(QObject* sender) {
+    despachador_->MenuPrincipalBotones(sender);
+}
+
+void TFZentilo::BotonVolverANotaClick() {
+    despachador_->BotonVolverANotaClick();
+}
+
+void TFZentilo::FRestoreFromTray() {
+    bandeja_->FRestoreFromTray();
+}
+
+void TFZentilo::MostrarDia(TDateTime fecha) {
+    notaDia_->MostrarDia(fecha);
+}
+
+bool TFZentilo::CargarFestivos() {
+    return notaDia_->CargarFestivos();
+}
+
+bool TFZentilo::CargarFechasNotas() {
+    return notaDia_->CargarFechasNotas();
+}
+
+bool TFZentilo::CargarCitasDiaCompleto() {
+    return notaDia_->CargarCitasDiaCompleto();
+}
+
+void TFZentilo::RecargarTrasDatos() {
+    notaDia_->RecargarTrasDatos();
+}
+
+void TFZentilo::GuardarNotaPendiente() {
+    notaDia_->GuardarNotaPendiente();
+}
+
+TDateTime TFZentilo::FechaNota() const {
+    return notaDia_->FechaNota();
+}
+
+bool TFZentilo::NotaModificada() const {
+    return notaDia_->NotaModificada();
+}
+
 TFZentilo::~TFZentilo() {
-    AutoGuardar.SetEnabled(false);
+    notaDia_->AutoGuardar.SetEnabled(false);
     PararTemporizadores();
     for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
         if (hilo) {
@@ -91,7 +137,7 @@ void TFZentilo::FormCreate() {
     // the screen instead.
     if (argumentos_.value(0) != ArgumentoReinicio) {
         MostrarAvisosInicio(BD->BDUS, nullptr, Date());
-        RefrescarFondo();
+        despachador_->RefrescarFondo();
     }
     AlarmaDayChange = new TVDRAlarm(this);
     AlarmaDayChange->OnDayChange = [this](QObject*) { CambioDeDia(); };
@@ -158,15 +204,15 @@ void TFZentilo::CompletarVentana() {
     CargarFestivos();
     CargarFechasNotas();
     CargarCitasDiaCompleto();
-    LimpiarNota();
-    ui->PNota->ui->BarraNota->setVisible(ConfigUsuario.TXNotas.MenuActivo);
+    notaDia_->LimpiarNota();
+    ui->PNota->MostrarBarraFormato(ConfigUsuario.TXNotas.MenuActivo);
 
-    AutoGuardar.SetEnabled(false);
+    notaDia_->AutoGuardar.SetEnabled(false);
     EventosNotaActivos = false;
     ui->Mensual->SetFecha(Now());
     AplicarConfiguracion(this, EventosNotaActivos, [this] { MostrarDia(ui->Mensual->Fecha()); });
     EventosNotaActivos = true;
-    AutoGuardar.SetEnabled(true);
+    notaDia_->AutoGuardar.SetEnabled(true);
 
     Guardado(QStringLiteral("Cargando datos relój en HiloInicio."), [&] { CargarReloj(); });
     Guardado(QStringLiteral("Cargando datos luna en HiloInicio."),
@@ -210,7 +256,7 @@ void TFZentilo::OpcionesMensual() {
     m.Festivos.ShowLunesPascua = z.LunesDePascua;
     m.RecalcularDia();
     m.Refrescar();
-    ColorearHoyDia();
+    notaDia_->ColorearHoyDia();
 }
 
 void TFZentilo::CargarReloj() {
@@ -449,7 +495,7 @@ void TFZentilo::IniciarHiloInicio() {
         }
     }
     ui->EtiTemperatura->setVisible(ConfigUsuario.TXClima.Activo && !ModoPortable);
-    PonerTextoBandeja(ui->Mensual->Fecha());
+    bandeja_->PonerTextoBandeja(ui->Mensual->Fecha());
     Guardado(QStringLiteral("Cargando datos acerca de .. en HiloInicio."),
              [&] { ui->PAcerca->Mostrar(NombrePrograma, VersionPrograma); });
     const TXBackup backup = ConfigUsuario.TXBackup;
@@ -501,19 +547,8 @@ bool TFZentilo::PedirPassword() {
     return !Terminando;
 }
 
-bool TFZentilo::BandejaDisponible() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void TFZentilo::EnviarABandeja() {
-    PosicionAntesBandeja = pos();
-    enBandeja_ = true;
-    hide();
-    MostrarEnBandeja();
-}
-
 void TFZentilo::MostrarInicial() {
-    if (modo_.Bandeja && BandejaDisponible()) {
+    if (modo_.Bandeja && TBandeja::Disponible()) {
         // Still parked off-screen: a second later it goes to the tray.
         TimerTray.SetEnabled(true);
     } else if (modo_.Bandeja) {
@@ -568,12 +603,12 @@ void TFZentilo::CerrarAplicacion() {
 }
 
 void TFZentilo::BotonSalirClick() {
-    if (ConfigUsuario.TXInicio.MinimizarAlCerrar && BandejaDisponible()) {
-        EnviarABandeja();
+    if (ConfigUsuario.TXInicio.MinimizarAlCerrar && TBandeja::Disponible()) {
+        bandeja_->Enviar();
         return;
     }
     // A note that cannot be saved is never dropped without a word.
-    if (!PuedeCerrarConNota())
+    if (!notaDia_->PuedeCerrarConNota())
         return;
     ui->PanelNotas->hide();
     Terminar(true);
@@ -586,8 +621,54 @@ void TFZentilo::closeEvent(QCloseEvent* evento) {
     }
     BotonSalirClick();
     // Closed unless it went to the tray or the user kept it open for an unsaved note.
-    if (enBandeja_ || (!cierrePedido_ && !Terminando))
+    if (bandeja_->EnBandeja() || (!cierrePedido_ && !Terminando))
         evento->ignore();
     else
         evento->accept();
+}
+
+void TFZentilo::ArrastrarFondo(QEvent* evento) {
+    auto* raton = static_cast<QMouseEvent*>(evento);
+    const QPoint punto = raton->position().toPoint();
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+        if (raton->button() == Qt::LeftButton)
+            puntoArrastre_ = punto;
+        break;
+    case QEvent::MouseButtonRelease:
+        puntoArrastre_ = QPoint(-1, -1);
+        break;
+    case QEvent::MouseMove:
+        if ((raton->buttons() & Qt::LeftButton) && puntoArrastre_ != QPoint(-1, -1)) {
+            const QPoint paso(PasoArrastre(punto.x() - puntoArrastre_.x()),
+                              PasoArrastre(punto.y() - puntoArrastre_.y()));
+            if (!paso.isNull())
+                move(pos() + paso);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFZentilo::eventFilter(QObject* objeto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (objeto == ui->ImagenFondo) {
+        if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease ||
+            tipo == QEvent::MouseMove)
+            ArrastrarFondo(evento);
+        return false;
+    }
+    if (objeto == ui->Mensual) {
+        if (tipo == QEvent::Wheel) {
+            const int meses = MesesPorRueda(static_cast<QWheelEvent*>(evento)->angleDelta().y());
+            if (meses != 0) {
+                // Only the month shown moves; the note stays on its own date.
+                ui->Mensual->SetFecha(TVDRMesModelo::DesplazarMeses(ui->Mensual->Fecha(), meses));
+                return true;
+            }
+        }
+        return false;
+    }
+    return QWidget::eventFilter(objeto, evento);
 }

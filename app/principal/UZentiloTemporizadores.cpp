@@ -2,6 +2,8 @@
 // one-shot move to the tray, the update offer, and the change of day at midnight.
 #include "UZentilo.h"
 
+#include "Bandeja.h"
+#include "Despachador.h"
 #include "OfertaActualizacion.h"
 #include "ReglasClima.h"
 #include "SincroReloj.h"
@@ -17,7 +19,6 @@
 #include "vdrweb.h"
 
 #include <QFileInfo>
-#include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
 
@@ -98,14 +99,6 @@ void TFZentilo::TimerActualizaTimer() {
     }
 }
 
-void TFZentilo::PonerTextoBandeja(TDateTime fecha) {
-    if (!Tray)
-        return;
-    const TXZentilo& z = ConfigUsuario.TXZentilo;
-    Tray->setToolTip(TextoBandeja(GetDayInfo(fecha, ui->Mensual->ComenzarDomingo),
-                                  z.MostrarHoroscopo, z.MostrarNumerosSemana));
-}
-
 void TFZentilo::TimerClimaTimer() {
     const TXClima& clima = ConfigUsuario.TXClima;
     if (ModoPortable || !clima.Activo || !Conectado())
@@ -171,9 +164,9 @@ void TFZentilo::TimerRelojTimer() {
 
 void TFZentilo::TimerTrayTimer() {
     TimerTray.SetEnabled(false);
-    if (BandejaDisponible()) {
+    if (TBandeja::Disponible()) {
         move(PosicionAntesBandeja);
-        EnviarABandeja();
+        bandeja_->Enviar();
     } else {
         showMinimized();
     }
@@ -182,9 +175,9 @@ void TFZentilo::TimerTrayTimer() {
 void TFZentilo::CambioDeDia() {
     // What was typed before midnight belongs to yesterday's note.
     Guardado(QStringLiteral("Grabando Nota."), [&] { GuardarNotaPendiente(); });
-    RefrescarFondo();
+    despachador_->RefrescarFondo();
     const TDateTime ahora = Now();
     DiaMostrado = GetDayInfo(ahora, ui->Mensual->ComenzarDomingo);
     MostrarDia(ahora);
-    PonerTextoBandeja(ahora);
+    bandeja_->PonerTextoBandeja(ahora);
 }
