@@ -1,7 +1,8 @@
-// The main window: its creation at start-up and the one orderly shutdown of the program.
+// The main window: its form, the collaborators doing its work, what other windows ask of it.
 #pragma once
 
 #include "AvisosCitas.h"
+#include "InicioCierre.h"
 #include "UArranque.h"
 #include "UMenuPrincipal.h"
 #include "vdrcolor.h"
@@ -21,7 +22,6 @@
 #include <memory>
 #include <optional>
 
-class QThread;
 class QTimer;
 class TVDRAlarm;
 class TBasesDatos;
@@ -32,22 +32,6 @@ class TDespachador;
 namespace Ui {
 class TFZentilo;
 }
-
-// The pictures the start-up loader decodes from "vdrg.rcc", by group (a picture missing from
-// the bundle stays null); the window sets them on its controls.
-struct TGraficosInicio {
-    QList<QImage> Botones; // 27: the nine main buttons' first, second and third pictures
-    QList<QImage> Rapidas16;
-    QList<QImage> Lista16;
-    QList<QImage> Lista32;
-    QList<QImage> Reloj;
-    QList<QImage> Sueltas; // USBIndicador, ImagenDia, BotonVolverANota, BtnVolverHerramientas
-    TFallos Fallos;        // missing pictures, one entry per group with its context
-};
-// Bundle of the pictures the main window loads at start-up.
-inline const QString BibliotecaGraficos = QStringLiteral("vdrg.rcc");
-// Decodes the start-up pictures of dirPrograma's "vdrg.rcc"; nothing when it cannot be loaded.
-TGraficosInicio CargarGraficosInicio(const QString& dirPrograma);
 
 class TFZentilo : public QWidget {
     Q_OBJECT
@@ -64,12 +48,12 @@ public:
     void BotonSalirClick();
 
     // True once the end was asked for (the main block then skips the message loop).
-    bool CierrePedido() const { return cierrePedido_; }
+    bool CierrePedido() const;
     // How the window shows itself once created (the main block calls it).
     void MostrarInicial();
-    const TModoInicio& ModoInicio() const { return modo_; }
+    const TModoInicio& ModoInicio() const;
     // Data.db and Zentilo.cdb, open from creation to the shutdown (null before).
-    TBasesDatos* BasesDatos() const { return BD.get(); }
+    TBasesDatos* BasesDatos() const;
     QPoint PosicionAntesBandeja;
     bool ExisteNota = false;
     // Picture lists, empty pictures until the start-up loader fills them: quick notes (19),
@@ -167,34 +151,10 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    // The start-up and the shutdown stop the timers.
+    friend class TInicioCierre;
     std::unique_ptr<Ui::TFZentilo> ui;
-    void FormCreate();
-    // Creates or opens Data.db and opens Zentilo.cdb; false when the program must end.
-    bool AbrirDatos();
-    // The start-up password; false (and Terminando set) when wrong or cancelled.
-    bool PedirPassword();
-    // First run: the welcome notes of today and tomorrow, then PrimeraVez cleared.
-    void NotasBienvenida();
-    // The rest of the window once the start is decided: pictures, lists, skin and pages.
-    void CompletarVentana();
-    // The month control's look and options from the settings.
-    void AspectoMensual();
-    void OpcionesMensual();
-    // The clock and the clock page, with the time servers of Zentilo.cdb.
-    void CargarReloj();
-    // Start-up pictures decoded on a worker, set on the controls here.
-    void IniciarHiloCargaGraficos();
-    void PonerGraficos(const TGraficosInicio& graficos);
-    // Start-up house-keeping on a worker: only file work there, the log written here.
-    void IniciarHiloInicio();
-
-    std::unique_ptr<TBasesDatos> BD;
-    QThread* HiloCargaGraficos = nullptr;
-    QThread* HiloInicio = nullptr;
-    QStringList argumentos_;
-    TModoInicio modo_;
-    bool cierrePedido_ = false;
-    bool relojCargado_ = false; // the clock page shows the settings
+    std::unique_ptr<TInicioCierre> inicio_;
 };
 
 // The main window while it exists.

@@ -61,18 +61,19 @@ void TFZentilo::AvisoCitasTimer() {
     AvisoCitas.SetEnabled(false);
     AvisarCitas(Now());
     // Not while the shutdown runs or a window has the database files closed.
-    if (!Terminando && BD && BD->BDUS.Connected())
+    if (!Terminando && BasesDatos() && BasesDatos()->BDUS.Connected())
         AvisoCitas.SetEnabled(true);
 }
 
 void TFZentilo::AvisarCitas(TDateTime ahora) {
     const TTramoAviso tramo = vigiaAvisos_.Avanzar(ahora, ConfigUsuario.TXCitas.Minutos);
-    if (!BD)
+    TBasesDatos* bd = BasesDatos();
+    if (!bd)
         return;
     try {
-        for (const TCitaPorAvisar& cita : CitasPorAvisar(BD->BDUS, tramo)) {
+        for (const TCitaPorAvisar& cita : CitasPorAvisar(bd->BDUS, tramo)) {
             // Marked first: a failing window never announces it twice.
-            MarcarAvisada(BD->BDUS, cita.Id);
+            MarcarAvisada(bd->BDUS, cita.Id);
             if (Abridores.AlarmaCita)
                 Abridores.AlarmaCita(this, cita.Notas);
         }
@@ -141,7 +142,8 @@ void TFZentilo::TimerRelojTimer() {
     TimerReloj.SetEnabled(false);
     try {
         TXReloj& reloj = ConfigUsuario.TXReloj;
-        const bool auto_ = relojCargado_ ? ui->PReloj->SincroAutomatica() : reloj.SincroAuto;
+        const bool auto_ =
+            inicio_->RelojCargado() ? ui->PReloj->SincroAutomatica() : reloj.SincroAuto;
         const QString host = reloj.Servidor.trimmed();
         const QDate hoy = QDate::currentDate();
         if (!auto_ || ModoPortable || host.isEmpty() ||
