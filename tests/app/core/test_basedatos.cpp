@@ -4,6 +4,7 @@
 #include "datos_prueba.h"
 #include "entorno.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
