@@ -25,7 +25,6 @@ struct Boveda : prueba::DataDbNueva {
         p.waitForFinished(20000);
         return p.readAllStandardOutput();
     }
-    TBasesDatos bd;
 };
 
 TFilaContras Entrada(const QString& nombre, const QString& superior) {

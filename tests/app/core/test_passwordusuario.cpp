@@ -14,7 +14,6 @@ struct Datos : prueba::DataDbNueva {
     bool EnLog(const QString& texto) const {
         return LogErrores->Lineas().join(QLatin1Char('\n')).contains(texto);
     }
-    TBasesDatos bd;
     TPrompterDePrueba prompter;
 };
 
