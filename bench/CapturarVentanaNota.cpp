@@ -1,6 +1,7 @@
 // A picture of the main window showing a day note and quick notes, drawn offscreen on a fresh
 // Data.db (for the docs):
 //   QT_QPA_PLATFORM=offscreen build/bench/CapturarVentanaNota docs/ventana-nota.png
+#include "ControladorNotaDia.h"
 #include "EscritorRtf.h"
 #include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         v->MostrarDia(v->findChild<TVDRMes*>(QStringLiteral("Mensual"))->Fecha());
     });
     v->MostrarDia(dia);
-    v->BarraFormatoClick();
+    v->NotaDia().BarraFormatoClick();
 
     // Typed as a user would: the auto-save writes it.
     TEditorRico& nota = *v->findChild<TEditorRico*>(QStringLiteral("Nota"));

@@ -1,593 +1,178 @@
 #include "UZentilo.h"
 
-#include "OfertaActualizacion.h"
-#include "UAplicarConfiguracion.h"
-#include "UBaseDatos.h"
-#include "UFechasAviso.h"
-#include "UInicio.h"
-#include "UPaginaAcerca.h"
-#include "UPaginaLuna.h"
-#include "UPaginaMenu.h"
-#include "UPaginaNota.h"
-#include "UPaginaReloj.h"
-#include "UPasswordUsuario.h"
-#include "ui_UPaginaNota.h"
+#include "Bandeja.h"
+#include "ControladorNotaDia.h"
+#include "Despachador.h"
+#include "InicioCierre.h"
 #include "ui_UZentilo.h"
 
-#include "prompter.h"
-#include "recursos.h"
-#include "vdralarma.h"
-#include "vdrcarpetas.h"
-#include "vdrfichero.h"
-#include "vdrprocesos.h"
-#include "vdrsistema.h"
-#include "vdrweb.h"
-
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QIcon>
-#include <QScreen>
-#include <QSystemTrayIcon>
-#include <QThread>
-#include <future>
-#include <stdexcept>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 TFZentilo* FZentilo = nullptr;
 
-namespace {
-
-QSize TamanoPantalla() {
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    return pantalla ? pantalla->size() : QSize(800, 600);
-}
-
-} // namespace
-
 TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TFZentilo>()), argumentos_(argumentos) {
+    : QWidget(parent), ui(std::make_unique<Ui::TFZentilo>()) {
     ui->setupUi(this);
     FZentilo = this;
+    notaDia_ = std::make_unique<TControladorNotaDia>(*this, *ui);
     connect(ui->BotonSalir, &QAbstractButton::clicked, this, &TFZentilo::BotonSalirClick);
-    ConectarMenuPrincipal();
+    setWindowFlag(Qt::FramelessWindowHint);
+    despachador_ = std::make_unique<TDespachador>(*this, *ui);
+    ui->ImagenFondo->installEventFilter(this);
+    ui->Mensual->installEventFilter(this);
+    bandeja_ = std::make_unique<TBandeja>(*this, *ui);
+    connect(ui->BotonMinimizar, &QAbstractButton::clicked, this,
+            [this] { bandeja_->BotonMinimizarClick(); });
     CrearTemporizadores();
-    FormCreate();
+    inicio_ = std::make_unique<TInicioCierre>(*this, *ui, argumentos);
+    inicio_->FormCreate();
+}
+
+TBasesDatos* TFZentilo::BasesDatos() const {
+    return inicio_ ? inicio_->BasesDatos() : nullptr;
+}
+
+bool TFZentilo::CierrePedido() const {
+    return inicio_->CierrePedido();
+}
+
+const TModoInicio& TFZentilo::ModoInicio() const {
+    return inicio_->ModoInicio();
+}
+
+void TFZentilo::MostrarInicial() {
+    inicio_->MostrarInicial();
+}
+
+void TFZentilo::Terminar(bool cerrar) {
+    inicio_->Terminar(cerrar);
+}
+
+void TFZentilo::CerrarAplicacion() {
+    inicio_->CerrarAplicacion();
+}
+
+void TFZentilo::MenuPrincipalBotones(QObject* sender) {
+    despachador_->MenuPrincipalBotones(sender);
+}
+
+void TFZentilo::BotonVolverANotaClick() {
+    despachador_->BotonVolverANotaClick();
+}
+
+void TFZentilo::FRestoreFromTray() {
+    bandeja_->FRestoreFromTray();
+}
+
+void TFZentilo::MostrarDia(TDateTime fecha) {
+    notaDia_->MostrarDia(fecha);
+}
+
+bool TFZentilo::CargarFestivos() {
+    return notaDia_->CargarFestivos();
+}
+
+bool TFZentilo::CargarFechasNotas() {
+    return notaDia_->CargarFechasNotas();
+}
+
+bool TFZentilo::CargarCitasDiaCompleto() {
+    return notaDia_->CargarCitasDiaCompleto();
+}
+
+void TFZentilo::RecargarTrasDatos() {
+    notaDia_->RecargarTrasDatos();
+}
+
+void TFZentilo::GuardarNotaPendiente() {
+    notaDia_->GuardarNotaPendiente();
+}
+
+TDateTime TFZentilo::FechaNota() const {
+    return notaDia_->FechaNota();
+}
+
+bool TFZentilo::NotaModificada() const {
+    return notaDia_->NotaModificada();
 }
 
 TFZentilo::~TFZentilo() {
-    AutoGuardar.SetEnabled(false);
+    notaDia_->AutoGuardar.SetEnabled(false);
     PararTemporizadores();
-    for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
-        if (hilo) {
-            hilo->wait();
-            delete hilo;
-        }
-    }
-    if (BD) {
-        try {
-            BD->CerrarBDUS();
-        } catch (...) {
-        }
-    }
+    inicio_->Finalizar();
     if (FZentilo == this)
         FZentilo = nullptr;
 }
 
-void TFZentilo::FormCreate() {
-    // Parked off-screen until creation is over.
-    const QSize pantalla = TamanoPantalla();
-    move(pantalla.width(), pantalla.height());
-    // The background is decoded while the databases open; CompletarVentana draws it.
-    AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
-
-    if (!AbrirDatos())
-        return;
-
-    if (ModoPortable)
-        ui->PMenu->OcultarHerramientasDelEquipo();
-
-    // The reminder lists (anniversaries, expiries, birthdays) and the wallpaper calendar,
-    // skipped on a restart. The window is still parked off-screen, so the lists centre on
-    // the screen instead.
-    if (argumentos_.value(0) != ArgumentoReinicio) {
-        MostrarAvisosInicio(BD->BDUS, nullptr, Date());
-        RefrescarFondo();
-    }
-    AlarmaDayChange = new TVDRAlarm(this);
-    AlarmaDayChange->OnDayChange = [this](QObject*) { CambioDeDia(); };
-    AlarmaDayChange->SetActive(true);
-
-    const bool inicioSistema = argumentos_.value(0) == ArgumentoInicioSistema;
-    modo_ = DecidirModoInicio(inicioSistema, ConfigUsuario.TXInicio, ExisteNota);
-    if (modo_.Terminar) {
-        CerrarInicio();
-        Terminar(true);
-        return;
-    }
-    AvisoCitas.SetEnabled(ConfigUsuario.TXCitas.Avisar);
-    if (modo_.CentrarBandeja)
-        PosicionAntesBandeja =
-            QPoint((pantalla.width() - width()) / 2, (pantalla.height() - height()) / 2);
-    // The reduced window first, when this build has it; else the full window shows.
-    if (modo_.Reducido && Abridores.Minimo) {
-        CerrarInicio();
-        const TColor colorDia = QColorAColor(ui->HoyDia->palette().color(QPalette::WindowText));
-        bool cerrarPrograma = false;
-        Guardado(QStringLiteral("Abriendo la ventana reducida."),
-                 [&] { cerrarPrograma = Abridores.Minimo(this, colorDia, Now()); });
-        if (cerrarPrograma) {
-            move(pantalla.width(), pantalla.height());
-            Terminar(true);
-            return;
-        }
-    }
-    if (modo_.PedirPassword && !Terminando)
-        PedirPassword();
-    if (Terminando) {
-        // A wrong or cancelled password: no settings written, no backup.
-        CerrarInicio();
-        CerrarAplicacion();
-        return;
-    }
-    CompletarVentana();
-}
-
-void TFZentilo::CompletarVentana() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    IListRapidas16 = QList<QPixmap>(19);
-    IList16 = QList<QPixmap>(34);
-    IList32 = QList<QPixmap>(8);
-    ImgReloj = QList<QPixmap>(3);
-    IniciarHiloCargaGraficos();
-    try {
-        const TBibliotecaRecursos vdrg(BibliotecaGraficos, DirPrograma);
-        ui->EtiTemperatura->setPixmap(
-            QPixmap::fromImage(vdrg.PNG(RecursoTemperatura(ConfigUsuario.TXClima.Grados))));
-    } catch (const std::exception&) {
-        // The weather label stays without a picture.
-    }
-    EventosNotaActivos = false;
-    Guardado(QStringLiteral("Borrando notas rápidas caducadas."),
-             [&] { BD->NotasRapidas.BorrarNotasHasta(Date()); });
-    AspectoMensual();
-    ui->SantoDia->setVisible(ConfigUsuario.TXSantoral.Mostrar);
-    QFont santo = ui->SantoDia->font();
-    santo.setFamily(ui->Mensual->font().family());
-    santo.setPointSize(ui->Mensual->font().pointSize());
-    ui->SantoDia->setFont(santo);
-    CargarFestivos();
-    CargarFechasNotas();
-    CargarCitasDiaCompleto();
-    LimpiarNota();
-    ui->PNota->ui->BarraNota->setVisible(ConfigUsuario.TXNotas.MenuActivo);
-
-    AutoGuardar.SetEnabled(false);
-    EventosNotaActivos = false;
-    ui->Mensual->SetFecha(Now());
-    AplicarConfiguracion(this, EventosNotaActivos, [this] { MostrarDia(ui->Mensual->Fecha()); });
-    EventosNotaActivos = true;
-    AutoGuardar.SetEnabled(true);
-
-    Guardado(QStringLiteral("Cargando datos relój en HiloInicio."), [&] { CargarReloj(); });
-    Guardado(QStringLiteral("Cargando datos luna en HiloInicio."),
-             [&] { ui->PLuna->Mostrar(Date()); });
-    Guardado(QStringLiteral("Cargando datos zentilo en HiloInicio."), [&] { OpcionesMensual(); });
-    ui->PanelNotas->setCurrentWidget(ui->PNota);
-    QApplication::restoreOverrideCursor();
-    IniciarHiloInicio();
-    CerrarInicio();
-}
-
-void TFZentilo::AspectoMensual() {
-    TVDRMes& m = *ui->Mensual;
-    const TXSkin& skin = ConfigUsuario.TXSkin;
-    QFont f = m.font();
-    f.setFamily(skin.FontName);
-    if (skin.FontSize > 0)
-        f.setPointSize(skin.FontSize);
-    m.setFont(f);
-    m.ColorFuente = skin.FontColor;
-    m.Flat = ConfigUsuario.TXZentilo.Flat;
-    m.Festivos.ColorFestivos = skin.ColorFestivos;
-    m.Eventos.ColorEventos = skin.ColorEventos;
-    m.Eventos.Dibujar = skin.IndicadorEventos;
-    m.Eventos.Borde = skin.BordeIndicador;
-    m.Eventos.TipoIndicador = skin.TipoIndicador == 1 ? ieRectangular : ieCircular;
-    m.EventosEspeciales.Dibujar = ConfigUsuario.TXCitas.MostrarEventos;
-}
-
-void TFZentilo::OpcionesMensual() {
-    TVDRMes& m = *ui->Mensual;
-    const TXZentilo& z = ConfigUsuario.TXZentilo;
-    m.Festivos.Sabados = z.Sabados;
-    ui->HoyHoroscopo->setVisible(z.MostrarHoroscopo);
-    m.ComenzarDomingo = z.ComenzarDomingo;
-    m.MostrarSemanas = z.MostrarNumerosSemana;
-    m.DibujarLineas = z.Malla;
-    m.Transparent = z.Transparente;
-    m.Festivos.ShowJuevesSanto = z.JuevesSanto;
-    m.Festivos.ShowViernesSanto = z.ViernesSanto;
-    m.Festivos.ShowLunesPascua = z.LunesDePascua;
-    m.RecalcularDia();
-    m.Refrescar();
-    ColorearHoyDia();
-}
-
-void TFZentilo::CargarReloj() {
-    const TXReloj& reloj = ConfigUsuario.TXReloj;
-    ui->Reloj->setVisible(reloj.Mostrar);
-    ui->Reloj->SetColor(reloj.ColorFondo);
-    ui->Reloj->SetFontColor(reloj.ColorDigitos);
-    // The clock ticks for the life of the window, hidden, in the tray or across midnight.
-    ui->Reloj->SetActive(true);
-    ui->Reloj->MostrarHora();
-    ui->PReloj->Mostrar(reloj);
-    relojCargado_ = true;
-    QList<TServidorHora> servidores;
-    TVDBTable& tsh = BD->TSH;
-    tsh.Open();
-    for (tsh.First(); !tsh.Eof(); tsh.Next())
-        servidores << TServidorHora{tsh.GetValue(QStringLiteral("PAIS")).toString(),
-                                    tsh.GetValue(QStringLiteral("DIR")).toString(),
-                                    tsh.GetValue(QStringLiteral("DESCRI")).toString()};
-    tsh.Close();
-    ui->PReloj->CargarServidores(servidores);
-}
-
-namespace {
-
-struct TGrupoGraficos {
-    QList<QImage> TGraficosInicio::*lista;
-    QList<int> numeros;
-    const char* contexto;
-};
-
-const TGrupoGraficos GruposGraficos[] = {
-    {&TGraficosInicio::Botones,
-     {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15,
-      16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29},
-     "Cargando imágenes de menú."},
-    {&TGraficosInicio::Rapidas16,
-     {1916, 1116, 6216, 4016, 7916, 8016, 9216, 8816, 8916, 2816, 6016, 14316, 14016, 2716, 6616,
-      17516, 17616, 17716, 17816},
-     "Cargando imágenes de Notas Breves 16."},
-    {&TGraficosInicio::Reloj, {50, 51, 52}, "Cargando bitmaps zentilo."},
-    {&TGraficosInicio::Lista16,
-     {7816,  2916,  7316,  6016,  216,   4716,  5216,  5616,  4316,  4416,  4516,  13216,
-      13116, 13316, 13416, 12916, 12716, 13016, 12516, 12116, 7216,  14716, 14816, 15116,
-      15016, 14916, 4616,  7516,  3816,  7716,  2616,  15316, 15416, 15516},
-     "Cargando imágenes de Zentilo 16."},
-    {&TGraficosInicio::Lista32,
-     {16332, 4832, 5732, 16432, 5132, 16532, 2532, 2632},
-     "Cargando imágenes de Zentilo 32."},
-    {&TGraficosInicio::Sueltas, {5116, 9532, 216, 17416}, "Cargando imágenes de Zentilo."},
-};
-
-QIcon IconoDeImagenes(const QList<QImage>& imagenes) {
-    QIcon icono;
-    const QIcon::Mode modos[] = {QIcon::Normal, QIcon::Active, QIcon::Selected};
-    for (int i = 0; i < imagenes.size() && i < 3; ++i)
-        if (!imagenes[i].isNull())
-            icono.addPixmap(QPixmap::fromImage(imagenes[i]), modos[i]);
-    return icono;
-}
-
-void PonerEnLista(QList<QPixmap>& lista, const QList<QImage>& imagenes) {
-    for (int i = 0; i < lista.size() && i < imagenes.size(); ++i)
-        if (!imagenes[i].isNull())
-            lista[i] = QPixmap::fromImage(imagenes[i]);
-}
-
-} // namespace
-
-TGraficosInicio CargarGraficosInicio(const QString& dirPrograma) {
-    TGraficosInicio g;
-    const TBibliotecaRecursos vdrg(BibliotecaGraficos, dirPrograma);
-    if (!vdrg.Cargada())
-        return g;
-    for (const TGrupoGraficos& grupo : GruposGraficos) {
-        QList<QImage>& lista = g.*grupo.lista;
-        QStringList faltan;
-        for (const int n : grupo.numeros) {
-            QImage imagen;
-            try {
-                imagen = vdrg.PNG(n);
-            } catch (const std::exception&) {
-                faltan << QString::number(n);
-            }
-            lista << imagen;
-        }
-        if (!faltan.isEmpty())
-            g.Fallos.append({QStringLiteral("No se encuentran las imágenes ") +
-                                 faltan.join(QStringLiteral(", ")) + QStringLiteral(" en \"") +
-                                 BibliotecaGraficos + QStringLiteral("\"."),
-                             QString::fromUtf8(grupo.contexto)});
-    }
-    return g;
-}
-
-void TFZentilo::IniciarHiloCargaGraficos() {
-    const QString dirPrograma = DirPrograma;
-    HiloCargaGraficos = QThread::create([this, dirPrograma] {
-        const TGraficosInicio g = CargarGraficosInicio(dirPrograma);
-        QMetaObject::invokeMethod(
-            this, [this, g] { PonerGraficos(g); }, Qt::QueuedConnection);
-    });
-    HiloCargaGraficos->start();
-}
-
-void TFZentilo::PonerGraficos(const TGraficosInicio& g) {
-    for (const TFallo& f : g.Fallos)
-        if (LogErrores)
-            LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
-    QToolButton* const botones[] = {ui->BotonZentilo, ui->BotonAgenda, ui->BotonContrasenas,
-                                    ui->BotonNotas,   ui->BotonCitas,  ui->BotonTareas,
-                                    ui->BotonConta,   ui->BotonMinimo, ui->BotonMenu};
-    for (int i = 0; i < 9 && i + 18 < g.Botones.size(); ++i) {
-        const QIcon icono = IconoDeImagenes({g.Botones[i], g.Botones[i + 9], g.Botones[i + 18]});
-        if (icono.isNull())
-            continue;
-        botones[i]->setIcon(icono);
-        botones[i]->setIconSize(botones[i]->size());
-    }
-    PonerEnLista(IListRapidas16, g.Rapidas16);
-    PonerEnLista(IList16, g.Lista16);
-    PonerEnLista(IList32, g.Lista32);
-    PonerEnLista(ImgReloj, g.Reloj);
-    ui->PReloj->PonerImagenes(ImgReloj);
-    const QImage suelta[] = {g.Sueltas.value(0), g.Sueltas.value(1), g.Sueltas.value(2),
-                             g.Sueltas.value(3)};
-    if (!suelta[0].isNull())
-        ui->USBIndicador->setPixmap(QPixmap::fromImage(suelta[0]));
-    if (!suelta[1].isNull())
-        ui->ImagenDia->setPixmap(QPixmap::fromImage(suelta[1]));
-    if (!suelta[2].isNull())
-        ui->BotonVolverANota->setIcon(QPixmap::fromImage(suelta[2]));
-    if (!suelta[3].isNull())
-        ui->BtnVolverHerramientas->setIcon(QPixmap::fromImage(suelta[3]));
-}
-
-bool TFZentilo::AbrirDatos() {
-    BD = std::make_unique<TBasesDatos>();
-    // Zentilo.cdb's key derivation runs on another core beside Data.db's; it is waited for
-    // before anything reads it. A start that ends early leaves it closed, as it was.
-    std::future<void> bca = std::async(std::launch::async, [bd = BD.get()] { bd->AbrirBCA(); });
-    const auto sinBCA = [&] {
-        bca.wait();
-        BD->CerrarBCA();
-    };
-    const TDatosExistentes datos = BD->ExaminarBDUS();
-    if (datos.Estado != TEstadoDatos::Actual && datos.Estado != TEstadoDatos::Nueva)
-        sinBCA();
-    if (datos.Estado == TEstadoDatos::Ilegible) {
-        if (LogErrores)
-            LogErrores->X(std::runtime_error(datos.Error.toStdString()),
-                          QStringLiteral("Abriendo Data.db."));
-        CerrarInicio();
-        Prompter().MostrarError(MsgDataDBIlegible(DirDatos + FicheroBDUS));
-        Terminar(true);
-        return false;
-    }
-    if (datos.Estado == TEstadoDatos::Anterior) {
-        // Without the upgrade window the older data is left exactly as it is.
-        VersionDatosAnterior = QString::number(datos.Version);
-        CerrarInicio();
-        const auto& traspaso = AbridoresModulos().Traspaso;
-        if (!traspaso)
-            Prompter().Avisar(MsgDatosAnteriores(datos.Version));
-        else if (traspaso(nullptr))
-            Prompter().Avisar(MsgBaseDatosActualizada);
-        CerrarAplicacion();
-        return false;
-    }
-    if (datos.Estado == TEstadoDatos::Nueva) {
-        Guardado(QStringLiteral("Creando Base de datos Data.db."), [&] { BD->CrearBaseDatos(); });
-    }
-    try {
-        BD->AbrirBDUS();
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Abriendo Data.db."));
-        sinBCA();
-        CerrarInicio();
-        Prompter().MostrarError(MsgDataDBIlegible(DirDatos + FicheroBDUS));
-        Terminar(true);
-        return false;
-    }
-    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { bca.get(); });
-    NotasBienvenida();
-    Guardado(QStringLiteral("Leyendo la cuenta de correo."),
-             [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });
-    Guardado(QStringLiteral("Buscando la nota de hoy."),
-             [&] { ExisteNota = BD->Notas.ExisteNotaFecha(Date()); });
-    return true;
-}
-
-void TFZentilo::NotasBienvenida() {
-    if (ModoPortable)
-        return;
-    try {
-        TVDBTable& usuario = BD->BUSUsuario;
-        usuario.Open();
-        if (!usuario.Eof() && usuario.GetValue(QStringLiteral("PrimeraVez")).toBool()) {
-            try {
-                const TBibliotecaRecursos recursos(FicheroRecursos, DirPrograma);
-                const TDateTime hoy = Date();
-                const std::pair<TDateTime, int> notas[] = {{hoy, RecursoNotaHoy},
-                                                           {hoy + 1, RecursoNotaManana}};
-                for (const auto& [fecha, recurso] : notas) {
-                    const QByteArray texto = recursos.Datos(recurso);
-                    if (!BD->Notas.ExisteNotaFecha(fecha))
-                        BD->Notas.CrearNotaFecha(fecha);
-                    if (!BD->Notas.ExisteNotaFecha(fecha))
-                        continue;
-                    BD->Notas.Edit();
-                    BD->Notas.SetValue(QStringLiteral("Nota"), texto);
-                    BD->Notas.Post();
-                }
-            } catch (const std::exception&) {
-                // Without the notes the program starts all the same.
-            }
-            usuario.Edit();
-            usuario.SetValue(QStringLiteral("PrimeraVez"), false);
-            usuario.Post();
-        }
-        usuario.Close();
-    } catch (const std::exception& e) {
-        BD->BUSUsuario.Close();
-        Registrar(e, QStringLiteral("Creando las notas de bienvenida."));
-    }
-}
-
-void TFZentilo::IniciarHiloInicio() {
-    // The steps that touch controls run here; the worker only does the file work.
-    if (ModoPortable) {
-        try {
-            ui->USBIndicador->move(width() - 20, height() - 22);
-            ui->USBIndicador->show();
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Cargando datos pendrive en HiloInicio."));
-        }
-    }
-    ui->EtiTemperatura->setVisible(ConfigUsuario.TXClima.Activo && !ModoPortable);
-    PonerTextoBandeja(ui->Mensual->Fecha());
-    Guardado(QStringLiteral("Cargando datos acerca de .. en HiloInicio."),
-             [&] { ui->PAcerca->Mostrar(NombrePrograma, VersionPrograma); });
-    const TXBackup backup = ConfigUsuario.TXBackup;
-    const QString datos = DirDatos;
-    const TDateTime hoy = Date();
-    // The update list is read on the worker; the offer is made here.
-    const bool buscarActualizacion = ConfigUsuario.TXInicio.Actualizaciones && !ModoPortable;
-    const QString lista =
-        ConfigUsuario.TXInicio.WebSoporte + RutaActualizaciones + FicheroListaActualizaciones;
-    const std::function<bool()> conexion = ComprobarConexion;
-    HiloInicio = QThread::create([this, backup, datos, hoy, buscarActualizacion, lista, conexion] {
-        try {
-            if (buscarActualizacion && (conexion ? conexion() : ConexionInternet()) &&
-                ListaOfreceActualizacion(LeerHtmlWeb(lista)))
-                QMetaObject::invokeMethod(
-                    this, [this] { TimerActualiza->start(); }, Qt::QueuedConnection);
-        } catch (const std::exception& e) {
-            const QString texto = QString::fromUtf8(e.what());
-            QMetaObject::invokeMethod(
-                this,
-                [texto] {
-                    Registrar(QStringLiteral("Comprobando nuevas actualizaciones en HiloInicio."),
-                              texto);
-                },
-                Qt::QueuedConnection);
-        }
-        TFallos fallos = BorrarBackupsAntiguos(backup, hoy);
-        fallos += BorrarTablasTemporales(datos);
-        if (fallos.isEmpty())
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [fallos] {
-                for (const TFallo& f : fallos)
-                    if (LogErrores)
-                        LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
-            },
-            Qt::QueuedConnection);
-    });
-    HiloInicio->start();
-    TimerReloj.SetEnabled(true);
-    TimerClima.SetEnabled(true);
-}
-
-bool TFZentilo::PedirPassword() {
-    const TPasswordUsuario r = PedirPasswordUsuario(
-        *BD, QStringLiteral("Zentilo"), QStringLiteral("Password incorrecto entrando a Zentilo."));
-    Terminando = r != TPasswordUsuario::Satisfecho;
-    return !Terminando;
-}
-
-bool TFZentilo::BandejaDisponible() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void TFZentilo::EnviarABandeja() {
-    PosicionAntesBandeja = pos();
-    enBandeja_ = true;
-    hide();
-    MostrarEnBandeja();
-}
-
-void TFZentilo::MostrarInicial() {
-    if (modo_.Bandeja && BandejaDisponible()) {
-        // Still parked off-screen: a second later it goes to the tray.
-        TimerTray.SetEnabled(true);
-    } else if (modo_.Bandeja) {
-        // Without a tray the window waits minimised instead.
-        showMinimized();
-    } else {
-        show();
-    }
-}
-
-void TFZentilo::Terminar(bool cerrar) {
-    if (Terminando)
-        return;
-    // What was typed since the last auto-save goes to its note before the database closes.
-    if (NotaModificada())
-        Guardado(QStringLiteral("Grabando Nota."), [&] { GuardarNotaPendiente(); });
-    Terminando = true;
-    PararTemporizadores();
-    if (BD) {
-        Guardado(QStringLiteral("Cerrando BCA al terminar"), [&] { BD->CerrarBCA(); });
-        Guardado(QStringLiteral("Cerrando BUS al terminar"), [&] { BD->CerrarBDUS(); });
-    }
-    // Only a page filled from the settings speaks for them.
-    if (relojCargado_)
-        ConfigUsuario.TXReloj.SincroAuto = ui->PReloj->SincroAutomatica();
-    Guardado(QStringLiteral("Escribiendo Configuración"), [&] { GrabarConfiguracion(); });
-    if (!ModoPortable) {
-        try {
-            const std::optional<QStringList> argumentos = ArgumentosBackupSalida(
-                ConfigUsuario.TXBackup, DirDatos, Date(), GetCurrentUserName());
-            const QString programa = DirPrograma + QStringLiteral("Backup");
-            if (argumentos && QFileInfo(programa).isFile()) {
-                // The archive takes the log, which a first run only writes at the very end:
-                // Backup must find one (its lines follow when the footer is written).
-                if (LogErrores && !QFileInfo::exists(LogErrores->FileName))
-                    GuardarFicheroAtomico(LogErrores->FileName, QByteArray());
-                EjecutarPrograma(programa, *argumentos, false);
-            }
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Realizando Backup salida"));
-        }
-    }
-    if (cerrar)
-        CerrarAplicacion();
-}
-
-void TFZentilo::CerrarAplicacion() {
-    cierrePedido_ = true;
-    hide();
-    // Queued: also ends a loop that has not started yet when asked during creation.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
 void TFZentilo::BotonSalirClick() {
-    if (ConfigUsuario.TXInicio.MinimizarAlCerrar && BandejaDisponible()) {
-        EnviarABandeja();
+    if (ConfigUsuario.TXInicio.MinimizarAlCerrar && TBandeja::Disponible()) {
+        bandeja_->Enviar();
         return;
     }
     // A note that cannot be saved is never dropped without a word.
-    if (!PuedeCerrarConNota())
+    if (!notaDia_->PuedeCerrarConNota())
         return;
     ui->PanelNotas->hide();
     Terminar(true);
 }
 
 void TFZentilo::closeEvent(QCloseEvent* evento) {
-    if (cierrePedido_) {
+    if (CierrePedido()) {
         evento->accept();
         return;
     }
     BotonSalirClick();
     // Closed unless it went to the tray or the user kept it open for an unsaved note.
-    if (enBandeja_ || (!cierrePedido_ && !Terminando))
+    if (bandeja_->EnBandeja() || (!CierrePedido() && !Terminando))
         evento->ignore();
     else
         evento->accept();
+}
+
+void TFZentilo::ArrastrarFondo(QEvent* evento) {
+    auto* raton = static_cast<QMouseEvent*>(evento);
+    const QPoint punto = raton->position().toPoint();
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+        if (raton->button() == Qt::LeftButton)
+            puntoArrastre_ = punto;
+        break;
+    case QEvent::MouseButtonRelease:
+        puntoArrastre_ = QPoint(-1, -1);
+        break;
+    case QEvent::MouseMove:
+        if ((raton->buttons() & Qt::LeftButton) && puntoArrastre_ != QPoint(-1, -1)) {
+            const QPoint paso(PasoArrastre(punto.x() - puntoArrastre_.x()),
+                              PasoArrastre(punto.y() - puntoArrastre_.y()));
+            if (!paso.isNull())
+                move(pos() + paso);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFZentilo::eventFilter(QObject* objeto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (objeto == ui->ImagenFondo) {
+        if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease ||
+            tipo == QEvent::MouseMove)
+            ArrastrarFondo(evento);
+        return false;
+    }
+    if (objeto == ui->Mensual) {
+        if (tipo == QEvent::Wheel) {
+            const int meses = MesesPorRueda(static_cast<QWheelEvent*>(evento)->angleDelta().y());
+            if (meses != 0) {
+                // Only the month shown moves; the note stays on its own date.
+                ui->Mensual->SetFecha(TVDRMesModelo::DesplazarMeses(ui->Mensual->Fecha(), meses));
+                return true;
+            }
+        }
+        return false;
+    }
+    return QWidget::eventFilter(objeto, evento);
 }

@@ -2,6 +2,8 @@
 // one-shot move to the tray, the update offer, and the change of day at midnight.
 #include "UZentilo.h"
 
+#include "Bandeja.h"
+#include "Despachador.h"
 #include "OfertaActualizacion.h"
 #include "ReglasClima.h"
 #include "SincroReloj.h"
@@ -17,7 +19,6 @@
 #include "vdrweb.h"
 
 #include <QFileInfo>
-#include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
 
@@ -60,18 +61,19 @@ void TFZentilo::AvisoCitasTimer() {
     AvisoCitas.SetEnabled(false);
     AvisarCitas(Now());
     // Not while the shutdown runs or a window has the database files closed.
-    if (!Terminando && BD && BD->BDUS.Connected())
+    if (!Terminando && BasesDatos() && BasesDatos()->BDUS.Connected())
         AvisoCitas.SetEnabled(true);
 }
 
 void TFZentilo::AvisarCitas(TDateTime ahora) {
     const TTramoAviso tramo = vigiaAvisos_.Avanzar(ahora, ConfigUsuario.TXCitas.Minutos);
-    if (!BD)
+    TBasesDatos* bd = BasesDatos();
+    if (!bd)
         return;
     try {
-        for (const TCitaPorAvisar& cita : CitasPorAvisar(BD->BDUS, tramo)) {
+        for (const TCitaPorAvisar& cita : CitasPorAvisar(bd->BDUS, tramo)) {
             // Marked first: a failing window never announces it twice.
-            MarcarAvisada(BD->BDUS, cita.Id);
+            MarcarAvisada(bd->BDUS, cita.Id);
             if (Abridores.AlarmaCita)
                 Abridores.AlarmaCita(this, cita.Notas);
         }
@@ -96,14 +98,6 @@ void TFZentilo::TimerActualizaTimer() {
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Comprobando nuevas actualizaciones en TimerActualiza."));
     }
-}
-
-void TFZentilo::PonerTextoBandeja(TDateTime fecha) {
-    if (!Tray)
-        return;
-    const TXZentilo& z = ConfigUsuario.TXZentilo;
-    Tray->setToolTip(TextoBandeja(GetDayInfo(fecha, ui->Mensual->ComenzarDomingo),
-                                  z.MostrarHoroscopo, z.MostrarNumerosSemana));
 }
 
 void TFZentilo::TimerClimaTimer() {
@@ -148,7 +142,8 @@ void TFZentilo::TimerRelojTimer() {
     TimerReloj.SetEnabled(false);
     try {
         TXReloj& reloj = ConfigUsuario.TXReloj;
-        const bool auto_ = relojCargado_ ? ui->PReloj->SincroAutomatica() : reloj.SincroAuto;
+        const bool auto_ =
+            inicio_->RelojCargado() ? ui->PReloj->SincroAutomatica() : reloj.SincroAuto;
         const QString host = reloj.Servidor.trimmed();
         const QDate hoy = QDate::currentDate();
         if (!auto_ || ModoPortable || host.isEmpty() ||
@@ -171,9 +166,9 @@ void TFZentilo::TimerRelojTimer() {
 
 void TFZentilo::TimerTrayTimer() {
     TimerTray.SetEnabled(false);
-    if (BandejaDisponible()) {
+    if (TBandeja::Disponible()) {
         move(PosicionAntesBandeja);
-        EnviarABandeja();
+        bandeja_->Enviar();
     } else {
         showMinimized();
     }
@@ -182,9 +177,9 @@ void TFZentilo::TimerTrayTimer() {
 void TFZentilo::CambioDeDia() {
     // What was typed before midnight belongs to yesterday's note.
     Guardado(QStringLiteral("Grabando Nota."), [&] { GuardarNotaPendiente(); });
-    RefrescarFondo();
+    despachador_->RefrescarFondo();
     const TDateTime ahora = Now();
     DiaMostrado = GetDayInfo(ahora, ui->Mensual->ComenzarDomingo);
     MostrarDia(ahora);
-    PonerTextoBandeja(ahora);
+    bandeja_->PonerTextoBandeja(ahora);
 }

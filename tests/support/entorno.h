@@ -12,6 +12,9 @@ class QWidget;
 
 namespace prueba {
 
+// The Data.db key every test uses (ZENTILO_DB_KEY).
+inline constexpr const char* ClaveDataDb = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+
 // The temporary HOME of this test process (XDG folders inside it).
 QString Home();
 // A fresh empty folder inside Home(), removed with it.

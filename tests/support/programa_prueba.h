@@ -13,7 +13,7 @@ struct Programa {
     // referencia: the program folder also holds the build's Zentilo.cdb and Zentilo.keys, and
     // the data folder is a fresh one of the test's own.
     explicit Programa(bool referencia = false) {
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
+        qputenv("ZENTILO_DB_KEY", prueba::ClaveDataDb);
         const QString carpeta = prueba::CarpetaNueva(QStringLiteral("prog"));
         if (referencia)
             for (const char* f : {"Zentilo.cdb", "Zentilo.keys"})

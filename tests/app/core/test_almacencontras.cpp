@@ -2,6 +2,7 @@
 // guards the key, and the tree's renames follow their children.
 #include "AlmacenContras.h"
 #include "UBaseDatos.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 
 #include <QProcess>
@@ -9,17 +10,10 @@
 
 namespace {
 
-const QByteArray ClaveHex = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+const QByteArray ClaveHex = prueba::ClaveDataDb;
 
-struct Boveda {
-    Boveda() {
-        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
-        qputenv("ZENTILO_DB_KEY", ClaveHex);
-        LogErrores = std::make_unique<TErrorLog>();
-        EXPECT_TRUE(bd.CrearBaseDatos());
-        bd.AbrirBDUS();
-    }
-    ~Boveda() { LogErrores.reset(); }
+struct Boveda : prueba::DataDbNueva {
+    Boveda() { EXPECT_TRUE(Creada); }
     TAlmacenContras Almacen() { return TAlmacenContras(bd.BDUS, LimitesArgonMinimos()); }
     // The whole file as the sqlcipher shell dumps it.
     QByteArray Volcado() {
@@ -31,7 +25,6 @@ struct Boveda {
         p.waitForFinished(20000);
         return p.readAllStandardOutput();
     }
-    TBasesDatos bd;
 };
 
 TFilaContras Entrada(const QString& nombre, const QString& superior) {

@@ -1,5 +1,6 @@
 #include "UArranque.h"
 #include "UBaseDatos.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 #include "prompter.h"
 #include "vdrcarpetas.h"
@@ -269,10 +270,8 @@ TEST(Arranque, LimpiezaDeTablasTemporales) {
 }
 
 TEST(Arranque, ExaminarLosDatosNoCambiaNada) {
-    DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
+    prueba::PrepararDatos();
     DirPrograma = prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
-    qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-    LogErrores = std::make_unique<TErrorLog>();
     EXPECT_EQ(ExaminarDatos(DirDatos, DirPrograma).Estado, TEstadoDatos::Nueva);
     {
         TBasesDatos bases;
@@ -305,10 +304,8 @@ TEST(Arranque, ExaminarLosDatosNoCambiaNada) {
 // The program's own connection examines the file and is kept for the real opening only when
 // the data is current: an older or foreign file is left closed and unchanged.
 TEST(Arranque, ExaminarConLaConexionDelProgramaLaDejaAbiertaSoloSiEsActual) {
-    DirDatos = prueba::CarpetaNueva(QStringLiteral("conexion")) + QLatin1Char('/');
+    prueba::PrepararDatos(QStringLiteral("conexion"));
     DirPrograma = prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
-    qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-    LogErrores = std::make_unique<TErrorLog>();
     TBasesDatos bases;
     ASSERT_TRUE(bases.CrearBaseDatos());
     EXPECT_EQ(bases.ExaminarBDUS().Estado, TEstadoDatos::Actual);
@@ -377,7 +374,7 @@ QMap<QString, QByteArray> Contenido(const QString& carpeta) {
 
 TEST(Arranque, VersionDeLosDatosLegadosSinTocarLaCarpeta) {
     const QString raiz = prueba::Fixture(QStringLiteral("legacy/"));
-    qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
+    qputenv("ZENTILO_DB_KEY", prueba::ClaveDataDb);
     const QString vacia = prueba::CarpetaNueva(QStringLiteral("vacia")) + QLatin1Char('/');
     EXPECT_EQ(VersionDatosLegados(vacia, vacia), std::nullopt);
     // v17 has both files: BUA.DB's version counts.

@@ -1,6 +1,7 @@
 // Data.db: creation with the whole schema, atomic creation, the check on opening, version,
 // the mail account and the reference database.
 #include "UBaseDatos.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 
 #include <QFile>
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QByteArray ClaveHex = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+const QByteArray ClaveHex = prueba::ClaveDataDb;
 const QByteArray ClaveBcaHex = "2D313233343536373839302D";
 
 // Runs the sqlcipher shell on a file with the given script; its standard output.
@@ -26,11 +27,9 @@ QByteArray Shell(const QString& fichero, const QByteArray& guion) {
 class BaseDatos : public ::testing::Test {
 protected:
     void SetUp() override {
-        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
+        prueba::PrepararDatos();
         DirPrograma = prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
-        qputenv("ZENTILO_DB_KEY", ClaveHex);
         qputenv("ZENTILO_CDB_KEY", ClaveBcaHex);
-        LogErrores = std::make_unique<TErrorLog>();
     }
     void TearDown() override { LogErrores.reset(); }
     bool EnLog(const QString& texto) const {

@@ -1,6 +1,7 @@
 // The start-up password: stored as a salted hash, asked only when set.
 #include "UBaseDatos.h"
 #include "UPasswordUsuario.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 #include "prompter.h"
 
@@ -8,19 +9,11 @@
 
 namespace {
 
-struct Datos {
-    Datos() {
-        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-        LogErrores = std::make_unique<TErrorLog>();
-        EXPECT_TRUE(bd.CrearBaseDatos());
-        bd.AbrirBDUS();
-    }
-    ~Datos() { LogErrores.reset(); }
+struct Datos : prueba::DataDbNueva {
+    Datos() { EXPECT_TRUE(Creada); }
     bool EnLog(const QString& texto) const {
         return LogErrores->Lineas().join(QLatin1Char('\n')).contains(texto);
     }
-    TBasesDatos bd;
     TPrompterDePrueba prompter;
 };
 

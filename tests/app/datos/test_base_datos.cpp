@@ -6,6 +6,7 @@
 #include "UModificarUbicacion.h"
 #include "UPanelBaseDatos.h"
 #include "UPasswordUsuario.h"
+#include "datos_prueba.h"
 #include "operaciones_prueba.h"
 #include "programa_prueba.h"
 
@@ -30,10 +31,7 @@ struct BaseDatos : ::testing::Test {
     Programa p{true};
     TBasesDatos bd;
     TOperacionesGrabadas op;
-    void SetUp() override {
-        ASSERT_TRUE(bd.CrearBaseDatos());
-        bd.AbrirBDUS();
-    }
+    void SetUp() override { ASSERT_TRUE(prueba::CrearYAbrir(bd)); }
     qint64 Contar(const QString& sql) { return bd.BDUS.ValorSQL(sql).toLongLong(); }
     // The folder the settings file names, as the next start reads it.
     QString CarpetaGuardada() {
@@ -266,8 +264,7 @@ TEST_F(BaseDatos, UtilizarPideLaContrasenaDeLaOtraBase) {
     DirDatos = otra;
     {
         TBasesDatos b;
-        ASSERT_TRUE(b.CrearBaseDatos());
-        b.AbrirBDUS();
+        ASSERT_TRUE(prueba::CrearYAbrir(b));
         GrabarPasswordUsuario(b, QStringLiteral("secreta"));
         b.BDUS.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha) VALUES (1)"));
         b.CerrarBDUS();

@@ -4,6 +4,7 @@
 #include "UPrintPDF.h"
 
 #include "EscritorRtf.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 #include "prompter.h"
 
@@ -32,11 +33,8 @@ QString Ejecutar(const QString& programa, const QStringList& argumentos,
 class NotaImprimir : public ::testing::Test {
 protected:
     void SetUp() override {
-        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + u'/';
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-        LogErrores = std::make_unique<TErrorLog>();
-        ASSERT_TRUE(bd.CrearBaseDatos());
-        bd.AbrirBDUS();
+        prueba::PrepararDatos();
+        ASSERT_TRUE(prueba::CrearYAbrir(bd));
     }
     void TearDown() override {
         bd.CerrarBDUS();

@@ -1,9 +1,11 @@
+#include "Bandeja.h"
 #include "EditorRico.h"
 #include "LectorRtf.h"
 #include "UBaseDatos.h"
 #include "UPaginaReloj.h"
 #include "UPasswordUsuario.h"
 #include "UZentilo.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 #include "programa_prueba.h"
 #include "prompter.h"
@@ -34,8 +36,7 @@ namespace {
 // Data.db of the program, created before the window, with a start-up password.
 void CrearDatosConPassword(const QString& password) {
     TBasesDatos bd;
-    ASSERT_TRUE(bd.CrearBaseDatos());
-    bd.AbrirBDUS();
+    ASSERT_TRUE(prueba::CrearYAbrir(bd));
     GrabarPasswordUsuario(bd, password);
     bd.CerrarBDUS();
 }
@@ -297,8 +298,9 @@ TEST(VentanaPrincipal, CreacionCompletaLaVentana) {
         EXPECT_GT(arbol.topLevelItem(i)->childCount(), 0);
 
     // The tray hint follows the month control's day.
-    ASSERT_NE(v.Tray, nullptr);
-    EXPECT_EQ(v.Tray->toolTip(), TextoBandeja(GetDayInfo(mes.Fecha(), true), false, true));
+    ASSERT_NE(v.Bandeja().Icono(), nullptr);
+    EXPECT_EQ(v.Bandeja().Icono()->toolTip(),
+              TextoBandeja(GetDayInfo(mes.Fecha(), true), false, true));
 
     // The pictures arrive from the loader and land on the controls.
     EsperarGraficos(v);

@@ -9,7 +9,7 @@
 
 #include <QDir>
 
-inline constexpr const char* ClavePrueba = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+inline constexpr const char* ClavePrueba = prueba::ClaveDataDb;
 
 struct Soporte {
     Soporte() {

@@ -4,6 +4,7 @@
 #include "EscritorRtf.h"
 #include "LectorRtf.h"
 #include "UBaseDatos.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,8 @@ struct DatosNotas : ::testing::Test {
     TBasesDatos bd;
 
     void SetUp() override {
-        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + u'/';
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-        LogErrores = std::make_unique<TErrorLog>();
-        ASSERT_TRUE(bd.CrearBaseDatos());
-        bd.AbrirBDUS();
+        prueba::PrepararDatos();
+        ASSERT_TRUE(prueba::CrearYAbrir(bd));
     }
     void TearDown() override {
         bd.CerrarBDUS();

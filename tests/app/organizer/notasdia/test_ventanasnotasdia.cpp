@@ -7,6 +7,7 @@
 #include "UZentilo.h"
 #include "correo_prueba.h"
 #include "datos_notas.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 #include "programa_prueba.h"
 #include "servidorescorreo.h"
@@ -203,8 +204,7 @@ TEST_F(NotasDiaPrograma, NuevaNotaBreveDesdeMananaConHastaAjustado) {
 TEST(NotasRapidasPropiedades, ElMenuDeImagenesEligeElDibujo) {
     Programa programa{true};
     TBasesDatos bd;
-    ASSERT_TRUE(bd.CrearBaseDatos());
-    bd.AbrirBDUS();
+    ASSERT_TRUE(prueba::CrearYAbrir(bd));
     QList<QPixmap> dibujos;
     for (const QColor c : {Qt::red, Qt::green, Qt::blue}) {
         QPixmap p(16, 16);

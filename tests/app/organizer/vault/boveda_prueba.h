@@ -5,6 +5,7 @@
 #include "Constantes.h"
 #include "ModeloContras.h"
 #include "UBaseDatos.h"
+#include "datos_prueba.h"
 #include "entorno.h"
 #include "prompter.h"
 
@@ -21,12 +22,9 @@ template <class T> T* Ctl(QWidget& ventana, const char* nombre) {
 
 struct BovedaPrueba {
     BovedaPrueba() {
-        DirDatos = prueba::CarpetaNueva(QStringLiteral("datos")) + QLatin1Char('/');
+        prueba::PrepararDatos();
         DirAnterior = DirDatos + QStringLiteral("Anterior/");
-        qputenv("ZENTILO_DB_KEY", "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-        LogErrores = std::make_unique<TErrorLog>();
-        EXPECT_TRUE(bd.CrearBaseDatos());
-        bd.AbrirBDUS();
+        EXPECT_TRUE(prueba::CrearYAbrir(bd));
         EXPECT_TRUE(almacen.Abrir());
     }
     ~BovedaPrueba() { LogErrores.reset(); }

@@ -4,6 +4,7 @@
 
 #include "PrincipalConfigurar.h"
 #include "UBaseDatos.h"
+#include "datos_prueba.h"
 #include "programa_prueba.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,7 @@ struct EntornoConfigurar {
         QFile::remove(DirUsuario + FicheroIni);
         IniConfiguracion = std::make_unique<TvdrIniFile>(DirUsuario + FicheroIni);
         ConfiguracionPorDefecto();
-        EXPECT_TRUE(bd.CrearBaseDatos());
-        bd.AbrirBDUS();
+        EXPECT_TRUE(prueba::CrearYAbrir(bd));
         bd.AbrirBCA();
     }
     ~EntornoConfigurar() {

@@ -1,4 +1,5 @@
-// The main window's day view: today's panel and the day note.
+#include "ControladorNotaDia.h"
+
 #include "UZentilo.h"
 
 #include "UBaseDatos.h"
@@ -7,7 +8,6 @@
 #include "UPaginaNota.h"
 #include "USesionNota.h"
 #include "UVistaDia.h"
-#include "ui_UPaginaNota.h"
 #include "ui_UZentilo.h"
 
 #include "BuscarTexto.h"
@@ -88,8 +88,8 @@ const QString TextoBorrarNota = QStringLiteral("¿Desea borrar la nota actual?")
 
 } // namespace
 
-struct TFZentilo::TVistaDia {
-    TVistaDia(TFZentilo& v)
+struct TControladorNotaDia::TVistaDia {
+    explicit TVistaDia(TFZentilo& v)
         : repositorio([&v] { return v.BasesDatos(); }),
           sesion(repositorio, v.EventosNotaActivos, v.ExisteNota) {}
     TRepositorioVentana repositorio;
@@ -99,19 +99,20 @@ struct TFZentilo::TVistaDia {
     bool marcasFallidas = false;
 };
 
-void TFZentilo::TBorrarVistaDia::operator()(TVistaDia* v) const {
-    delete v;
-}
+TControladorNotaDia::TControladorNotaDia(TFZentilo& ventana, Ui::TFZentilo& formulario)
+    : v_(ventana), ui(&formulario), pagina_(*formulario.PNota) {}
 
-TFZentilo::TVistaDia& TFZentilo::VistaDia() {
+TControladorNotaDia::~TControladorNotaDia() = default;
+
+TControladorNotaDia::TVistaDia& TControladorNotaDia::VistaDia() {
     if (vistaDia_)
         return *vistaDia_;
-    vistaDia_.reset(new TVistaDia(*this));
+    vistaDia_ = std::make_unique<TVistaDia>(v_);
     TSesionNota& s = vistaDia_->sesion;
-    Ui::TPaginaNota& p = *ui->PNota->ui;
+    TPaginaNota& p = pagina_;
 
-    s.TextoEditor = [&p] { return p.Nota->Rtf(); };
-    s.CargarEditor = [&p](const QByteArray& rtf) { p.Nota->CargarRtf(rtf); };
+    s.TextoEditor = [&p] { return p.Nota()->Rtf(); };
+    s.CargarEditor = [&p](const QByteArray& rtf) { p.Nota()->CargarRtf(rtf); };
     s.VaciarEditor = [this] { VaciarNota(); };
     s.Registrar = [](const std::exception& e, const QString& contexto) { Registrar(e, contexto); };
     s.GuardarCopia = [](TDateTime fecha, const QByteArray& rtf) {
@@ -119,74 +120,41 @@ TFZentilo::TVistaDia& TFZentilo::VistaDia() {
         return GuardarFicheroAtomico(ruta, rtf) ? ruta : QString();
     };
     s.AvisarFallo = [this](TDateTime fecha, const QString& copia) {
-        Prompter().MostrarError(MsgNotaNoGuardada(fecha, copia), this);
+        Prompter().MostrarError(MsgNotaNoGuardada(fecha, copia), &v_);
     };
     s.BorrarCopia = [](TDateTime fecha) { QFile::remove(RutaCopiaNota(DirUsuario, fecha)); };
 
-    connect(p.Nota, &TEditorRico::Modificado, this, &TFZentilo::NotaChange);
+    connect(p.Nota(), &TEditorRico::Modificado, this, &TControladorNotaDia::NotaChange);
     connect(ui->PLuna, &TPaginaLuna::RotacionCambiada, this,
             [this] { DibujarLunaPanel(ui->Luna, FechaNota()); });
-    connect(p.Nota, &TEditorRico::FormatoCambiado, this, &TFZentilo::NotaSelectionChange);
-    connect(p.Nota, &QWidget::customContextMenuRequested, this,
-            [&p](const QPoint& pos) { p.MenuNota->popup(p.Nota->mapToGlobal(pos)); });
-
-    for (QAction* a :
-         {p.AccionCopiar, p.AccionCortar, p.AccionPegar, p.AccionNegrita, p.AccionCursiva,
-          p.AccionSubrayada, p.AccionTachada, p.AccionIzquierda, p.AccionCentrada, p.AccionDerecha})
-        connect(a, &QAction::triggered, this, [this, a] { BotonBarraMenuClick(a); });
-    for (QToolButton* b : {p.BotonCopiar, p.BotonCortar, p.BotonPegar, p.BotonIzquierda,
-                           p.BotonCentrar, p.BotonDerecha, p.BotonVinetas, p.BotonNegrita,
-                           p.BotonCursiva, p.BotonSubrayado, p.BotonTachado, p.ColorTexto})
-        connect(b, &QToolButton::clicked, this, [this, b] { BotonBarraMenuClick(b); });
-    connect(ui->PNota, &TPaginaNota::ColorTextoElegido, this,
-            [this, &p] { BotonBarraMenuClick(p.ColorTexto); });
-    connect(p.Fuentes, &QComboBox::textActivated, this, [this, &p](const QString& fuente) {
-        if (!EventosNotaActivos)
+    connect(p.Nota(), &TEditorRico::FormatoCambiado, this,
+            &TControladorNotaDia::NotaSelectionChange);
+    connect(&p, &TPaginaNota::FormatoPedido, this, &TControladorNotaDia::BotonBarraMenuClick);
+    connect(&p, &TPaginaNota::FuenteElegida, this, [this, &p](const QString& fuente) {
+        if (!v_.EventosNotaActivos)
             return;
-        p.Nota->PonerFuente(fuente);
-        p.Nota->setFocus();
+        p.Nota()->PonerFuente(fuente);
+        p.Nota()->setFocus();
     });
-    auto tamano = [this, &p] {
-        if (!EventosNotaActivos)
+    connect(&p, &TPaginaNota::TamanoElegido, this, [this, &p](const QString& texto) {
+        if (!v_.EventosNotaActivos)
             return;
-        const QString texto = p.FuentesSize->currentText();
-        const double puntos = p.Nota->PonerTamanoTexto(texto);
+        const double puntos = p.Nota()->PonerTamanoTexto(texto);
         if (TEditorRico::TamanoDeTexto(texto) != texto.trimmed().toDouble()) {
-            EventosNotaActivos = false;
-            p.FuentesSize->setEditText(QString::number(puntos));
-            EventosNotaActivos = true;
+            v_.EventosNotaActivos = false;
+            p.MostrarTamano(puntos);
+            v_.EventosNotaActivos = true;
         }
-    };
-    connect(p.FuentesSize, &QComboBox::textActivated, this, tamano);
-
-    const struct {
-        QAction* accion;
-        void (TFZentilo::*orden)();
-    } ordenes[] = {
-        {p.AccionBorrarNota, &TFZentilo::BorrarNotaClick},
-        {p.AccionNuevaNotaBreve, &TFZentilo::NuevaNotaBreveClick},
-        {p.AccionBarraFormato, &TFZentilo::BarraFormatoClick},
-        {p.AccionSeleccionarTodo, &TFZentilo::SeleccionarTodoClick},
-        {p.AccionCambiarColor, &TFZentilo::CambiarColorNotaClick},
-        {p.AccionReestablecerColor, &TFZentilo::ReestablecerColorNotaClick},
-        {p.AccionEnEstaNota, &TFZentilo::BuscarEnNotaClick},
-        {p.AccionEnTodasLasNotas, &TFZentilo::BuscarEnTodasLasNotasClick},
-        {p.AccionCopiarAOtraFecha, &TFZentilo::CopiarNotaAOtraFechaClick},
-        {p.AccionMoverAOtraFecha, &TFZentilo::MoverNotaAOtraFechaClick},
-        {p.AccionImprimirNota, &TFZentilo::ImprimirNotaClick},
-        {p.AccionGuardarRtf, &TFZentilo::GuardarNotaRtfClick},
-        {p.AccionGuardarHtml, &TFZentilo::GuardarNotaHtmlClick},
-    };
-    for (const auto& o : ordenes)
-        connect(o.accion, &QAction::triggered, this, o.orden);
-    connect(ui->PNota, &TPaginaNota::NotaBreveClick, this, &TFZentilo::NRLabelClick);
+    });
+    connect(&p, &TPaginaNota::OrdenElegida, this, &TControladorNotaDia::Ejecutar);
+    connect(&p, &TPaginaNota::NotaBreveClick, this, &TControladorNotaDia::NRLabelClick);
 
     ui->Mensual->OnHintEvent = [this](QObject* sender, TDateTime fecha, QString& texto) {
         MensualHintEvent(sender, fecha, texto);
     };
-    if (!ElegirColorNota)
-        ElegirColorNota = [this](TColor actual) -> std::optional<TColor> {
-            const QColor c = QColorDialog::getColor(ColorAQColor(actual), this);
+    if (!v_.ElegirColorNota)
+        v_.ElegirColorNota = [this](TColor actual) -> std::optional<TColor> {
+            const QColor c = QColorDialog::getColor(ColorAQColor(actual), &v_);
             if (!c.isValid())
                 return std::nullopt;
             return QColorAColor(c);
@@ -202,37 +170,36 @@ TFZentilo::TVistaDia& TFZentilo::VistaDia() {
     return *vistaDia_;
 }
 
-TDateTime TFZentilo::FechaNota() const {
+TDateTime TControladorNotaDia::FechaNota() const {
     return vistaDia_ ? vistaDia_->sesion.FechaNota() : Date();
 }
 
-uint16_t TFZentilo::FechaNotaAno() const {
+uint16_t TControladorNotaDia::FechaNotaAno() const {
     return static_cast<uint16_t>(YearOf(FechaNota()));
 }
 
-uint16_t TFZentilo::FechaNotaMes() const {
+uint16_t TControladorNotaDia::FechaNotaMes() const {
     return static_cast<uint16_t>(AQDate(FechaNota()).month());
 }
 
-uint16_t TFZentilo::FechaNotaDia() const {
+uint16_t TControladorNotaDia::FechaNotaDia() const {
     return static_cast<uint16_t>(AQDate(FechaNota()).day());
 }
 
-bool TFZentilo::NotaModificada() const {
+bool TControladorNotaDia::NotaModificada() const {
     return vistaDia_ && vistaDia_->sesion.NotaModificada();
 }
 
-void TFZentilo::MostrarDia(TDateTime fecha) {
+void TControladorNotaDia::MostrarDia(TDateTime fecha) {
     TVistaDia& v = VistaDia();
-    Ui::TPaginaNota& p = *ui->PNota->ui;
     GuardarNotaPendiente();
 
     TVDRMes& mes = *ui->Mensual;
     TDatosDia datos;
-    if (BD)
-        datos = LeerDatosDia(*BD, fecha);
+    if (v_.BasesDatos())
+        datos = LeerDatosDia(*v_.BasesDatos(), fecha);
     const THechosDia h = CalcularHechosDia(fecha, mes.ComenzarDomingo, datos);
-    DiaMostrado = h.Dia;
+    v_.DiaMostrado = h.Dia;
 
     ui->HoyDia->setText(h.NumeroDia);
     ui->HoyDia2->setText(h.NumeroDia);
@@ -253,29 +220,14 @@ void TFZentilo::MostrarDia(TDateTime fecha) {
     ui->ImagenDia->setToolTip(h.HintImagenDia);
     ui->ImagenDia->setVisible(h.ImagenDia);
 
-    const QList<QLabel*> imagenes = {p.NRImage1, p.NRImage2, p.NRImage3, p.NRImage4, p.NRImage5};
-    const QList<QLabel*> etiquetas = {p.NRLabel1, p.NRLabel2, p.NRLabel3, p.NRLabel4, p.NRLabel5};
-    for (int i = 0; i < MaxNotasBreves; ++i) {
-        const bool hay = i < h.NotasBreves.size();
-        imagenes[i]->setPixmap(hay ? ImagenNotaRapida(h.NotasBreves[i].Imagen) : QPixmap());
-        etiquetas[i]->setText(hay ? h.NotasBreves[i].Texto : QString());
-        etiquetas[i]->setProperty("Tag", hay ? h.NotasBreves[i].ID : 0);
-        imagenes[i]->setVisible(hay);
-        etiquetas[i]->setVisible(hay);
-    }
-    if (h.NotasBreves.isEmpty()) {
-        p.NRPanel->hide();
-    } else {
-        p.NRPanel->setFixedHeight(h.AltoPanelNotas);
-        p.NRPanel->show();
-    }
+    pagina_.MostrarNotasBreves(h.NotasBreves, h.AltoPanelNotas);
 
-    if (p.Nota->isVisible())
-        p.Nota->setFocus();
+    if (pagina_.Nota()->isVisible())
+        pagina_.Nota()->setFocus();
     v.sesion.Activar();
 }
 
-void TFZentilo::ColorearHoyDia() {
+void TControladorNotaDia::ColorearHoyDia() {
     TVDRMes& mes = *ui->Mensual;
     // The flag is refreshed when the month is painted, which has not happened yet at start-up.
     mes.EsFestivo = mes.ComprobarFestivo(mes.Dia.Dia, mes.Dia.Mes, mes.Dia.Anyo);
@@ -290,46 +242,37 @@ void TFZentilo::ColorearHoyDia() {
         l->adjustSize();
 }
 
-bool TFZentilo::LeerNota(TDateTime fecha) {
+bool TControladorNotaDia::LeerNota(TDateTime fecha) {
     return VistaDia().sesion.LeerNota(fecha);
 }
 
-bool TFZentilo::GrabarNota(TDateTime fecha) {
+bool TControladorNotaDia::GrabarNota(TDateTime fecha) {
     return VistaDia().sesion.GrabarNota(fecha);
 }
 
-void TFZentilo::VaciarNota() {
-    Ui::TPaginaNota& p = *ui->PNota->ui;
-    const bool eventos = EventosNotaActivos;
-    EventosNotaActivos = false;
+void TControladorNotaDia::VaciarNota() {
+    const bool eventos = v_.EventosNotaActivos;
+    v_.EventosNotaActivos = false;
     const TXNotas& cfg = ConfigUsuario.TXNotas;
     QFont letra(cfg.Letra);
     letra.setPointSize(cfg.Tamano > 0 ? cfg.Tamano : 10);
-    p.Nota->Limpiar(letra);
-    int i = p.Fuentes->findText(cfg.Letra, Qt::MatchFixedString);
-    if (i < 0) // a Windows font name resolves to the desktop's substitute (Arial: Liberation Sans)
-        i = p.Fuentes->findText(QFontInfo(letra).family(), Qt::MatchFixedString);
-    if (i >= 0)
-        p.Fuentes->setCurrentIndex(i);
-    else
+    pagina_.Nota()->Limpiar(letra);
+    // A Windows font name resolves to the desktop's substitute (Arial: Liberation Sans).
+    if (!pagina_.ElegirFuente(cfg.Letra, QFontInfo(letra).family()))
         Registrar(std::runtime_error(("Fuente no disponible: " + cfg.Letra).toStdString()),
                   QStringLiteral("Limpiar Nota"));
-    p.FuentesSize->setEditText(QString::number(letra.pointSize()));
-    EventosNotaActivos = eventos;
+    pagina_.MostrarTamano(letra.pointSize());
+    v_.EventosNotaActivos = eventos;
 }
 
-void TFZentilo::LimpiarNota() {
+void TControladorNotaDia::LimpiarNota() {
     VistaDia();
     VaciarNota();
     NotaSelectionChange();
 }
 
-void TFZentilo::ActivarOpcionesNota() {
-    Ui::TPaginaNota& p = *ui->PNota->ui;
-    for (QAction* a : {p.AccionBorrarNota, p.MenuFechaNota->menuAction(), p.AccionSeleccionarTodo,
-                       p.AccionEnEstaNota, p.MenuColorNota->menuAction(), p.AccionEnviarCorreo,
-                       p.AccionImprimirNota, p.AccionGuardarHtml, p.AccionGuardarRtf})
-        a->setEnabled(ExisteNota);
+void TControladorNotaDia::ActivarOpcionesNota() {
+    pagina_.ActivarOpcionesNota(v_.ExisteNota);
 }
 
 namespace {
@@ -347,41 +290,42 @@ template <typename F> void LeerListaMes(TBasesDatos* bd, const QString& contexto
 
 } // namespace
 
-bool TFZentilo::CargarFestivos() {
+bool TControladorNotaDia::CargarFestivos() {
     VistaDia();
     TFestivos& f = ui->Mensual->Festivos;
     f.Variables.clear();
     f.Fijos.clear();
-    LeerListaMes(BD.get(), QStringLiteral("Cargando Festivos."),
+    LeerListaMes(v_.BasesDatos(), QStringLiteral("Cargando Festivos."),
                  [&](TVDBDatabase& bd) { LeerFestivos(bd, f.Variables, f.Fijos); });
     return true;
 }
 
-bool TFZentilo::CargarFechasNotas() {
+bool TControladorNotaDia::CargarFechasNotas() {
     VistaDia();
     TEventos& eventos = ui->Mensual->Eventos;
     eventos.Lista.clear();
     eventos.ListaColor.clear();
-    LeerListaMes(BD.get(), QStringLiteral("Cargando Fechas de Notas."), [&](TVDBDatabase& bd) {
-        const TMarcasNotas m = LeerMarcasNotas(bd);
-        eventos.Lista = m.Lista;
-        eventos.ListaColor = m.ListaColor;
-    });
+    LeerListaMes(v_.BasesDatos(), QStringLiteral("Cargando Fechas de Notas."),
+                 [&](TVDBDatabase& bd) {
+                     const TMarcasNotas m = LeerMarcasNotas(bd);
+                     eventos.Lista = m.Lista;
+                     eventos.ListaColor = m.ListaColor;
+                 });
     return true;
 }
 
-bool TFZentilo::CargarCitasDiaCompleto() {
+bool TControladorNotaDia::CargarCitasDiaCompleto() {
     VistaDia();
     // The appointment reminder timer AvisoCitas is stopped here and started again at the end
     // once it exists (main window timers).
     QStringList& lista = ui->Mensual->EventosEspeciales.Lista;
     lista.clear();
-    LeerListaMes(BD.get(), QStringLiteral("Cargando Citas de día completo."),
+    LeerListaMes(v_.BasesDatos(), QStringLiteral("Cargando Citas de día completo."),
                  [&](TVDBDatabase& bd) { lista = LeerCitasDiaCompleto(bd); });
     return true;
 }
 
-void TFZentilo::RecargarTrasDatos() {
+void TControladorNotaDia::RecargarTrasDatos() {
     CargarFechasNotas();
     CargarFestivos();
     CargarCitasDiaCompleto();
@@ -390,7 +334,7 @@ void TFZentilo::RecargarTrasDatos() {
     MostrarDia(Date());
 }
 
-void TFZentilo::DespuesDeGuardar(int guardado) {
+void TControladorNotaDia::DespuesDeGuardar(int guardado) {
     if (static_cast<TSesionNota::TGuardado>(guardado) != TSesionNota::TGuardado::Creada)
         return;
     // The new row's marker joins the lists as reading them all again would add it, without
@@ -402,11 +346,11 @@ void TFZentilo::DespuesDeGuardar(int guardado) {
     ActivarOpcionesNota();
 }
 
-void TFZentilo::GuardarNotaPendiente() {
+void TControladorNotaDia::GuardarNotaPendiente() {
     DespuesDeGuardar(static_cast<int>(VistaDia().sesion.GuardarPendiente()));
 }
 
-bool TFZentilo::PuedeCerrarConNota() {
+bool TControladorNotaDia::PuedeCerrarConNota() {
     if (!NotaModificada())
         return true;
     GuardarNotaPendiente();
@@ -414,12 +358,12 @@ bool TFZentilo::PuedeCerrarConNota() {
         return true;
     const TSesionNota& s = VistaDia().sesion;
     return Prompter().Preguntar(MsgCerrarConNotaSinGuardar(s.FechaNota(), s.CopiaPendiente()),
-                                !s.CopiaPendiente().isEmpty(), this);
+                                !s.CopiaPendiente().isEmpty(), &v_);
 }
 
-void TFZentilo::AutoGuardarTimer() {
+void TControladorNotaDia::AutoGuardarTimer() {
     TVistaDia& v = VistaDia();
-    if (!EventosNotaActivos || !v.sesion.NotaModificada() || Terminando)
+    if (!v_.EventosNotaActivos || !v.sesion.NotaModificada() || Terminando)
         return;
     AutoGuardar.SetEnabled(false);
     ui->IMGAutoguardar->show();
@@ -428,18 +372,18 @@ void TFZentilo::AutoGuardarTimer() {
     AutoGuardar.SetEnabled(true);
 }
 
-void TFZentilo::NotaChange() {
-    VistaDia().sesion.Editado(ui->PNota->ui->Nota->isReadOnly());
+void TControladorNotaDia::NotaChange() {
+    VistaDia().sesion.Editado(pagina_.Nota()->isReadOnly());
 }
 
-void TFZentilo::MensualHintEvent(QObject* sender, TDateTime fecha, QString& texto) {
+void TControladorNotaDia::MensualHintEvent(QObject* sender, TDateTime fecha, QString& texto) {
     Q_UNUSED(sender);
     texto.clear();
     try {
         const std::optional<QByteArray> rtf = VistaDia().repositorio.Leer(fecha);
         if (!rtf)
             return;
-        TEditorRico& hint = *ui->PNota->ui->NotaHint;
+        TEditorRico& hint = *pagina_.NotaHint();
         hint.CargarRtf(*rtf);
         texto = hint.TextoPlano();
     } catch (const std::exception&) {
@@ -447,11 +391,10 @@ void TFZentilo::MensualHintEvent(QObject* sender, TDateTime fecha, QString& text
     }
 }
 
-void TFZentilo::BotonBarraMenuClick(QObject* sender) {
-    if (!sender || !EventosNotaActivos)
+void TControladorNotaDia::BotonBarraMenuClick(QObject* sender) {
+    if (!sender || !v_.EventosNotaActivos)
         return;
-    Ui::TPaginaNota& p = *ui->PNota->ui;
-    TEditorRico& nota = *p.Nota;
+    TEditorRico& nota = *pagina_.Nota();
     auto marcado = [sender] {
         if (auto* b = qobject_cast<QAbstractButton*>(sender))
             return b->isChecked();
@@ -479,10 +422,10 @@ void TFZentilo::BotonBarraMenuClick(QObject* sender) {
         nota.Alinear(Qt::AlignRight);
         break;
     case 11:
-        nota.PonerVinetas(p.BotonVinetas->isChecked());
+        nota.PonerVinetas(pagina_.Vinetas());
         break;
     case 12:
-        nota.PonerColorTexto(ui->PNota->ColorTexto());
+        nota.PonerColorTexto(pagina_.ColorTexto());
         break;
     case 13:
     case 17:
@@ -506,43 +449,41 @@ void TFZentilo::BotonBarraMenuClick(QObject* sender) {
     NotaSelectionChange();
 }
 
-void TFZentilo::NotaSelectionChange() {
-    Ui::TPaginaNota& p = *ui->PNota->ui;
-    const bool eventos = EventosNotaActivos;
-    EventosNotaActivos = false;
-    const TEditorRico::TEstadoFormato e = p.Nota->Estado();
-    const struct {
-        QToolButton* boton;
-        QAction* accion;
-        bool si;
-    } estilos[] = {
-        {p.BotonNegrita, p.AccionNegrita, e.negrita},
-        {p.BotonCursiva, p.AccionCursiva, e.cursiva},
-        {p.BotonSubrayado, p.AccionSubrayada, e.subrayado},
-        {p.BotonTachado, p.AccionTachada, e.tachado},
-        {p.BotonIzquierda, p.AccionIzquierda,
-         !(e.alineacion & (Qt::AlignHCenter | Qt::AlignRight))},
-        {p.BotonCentrar, p.AccionCentrada, bool(e.alineacion & Qt::AlignHCenter)},
-        {p.BotonDerecha, p.AccionDerecha, bool(e.alineacion & Qt::AlignRight)},
-    };
-    for (const auto& s : estilos) {
-        s.boton->setChecked(s.si);
-        s.accion->setChecked(s.si);
-    }
-    p.BotonVinetas->setChecked(e.vinetas);
-    if (!e.fuente.isEmpty())
-        p.Fuentes->setEditText(e.fuente);
-    if (e.tamano > 0)
-        p.FuentesSize->setEditText(QString::number(e.tamano));
-    if (e.color.isValid())
-        ui->PNota->SetColorTexto(e.color);
-    EventosNotaActivos = eventos;
+void TControladorNotaDia::NotaSelectionChange() {
+    const bool eventos = v_.EventosNotaActivos;
+    v_.EventosNotaActivos = false;
+    pagina_.MostrarFormato(pagina_.Nota()->Estado());
+    v_.EventosNotaActivos = eventos;
 }
 
-void TFZentilo::BorrarNotaClick() {
+void TControladorNotaDia::Ejecutar(TOrdenNota orden) {
+    static const struct {
+        TOrdenNota orden;
+        void (TControladorNotaDia::*metodo)();
+    } metodos[] = {
+        {TOrdenNota::BorrarNota, &TControladorNotaDia::BorrarNotaClick},
+        {TOrdenNota::NuevaNotaBreve, &TControladorNotaDia::NuevaNotaBreveClick},
+        {TOrdenNota::BarraFormato, &TControladorNotaDia::BarraFormatoClick},
+        {TOrdenNota::SeleccionarTodo, &TControladorNotaDia::SeleccionarTodoClick},
+        {TOrdenNota::CambiarColor, &TControladorNotaDia::CambiarColorNotaClick},
+        {TOrdenNota::ReestablecerColor, &TControladorNotaDia::ReestablecerColorNotaClick},
+        {TOrdenNota::BuscarEnNota, &TControladorNotaDia::BuscarEnNotaClick},
+        {TOrdenNota::BuscarEnTodasLasNotas, &TControladorNotaDia::BuscarEnTodasLasNotasClick},
+        {TOrdenNota::CopiarAOtraFecha, &TControladorNotaDia::CopiarNotaAOtraFechaClick},
+        {TOrdenNota::MoverAOtraFecha, &TControladorNotaDia::MoverNotaAOtraFechaClick},
+        {TOrdenNota::Imprimir, &TControladorNotaDia::ImprimirNotaClick},
+        {TOrdenNota::GuardarRtf, &TControladorNotaDia::GuardarNotaRtfClick},
+        {TOrdenNota::GuardarHtml, &TControladorNotaDia::GuardarNotaHtmlClick},
+    };
+    for (const auto& m : metodos)
+        if (m.orden == orden)
+            (this->*m.metodo)();
+}
+
+void TControladorNotaDia::BorrarNotaClick() {
     TVistaDia& v = VistaDia();
     if (ConfigUsuario.TXNotas.ConfirmarBorrado &&
-        !Prompter().Preguntar(TextoBorrarNota, false, this))
+        !Prompter().Preguntar(TextoBorrarNota, false, &v_))
         return;
     bool borrada = false;
     try {
@@ -558,29 +499,26 @@ void TFZentilo::BorrarNotaClick() {
     ui->Mensual->Refrescar();
 }
 
-void TFZentilo::NuevaNotaBreveClick() {
-    if (!Abridores.NuevaNotaBreve) {
-        Prompter().Informar(MsgModuloNoDisponible, this);
+void TControladorNotaDia::NuevaNotaBreveClick() {
+    if (!v_.Abridores.NuevaNotaBreve) {
+        Prompter().Informar(MsgModuloNoDisponible, &v_);
         return;
     }
-    if (Abridores.NuevaNotaBreve(this))
+    if (v_.Abridores.NuevaNotaBreve(&v_))
         MostrarDia(ui->Mensual->Fecha());
 }
 
-void TFZentilo::BarraFormatoClick() {
-    Ui::TPaginaNota& p = *ui->PNota->ui;
-    p.BarraNota->setVisible(!p.BarraNota->isVisible());
-    p.BarraNota->setFixedHeight(p.BarraNota1->sizeHint().height() +
-                                p.BarraNota2->sizeHint().height() + 4);
-    p.Nota->setReadOnly(false);
+void TControladorNotaDia::BarraFormatoClick() {
+    pagina_.AlternarBarraFormato();
+    pagina_.Nota()->setReadOnly(false);
 }
 
-void TFZentilo::SeleccionarTodoClick() {
+void TControladorNotaDia::SeleccionarTodoClick() {
     // Selecting is no edit: the pending state of the note stays as it is.
-    ui->PNota->ui->Nota->selectAll();
+    pagina_.Nota()->selectAll();
 }
 
-void TFZentilo::AplicarColorNota(int color) {
+void TControladorNotaDia::AplicarColorNota(int color) {
     TVistaDia& v = VistaDia();
     try {
         v.sesion.PonerColor(color);
@@ -591,29 +529,29 @@ void TFZentilo::AplicarColorNota(int color) {
     ui->Mensual->Refrescar();
 }
 
-void TFZentilo::CambiarColorNotaClick() {
+void TControladorNotaDia::CambiarColorNotaClick() {
     VistaDia();
-    if (!ExisteNota || !ElegirColorNota)
+    if (!v_.ExisteNota || !v_.ElegirColorNota)
         return;
-    if (const std::optional<TColor> color = ElegirColorNota(clWhite))
+    if (const std::optional<TColor> color = v_.ElegirColorNota(clWhite))
         AplicarColorNota(static_cast<int>(*color));
 }
 
-void TFZentilo::ReestablecerColorNotaClick() {
+void TControladorNotaDia::ReestablecerColorNotaClick() {
     VistaDia();
-    if (ExisteNota)
+    if (v_.ExisteNota)
         AplicarColorNota(ColorNotaNinguno);
 }
 
-void TFZentilo::BuscarEnNotaClick() {
+void TControladorNotaDia::BuscarEnNotaClick() {
     TVistaDia& v = VistaDia();
     QString texto = v.ultimaBusqueda;
     if (!Prompter().PedirTexto(QStringLiteral("Buscar"), QStringLiteral("Buscar:"), texto, false,
-                               this) ||
+                               &v_) ||
         texto.isEmpty())
         return;
     v.ultimaBusqueda = texto;
-    TEditorRico& nota = *ui->PNota->ui->Nota;
+    TEditorRico& nota = *pagina_.Nota();
     // From the end of the selection, or from the start when nothing is selected.
     QTextCursor desde = nota.textCursor();
     if (!desde.hasSelection())
@@ -623,14 +561,14 @@ void TFZentilo::BuscarEnNotaClick() {
     BuscarTextoDesde(nota, texto, TOpcionesBusqueda(), desde);
 }
 
-void TFZentilo::BuscarEnTodasLasNotasClick() {
-    if (!Abridores.BusquedaNotas) {
-        Prompter().Informar(MsgModuloNoDisponible, this);
+void TControladorNotaDia::BuscarEnTodasLasNotasClick() {
+    if (!v_.Abridores.BusquedaNotas) {
+        Prompter().Informar(MsgModuloNoDisponible, &v_);
         return;
     }
     // The search reads the stored notes: what was just typed goes there first.
     GuardarNotaPendiente();
-    const TDateTime fecha = Abridores.BusquedaNotas(this);
+    const TDateTime fecha = v_.Abridores.BusquedaNotas(&v_);
     if (fecha <= 0)
         return;
     ui->Mensual->SetFecha(fecha);
@@ -638,13 +576,13 @@ void TFZentilo::BuscarEnTodasLasNotasClick() {
     MostrarDia(fecha);
 }
 
-void TFZentilo::NotaAOtraFecha(bool mover) {
-    if (!Abridores.NotaFecha) {
-        Prompter().Informar(MsgModuloNoDisponible, this);
+void TControladorNotaDia::NotaAOtraFecha(bool mover) {
+    if (!v_.Abridores.NotaFecha) {
+        Prompter().Informar(MsgModuloNoDisponible, &v_);
         return;
     }
     GuardarNotaPendiente();
-    const bool cambiada = Abridores.NotaFecha(this, mover);
+    const bool cambiada = v_.Abridores.NotaFecha(&v_, mover);
     CargarFechasNotas();
     ui->Mensual->Refrescar();
     // After a move the note date has no note any more: the editor shows that.
@@ -652,21 +590,21 @@ void TFZentilo::NotaAOtraFecha(bool mover) {
         MostrarDia(FechaNota());
 }
 
-void TFZentilo::CopiarNotaAOtraFechaClick() {
+void TControladorNotaDia::CopiarNotaAOtraFechaClick() {
     NotaAOtraFecha(false);
 }
 
-void TFZentilo::MoverNotaAOtraFechaClick() {
+void TControladorNotaDia::MoverNotaAOtraFechaClick() {
     NotaAOtraFecha(true);
 }
 
-void TFZentilo::ImprimirNotaClick() {
+void TControladorNotaDia::ImprimirNotaClick() {
     VistaDia();
     // The printout reads the stored note: what was just typed goes there first.
     GuardarNotaPendiente();
-    if (BD)
-        ImprimirNota(*BD, FechaNota(), this);
-    EventosNotaActivos = true;
+    if (v_.BasesDatos())
+        ImprimirNota(*v_.BasesDatos(), FechaNota(), &v_);
+    v_.EventosNotaActivos = true;
 }
 
 namespace {
@@ -681,48 +619,45 @@ QString FicheroParaNota(TDateTime fecha, const QString& titulo, const QString& f
 
 } // namespace
 
-void TFZentilo::GuardarNotaRtfClick() {
+void TControladorNotaDia::GuardarNotaRtfClick() {
     VistaDia();
     const QString ruta =
         FicheroParaNota(FechaNota(), QStringLiteral("Guardar Nota como archivo RTF"),
-                        QStringLiteral("Archivos (*.rtf)"), QStringLiteral("rtf"), this);
+                        QStringLiteral("Archivos (*.rtf)"), QStringLiteral("rtf"), &v_);
     if (ruta.isEmpty())
         return;
     QString error;
-    if (!GuardarNotaRTF(ui->PNota->ui->Nota->Rtf(), ruta, &error))
-        Prompter().MostrarError(error, this);
+    if (!GuardarNotaRTF(pagina_.Nota()->Rtf(), ruta, &error))
+        Prompter().MostrarError(error, &v_);
 }
 
-void TFZentilo::GuardarNotaHtmlClick() {
+void TControladorNotaDia::GuardarNotaHtmlClick() {
     VistaDia();
     const QString ruta =
         FicheroParaNota(FechaNota(), QStringLiteral("Guardar Nota como HTML"),
-                        QStringLiteral("Archivos (*.htm *.html)"), QStringLiteral("htm"), this);
+                        QStringLiteral("Archivos (*.htm *.html)"), QStringLiteral("htm"), &v_);
     if (ruta.isEmpty())
         return;
     TVDRBSFRTFConvert conversor;
-    conversor.RTF = ui->PNota->ui->Nota;
+    conversor.RTF = pagina_.Nota();
     conversor.HTMLFichero = ruta;
     QString error;
     if (!conversor.Convertir(&error))
-        Prompter().MostrarError(error, this);
+        Prompter().MostrarError(error, &v_);
 }
 
-void TFZentilo::NRLabelClick(int numero) {
+void TControladorNotaDia::NRLabelClick(int numero) {
     VistaDia();
-    Ui::TPaginaNota& p = *ui->PNota->ui;
-    const QList<QLabel*> etiquetas = {p.NRLabel1, p.NRLabel2, p.NRLabel3, p.NRLabel4, p.NRLabel5};
-    if (numero < 1 || numero > etiquetas.size() || !BD)
+    if (!v_.BasesDatos())
         return;
-    QLabel* etiqueta = etiquetas[numero - 1];
-    const qint64 id = etiqueta->property("Tag").toLongLong();
+    const qint64 id = pagina_.IdNotaBreve(numero);
     if (id <= 0)
         return;
     if (ConfigUsuario.TXNotas.ConfirmarBorrado &&
         !Prompter().Preguntar(QStringLiteral("¿Desea borrar la nota corta") + QLatin1Char('\n') +
-                                  etiqueta->text() + QStringLiteral(" ?"),
-                              false, this))
+                                  pagina_.TextoNotaBreve(numero) + QStringLiteral(" ?"),
+                              false, &v_))
         return;
-    BD->NotasRapidas.BorrarNotaBreve(id);
+    v_.BasesDatos()->NotasRapidas.BorrarNotaBreve(id);
     MostrarDia(ui->Mensual->Fecha());
 }

@@ -1,4 +1,6 @@
-// The main window's dispatcher, its pages other than the note, moving and the tray.
+#include "Despachador.h"
+
+#include "PosicionVentana.h"
 #include "UZentilo.h"
 
 #include "UBaseDatos.h"
@@ -15,40 +17,18 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
-#include <QStyle>
-#include <QSystemTrayIcon>
-#include <QWheelEvent>
 
 namespace {
 
 const char* const kTag = "Tag";
 
-QSize Pantalla() {
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    return pantalla ? pantalla->size() : QSize(800, 600);
-}
-
-// Off the screen: left = screen width, top = screen height.
-void Aparcar(QWidget& w) {
-    const QSize s = Pantalla();
-    w.move(s.width(), s.height());
-}
-
-void Centrar(QWidget& w) {
-    const QSize s = Pantalla();
-    w.move((s.width() - w.width()) / 2, (s.height() - w.height()) / 2);
-}
-
 } // namespace
 
-void TFZentilo::ConectarMenuPrincipal() {
-    setWindowFlag(Qt::FramelessWindowHint);
-
-    MenuAccionesRapidas = new QMenu(this);
+TDespachador::TDespachador(TFZentilo& ventana, Ui::TFZentilo& formulario)
+    : v_(ventana), ui(&formulario) {
+    MenuAccionesRapidas = new QMenu(&v_);
     MenuAccionesRapidas->setObjectName(QStringLiteral("MenuAccionesRapidas"));
     for (const TAccionRapida& a : AccionesRapidas()) {
         if (a.Salir)
@@ -59,14 +39,14 @@ void TFZentilo::ConectarMenuPrincipal() {
             accion->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key(Qt::Key_F1 + a.TeclaF - 1)));
             accion->setShortcutContext(Qt::WindowShortcut);
             // The shortcuts work with the menu closed.
-            addAction(accion);
+            v_.addAction(accion);
         }
         // Items with a tag are wired with the other senders below.
         if (a.Tag < 0)
             connect(accion, &QAction::triggered, this, [this, a] { AccionRapida(a); });
     }
 
-    MenuSantoral = new QMenu(this);
+    MenuSantoral = new QMenu(&v_);
     MenuSantoral->setObjectName(QStringLiteral("MenuSantoral"));
     QAction* santoral = MenuSantoral->addAction(QStringLiteral("Busqueda en Santoral"));
     santoral->setObjectName(QStringLiteral("AccionBusquedaSantoral"));
@@ -75,7 +55,7 @@ void TFZentilo::ConectarMenuPrincipal() {
 
     for (const TEntradaMenu& e : TablaMenuPrincipal()) {
         for (const QString& nombre : e.Nombres) {
-            QObject* remitente = findChild<QObject*>(nombre);
+            QObject* remitente = v_.findChild<QObject*>(nombre);
             if (!remitente)
                 continue;
             remitente->setProperty(kTag, e.Tag);
@@ -93,26 +73,14 @@ void TFZentilo::ConectarMenuPrincipal() {
         }
     }
     connect(ui->BotonVolverANota, &QAbstractButton::clicked, this,
-            &TFZentilo::BotonVolverANotaClick);
+            &TDespachador::BotonVolverANotaClick);
     connect(ui->BtnVolverHerramientas, &QAbstractButton::clicked, this,
-            &TFZentilo::BtnVolverHerramientasClick);
-    connect(ui->BotonMinimizar, &QAbstractButton::clicked, this, &TFZentilo::BotonMinimizarClick);
+            &TDespachador::BtnVolverHerramientasClick);
     ui->ImagenFondo->installEventFilter(this);
     ui->SantoDia->installEventFilter(this);
-    ui->Mensual->installEventFilter(this);
-
-    Tray = new QSystemTrayIcon(this);
-    Tray->setObjectName(QStringLiteral("Tray"));
-    Tray->setToolTip(NombrePrograma);
-    Tray->setIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
-                                        : windowIcon());
-    connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::DoubleClick)
-            FRestoreFromTray();
-    });
 }
 
-void TFZentilo::MenuPrincipalBotones(QObject* sender) {
+void TDespachador::MenuPrincipalBotones(QObject* sender) {
     if (!sender)
         return;
     const QVariant tag = sender->property(kTag);
@@ -123,9 +91,9 @@ void TFZentilo::MenuPrincipalBotones(QObject* sender) {
     case TDestino::Pagina:
         switch (e->Pagina) {
         case TPagina::Dias:
-            if (BD) {
+            if (v_.BasesDatos()) {
                 try {
-                    ui->PDias->Mostrar(*BD, ui->Mensual->Fecha());
+                    ui->PDias->Mostrar(*v_.BasesDatos(), ui->Mensual->Fecha());
                 } catch (const std::exception& ex) {
                     Registrar(ex, QStringLiteral("Mostrando los días internacionales."));
                 }
@@ -140,7 +108,7 @@ void TFZentilo::MenuPrincipalBotones(QObject* sender) {
             MostrarPagina(ui->PReloj);
             break;
         case TPagina::Clima:
-            MostrarClima();
+            v_.MostrarClima();
             MostrarPagina(ui->PClima);
             break;
         case TPagina::Menu:
@@ -165,7 +133,7 @@ void TFZentilo::MenuPrincipalBotones(QObject* sender) {
     }
     case TDestino::Citas:
         if (AbrirModulo(TModulo::Citas))
-            CargarCitasDiaCompleto();
+            v_.CargarCitasDiaCompleto();
         break;
     case TDestino::Reducida:
         VentanaReducida();
@@ -184,66 +152,67 @@ void TFZentilo::MenuPrincipalBotones(QObject* sender) {
         MostrarAyuda(QStringLiteral("Indice.htm"));
         break;
     case TDestino::CorreoNota:
-        if (ComprobarConexion ? ComprobarConexion() : ConexionInternet())
+        if (v_.ComprobarConexion ? v_.ComprobarConexion() : ConexionInternet())
             AbrirModulo(TModulo::EnvioNotaCorreo);
         else
-            Prompter().Informar(MsgSinConexion, this);
+            Prompter().Informar(MsgSinConexion, &v_);
         break;
     case TDestino::Mes:
         if (ui->Mensual->DiaPulsado)
-            MostrarDia(ui->Mensual->Fecha());
+            v_.MostrarDia(ui->Mensual->Fecha());
         BotonVolverANotaClick();
         break;
     }
 }
 
-void TFZentilo::MostrarPagina(QWidget* pagina) {
+void TDespachador::MostrarPagina(QWidget* pagina) {
     ui->PanelNotas->setCurrentWidget(pagina);
     ui->BotonVolverANota->show();
 }
 
-void TFZentilo::BotonVolverANotaClick() {
+void TDespachador::BotonVolverANotaClick() {
     ui->PanelNotas->setCurrentWidget(ui->PNota);
     ui->BotonVolverANota->hide();
     ui->BtnVolverHerramientas->hide();
 }
 
-void TFZentilo::BtnVolverHerramientasClick() {
+void TDespachador::BtnVolverHerramientasClick() {
     ui->PanelNotas->setCurrentWidget(ui->PMenu);
     ui->BtnVolverHerramientas->hide();
 }
 
-bool TFZentilo::ModuloDisponible(TModulo modulo) {
-    if (Abridores.Disponible(modulo))
+bool TDespachador::ModuloDisponible(TModulo modulo) {
+    if (v_.Abridores.Disponible(modulo))
         return true;
     if (LogErrores)
         LogErrores->X(QStringLiteral("Módulo no disponible en esta versión: ") +
                       NombreModulo(modulo));
-    Prompter().Informar(MsgModuloNoDisponible, this);
+    Prompter().Informar(MsgModuloNoDisponible, &v_);
     return false;
 }
 
-bool TFZentilo::AbrirModulo(TModulo modulo) {
-    const std::function<void(QWidget*)>* abridor = Abridores.Simple(modulo);
+bool TDespachador::AbrirModulo(TModulo modulo) {
+    const std::function<void(QWidget*)>* abridor = v_.Abridores.Simple(modulo);
     if (!abridor || !ModuloDisponible(modulo))
         return false;
     try {
-        (*abridor)(this);
+        (*abridor)(&v_);
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo ") + NombreModulo(modulo) + QLatin1Char('.'));
     }
     return true;
 }
 
-void TFZentilo::AbrirAnual(const TPeticionAnual& peticion) {
-    if (peticion.Pagina == TPaginaAnual::Fechas && !Abridores.ZentiloAnual && Abridores.Fechas) {
+void TDespachador::AbrirAnual(const TPeticionAnual& peticion) {
+    if (peticion.Pagina == TPaginaAnual::Fechas && !v_.Abridores.ZentiloAnual &&
+        v_.Abridores.Fechas) {
         try {
-            Abridores.Fechas(this, peticion.SubPagina);
+            v_.Abridores.Fechas(&v_, peticion.SubPagina);
         } catch (const std::exception& e) {
             Registrar(e, QStringLiteral("Abriendo fechas señaladas."));
         }
         // The holidays may have changed.
-        CargarFestivos();
+        v_.CargarFestivos();
         ui->Mensual->Refrescar();
         return;
     }
@@ -253,7 +222,7 @@ void TFZentilo::AbrirAnual(const TPeticionAnual& peticion) {
     p.Fecha = ui->Mensual->Fecha();
     TDateTime elegida = 0;
     try {
-        elegida = Abridores.ZentiloAnual(this, p);
+        elegida = v_.Abridores.ZentiloAnual(&v_, p);
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo Zentilo anual."));
     }
@@ -261,56 +230,56 @@ void TFZentilo::AbrirAnual(const TPeticionAnual& peticion) {
         return;
     if (FechaAnualElegida(elegida))
         ui->Mensual->SetFecha(elegida);
-    MostrarDia(ui->Mensual->Fecha());
+    v_.MostrarDia(ui->Mensual->Fecha());
 }
 
-void TFZentilo::AccionRapida(const TAccionRapida& accion) {
+void TDespachador::AccionRapida(const TAccionRapida& accion) {
     if (accion.Salir) {
-        BotonSalirClick();
+        v_.BotonSalirClick();
         return;
     }
     AbrirAnual(accion.Peticion);
     if (accion.Peticion.DevuelveFecha) {
         // The special dates may have changed in the year calendar.
-        CargarFestivos();
+        v_.CargarFestivos();
         ui->Mensual->Refrescar();
     }
 }
 
-void TFZentilo::VentanaReducida() {
+void TDespachador::VentanaReducida() {
     if (!ModuloDisponible(TModulo::Minimo))
         return;
     const TColor color = QColorAColor(ui->HoyDia->palette().color(QPalette::WindowText));
-    GuardarNotaPendiente();
-    EventosNotaActivos = false;
-    Aparcar(*this);
+    v_.GuardarNotaPendiente();
+    v_.EventosNotaActivos = false;
+    AparcarVentana(v_);
     bool cerrarPrograma = false;
     try {
-        cerrarPrograma = Abridores.Minimo(this, color, ui->Mensual->Fecha());
+        cerrarPrograma = v_.Abridores.Minimo(&v_, color, ui->Mensual->Fecha());
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo la ventana reducida."));
     }
     if (cerrarPrograma) {
-        Terminar(true);
+        v_.Terminar(true);
         return;
     }
-    Centrar(*this);
-    EventosNotaActivos = true;
+    CentrarVentana(v_);
+    v_.EventosNotaActivos = true;
 }
 
-void TFZentilo::AbrirBackup() {
+void TDespachador::AbrirBackup() {
     if (QFileInfo(DirPrograma + QStringLiteral("Backup")).isFile())
         AbrirModulo(TModulo::Backup);
     else
         Prompter().Avisar(
-            MsgUtilidadAusente(QStringLiteral("Backup"), ConfigUsuario.TXInicio.WebSoporte), this);
+            MsgUtilidadAusente(QStringLiteral("Backup"), ConfigUsuario.TXInicio.WebSoporte), &v_);
 }
 
-void TFZentilo::AbrirSoporte() {
+void TDespachador::AbrirSoporte() {
     const QString programa = DirPrograma + QStringLiteral("Soporte");
     if (!QFileInfo(programa).isFile()) {
         Prompter().Avisar(
-            MsgUtilidadAusente(QStringLiteral("Soporte"), ConfigUsuario.TXInicio.WebSoporte), this);
+            MsgUtilidadAusente(QStringLiteral("Soporte"), ConfigUsuario.TXInicio.WebSoporte), &v_);
         return;
     }
     // Soporte reads the log: it gets this run on disk, and what follows goes under a new header.
@@ -331,96 +300,34 @@ void TFZentilo::AbrirSoporte() {
     }
 }
 
-QString TFZentilo::FondoExistente() {
-    const QString escritorio = FondoEscritorio ? FondoEscritorio() : LeerFondoEscritorio();
+QString TDespachador::FondoExistente() {
+    const QString escritorio = v_.FondoEscritorio ? v_.FondoEscritorio() : LeerFondoEscritorio();
     const QString ruta = FondoParaCalendario(escritorio, ConfigUsuario.TXFondo.Ubicacion);
     return !ruta.isEmpty() && QFileInfo(ruta).isFile() ? ruta : QString();
 }
 
-void TFZentilo::AbrirFondo() {
+void TDespachador::AbrirFondo() {
     if (!FondoExistente().isEmpty())
         AbrirModulo(TModulo::FondoPantalla);
     else
-        Prompter().Informar(MsgSinFondo, this);
+        Prompter().Informar(MsgSinFondo, &v_);
 }
 
-void TFZentilo::RefrescarFondo() {
-    if (ModoPortable || !ConfigUsuario.TXFondo.Activado || !Abridores.AplicarFondo)
+void TDespachador::RefrescarFondo() {
+    if (ModoPortable || !ConfigUsuario.TXFondo.Activado || !v_.Abridores.AplicarFondo)
         return;
     try {
         if (!FondoExistente().isEmpty())
-            Abridores.AplicarFondo(this);
+            v_.Abridores.AplicarFondo(&v_);
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Crear Fondo (3272)"));
     }
 }
 
-void TFZentilo::BotonMinimizarClick() {
-    if (!BandejaDisponible()) {
-        // Without a tray the window would have no way back: an ordinary minimise.
-        PosicionAntesBandeja = pos();
-        showMinimized();
-        return;
-    }
-    EnviarABandeja();
-}
-
-void TFZentilo::MostrarEnBandeja() {
-    Aparcar(*this);
-    if (Tray)
-        Tray->show();
-}
-
-void TFZentilo::FRestoreFromTray() {
-    enBandeja_ = false;
-    if (Tray)
-        Tray->hide();
-    showNormal();
-    const TPasswordUsuario r =
-        BD ? PedirPasswordUsuario(*BD, QStringLiteral("Zentilo")) : TPasswordUsuario::Satisfecho;
-    if (r != TPasswordUsuario::Satisfecho) {
-        Terminar(true);
-        return;
-    }
-    if (PosicionAntesBandeja == QPoint(0, 0))
-        Centrar(*this);
-    else
-        move(PosicionAntesBandeja);
-    raise();
-    activateWindow();
-}
-
-void TFZentilo::ArrastrarFondo(QEvent* evento) {
-    auto* raton = static_cast<QMouseEvent*>(evento);
-    const QPoint punto = raton->position().toPoint();
-    switch (evento->type()) {
-    case QEvent::MouseButtonPress:
-        if (raton->button() == Qt::LeftButton)
-            puntoArrastre_ = punto;
-        break;
-    case QEvent::MouseButtonRelease:
-        puntoArrastre_ = QPoint(-1, -1);
-        break;
-    case QEvent::MouseMove:
-        if ((raton->buttons() & Qt::LeftButton) && puntoArrastre_ != QPoint(-1, -1)) {
-            const QPoint paso(PasoArrastre(punto.x() - puntoArrastre_.x()),
-                              PasoArrastre(punto.y() - puntoArrastre_.y()));
-            if (!paso.isNull())
-                move(pos() + paso);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-bool TFZentilo::eventFilter(QObject* objeto, QEvent* evento) {
+bool TDespachador::eventFilter(QObject* objeto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
     if (objeto == ui->ImagenFondo) {
-        if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease ||
-            tipo == QEvent::MouseMove)
-            ArrastrarFondo(evento);
-        else if (tipo == QEvent::ContextMenu) {
+        if (tipo == QEvent::ContextMenu) {
             MenuAccionesRapidas->popup(static_cast<QContextMenuEvent*>(evento)->globalPos());
             return true;
         }
@@ -430,17 +337,6 @@ bool TFZentilo::eventFilter(QObject* objeto, QEvent* evento) {
         if (tipo == QEvent::ContextMenu) {
             MenuSantoral->popup(static_cast<QContextMenuEvent*>(evento)->globalPos());
             return true;
-        }
-        return false;
-    }
-    if (objeto == ui->Mensual) {
-        if (tipo == QEvent::Wheel) {
-            const int meses = MesesPorRueda(static_cast<QWheelEvent*>(evento)->angleDelta().y());
-            if (meses != 0) {
-                // Only the month shown moves; the note stays on its own date.
-                ui->Mensual->SetFecha(TVDRMesModelo::DesplazarMeses(ui->Mensual->Fecha(), meses));
-                return true;
-            }
         }
         return false;
     }
@@ -454,5 +350,5 @@ bool TFZentilo::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
     }
-    return QWidget::eventFilter(objeto, evento);
+    return QObject::eventFilter(objeto, evento);
 }

@@ -1,0 +1,94 @@
+// The main window's start-up and its one orderly shutdown: the databases opened, the start
+// decided (reduced window, password, tray), the window completed with its pictures, lists and
+// pages, the start-up workers; at the end the note saved, the settings written and the backup
+// at exit started.
+#pragma once
+
+#include "UArranque.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QThread;
+class TBasesDatos;
+class TFZentilo;
+
+namespace Ui {
+class TFZentilo;
+}
+
+// The pictures the start-up loader decodes from "vdrg.rcc", by group (a picture missing from
+// the bundle stays null); the window sets them on its controls.
+struct TGraficosInicio {
+    QList<QImage> Botones; // 27: the nine main buttons' first, second and third pictures
+    QList<QImage> Rapidas16;
+    QList<QImage> Lista16;
+    QList<QImage> Lista32;
+    QList<QImage> Reloj;
+    QList<QImage> Sueltas; // USBIndicador, ImagenDia, BotonVolverANota, BtnVolverHerramientas
+    TFallos Fallos;        // missing pictures, one entry per group with its context
+};
+// Bundle of the pictures the main window loads at start-up.
+inline const QString BibliotecaGraficos = QStringLiteral("vdrg.rcc");
+// Decodes the start-up pictures of dirPrograma's "vdrg.rcc"; nothing when it cannot be loaded.
+TGraficosInicio CargarGraficosInicio(const QString& dirPrograma);
+
+class TInicioCierre : public QObject {
+public:
+    // argumentos: the command line without the program.
+    TInicioCierre(TFZentilo& ventana, Ui::TFZentilo& ui, const QStringList& argumentos);
+    ~TInicioCierre() override;
+
+    // The window's creation: parked off-screen, the data opened, the start decided.
+    void FormCreate();
+    // How the window shows itself once created (the main block calls it).
+    void MostrarInicial();
+    // Runs the shutdown once: settings written, backup at exit started; cerrar ends the program.
+    void Terminar(bool cerrar);
+    // Makes the program end without other work; also from inside the window's creation.
+    void CerrarAplicacion();
+    // The window's end: the start-up workers waited for, Data.db closed.
+    void Finalizar();
+
+    // True once the end was asked for (the main block then skips the message loop).
+    bool CierrePedido() const { return cierrePedido_; }
+    const TModoInicio& ModoInicio() const { return modo_; }
+    // Data.db and Zentilo.cdb, open from creation to the shutdown (null before).
+    TBasesDatos* BasesDatos() const { return BD.get(); }
+    // The clock page shows the settings (only then does it speak for them).
+    bool RelojCargado() const { return relojCargado_; }
+
+private:
+    // Creates or opens Data.db and opens Zentilo.cdb; false when the program must end.
+    bool AbrirDatos();
+    // The start-up password; false (and Terminando set) when wrong or cancelled.
+    bool PedirPassword();
+    // First run: the welcome notes of today and tomorrow, then PrimeraVez cleared.
+    void NotasBienvenida();
+    // The rest of the window once the start is decided: pictures, lists, skin and pages.
+    void CompletarVentana();
+    // The month control's look and options from the settings.
+    void AspectoMensual();
+    void OpcionesMensual();
+    // The clock and the clock page, with the time servers of Zentilo.cdb.
+    void CargarReloj();
+    // Start-up pictures decoded on a worker, set on the controls here.
+    void IniciarHiloCargaGraficos();
+    void PonerGraficos(const TGraficosInicio& graficos);
+    // Start-up house-keeping on a worker: only file work there, the log written here.
+    void IniciarHiloInicio();
+
+    TFZentilo& v_;
+    Ui::TFZentilo* ui;
+    std::unique_ptr<TBasesDatos> BD;
+    QThread* HiloCargaGraficos = nullptr;
+    QThread* HiloInicio = nullptr;
+    QStringList argumentos_;
+    TModoInicio modo_;
+    bool cierrePedido_ = false;
+    bool relojCargado_ = false;
+};
