@@ -66,6 +66,7 @@ int BloquePrincipal(QApplication& app) {
         return 0;
     ventana.MostrarInicial();
     AplicarAutoSalida(&ventana);
+    AvisarListo(&ventana);
     return app.exec();
 }
 

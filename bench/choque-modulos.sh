@@ -5,7 +5,8 @@
 # through the sqlcipher shell, and the data must equal a clean replay of the actions the
 # driver reported done, or of those and the one under way: every action whole or not at all.
 # Usage: bench/choque-modulos.sh [build-rel] [runs per module] [modules...]
-# Prints one line per run and a summary; exit status 1 when a run split or corrupted anything.
+# Prints one line per run and a summary; exit status 1 when a run split or corrupted anything,
+# or when its check could not be made ("comprobación fallida": a dump or a replay failed).
 set -uo pipefail
 DRIVER=$(cd "${1:-build-rel}" && pwd)/bench/ChoqueModulos
 RUNS=${2:-30}
@@ -36,6 +37,7 @@ replay() {
 partidas=0
 corruptas=0
 fallos=0
+comprobaciones=0
 for modulo in "${MODULOS[@]}"; do
     rm -rf "$TMP/inicial"
     "$DRIVER" "$TMP/inicial" "$modulo" 0 >/dev/null || { echo "$modulo: no se pudo preparar" >&2; exit 2; }
@@ -65,10 +67,20 @@ for modulo in "${MODULOS[@]}"; do
         n=$(tail -1 "$TMP/hechas")
         n=${n:-0}
         integridad=$(sql_datos "$TMP/run/Data.db" "PRAGMA integrity_check;" | head -1)
-        "$DRIVER" "$TMP/run" "$modulo" --volcar >"$TMP/muerto" 2>&1
-        if cmp -s "$TMP/muerto" <(replay "$modulo" "$n"); then
+        # A dump or a replay that fails proves nothing about the data: it is counted apart,
+        # never as a half-done action.
+        if ! "$DRIVER" "$TMP/run" "$modulo" --volcar >"$TMP/muerto" 2>"$TMP/volcado.err"; then
+            estado="COMPROBACIÓN FALLIDA: no se pudo volcar lo que dejó ($(head -c 300 "$TMP/volcado.err"))"
+            comprobaciones=$((comprobaciones + 1))
+        elif ! replay "$modulo" "$n" >"$TMP/limpia" 2>"$TMP/replay.err"; then
+            estado="COMPROBACIÓN FALLIDA: la repetición de $n acciones falló ($(head -c 300 "$TMP/replay.err"))"
+            comprobaciones=$((comprobaciones + 1))
+        elif cmp -s "$TMP/muerto" "$TMP/limpia"; then
             estado="$n acciones enteras"
-        elif cmp -s "$TMP/muerto" <(replay "$modulo" $((n + 1))); then
+        elif ! replay "$modulo" $((n + 1)) >"$TMP/limpia" 2>"$TMP/replay.err"; then
+            estado="COMPROBACIÓN FALLIDA: la repetición de $((n + 1)) acciones falló ($(head -c 300 "$TMP/replay.err"))"
+            comprobaciones=$((comprobaciones + 1))
+        elif cmp -s "$TMP/muerto" "$TMP/limpia"; then
             estado="$n acciones enteras y la $((n + 1)) también"
         else
             estado="A MEDIAS tras la acción $n"
@@ -78,5 +90,5 @@ for modulo in "${MODULOS[@]}"; do
         echo "$modulo $i: $estado, integridad $integridad"
     done
 done
-echo "RESUMEN|módulos ${MODULOS[*]}|ejecuciones $((RUNS * ${#MODULOS[@]}))|a medias $partidas|corrupciones $corruptas|fallos $fallos"
-[ $((partidas + corruptas + fallos)) -eq 0 ]
+echo "RESUMEN|módulos ${MODULOS[*]}|ejecuciones $((RUNS * ${#MODULOS[@]}))|a medias $partidas|corrupciones $corruptas|fallos $fallos|comprobación fallida $comprobaciones"
+[ $((partidas + corruptas + fallos + comprobaciones)) -eq 0 ]

@@ -4,6 +4,8 @@
 # After every kill: "PRAGMA integrity_check" must answer ok through the sqlcipher shell, the
 # program must start again without a question (ZENTILO_AUTOEXIT=1: every message it would show
 # goes to stderr) and every word typed more than 1 s before the kill must be in the note.
+# Typing starts only once the program says its window is ready (ZENTILO_LISTO) and its own
+# window has the keyboard; a run where it never gets it is counted apart ("sin teclado").
 # Usage: bench/choque.sh [build-rel/bin] [runs]        (make crash-test)
 # Prints one line per run and a summary; exit status 1 when a run lost or corrupted anything.
 set -uo pipefail
@@ -60,13 +62,23 @@ perdidas=0
 corruptas=0
 preguntas=0
 fallos=0
+sinfoco=0
 for i in $(seq 1 "$RUNS"); do
     # From a folder of its own with core dumps on: a start-up that aborts leaves its stack.
-    (cd "$TMP/nucleo" && ulimit -c unlimited && exec "$BIN/Zentilo" >/dev/null 2>"$TMP/run.err") &
+    rm -f "$TMP/listo"
+    (cd "$TMP/nucleo" && ulimit -c unlimited && ZENTILO_LISTO="$TMP/listo" exec "$BIN/Zentilo" >/dev/null 2>"$TMP/run.err") &
     ZPID=$!
     ventana=""
+    # The program writes ZENTILO_LISTO once its window is shown and its start-up events have
+    # run: keys typed earlier may wait in the queue past the kill without the program at fault.
+    for _ in $(seq 600); do
+        kill -0 "$ZPID" 2>/dev/null || break
+        [ -s "$TMP/listo" ] && break
+        sleep 0.1
+    done
     # The main window by its title, once it has its own size (it is mapped small first).
     for _ in $(seq 300); do
+        [ -s "$TMP/listo" ] || break
         kill -0 "$ZPID" 2>/dev/null || break
         ventana=$(xdotool search --onlyvisible --pid "$ZPID" --name '^Zentilo Principal$' 2>/dev/null | head -1)
         if [ -n "$ventana" ]; then
@@ -90,12 +102,24 @@ for i in $(seq 1 "$RUNS"); do
         ZPID=""
         continue
     fi
-    sleep 0.5
-    # Into today's note (the editor fills the lower right of the main window) and to its end.
-    xdotool mousemove --window "$ventana" $((WIDTH * ${NOTA_X:-70} / 100)) $((HEIGHT * ${NOTA_Y:-75} / 100)) click 1
-    sleep 0.2
-    # Which X window has the keyboard when the typing starts (a lost run says it).
-    foco=$(xdotool getwindowfocus -f 2>/dev/null)
+    # Into today's note (the editor fills the lower right of the main window) and to its end;
+    # the keys go nowhere until the program's own window has the keyboard, so the click is
+    # repeated until it has.
+    for intento in $(seq 10); do
+        xdotool mousemove --window "$ventana" $((WIDTH * ${NOTA_X:-70} / 100)) $((HEIGHT * ${NOTA_Y:-75} / 100)) click 1
+        sleep 0.2
+        foco=$(xdotool getwindowfocus -f 2>/dev/null)
+        [ "$(xdotool getwindowpid "$foco" 2>/dev/null)" = "$ZPID" ] && break
+        foco=""
+        sleep 0.3
+    done
+    if [ -z "$foco" ]; then
+        kill -9 "$ZPID" 2>/dev/null; wait "$ZPID" 2>/dev/null
+        ZPID=""
+        echo "ejecución $i: la ventana principal no tomó el teclado tras $intento clics" >&2
+        sinfoco=$((sinfoco + 1))
+        continue
+    fi
     xdotool key ctrl+End
     # Words typed until the kill, each with the moment it was finished.
     : > "$TMP/palabras"
@@ -141,7 +165,7 @@ for i in $(seq 1 "$RUNS"); do
     [ "$integridad" = ok ] || corruptas=$((corruptas + 1))
     if [ -n "$faltan" ]; then
         perdidas=$((perdidas + 1))
-        linea="$linea, FALTAN:$faltan (foco en $foco, ventana $ventana)"
+        linea="$linea, FALTAN:$faltan (foco en $foco tras $intento clics, ventana $ventana)"
     fi
     if [ $estado -ne 0 ] || [ -n "$nuevas" ]; then
         preguntas=$((preguntas + 1))
@@ -149,5 +173,5 @@ for i in $(seq 1 "$RUNS"); do
     fi
     echo "$linea"
 done
-echo "RESUMEN|ejecuciones $RUNS|pérdidas $perdidas|corrupciones $corruptas|rearranques con pregunta o fallo $preguntas|sin ventana $fallos"
-[ $((perdidas + corruptas + preguntas + fallos)) -eq 0 ]
+echo "RESUMEN|ejecuciones $RUNS|pérdidas $perdidas|corrupciones $corruptas|rearranques con pregunta o fallo $preguntas|sin ventana $fallos|sin teclado $sinfoco"
+[ $((perdidas + corruptas + preguntas + fallos + sinfoco)) -eq 0 ]

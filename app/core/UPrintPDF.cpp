@@ -152,8 +152,12 @@ void TPrintPDF::Dibujar(int x, int y, const QImage& imagen, bool indexada) {
     Linea(o, "/Width " + N(imagen.width()));
     Linea(o, "/Height " + N(imagen.height()));
     if (indexada) {
-        const QImage ind =
-            imagen.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+        // A page already reduced to 8 bits is taken as it is: reducing it again costs as much
+        // as the deflate of its pixels.
+        const QImage ind = imagen.format() == QImage::Format_Indexed8
+                               ? imagen
+                               : imagen.convertToFormat(QImage::Format_RGB32)
+                                     .convertToFormat(QImage::Format_Indexed8);
         QByteArray paleta;
         const QList<QRgb> colores = ind.colorTable();
         for (int i = 0; i < 256; ++i) {

@@ -2,7 +2,9 @@
 
 #include "autosalida.h"
 #include "cajamensaje.h"
+#include "vdrfichero.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,6 +12,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 std::unique_ptr<TPrompter>& Actual() {
@@ -28,28 +31,46 @@ bool ModoAutoSalida() {
 }
 
 namespace {
-class TCierreAlMostrar : public QObject {
+// Runs its action once, when the window is first shown and the events queued until then
+// (its layout, its first paint) have been handled.
+class TAlMostrarse : public QObject {
 public:
-    using QObject::QObject;
+    TAlMostrarse(QWidget* ventana, std::function<void()> accion)
+        : QObject(ventana), accion_(std::move(accion)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show) {
-            auto* w = static_cast<QWidget*>(o);
-            QTimer::singleShot(0, w, [w] { w->close(); });
+            QTimer::singleShot(0, o, accion_);
             o->removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
+
+private:
+    std::function<void()> accion_;
 };
+
+void AlMostrarse(QWidget* ventana, const std::function<void()>& accion) {
+    if (ventana->isVisible())
+        QTimer::singleShot(0, ventana, accion);
+    else
+        ventana->installEventFilter(new TAlMostrarse(ventana, accion));
+}
 } // namespace
 
 void AplicarAutoSalida(QWidget* ventanaPrincipal) {
     if (!ModoAutoSalida() || !ventanaPrincipal)
         return;
-    if (ventanaPrincipal->isVisible())
-        QTimer::singleShot(0, ventanaPrincipal, [ventanaPrincipal] { ventanaPrincipal->close(); });
-    else
-        ventanaPrincipal->installEventFilter(new TCierreAlMostrar(ventanaPrincipal));
+    AlMostrarse(ventanaPrincipal, [ventanaPrincipal] { ventanaPrincipal->close(); });
+}
+
+void AvisarListo(QWidget* ventanaPrincipal) {
+    const QString fichero = qEnvironmentVariable("ZENTILO_LISTO");
+    if (fichero.isEmpty() || !ventanaPrincipal)
+        return;
+    AlMostrarse(ventanaPrincipal, [fichero] {
+        GuardarFicheroAtomico(fichero, QByteArray::number(QCoreApplication::applicationPid()));
+    });
 }
 
 TPrompter& Prompter() {

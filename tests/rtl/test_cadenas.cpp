@@ -1,6 +1,7 @@
 #include "entorno.h"
 #include "vdrcadenas.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <QBuffer>

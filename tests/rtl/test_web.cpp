@@ -5,6 +5,7 @@
 #include "vdrmetar.h"
 #include "vdrweb.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

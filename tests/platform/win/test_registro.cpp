@@ -1,6 +1,7 @@
 #include "entorno.h"
 #include "vdrregistro.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
