@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <QProcess>
 
 namespace {
