@@ -1,5 +1,6 @@
 #include "UZentilo.h"
 
+#include "ArranqueRapido.h"
 #include "OfertaActualizacion.h"
 #include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
@@ -30,7 +31,6 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
-#include <future>
 #include <stdexcept>
 
 TFZentilo* FZentilo = nullptr;
@@ -46,6 +46,8 @@ QSize TamanoPantalla() {
 
 TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TFZentilo>()), argumentos_(argumentos) {
+    BD = std::make_unique<TBasesDatos>();
+    apertura_ = std::make_unique<TAperturaAdelantada>(*BD);
     ui->setupUi(this);
     FZentilo = this;
     connect(ui->BotonSalir, &QAbstractButton::clicked, this, &TFZentilo::BotonSalirClick);
@@ -348,15 +350,10 @@ void TFZentilo::PonerGraficos(const TGraficosInicio& g) {
 }
 
 bool TFZentilo::AbrirDatos() {
-    BD = std::make_unique<TBasesDatos>();
-    // Zentilo.cdb's key derivation runs on another core beside Data.db's; it is waited for
-    // before anything reads it. A start that ends early leaves it closed, as it was.
-    std::future<void> bca = std::async(std::launch::async, [bd = BD.get()] { bd->AbrirBCA(); });
-    const auto sinBCA = [&] {
-        bca.wait();
-        BD->CerrarBCA();
-    };
-    const TDatosExistentes datos = BD->ExaminarBDUS();
+    // Both opens began on workers when the window was created (ArranqueRapido.h).
+    const std::unique_ptr<TAperturaAdelantada> apertura = std::move(apertura_);
+    const auto sinBCA = [&] { apertura->SinBCA(); };
+    const TDatosExistentes datos = apertura->Examinada();
     if (datos.Estado != TEstadoDatos::Actual && datos.Estado != TEstadoDatos::Nueva)
         sinBCA();
     if (datos.Estado == TEstadoDatos::Ilegible) {
@@ -393,7 +390,7 @@ bool TFZentilo::AbrirDatos() {
         Terminar(true);
         return false;
     }
-    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { bca.get(); });
+    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { apertura->EsperarBCA(); });
     NotasBienvenida();
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });

@@ -27,6 +27,7 @@ class QThread;
 class QTimer;
 class TVDRAlarm;
 class TBasesDatos;
+class TAperturaAdelantada;
 
 namespace Ui {
 class TFZentilo;
@@ -279,6 +280,8 @@ private:
     void IniciarHiloInicio();
 
     std::unique_ptr<TBasesDatos> BD;
+    // Both databases begin to open before the forms are built (gone once AbrirDatos ran).
+    std::unique_ptr<TAperturaAdelantada> apertura_;
     QThread* HiloCargaGraficos = nullptr;
     QThread* HiloInicio = nullptr;
     QStringList argumentos_;
