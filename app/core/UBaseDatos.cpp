@@ -71,7 +71,8 @@ void CompletarIndicesDataDB(TVDBDatabase& bd) {
     // Indexes that came after their tables; each speeds a read up and nothing needs it, so a
     // file that cannot take one (read-only, full disk) still opens.
     static const std::pair<const char*, const char*> posteriores[] = {
-        {"Notas", "IDXNotasColor"}, // the month's note markers without reading the notes
+        {"Notas", "IDXNotasColor"},       // the month's note markers without reading the notes
+        {"Citas", "IDXCitasDiaCompleto"}, // the month's all-day appointments, not every one
     };
     for (const auto& [tabla, indice] : posteriores) {
         const TTablaEsquema* t = TablaEsquemaDataDB(QString::fromLatin1(tabla));

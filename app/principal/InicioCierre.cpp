@@ -1,5 +1,6 @@
 #include "InicioCierre.h"
 
+#include "ArranqueRapido.h"
 #include "Bandeja.h"
 #include "ControladorNotaDia.h"
 #include "Despachador.h"
@@ -33,12 +34,14 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <future>
 #include <stdexcept>
 
 TInicioCierre::TInicioCierre(TFZentilo& ventana, Ui::TFZentilo& formulario,
                              const QStringList& argumentos)
-    : v_(ventana), ui(&formulario), argumentos_(argumentos) {}
+    : v_(ventana), ui(&formulario), argumentos_(argumentos) {
+    BD = std::make_unique<TBasesDatos>();
+    apertura_ = std::make_unique<TAperturaAdelantada>(*BD);
+}
 
 TInicioCierre::~TInicioCierre() = default;
 
@@ -334,15 +337,10 @@ void TInicioCierre::PonerGraficos(const TGraficosInicio& g) {
 }
 
 bool TInicioCierre::AbrirDatos() {
-    BD = std::make_unique<TBasesDatos>();
-    // Zentilo.cdb's key derivation runs on another core beside Data.db's; it is waited for
-    // before anything reads it. A start that ends early leaves it closed, as it was.
-    std::future<void> bca = std::async(std::launch::async, [bd = BD.get()] { bd->AbrirBCA(); });
-    const auto sinBCA = [&] {
-        bca.wait();
-        BD->CerrarBCA();
-    };
-    const TDatosExistentes datos = BD->ExaminarBDUS();
+    // Both opens began on workers when the window was created (ArranqueRapido.h).
+    const std::unique_ptr<TAperturaAdelantada> apertura = std::move(apertura_);
+    const auto sinBCA = [&] { apertura->SinBCA(); };
+    const TDatosExistentes datos = apertura->Examinada();
     if (datos.Estado != TEstadoDatos::Actual && datos.Estado != TEstadoDatos::Nueva)
         sinBCA();
     if (datos.Estado == TEstadoDatos::Ilegible) {
@@ -379,7 +377,7 @@ bool TInicioCierre::AbrirDatos() {
         Terminar(true);
         return false;
     }
-    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { bca.get(); });
+    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { apertura->EsperarBCA(); });
     NotasBienvenida();
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QThread;
+class TAperturaAdelantada;
 class TBasesDatos;
 class TFZentilo;
 
@@ -85,6 +86,8 @@ private:
     TFZentilo& v_;
     Ui::TFZentilo* ui;
     std::unique_ptr<TBasesDatos> BD;
+    // Both databases begin to open before the forms are built (gone once AbrirDatos ran).
+    std::unique_ptr<TAperturaAdelantada> apertura_;
     QThread* HiloCargaGraficos = nullptr;
     QThread* HiloInicio = nullptr;
     QStringList argumentos_;

@@ -14,6 +14,8 @@ TFZentilo* FZentilo = nullptr;
 
 TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TFZentilo>()) {
+    // Created before the forms: it starts opening both databases on workers at once.
+    inicio_ = std::make_unique<TInicioCierre>(*this, *ui, argumentos);
     ui->setupUi(this);
     FZentilo = this;
     notaDia_ = std::make_unique<TControladorNotaDia>(*this, *ui);
@@ -26,7 +28,6 @@ TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     connect(ui->BotonMinimizar, &QAbstractButton::clicked, this,
             [this] { bandeja_->BotonMinimizarClick(); });
     CrearTemporizadores();
-    inicio_ = std::make_unique<TInicioCierre>(*this, *ui, argumentos);
     inicio_->FormCreate();
 }
 

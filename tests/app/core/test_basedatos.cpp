@@ -52,7 +52,7 @@ TEST_F(BaseDatos, UnaBaseNuevaTieneTodoElEsquemaSegunElShell) {
               "41");
     EXPECT_EQ(Consulta("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE "
                        "'sqlite_%';"),
-              "48");
+              "49");
     EXPECT_EQ(Consulta("SELECT Version, length(Codigo) FROM Version;"), "21|17");
     EXPECT_EQ(Consulta("SELECT PrimeraVez, PASS, PASSCONTRAS FROM Usuario;"), "1||");
     EXPECT_EQ(Consulta("SELECT count(*), min(CLASE) FROM CitasClases WHERE ID > 6;"), "10|...");
@@ -121,11 +121,18 @@ TEST_F(BaseDatos, AbrirCreaLasTablasQueFaltan) {
 
 TEST_F(BaseDatos, AbrirAnadeLosIndicesQueUnaVersionAnteriorNoTenia) {
     ASSERT_TRUE(bases.CrearBaseDatos());
-    Consulta("DROP INDEX IDXNotasColor;");
+    Consulta("DROP INDEX IDXNotasColor; DROP INDEX IDXCitasDiaCompleto;");
     bases.AbrirBDUS();
     bases.CerrarBDUS();
-    EXPECT_EQ(Consulta("SELECT sql FROM sqlite_master WHERE name = 'IDXNotasColor';"),
-              "CREATE INDEX \"IDXNotasColor\" ON \"Notas\" (\"Fecha\", \"Color\")");
+    const std::pair<const char*, const char*> indices[] = {
+        {"IDXNotasColor", "CREATE INDEX \"IDXNotasColor\" ON \"Notas\" (\"Fecha\", \"Color\")"},
+        {"IDXCitasDiaCompleto",
+         "CREATE INDEX \"IDXCitasDiaCompleto\" ON \"Citas\" (\"DIACOMPLETO\")"},
+    };
+    for (const auto& [nombre, sentencia] : indices)
+        EXPECT_EQ(
+            Consulta(QByteArray("SELECT sql FROM sqlite_master WHERE name = '") + nombre + "';"),
+            sentencia);
     // Opened again, nothing is created twice.
     bases.AbrirBDUS();
     EXPECT_FALSE(EnLog(QStringLiteral("Creando índice")));

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -280,6 +281,29 @@ TEST_F(Dia, MarcasDelMesEnElOrdenDeLasFilasSinLeerLasNotas) {
                         [&](const TSentenciaVdr& f) { plan += f.ValorCrudo(3).toString(); });
     EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX IDXNotasColor")))
         << plan.toStdString();
+}
+
+TEST_F(Dia, CitasDeDiaCompletoDelMesSinRecorrerTodasLasCitas) {
+    // An all-day appointment among ordinary ones: only it reaches the month's list.
+    for (const auto& [comienzo, diaCompleto, notas] :
+         {std::tuple{lunes, false, "reunión"}, std::tuple{martes, true, "viaje"},
+          std::tuple{martes + 0.5, false, "comida"}}) {
+        bd.Citas.Append();
+        bd.Citas.FieldByName(QStringLiteral("COMIENZO")).Set(comienzo);
+        bd.Citas.FieldByName(QStringLiteral("DIACOMPLETO")).Set(diaCompleto);
+        bd.Citas.FieldByName(QStringLiteral("NOTAS")).Set(QString::fromUtf8(notas));
+        bd.Citas.Post();
+    }
+    v.CargarCitasDiaCompleto();
+    EXPECT_EQ(p.Mensual->EventosEspeciales.Lista,
+              QStringList{FormatoFecha(martes) + QStringLiteral("viaje")});
+    // The index answers which rows to read: a long-time user's appointments are not all read.
+    QString plan;
+    bd.BDUS.RecorrerSQL(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT COMIENZO, NOTAS FROM Citas WHERE DIACOMPLETO = ? "
+                       "ORDER BY ID"),
+        {true}, [&](const TSentenciaVdr& f) { plan += f.ValorCrudo(3).toString(); });
+    EXPECT_TRUE(plan.contains(QStringLiteral("INDEX IDXCitasDiaCompleto"))) << plan.toStdString();
 }
 
 TEST_F(Dia, ComandosActuanSobreLaFechaDeLaNotaAunqueElMesSeMueva) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace {
 
 // A source of fixed entries, as a test writes them.

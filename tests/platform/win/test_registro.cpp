@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {

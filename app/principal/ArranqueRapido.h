@@ -1,0 +1,32 @@
+// Start-up work moved off the main thread's path to the window.
+#pragma once
+
+#include "UArranque.h"
+
+#include <future>
+
+class TBasesDatos;
+
+// Data.db's examination and Zentilo.cdb's opening, begun on other cores while the window's
+// forms are built: each open derives its key (tens of milliseconds of hashing) before its
+// first read. The databases are touched by nobody else until their part was waited for.
+class TAperturaAdelantada {
+public:
+    explicit TAperturaAdelantada(TBasesDatos& bd);
+    // Waits for whatever still runs.
+    ~TAperturaAdelantada();
+    TAperturaAdelantada(const TAperturaAdelantada&) = delete;
+    TAperturaAdelantada& operator=(const TAperturaAdelantada&) = delete;
+
+    // What ExaminarBDUS found (Data.db left open when it is current).
+    TDatosExistentes Examinada();
+    // Zentilo.cdb open; rethrows the failure of its opening.
+    void EsperarBCA();
+    // A start that ends early leaves Zentilo.cdb closed, as it was.
+    void SinBCA();
+
+private:
+    TBasesDatos& bd_;
+    std::future<void> bca_;
+    std::future<TDatosExistentes> bdus_;
+};
