@@ -72,6 +72,8 @@ void CompletarIndicesDataDB(TVDBDatabase& bd) {
     // file that cannot take one (read-only, full disk) still opens.
     static const std::pair<const char*, const char*> posteriores[] = {
         {"Notas", "IDXNotasColor"}, // the month's note markers without reading the notes
+        // an account's entries in (Fecha, ID) order: the running balances and their grid
+        {"CONTAMovimientos", "IDXMovimientos_Cuenta"},
     };
     for (const auto& [tabla, indice] : posteriores) {
         const TTablaEsquema* t = TablaEsquemaDataDB(QString::fromLatin1(tabla));

@@ -3,6 +3,7 @@
 #include "UBaseDatos.h"
 #include "entorno.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F(BaseDatos, UnaBaseNuevaTieneTodoElEsquemaSegunElShell) {
               "41");
     EXPECT_EQ(Consulta("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE "
                        "'sqlite_%';"),
-              "48");
+              "49");
     EXPECT_EQ(Consulta("SELECT Version, length(Codigo) FROM Version;"), "21|17");
     EXPECT_EQ(Consulta("SELECT PrimeraVez, PASS, PASSCONTRAS FROM Usuario;"), "1||");
     EXPECT_EQ(Consulta("SELECT count(*), min(CLASE) FROM CitasClases WHERE ID > 6;"), "10|...");
@@ -121,10 +122,13 @@ TEST_F(BaseDatos, AbrirCreaLasTablasQueFaltan) {
 
 TEST_F(BaseDatos, AbrirAnadeLosIndicesQueUnaVersionAnteriorNoTenia) {
     ASSERT_TRUE(bases.CrearBaseDatos());
-    Consulta("DROP INDEX IDXNotasColor;");
+    Consulta("DROP INDEX IDXNotasColor; DROP INDEX IDXMovimientos_Cuenta;");
     bases.AbrirBDUS();
     bases.CerrarBDUS();
-    EXPECT_EQ(Consulta("SELECT sql FROM sqlite_master WHERE name = 'IDXNotasColor';"),
+    EXPECT_EQ(Consulta("SELECT sql FROM sqlite_master WHERE name IN ('IDXNotasColor', "
+                       "'IDXMovimientos_Cuenta') ORDER BY name;"),
+              "CREATE INDEX \"IDXMovimientos_Cuenta\" ON \"CONTAMovimientos\" (\"CuentaTipo\", "
+              "\"CuentaTot\", \"Fecha\")\n"
               "CREATE INDEX \"IDXNotasColor\" ON \"Notas\" (\"Fecha\", \"Color\")");
     // Opened again, nothing is created twice.
     bases.AbrirBDUS();
