@@ -4,7 +4,9 @@
 #include "UBaseDatos.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cstdio>
 

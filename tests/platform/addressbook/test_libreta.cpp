@@ -4,6 +4,7 @@
 #include "WindowsAddressBook.h"
 #include "entorno.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {

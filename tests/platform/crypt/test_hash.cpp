@@ -1,5 +1,6 @@
 #include "vdrhash.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 TEST(HashPassword, ComprobarSoloElTextoExacto) {
