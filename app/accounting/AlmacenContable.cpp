@@ -4,6 +4,7 @@
 #include "vdbsentencia.h"
 
 #include <algorithm>
+#include <vector>
 
 const TTipoCuenta TiposCuenta[NumTiposCuenta] = {
     {"B", "Bancos", "CuentaBancos", "1 - Bancos"},
@@ -472,6 +473,8 @@ Money TAlmacenContable::Recalcular(const QString& nombreCompleto, const QString&
         saldo = Importe(
             bd_.ValorSQL(QStringLiteral("SELECT CapInicial FROM CONTACuentas WHERE ID = ?"), {id}));
 
+    // The later rows in (Fecha, ID) order through the account's index, reading only what the
+    // running figures need; only the rows whose figures change are written afterwards.
     // A booking in the past moves every later balance by the same amount: such a run of
     // rows is written by one statement; anything else row by row.
     struct TTramo {
@@ -485,36 +488,39 @@ Money TAlmacenContable::Recalcular(const QString& nombreCompleto, const QString&
         qint64 Saldo;
         double Participaciones;
     };
-    QList<TCambio> cambios;
+    std::vector<TCambio> cambios;
     bool enTramo = false, porFilas = fondo;
     bd_.RecorrerSQL(
-        QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, PartiNum, PartiSaldo, AliasTipo, "
-                       "Saldo IS NULL FROM CONTAMovimientos WHERE CuentaTipo = ? AND CuentaTot "
-                       "= ? AND Fecha >= ? ORDER BY Fecha, ID"),
+        fondo ? QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, Saldo IS NULL, PartiNum, "
+                               "PartiSaldo, AliasTipo FROM CONTAMovimientos WHERE CuentaTipo = ? "
+                               "AND CuentaTot = ? AND Fecha >= ? ORDER BY Fecha, ID")
+              : QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, Saldo IS NULL FROM "
+                               "CONTAMovimientos WHERE CuentaTipo = ? AND CuentaTot = ? AND Fecha "
+                               ">= ? ORDER BY Fecha, ID"),
         {codigo, cuenta, fecha}, [&](const TSentenciaVdr& f) {
             const qint64 fila = f.Entero(0);
             const TDateTime dia = f.Real(1);
             saldo = RestarImportes(SumarImportes(saldo, Money::DesdeDiezmilesimas(f.Entero(2))),
                                    Money::DesdeDiezmilesimas(f.Entero(3)));
             const int64_t antes = f.Entero(4);
+            const bool sinSaldo = f.Entero(5) != 0;
             if (fondo) {
-                const double numero = f.Real(5);
+                const double numero = f.Real(6);
                 participaciones = RedondearParticipaciones(
-                    f.ValorCrudo(7).toString() == TipoApunte::GastoTransferencia
+                    f.ValorCrudo(8).toString() == TipoApunte::GastoTransferencia
                         ? participaciones - TruncarParticipaciones(numero)
                         : participaciones + numero);
-                if (antes != saldo.Diezmilesimas() || f.Real(6) != participaciones || f.Entero(8))
-                    cambios << TCambio{fila, saldo.Diezmilesimas(), participaciones};
+                if (antes != saldo.Diezmilesimas() || f.Real(7) != participaciones || sinSaldo)
+                    cambios.push_back({fila, saldo.Diezmilesimas(), participaciones});
                 return;
             }
             int64_t diferencia = 0;
-            const bool cambia = antes != saldo.Diezmilesimas() || f.Entero(8);
-            if (!cambia) {
+            if (antes == saldo.Diezmilesimas() && !sinSaldo) {
                 enTramo = false;
                 return;
             }
-            cambios << TCambio{fila, saldo.Diezmilesimas(), 0};
-            if (f.Entero(8) || __builtin_sub_overflow(saldo.Diezmilesimas(), antes, &diferencia)) {
+            cambios.push_back({fila, saldo.Diezmilesimas(), 0});
+            if (sinSaldo || __builtin_sub_overflow(saldo.Diezmilesimas(), antes, &diferencia)) {
                 porFilas = true;
                 return;
             }
@@ -527,24 +533,29 @@ Money TAlmacenContable::Recalcular(const QString& nombreCompleto, const QString&
             }
         });
     if (porFilas || tramos.size() > 4) {
-        QList<QVariantList> filas;
-        filas.reserve(cambios.size());
-        for (const TCambio& c : cambios)
-            filas << (fondo ? QVariantList{c.Saldo, c.Participaciones, c.Fila}
-                            : QVariantList{c.Saldo, c.Fila});
-        bd_.ExecSQLLote(fondo
-                            ? QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ?, PartiSaldo "
-                                             "= ? WHERE ID = ?")
-                            : QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ? WHERE ID = ?"),
-                        filas);
+        TSentenciaVdr escribir(
+            bd_, fondo ? QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ?, PartiSaldo = ? "
+                                        "WHERE ID = ?")
+                       : QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ? WHERE ID = ?"));
+        for (const TCambio& c : cambios) {
+            escribir.Reiniciar();
+            int n = 1;
+            escribir.Enlazar(n++, c.Saldo);
+            if (fondo)
+                escribir.Enlazar(n++, c.Participaciones);
+            escribir.Enlazar(n, c.Fila);
+            while (escribir.Paso()) {
+            }
+        }
     } else {
+        // The dates bound the run on the account's index; the IDs cut its first and last day.
         for (const TTramo& t : tramos)
             bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Saldo = Saldo + ? WHERE "
-                                       "CuentaTipo = ? AND CuentaTot = ? AND (Fecha > ? OR (Fecha "
-                                       "= ? AND ID >= ?)) AND (Fecha < ? OR (Fecha = ? AND ID <= "
-                                       "?))"),
-                        {qint64(t.Diferencia), codigo, cuenta, t.DesdeFecha, t.DesdeFecha,
-                         t.DesdeId, t.HastaFecha, t.HastaFecha, t.HastaId});
+                                       "CuentaTipo = ? AND CuentaTot = ? AND Fecha >= ? AND Fecha "
+                                       "<= ? AND NOT (Fecha = ? AND ID < ?) AND NOT (Fecha = ? AND "
+                                       "ID > ?)"),
+                        {qint64(t.Diferencia), codigo, cuenta, t.DesdeFecha, t.HastaFecha,
+                         t.DesdeFecha, t.DesdeId, t.HastaFecha, t.HastaId});
     }
     if (id >= 0)
         bd_.ExecSQL(QStringLiteral("UPDATE CONTACuentas SET Saldo = ? WHERE ID = ?"),

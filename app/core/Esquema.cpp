@@ -140,7 +140,8 @@ QVector<TTablaEsquema> Construir() {
               "Pago CURRENCY; Saldo CURRENCY; PartiNum DOUBLE; PartiSaldo DOUBLE; "
               "FecApunte DATETIME; Apuntado BOOLEAN",
               "IDXMovimientos:ID IDXMovimientos_Fecha:Fecha IDXMovimientos_FecApunte:FecApunte "
-              "IDXMovimientos_CuentaTot:CuentaTot IDXMovimientos_AliasTot:AliasTot"),
+              "IDXMovimientos_CuentaTot:CuentaTot IDXMovimientos_AliasTot:AliasTot "
+              "IDXMovimientos_Cuenta:CuentaTipo,CuentaTot,Fecha"),
         Tabla("CONTAFondos", "ID INT64", "IDBanco INT64; CuentaNum VARCHAR(30) ENCRYPTED",
               "IDXFondos:ID"),
         Tabla("CONTAPlanes", "ID INT64",

@@ -73,6 +73,8 @@ void CompletarIndicesDataDB(TVDBDatabase& bd) {
     static const std::pair<const char*, const char*> posteriores[] = {
         {"Notas", "IDXNotasColor"},       // the month's note markers without reading the notes
         {"Citas", "IDXCitasDiaCompleto"}, // the month's all-day appointments, not every one
+        // an account's entries in (Fecha, ID) order: the running balances and their grid
+        {"CONTAMovimientos", "IDXMovimientos_Cuenta"},
     };
     for (const auto& [tabla, indice] : posteriores) {
         const TTablaEsquema* t = TablaEsquemaDataDB(QString::fromLatin1(tabla));

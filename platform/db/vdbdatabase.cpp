@@ -8,6 +8,11 @@
 #include <QFile>
 #include <sqlite3.h>
 
+namespace {
+// The most memory (KiB) a connection keeps of deciphered pages; filled only as pages are read.
+constexpr int kCacheKB = 64 * 1024;
+} // namespace
+
 TVDBDatabase::~TVDBDatabase() {
     Close();
 }
@@ -74,6 +79,10 @@ void TVDBDatabase::Conectar(bool crear) {
             ExecSQL(QStringLiteral("PRAGMA cipher_use_hmac = ON"));
         }
         sqlite3_busy_timeout(db_, EsperaBloqueoMs);
+        // Every page read is deciphered and every page written enciphered again: a cache that
+        // holds a long-time user's largest tables keeps a long change (the running balances of
+        // an account) from spilling to the file before it commits and reading its pages twice.
+        ExecSQL(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKB));
         if (!RegistrarPlegado(db_))
             throw EVDBError(QStringLiteral("No se pueden registrar las funciones de texto."));
         // The first read tells a wrong key from a good one.

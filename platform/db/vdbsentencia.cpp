@@ -76,7 +76,9 @@ void TSentenciaVdr::Enlazar(int i, const QVariant& v) {
                                      SQLITE_TRANSIENT, SQLITE_UTF8);
         }
         }
-    bd_.Comprobar(rc, QStringLiteral("Enlazando el valor %1").arg(i));
+    // The message is made only on failure: long runs of updates bind values by the thousand.
+    if (rc != SQLITE_OK)
+        bd_.Comprobar(rc, QStringLiteral("Enlazando el valor %1").arg(i));
 }
 
 void TSentenciaVdr::EnlazarNombre(const QString& nombre, const QVariant& valor) {

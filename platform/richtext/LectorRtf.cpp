@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -14,7 +15,12 @@
 #include <QTextList>
 
 #include <QUrl>
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -171,6 +177,110 @@ bool EsLetra(char c) {
 bool EsDigito(char c) {
     return c >= '0' && c <= '9';
 }
+
+// A control word: at most 32 letters, then an optional signed number, then one optional space.
+struct TPalabraLeida {
+    QByteArray palabra; // raw data over the RTF: valid while the RTF is
+    bool hayParam = false;
+    int param = 0;
+};
+
+// Reads the control word whose first letter is s[i]; i ends past it.
+TPalabraLeida LeerPalabra(const QByteArray& s, qsizetype& i) {
+    const qsizetype n = s.size();
+    const qsizetype ini = i;
+    while (i < n && EsLetra(s.at(i)) && i - ini < 32)
+        ++i;
+    TPalabraLeida p;
+    p.palabra = QByteArray::fromRawData(s.constData() + ini, i - ini);
+    bool negativo = false;
+    qint64 valor = 0;
+    if (i < n && s.at(i) == '-' && i + 1 < n && EsDigito(s.at(i + 1))) {
+        negativo = true;
+        ++i;
+    }
+    int cifras = 0;
+    while (i < n && EsDigito(s.at(i))) {
+        if (cifras++ < 10)
+            valor = valor * 10 + (s.at(i) - '0');
+        p.hayParam = true;
+        ++i;
+    }
+    if (i < n && s.at(i) == ' ')
+        ++i;
+    p.param =
+        static_cast<int>(std::clamp<qint64>(negativo ? -valor : valor, -2147483647, 2147483647));
+    return p;
+}
+
+// The byte of a \'xx escape whose first digit is s[i] (i then ends past both), -1 when the two
+// are not hexadecimal digits (i stays).
+int LeerByteHex(const QByteArray& s, qsizetype& i) {
+    const qsizetype n = s.size();
+    const int a = i < n ? ValorHex(s.at(i)) : -1;
+    const int b = i + 1 < n ? ValorHex(s.at(i + 1)) : -1;
+    if (a < 0 || b < 0)
+        return -1;
+    i += 2;
+    return a * 16 + b;
+}
+
+// Destinations whose whole group is left out, text and all.
+constexpr const char* kDestinosSaltados[] = {"stylesheet",
+                                             "info",
+                                             "header",
+                                             "headerl",
+                                             "headerr",
+                                             "headerf",
+                                             "footer",
+                                             "footerl",
+                                             "footerr",
+                                             "footerf",
+                                             "footnote",
+                                             "fldinst",
+                                             "nonshppict",
+                                             "objdata",
+                                             "xe",
+                                             "tc",
+                                             "txe",
+                                             "rxe",
+                                             "bkmkstart",
+                                             "bkmkend",
+                                             "generator",
+                                             "revtbl",
+                                             "rsidtbl",
+                                             "filetbl",
+                                             "themedata",
+                                             "datastore",
+                                             "latentstyles",
+                                             "xmlnstbl",
+                                             "pgdsctbl",
+                                             "template",
+                                             "userprops",
+                                             "listpicture",
+                                             "annotation",
+                                             "atnid",
+                                             "atnauthor",
+                                             "do",
+                                             "shpinst",
+                                             "fchars",
+                                             "lchars",
+                                             "pnseclvl",
+                                             "colorschememapping"};
+
+// Destination words whose content is ordinary text or a picture.
+constexpr const char* kDestinosTransparentes[] = {"shppict", "fldrslt", "field", "result",
+                                                  "object"};
+
+// Control words that stand for one character.
+struct TSimbolo {
+    const char* palabra;
+    char16_t codigo;
+};
+constexpr TSimbolo kPalabrasSimbolo[] = {
+    {"emdash", 0x2014},    {"endash", 0x2013},  {"bullet", 0x2022},
+    {"lquote", 0x2018},    {"rquote", 0x2019},  {"ldblquote", 0x201C},
+    {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}};
 
 class TAnalizador {
 public:
@@ -412,47 +522,12 @@ void TAnalizador::FinParrafo() {
 // A destination word: true when it was one (the group's destination is then set).
 bool TAnalizador::Destino(const QByteArray& w) {
     TEstado& e = pila.last();
-    static const QList<QByteArray> kSaltar = {"stylesheet",
-                                              "info",
-                                              "header",
-                                              "headerl",
-                                              "headerr",
-                                              "headerf",
-                                              "footer",
-                                              "footerl",
-                                              "footerr",
-                                              "footerf",
-                                              "footnote",
-                                              "fldinst",
-                                              "nonshppict",
-                                              "objdata",
-                                              "xe",
-                                              "tc",
-                                              "txe",
-                                              "rxe",
-                                              "bkmkstart",
-                                              "bkmkend",
-                                              "generator",
-                                              "revtbl",
-                                              "rsidtbl",
-                                              "filetbl",
-                                              "themedata",
-                                              "datastore",
-                                              "latentstyles",
-                                              "xmlnstbl",
-                                              "pgdsctbl",
-                                              "template",
-                                              "userprops",
-                                              "listpicture",
-                                              "annotation",
-                                              "atnid",
-                                              "atnauthor",
-                                              "do",
-                                              "shpinst",
-                                              "fchars",
-                                              "lchars",
-                                              "pnseclvl",
-                                              "colorschememapping"};
+    static const QSet<QByteArray> kSaltar = [] {
+        QSet<QByteArray> r;
+        for (const char* w : kDestinosSaltados)
+            r.insert(w);
+        return r;
+    }();
     if (w == "fonttbl") {
         e.destino = TDestino::TablaFuentes;
     } else if (w == "colortbl") {
@@ -483,7 +558,8 @@ bool TAnalizador::Destino(const QByteArray& w) {
     } else if (w == "listoverride" && e.destino == TDestino::AnulacionListas) {
         e.destino = TDestino::Anulacion;
         anulacionId = anulacionLs = 0;
-    } else if (w == "shppict" || w == "fldrslt" || w == "field" || w == "result" || w == "object") {
+    } else if (std::any_of(std::begin(kDestinosTransparentes), std::end(kDestinosTransparentes),
+                           [&w](const char* t) { return w == t; })) {
         // transparent: their content is ordinary text or a picture
     } else if (kSaltar.contains(w)) {
         e.destino = TDestino::Saltar;
@@ -642,10 +718,12 @@ void TAnalizador::Palabra(const QByteArray& w, bool hayParam, int param) {
     } else if (w == "ls") {
         p.lista = tipoLs.value(v, ListaPorVer);
     } else {
-        static const QHash<QByteArray, char16_t> kSimbolos = {
-            {"emdash", 0x2014},    {"endash", 0x2013},  {"bullet", 0x2022},
-            {"lquote", 0x2018},    {"rquote", 0x2019},  {"ldblquote", 0x201C},
-            {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}};
+        static const QHash<QByteArray, char16_t> kSimbolos = [] {
+            QHash<QByteArray, char16_t> r;
+            for (const TSimbolo& simbolo : kPalabrasSimbolo)
+                r.insert(simbolo.palabra, simbolo.codigo);
+            return r;
+        }();
         const auto it = kSimbolos.constFind(w);
         if (it != kSimbolos.constEnd())
             Unicode(*it);
@@ -716,48 +794,27 @@ void TAnalizador::Analizar() {
             break;
         const char c = s.at(i);
         if (EsLetra(c)) {
-            const qsizetype ini = i;
-            while (i < n && EsLetra(s.at(i)) && i - ini < 32)
-                ++i;
-            const QByteArray palabra = s.mid(ini, i - ini);
-            bool hayParam = false, negativo = false;
-            qint64 valor = 0;
-            if (i < n && s.at(i) == '-' && i + 1 < n && EsDigito(s.at(i + 1))) {
-                negativo = true;
-                ++i;
-            }
-            int cifras = 0;
-            while (i < n && EsDigito(s.at(i))) {
-                if (cifras++ < 10)
-                    valor = valor * 10 + (s.at(i) - '0');
-                hayParam = true;
-                ++i;
-            }
-            if (i < n && s.at(i) == ' ')
-                ++i;
-            valor = std::clamp<qint64>(negativo ? -valor : valor, -2147483647, 2147483647);
-            if (palabra == "bin" && hayParam) {
-                const qsizetype cuantos = std::min<qsizetype>(std::max<qint64>(valor, 0), n - i);
+            const TPalabraLeida p = LeerPalabra(s, i);
+            if (p.palabra == "bin" && p.hayParam) {
+                const qsizetype cuantos = std::min<qsizetype>(std::max(p.param, 0), n - i);
                 if (pila.last().destino == TDestino::Imagen && imagen.size() < kImagenMaxima)
                     imagen += s.mid(i, cuantos);
                 i += cuantos;
                 continue;
             }
             Volcar();
-            Palabra(palabra, hayParam, static_cast<int>(valor));
+            Palabra(p.palabra, p.hayParam, p.param);
             continue;
         }
         ++i;
         switch (c) {
         case '\'': {
-            const int a = i < n ? ValorHex(s.at(i)) : -1;
-            const int b = i + 1 < n ? ValorHex(s.at(i + 1)) : -1;
-            if (a >= 0 && b >= 0) {
-                i += 2;
+            const int b = LeerByteHex(s, i);
+            if (b >= 0) {
                 if (saltar > 0)
                     --saltar;
                 else
-                    Byte(static_cast<char>(a * 16 + b));
+                    Byte(static_cast<char>(b));
             }
             break;
         }
@@ -896,6 +953,270 @@ public:
     QString t;
 };
 
+// What a control word means to the direct pass.
+enum class TPalabraDirecta : uint8_t {
+    Otra,         // formatting: no text
+    Destino,      // its group holds no text of the note
+    Transparente, // destination whose content is ordinary text
+    Parrafo,
+    Linea,
+    Tabulador,
+    Unicode,
+    Uc,
+    Oculto,
+    Plain,
+    Simbolo,
+    CodigoAnsi,   // \ansicpg
+    CodigoFuente, // \cpg
+    JuegoFuente,  // \fcharset
+};
+
+struct TEntradaDirecta {
+    TPalabraDirecta tipo = TPalabraDirecta::Otra;
+    char16_t codigo = 0;
+};
+
+const std::unordered_map<std::string_view, TEntradaDirecta>& PalabrasDirectas() {
+    static const std::unordered_map<std::string_view, TEntradaDirecta> tabla = [] {
+        std::unordered_map<std::string_view, TEntradaDirecta> t;
+        using enum TPalabraDirecta;
+        // The destinations TAnalizador::Destino turns a text group into; "list" and
+        // "listoverride" count only inside their tables, where there is no text.
+        for (const char* w : {"fonttbl", "colortbl", "pict", "pntext", "listtext", "pn",
+                              "listtable", "listoverridetable"})
+            t[w] = {Destino};
+        for (const char* w : kDestinosSaltados)
+            t[w] = {Destino};
+        for (const char* w : kDestinosTransparentes)
+            t[w] = {Transparente};
+        for (const char* w : {"par", "row", "page"})
+            t[w] = {Parrafo};
+        t["line"] = {Linea};
+        t["tab"] = t["cell"] = {Tabulador};
+        t["u"] = {Unicode};
+        t["uc"] = {Uc};
+        t["v"] = {Oculto};
+        t["plain"] = {Plain};
+        t["ansicpg"] = {CodigoAnsi};
+        t["cpg"] = {CodigoFuente};
+        t["fcharset"] = {JuegoFuente};
+        for (const TSimbolo& simbolo : kPalabrasSimbolo)
+            t[simbolo.palabra] = {Simbolo, simbolo.codigo};
+        return t;
+    }();
+    return tabla;
+}
+
+const std::array<char16_t, 256>& TablaCp1252() {
+    static const std::array<char16_t, 256> tabla = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = DesdeCp1252(QByteArray(1, static_cast<char>(b))).at(0).unicode();
+        return t;
+    }();
+    return tabla;
+}
+
+// The analyser's plain text in one pass over the bytes, without its states of fonts, colours,
+// lists and pictures: only what decides whether a character is text (the group's destination,
+// hidden text, the characters a \uN skips). It follows the analyser step for step, and gives
+// up where the text would depend on more: a code page other than cp1252, and groups nested
+// deeper than the analyser keeps.
+class TTextoDirecto {
+public:
+    explicit TTextoDirecto(const QByteArray& rtf) : s(rtf) {}
+    std::optional<QString> Leer();
+
+private:
+    struct TGrupo {
+        bool texto = true;
+        bool oculto = false;
+        bool opcional = false;
+        int uc = 1;
+    };
+    // A character of the text: the analyser drops control characters and object marks.
+    void Caracter(char16_t c) {
+        if ((c < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter)
+            return;
+        *o++ = c == 0x2028 ? u'\n' : c;
+    }
+    bool Palabra(std::string_view palabra, bool hayParam, int param);
+
+    const QByteArray& s;
+    QString t;
+    char16_t* o = nullptr;
+    std::vector<TGrupo> pila;
+    int saltar = 0;
+};
+
+// False when the text would need a code page other than cp1252.
+bool TTextoDirecto::Palabra(std::string_view w, bool hayParam, int param) {
+    const auto& tabla = PalabrasDirectas();
+    const auto it = tabla.find(w);
+    const TEntradaDirecta entrada = it == tabla.end() ? TEntradaDirecta{} : it->second;
+    const int v = hayParam ? param : 1;
+    using enum TPalabraDirecta;
+    if ((entrada.tipo == CodigoAnsi || entrada.tipo == CodigoFuente) && v != 1252)
+        return false;
+    if (entrada.tipo == JuegoFuente && v != 0 && v != 1 && v != 2) // ANSI, default, symbol
+        return false;
+    TGrupo& g = pila.back();
+    if (!g.texto || entrada.tipo == Transparente)
+        return true;
+    if (entrada.tipo == Destino || g.opcional) {
+        g.texto = false;
+        return true;
+    }
+    switch (entrada.tipo) {
+    case Parrafo:
+        *o++ = u'\n';
+        break;
+    case Linea:
+        if (!g.oculto)
+            *o++ = u'\n';
+        break;
+    case Tabulador:
+        if (!g.oculto)
+            *o++ = u'\t';
+        break;
+    case Unicode:
+        if (!g.oculto)
+            Caracter(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+        saltar = g.uc;
+        return true;
+    case Uc:
+        g.uc = std::clamp(v, 0, 10);
+        break;
+    case Oculto:
+        g.oculto = v != 0;
+        break;
+    case Plain:
+        g.oculto = false;
+        break;
+    case Simbolo:
+        if (!g.oculto)
+            Caracter(entrada.codigo);
+        break;
+    default:
+        break;
+    }
+    if (saltar > 0)
+        --saltar;
+    return true;
+}
+
+std::optional<QString> TTextoDirecto::Leer() {
+    const qsizetype n = s.size();
+    // Every character of the text takes at least one byte.
+    t.resize(n);
+    o = reinterpret_cast<char16_t*>(t.data());
+    const auto& cp1252 = TablaCp1252();
+    pila.reserve(16);
+    pila.push_back({});
+    qsizetype i = s.indexOf('{');
+    bool raizAbierta = false;
+    while (i >= 0 && i < n) {
+        const char ch = s.at(i);
+        if (ch == '{') {
+            if (raizAbierta) {
+                if (pila.size() >= kProfundidadMaxima)
+                    return std::nullopt;
+                TGrupo g = pila.back();
+                g.opcional = false;
+                pila.push_back(g);
+                saltar = 0;
+            }
+            raizAbierta = true;
+            ++i;
+            continue;
+        }
+        if (ch == '}') {
+            if (pila.size() == 1)
+                break;
+            pila.pop_back();
+            saltar = 0;
+            ++i;
+            continue;
+        }
+        if (ch == '\r' || ch == '\n') {
+            ++i;
+            continue;
+        }
+        TGrupo& g = pila.back();
+        if (ch != '\\') {
+            if (g.texto && saltar == 0) {
+                qsizetype fin = i;
+                for (; fin < n && !EsEspecial(s.at(fin)); ++fin)
+                    if (!g.oculto)
+                        Caracter(cp1252[static_cast<unsigned char>(s.at(fin))]);
+                i = fin;
+            } else {
+                if (saltar > 0)
+                    --saltar;
+                ++i;
+            }
+            continue;
+        }
+        ++i;
+        if (i >= n)
+            break;
+        const char c = s.at(i);
+        if (EsLetra(c)) {
+            const TPalabraLeida p = LeerPalabra(s, i);
+            if (p.palabra == "bin" && p.hayParam) {
+                i += std::min<qsizetype>(std::max(p.param, 0), n - i);
+                continue;
+            }
+            if (!Palabra(std::string_view(p.palabra.constData(), p.palabra.size()), p.hayParam,
+                         p.param))
+                return std::nullopt;
+            continue;
+        }
+        ++i;
+        const bool escribe = g.texto && !g.oculto;
+        switch (c) {
+        case '\'': {
+            const int b = LeerByteHex(s, i);
+            if (b >= 0) {
+                if (saltar > 0)
+                    --saltar;
+                else if (escribe)
+                    Caracter(cp1252[b]);
+            }
+            break;
+        }
+        case '*':
+            g.opcional = true;
+            break;
+        case '\\':
+        case '{':
+        case '}':
+            if (saltar > 0)
+                --saltar;
+            else if (escribe)
+                Caracter(static_cast<char16_t>(c));
+            break;
+        case '~':
+            if (escribe)
+                Caracter(0x00A0);
+            break;
+        case '_':
+            if (escribe)
+                Caracter(0x2011);
+            break;
+        case '\r':
+        case '\n':
+            if (g.texto)
+                *o++ = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    t.truncate(o - reinterpret_cast<char16_t*>(t.data()));
+    return std::move(t);
+}
+
 } // namespace
 
 bool EsRtf(const QByteArray& datos) {
@@ -905,7 +1226,7 @@ bool EsRtf(const QByteArray& datos) {
     while (i < datos.size() && (datos.at(i) == ' ' || datos.at(i) == '\r' || datos.at(i) == '\n' ||
                                 datos.at(i) == '\t'))
         ++i;
-    return datos.mid(i, 5) == "{\\rtf";
+    return QByteArrayView(datos).sliced(i).startsWith("{\\rtf");
 }
 
 static QByteArray DesdeInicio(const QByteArray& rtf) {
@@ -956,6 +1277,16 @@ void CargarTextoORtf(const QByteArray& datos, QTextDocument* documento) {
 QString TextoPlanoRtf(const QByteArray& rtf) {
     if (!EsRtf(rtf))
         return DecodificarTexto(rtf);
+    if (std::optional<QString> texto = TextoPlanoRtfDirecto(rtf))
+        return *std::move(texto);
+    return TextoPlanoRtfAnalizado(rtf);
+}
+
+std::optional<QString> TextoPlanoRtfDirecto(const QByteArray& rtf) {
+    return TTextoDirecto(rtf).Leer();
+}
+
+QString TextoPlanoRtfAnalizado(const QByteArray& rtf) {
     TTextoPlano plano;
     TAnalizador(DesdeInicio(rtf), plano).Analizar();
     plano.t.replace(QChar(0x2028), QLatin1Char('\n'));

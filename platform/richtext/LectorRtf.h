@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QTextDocument;
 class QTextCursor;
@@ -19,3 +20,9 @@ void CargarTextoORtf(const QByteArray& datos, QTextDocument* documento);
 bool EsRtf(const QByteArray& datos);
 // The text of an RTF document without its formatting: paragraphs end with "\n" (for searches).
 QString TextoPlanoRtf(const QByteArray& rtf);
+// The same text read straight from the bytes, as the searches through every note need it fast;
+// nullopt where only the full reader can tell (a code page other than cp1252, nesting past the
+// reader's limit). For RTF only.
+std::optional<QString> TextoPlanoRtfDirecto(const QByteArray& rtf);
+// The same text as the full reader gives it.
+QString TextoPlanoRtfAnalizado(const QByteArray& rtf);

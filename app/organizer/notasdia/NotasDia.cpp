@@ -52,13 +52,12 @@ const std::array<char16_t, 0x250>& TablaPliegue() {
 
 } // namespace
 
-QString PlegarBusqueda(const QString& texto) {
+QString PlegarBusqueda(QString texto) {
+    // In place: the search folds the text of every note it reads.
     const auto& tabla = TablaPliegue();
-    QString r(texto.size(), Qt::Uninitialized);
-    QChar* d = r.data();
-    for (const QChar c : texto)
-        *d++ = c.unicode() < tabla.size() ? QChar(tabla[c.unicode()]) : PlegarLetra(c);
-    return r;
+    for (QChar& c : texto)
+        c = c.unicode() < tabla.size() ? QChar(tabla[c.unicode()]) : PlegarLetra(c);
+    return texto;
 }
 
 QList<qsizetype> Ocurrencias(const QString& texto, const QString& buscado) {

@@ -24,7 +24,7 @@ extern const QString MsgLongitudMinimaBusqueda;
 bool TextoBuscable(const QString& texto);
 // The search's folding: lower case and vowels without accents, one character for each, so a
 // position in the folded text is the same position in the original. Ñ stays a letter of its own.
-QString PlegarBusqueda(const QString& texto);
+QString PlegarBusqueda(QString texto);
 // Where buscado starts in texto (folded both), every occurrence, left to right.
 QList<qsizetype> Ocurrencias(const QString& texto, const QString& buscado);
 

@@ -472,6 +472,37 @@ TEST_F(Contabilidad, RecalculoArreglaCualquierSaldo) {
     }
 }
 
+// Runs of rows moved by the same amount are written by ranges of (Fecha, ID): a range that
+// begins or ends inside a day must take exactly its own rows of that day.
+TEST_F(Contabilidad, RecalculoConTramosQueCortanUnDia) {
+    const QString banco = QStringLiteral("Banco");
+    for (int i = 1; i <= 12; ++i)
+        Pago(banco, i, Dia(1 + i / 4)); // four entries a day
+    const std::vector<int64_t> bien = Saldos(banco);
+    const QList<qint64> ids = almacen.OrdenMovimientos(banco, B);
+    ASSERT_EQ(ids.size(), 12);
+    struct Caso {
+        const char* que;
+        int desde, hasta; // positions in (Fecha, ID) order of the moved run
+        int64_t cuanto;
+    };
+    const Caso casos[] = {
+        {"empieza y acaba dentro de un día", 1, 2, 30000},
+        {"de un día a mitad de otro", 2, 9, -70000},
+        {"desde la mitad de un día hasta el final", 5, 11, 90000},
+        {"uno solo", 6, 6, 10000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        bd.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Saldo = Saldo + ? WHERE ID >= ? AND "
+                                  "ID <= ?"),
+                   {qint64(c.cuanto), ids[c.desde], ids[c.hasta]});
+        EXPECT_NE(Saldos(banco), bien);
+        EXPECT_EQ(almacen.RecalcularCuenta(banco, B).Diezmilesimas() / 10000, bien.back());
+        EXPECT_EQ(Saldos(banco), bien);
+    }
+}
+
 // The grid's model knows every row but reads only the blocks it shows.
 TEST_F(Contabilidad, ModeloDeApuntesLeePorBloques) {
     {

@@ -52,7 +52,7 @@ TEST_F(BaseDatos, UnaBaseNuevaTieneTodoElEsquemaSegunElShell) {
               "41");
     EXPECT_EQ(Consulta("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE "
                        "'sqlite_%';"),
-              "49");
+              "50");
     EXPECT_EQ(Consulta("SELECT Version, length(Codigo) FROM Version;"), "21|17");
     EXPECT_EQ(Consulta("SELECT PrimeraVez, PASS, PASSCONTRAS FROM Usuario;"), "1||");
     EXPECT_EQ(Consulta("SELECT count(*), min(CLASE) FROM CitasClases WHERE ID > 6;"), "10|...");
@@ -121,13 +121,16 @@ TEST_F(BaseDatos, AbrirCreaLasTablasQueFaltan) {
 
 TEST_F(BaseDatos, AbrirAnadeLosIndicesQueUnaVersionAnteriorNoTenia) {
     ASSERT_TRUE(bases.CrearBaseDatos());
-    Consulta("DROP INDEX IDXNotasColor; DROP INDEX IDXCitasDiaCompleto;");
+    Consulta("DROP INDEX IDXNotasColor; DROP INDEX IDXCitasDiaCompleto; "
+             "DROP INDEX IDXMovimientos_Cuenta;");
     bases.AbrirBDUS();
     bases.CerrarBDUS();
     const std::pair<const char*, const char*> indices[] = {
         {"IDXNotasColor", "CREATE INDEX \"IDXNotasColor\" ON \"Notas\" (\"Fecha\", \"Color\")"},
         {"IDXCitasDiaCompleto",
          "CREATE INDEX \"IDXCitasDiaCompleto\" ON \"Citas\" (\"DIACOMPLETO\")"},
+        {"IDXMovimientos_Cuenta", "CREATE INDEX \"IDXMovimientos_Cuenta\" ON \"CONTAMovimientos\" "
+                                  "(\"CuentaTipo\", \"CuentaTot\", \"Fecha\")"},
     };
     for (const auto& [nombre, sentencia] : indices)
         EXPECT_EQ(

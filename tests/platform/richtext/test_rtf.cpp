@@ -300,19 +300,21 @@ TEST(LectorRtf, LeeLoQueEscribePandoc) {
     EXPECT_EQ(Familia(FormatoDe(doc, QStringLiteral("Uno"))), QStringLiteral("Helvetica"));
 }
 
+// The shape the Windows rich-edit control writes: generator, \lang, \pn bullets, cp1252.
+const char* const kRtfControlWindows =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang3082{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+    "Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+    "{\\colortbl ;\\red0\\green0\\blue255;}\r\n"
+    "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\cf1\\lang3082\\f0\\fs20 "
+    "Ma\\'f1ana \\b compra\\b0\\par\r\n"
+    "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+    "\\fi-720\\li720\\cf0 pan\\par\r\n"
+    "{\\pntext\\f1\\'B7\\tab}leche\\par\r\n"
+    "\\pard\\qc\\i fin\\i0\\par\r\n"
+    "}\r\n";
+
 TEST(LectorRtf, LeeLoQueEscribeElControlDeWindows) {
-    // The shape the Windows rich-edit control writes: generator, \lang, \pn bullets, cp1252.
-    const QByteArray rtf =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang3082{\\fonttbl{\\f0\\fswiss\\fcharset0 "
-        "Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
-        "{\\colortbl ;\\red0\\green0\\blue255;}\r\n"
-        "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\cf1\\lang3082\\f0\\fs20 "
-        "Ma\\'f1ana \\b compra\\b0\\par\r\n"
-        "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
-        "\\fi-720\\li720\\cf0 pan\\par\r\n"
-        "{\\pntext\\f1\\'B7\\tab}leche\\par\r\n"
-        "\\pard\\qc\\i fin\\i0\\par\r\n"
-        "}\r\n";
+    const QByteArray rtf = kRtfControlWindows;
     QTextDocument doc;
     ASSERT_TRUE(LeerRtf(rtf, &doc));
     EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("Mañana compra\npan\nleche\nfin"));
@@ -326,28 +328,30 @@ TEST(LectorRtf, LeeLoQueEscribeElControlDeWindows) {
     EXPECT_TRUE(FormatoDe(doc, QStringLiteral("fin")).fontItalic());
 }
 
+// What the reader must tolerate, with the text it reads.
+struct CasoTolerancia {
+    const char* rtf;
+    QString texto;
+};
+const CasoTolerancia kCasosTolerancia[] = {
+    {"{\\rtf1 a\\palabrarara7 b{\\*\\destinoraro x{y}z} c}", "ab c"},
+    {"{\\rtf1\\uc2 \\u8364\\'80\\'80 x\\uc0\\u8364 y}", "€ x€y"},
+    {"{\\rtf1 \\u-3972? z}", QChar(0xF07C) + QStringLiteral(" z")},
+    {"{\\rtf1\\ansicpg1251 \\'c0\\'e1}", "Аб"},
+    {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 X;}}\\f0 \\'b9}", "ą"},
+    {"{\\rtf1 a\\~b\\emdash c\\lquote d\\rquote }", "a\u00a0b\u2014c\u2018d\u2019"},
+    {"{\\rtf1 uno{\\v oculto} dos}", "uno dos"},
+    {"{\\rtf1 sin cerrar {\\b negrita", "sin cerrar negrita"},
+    {"{\\rtf1 a}}} b", "a"},
+    {"{\\rtf1 {\\pict\\pngblip\\bin3 abc}x}", "x"},
+    {"{\\rtf1 a\\par b\\line c\\tab d\\par}", "a\nb\u2028c\td"},
+    {"{\\rtf1 a\\", "a"},
+    {"{\\rtf1 a\\'", "a"},
+    {"{\\rtf1 x\\fs99999999999999 y\\fi-99999999999 z}", "xyz"},
+};
+
 TEST(LectorRtf, ToleraLoQueNoConoce) {
-    struct Caso {
-        const char* rtf;
-        QString texto;
-    };
-    const Caso casos[] = {
-        {"{\\rtf1 a\\palabrarara7 b{\\*\\destinoraro x{y}z} c}", "ab c"},
-        {"{\\rtf1\\uc2 \\u8364\\'80\\'80 x\\uc0\\u8364 y}", "€ x€y"},
-        {"{\\rtf1 \\u-3972? z}", QChar(0xF07C) + QStringLiteral(" z")},
-        {"{\\rtf1\\ansicpg1251 \\'c0\\'e1}", "Аб"},
-        {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 X;}}\\f0 \\'b9}", "ą"},
-        {"{\\rtf1 a\\~b\\emdash c\\lquote d\\rquote }", "a\u00a0b\u2014c\u2018d\u2019"},
-        {"{\\rtf1 uno{\\v oculto} dos}", "uno dos"},
-        {"{\\rtf1 sin cerrar {\\b negrita", "sin cerrar negrita"},
-        {"{\\rtf1 a}}} b", "a"},
-        {"{\\rtf1 {\\pict\\pngblip\\bin3 abc}x}", "x"},
-        {"{\\rtf1 a\\par b\\line c\\tab d\\par}", "a\nb\u2028c\td"},
-        {"{\\rtf1 a\\", "a"},
-        {"{\\rtf1 a\\'", "a"},
-        {"{\\rtf1 x\\fs99999999999999 y\\fi-99999999999 z}", "xyz"},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoTolerancia& c : kCasosTolerancia) {
         QTextDocument doc;
         ASSERT_TRUE(LeerRtf(c.rtf, &doc)) << c.rtf;
         EXPECT_EQ(doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), c.texto)
@@ -381,4 +385,54 @@ TEST(LectorRtf, TextoPlanoYTextoARtf) {
                   prueba::LeerFichero(prueba::Fixture(QStringLiteral("richtext/pandoc_nota.rtf"))))
                   .left(12),
               QString::fromUtf8("Reunión con "));
+}
+
+// The searches read every note through the direct pass: it must give the full reader's text to
+// the character, or leave the note to the full reader.
+TEST(LectorRtf, ElPasoDirectoDaElMismoTextoQueElLector) {
+    QTextDocument muestra;
+    Muestra(muestra, Png(2, 2, Qt::red), Jpeg(2, 2));
+    QList<QByteArray> rtfs = {
+        EscribirRtf(muestra),
+        TextoARtf(QString::fromUtf8("línea 1\r\n\r\nlínea {3}\\ € Ελλάδα")),
+        kRtfControlWindows,
+        // a skipped character count that runs over control words, braces and escapes
+        "{\\rtf1\\uc3 \\u8364\\b\\'80{x}y\\uc1 \\u8364\\\\z\\u8364\\~w\\u8364\\\r\nv}",
+        // hidden text, \plain, and what is left out in hidden text and what is not
+        "{\\rtf1 a{\\v b\\tab c\\line d\\emdash\\~\\par e}f\\v g\\plain h\\v1 i\\v0 j\\par}",
+        // \* before text, before a transparent word, before a known destination
+        "{\\rtf1 a{\\*x\\b y}b{\\*\\fldrslt c}{\\*\\shppict{\\pict\\pngblip 00}d}{\\*\\pn e}f}",
+        "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt enlace}} {\\pntext 1.\\tab}g}",
+        // binary data that looks like RTF, and a \bin longer than what is left
+        "{\\rtf1 a{\\pict\\bin4 }{\\}b}c{\\bin99 xyz}",
+        // a control word longer than the reader takes, control characters, object marks
+        "{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdefghij1 b\\'01\\u65532?\\u12?c\\'0a\\'09d}",
+        // groups that close more than they open, and bytes above 0x7F as they come
+        "{\\rtf1 \xe1\x80\x81{{x}}}} y",
+        "\xEF\xBB\xBF {\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset2 "
+        "S;}}\\f1 \\'b7\\f0 \\u-10179?\\u-8704? fin}",
+    };
+    for (const char* fixture : {"richtext/libreoffice_nota.rtf", "richtext/libreoffice_imagen.rtf",
+                                "richtext/pandoc_nota.rtf"})
+        rtfs << prueba::LeerFichero(prueba::Fixture(QString::fromLatin1(fixture)));
+    for (const CasoTolerancia& c : kCasosTolerancia)
+        rtfs << c.rtf;
+    // Other code pages and nesting past the reader's limit are the full reader's.
+    const QList<QByteArray> delLector = {
+        "{\\rtf1\\ansicpg1251 \\'c0\\'e1}",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset238 X;}}\\f0 \\'b9}",
+        "{\\rtf1{\\fonttbl{\\f0\\cpg65001 X;}}\\f0 \\'c3\\'a1}",
+        "{\\rtf1 a" + QByteArray(1200, '{') + "b" + QByteArray(1200, '}') + "c}",
+    };
+    for (const QByteArray& rtf : rtfs + delLector) {
+        const std::optional<QString> directo = TextoPlanoRtfDirecto(rtf);
+        const QString lector = TextoPlanoRtfAnalizado(rtf);
+        EXPECT_EQ(TextoPlanoRtf(rtf), lector) << rtf.left(200).toStdString();
+        if (delLector.contains(rtf)) {
+            EXPECT_FALSE(directo) << rtf.left(200).toStdString();
+        } else {
+            ASSERT_TRUE(directo) << rtf.left(200).toStdString();
+            EXPECT_EQ(*directo, lector) << rtf.left(200).toStdString();
+        }
+    }
 }
