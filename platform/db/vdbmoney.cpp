@@ -1,5 +1,6 @@
 #include "vdbmoney.h"
 
+#include <QStringList>
 #include <cmath>
 
 Money Money::DesdeDouble(double valor) {

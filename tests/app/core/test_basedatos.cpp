@@ -3,6 +3,7 @@
 #include "UBaseDatos.h"
 #include "entorno.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 TEST(HashPassword, ComprobarSoloElTextoExacto) {
     const QString h = CifrarPassword(QStringLiteral("Señal 7"), 1000);
     EXPECT_TRUE(EsHashPassword(h));

@@ -3,6 +3,7 @@
 #include "vdbmotor.h"
 #include "vdrfecha.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 

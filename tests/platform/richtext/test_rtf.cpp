@@ -4,6 +4,7 @@
 #include "vdrcodif.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
