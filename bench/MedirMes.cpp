@@ -3,6 +3,7 @@
 #include "UBaseDatos.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
 
