@@ -419,6 +419,10 @@ int main(int argc, char** argv) {
     EstablecerPrompter(std::make_unique<TPrompterAutomatico>());
     InicializarConstantes(QStringLiteral(ZENTILO_BIN_DIR));
     QDir().mkpath(DirDatos);
+    // No backup of the throw-away data at the end: Backup would outlive the tool, keep its
+    // caller's output open and write into a folder that is being removed.
+    ConfigUsuario.TXBackup.Diarios = false;
+    ConfigUsuario.TXBackup.Siempre = false;
     if (!orden.skin.isEmpty()) {
         if (!QFile::exists(ArchivoSkin(DirSkins, orden.skin))) {
             err << "No existe la skin " << ArchivoSkin(DirSkins, orden.skin) << "\n";
@@ -486,6 +490,8 @@ int main(int argc, char** argv) {
             err << "La ventana principal no llegó a abrirse.\n";
             return 1;
         }
+        // A picture sends nothing: the windows that first ask for a connection open as online.
+        ventana.ComprobarConexion = [] { return true; };
         if (orden.ejemplo == QLatin1String("citas") && ventana.BasesDatos())
             EjemploCitas(ventana.BasesDatos()->BDUS);
         if (orden.ejemplo == QLatin1String("contabilidad") && ventana.BasesDatos())
