@@ -152,7 +152,17 @@ QString NombreMesCorto(int m) {
 }
 
 QString FormatoFecha(TDateTime fecha) {
-    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), fecha);
+    // Written directly: the month's note markers format every note's date at start-up.
+    int a, m, d;
+    DecodeDate(fecha, a, m, d);
+    if (a < 0 || a > 9999)
+        return FormatDateTime(QStringLiteral("dd/mm/yyyy"), fecha);
+    const char16_t texto[10] = {
+        char16_t(u'0' + d / 10),   char16_t(u'0' + d % 10),       u'/',
+        char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'/',
+        char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
+        char16_t(u'0' + a % 10)};
+    return QString(reinterpret_cast<const QChar*>(texto), 10);
 }
 QString FormatoHora(TDateTime fecha) {
     return FormatDateTime(QStringLiteral("hh:nn:ss"), fecha);

@@ -19,6 +19,23 @@ TEST(FechaHora, EpocaYConversiones) {
     EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 3, 31)), 7);
 }
 
+// The short date is written directly; it must match the general formatter on every kind of
+// date, before 1899 (negative values) and with one- to four-digit years included.
+TEST(FechaHora, FechaCortaIgualQueElFormatoGeneral) {
+    const TDateTime fechas[] = {EncodeDate(2026, 3, 5),
+                                EncodeDate(1899, 12, 30),
+                                EncodeDate(1899, 12, 29) + 0.75,
+                                EncodeDate(1, 1, 1),
+                                EncodeDate(99, 10, 31),
+                                EncodeDate(999, 2, 28) + 0.5,
+                                EncodeDate(9999, 12, 31) + 0.999,
+                                EncodeDate(2024, 2, 29),
+                                -1.25,
+                                0.0};
+    for (const TDateTime f : fechas)
+        EXPECT_EQ(FormatoFecha(f), FormatDateTime(QStringLiteral("dd/mm/yyyy"), f)) << f;
+}
+
 TEST(FechaHora, FormatosEspanoles) {
     const TDateTime f = EncodeDate(2026, 3, 5) + EncodeTime(7, 4, 9, 12);
     EXPECT_EQ(FormatoFecha(f), QStringLiteral("05/03/2026"));
