@@ -4,6 +4,7 @@
 #include "Constantes.h"
 #include "bandasinforme.h"
 #include "vdrbsf.h"
+#include "vdrfecha.h"
 
 #include <QPainter>
 
@@ -14,10 +15,6 @@ constexpr qreal AnchoMes = 230;
 constexpr qreal AltoMes = 170;
 constexpr qreal Hueco = 14;
 constexpr qreal AltoTitulo = 50;
-
-const char* const NombresMeses[12] = {"Enero",      "Febrero", "Marzo",     "Abril",
-                                      "Mayo",       "Junio",   "Julio",     "Agosto",
-                                      "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
 } // namespace
 
@@ -34,7 +31,8 @@ TFAnualImprimir::TFAnualImprimir(int anyo, const QList<QImage>& meses,
         const QRectF r((i % 3) * (AnchoMes + (AnchoUtil - 3 * AnchoMes) / 2),
                        AltoTitulo + (i / 3) * (AltoMes + Hueco), AnchoMes, AltoMes);
         TElementoInforme& mes = titulo.Anadir(TTipoElemento::Pintura, r);
-        mes.Nombre = QLatin1String(NombresMeses[i]);
+        const QString nombre = NombreMesLargo(i + 1);
+        mes.Nombre = nombre.left(1).toUpper() + nombre.mid(1);
         const QImage imagen = meses.value(i);
         mes.Pintar = [imagen](QPainter& p, const QRectF& destino) {
             if (!imagen.isNull())
