@@ -10,12 +10,11 @@
 #include "prompter.h"
 #include "recursos.h"
 #include "vdrlog.h"
+#include "vdrsonido.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 
 QString TituloAviso(TTipoAviso tipo) {
@@ -120,9 +119,9 @@ void TFFechasAviso::PrepararSonido(bool sonido, const QString& fichero) {
     if (!sonido || fichero.isEmpty() || !QFile::exists(fichero))
         return;
     if (!Sonido)
-        Sonido = new QSoundEffect(this);
+        Sonido = new TSonido(this);
     Sonido->setObjectName(QStringLiteral("Sonido"));
-    Sonido->setSource(QUrl::fromLocalFile(fichero));
+    Sonido->Abrir(fichero);
 }
 
 void TFFechasAviso::showEvent(QShowEvent* e) {
@@ -132,8 +131,8 @@ void TFFechasAviso::showEvent(QShowEvent* e) {
     if (!SonidoActivo)
         return;
     // A sound that cannot be played beeps, as having none does.
-    if (sonar_ && Sonido && Sonido->status() != QSoundEffect::Error)
-        Sonido->play();
+    if (sonar_ && Sonido && !Sonido->Error())
+        Sonido->Reproducir();
     else
         QApplication::beep();
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class QSoundEffect;
+class TSonido;
 class QTimer;
 class TVDBDatabase;
 
@@ -57,7 +57,7 @@ private:
     TTipoAviso tipo_ = TTipoAviso::Aniversarios;
     int permanecer_ = 100;
     bool sonar_ = false;
-    QSoundEffect* Sonido = nullptr;
+    TSonido* Sonido = nullptr;
 };
 
 // The caption of a kind's window: "Aniversarios ...", "Caduca / Vence ..." or "Cumplen años ...".

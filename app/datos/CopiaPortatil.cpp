@@ -34,7 +34,7 @@ const QStringList& FicherosPrograma() {
         QStringLiteral("Zentilo.cdb"),  QStringLiteral("Zentilo.keys"),
         QStringLiteral("vdrg.rcc"),     QStringLiteral("vdr.rcc"),
         QStringLiteral("libvdrrtl.so"), QStringLiteral("libvdrvdb.so"),
-        QStringLiteral("libzdb.so"),
+        QStringLiteral("libzdb.so"),    QStringLiteral("libzreproductor.so"),
     };
     return lista;
 }

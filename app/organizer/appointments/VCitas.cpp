@@ -2,37 +2,35 @@
 
 #include "Constantes.h"
 #include "ui_VCitas.h"
+#include "vdrsonido.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
 class TSonidoQt : public TSonidoAviso {
 public:
     bool Abrir(const QString& fichero) override {
-        efecto_.setSource(QUrl::fromLocalFile(fichero));
         // A file it cannot decode shows up later: the beep stands in then.
-        QObject::connect(&efecto_, &QSoundEffect::statusChanged, &efecto_, [this] {
-            if (efecto_.status() == QSoundEffect::Error && PitidoAviso())
+        QObject::connect(&sonido_, &TSonido::Fallo, &sonido_, [] {
+            if (PitidoAviso())
                 PitidoAviso()();
         });
-        return true;
+        return sonido_.Abrir(fichero);
     }
     bool Reproducir() override {
-        if (efecto_.source().isEmpty() || efecto_.status() == QSoundEffect::Error)
+        if (sonido_.Fichero().isEmpty() || sonido_.Error())
             return false;
-        efecto_.play();
+        sonido_.Reproducir();
         return true;
     }
 
 private:
-    QSoundEffect efecto_;
+    TSonido sonido_;
 };
 
 } // namespace

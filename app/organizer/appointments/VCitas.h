@@ -22,7 +22,7 @@ public:
     // False when playing failed (no file, or a file it cannot play).
     virtual bool Reproducir() = 0;
 };
-// Makes the players (QSoundEffect by default); tests put their own.
+// Makes the players (the lazily loaded sound player by default); tests put their own.
 std::function<std::unique_ptr<TSonidoAviso>()>& FabricaSonidoAviso();
 // The beep when there is no sound (the system's by default).
 std::function<void()>& PitidoAviso();

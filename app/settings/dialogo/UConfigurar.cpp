@@ -14,6 +14,7 @@
 #include "vdrlog.h"
 #include "vdrmetar.h"
 #include "vdrprocesos.h"
+#include "vdrsonido.h"
 #include "vdrweb.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QTime>
 #include <cmath>
 
@@ -93,13 +93,13 @@ TFConfigurar::TFConfigurar(TBasesDatos& bd, TPrincipalConfigurar& principal, QWi
     ui->setupUi(this);
     AplicarSkin(this);
     Reproducir = [this](const QString& fichero) {
-        auto* efecto = new QSoundEffect(this);
-        efecto->setSource(QUrl::fromLocalFile(fichero));
-        connect(efecto, &QSoundEffect::playingChanged, efecto, [efecto] {
-            if (!efecto->isPlaying())
-                efecto->deleteLater();
-        });
-        efecto->play();
+        auto* sonido = new TSonido(this);
+        connect(sonido, &TSonido::Terminado, sonido, &QObject::deleteLater);
+        if (!sonido->Abrir(fichero)) {
+            delete sonido;
+            return;
+        }
+        sonido->Reproducir();
     };
     HayConexion = [] { return ConexionInternet(); };
     PlantillaMetar = kPlantillaURLMetar;
