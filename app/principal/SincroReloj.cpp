@@ -3,9 +3,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QTcpSocket>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +22,88 @@ constexpr int64_t kVuelta = int64_t(1) << 32;
 std::runtime_error Fallo(const QString& texto) {
     return std::runtime_error(texto.toStdString());
 }
+
+// Plain sockets rather than Qt Network: the program then starts without loading it.
+class TConexion {
+public:
+    ~TConexion() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    // Connects within the time left; the reason in Motivo() when it cannot.
+    bool Conectar(const QString& host, uint16_t puerto, const QElapsedTimer& reloj, int esperaMs) {
+        addrinfo pista{};
+        pista.ai_family = AF_UNSPEC;
+        pista.ai_socktype = SOCK_STREAM;
+        addrinfo* lista = nullptr;
+        const int r = getaddrinfo(host.toUtf8().constData(), QByteArray::number(puerto).constData(),
+                                  &pista, &lista);
+        if (r != 0) {
+            motivo_ = QString::fromLocal8Bit(gai_strerror(r));
+            return false;
+        }
+        for (addrinfo* a = lista; a && fd_ < 0; a = a->ai_next)
+            Probar(*a, reloj, esperaMs);
+        freeaddrinfo(lista);
+        return fd_ >= 0;
+    }
+    // Reads up to n bytes, until the peer closes or the time is up.
+    QByteArray Leer(int n, const QElapsedTimer& reloj, int esperaMs) {
+        QByteArray datos;
+        char b[64];
+        while (datos.size() < n && Esperar(POLLIN, reloj, esperaMs)) {
+            const ssize_t leidos = ::recv(fd_, b, sizeof b, 0);
+            if (leidos > 0)
+                datos.append(b, static_cast<int>(leidos));
+            else if (leidos == 0 || (errno != EINTR && errno != EAGAIN))
+                break;
+        }
+        return datos;
+    }
+    const QString& Motivo() const { return motivo_; }
+
+private:
+    void Probar(const addrinfo& a, const QElapsedTimer& reloj, int esperaMs) {
+        const int fd =
+            ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+        if (fd < 0) {
+            motivo_ = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        fd_ = fd;
+        if (::connect(fd, a.ai_addr, a.ai_addrlen) == 0)
+            return;
+        int error = errno;
+        if (error == EINPROGRESS) {
+            error = ETIMEDOUT;
+            socklen_t largo = sizeof error;
+            if (Esperar(POLLOUT, reloj, esperaMs))
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &largo);
+            if (error == 0)
+                return;
+        }
+        motivo_ = QString::fromLocal8Bit(std::strerror(error));
+        ::close(fd);
+        fd_ = -1;
+    }
+    // Whether the socket became ready for the event before the time ran out.
+    bool Esperar(short evento, const QElapsedTimer& reloj, int esperaMs) const {
+        for (;;) {
+            const int resto = esperaMs - static_cast<int>(reloj.elapsed());
+            if (resto <= 0)
+                return false;
+            pollfd p{fd_, evento, 0};
+            const int r = ::poll(&p, 1, resto);
+            if (r > 0)
+                return true;
+            if (r == 0 || errno != EINTR)
+                return false;
+        }
+    }
+
+    int fd_ = -1;
+    QString motivo_;
+};
 
 } // namespace
 
@@ -31,22 +119,13 @@ uint32_t RFC868DeHora(const QDateTime& hora) {
 }
 
 QDateTime LeerHoraServidor(const QString& host, uint16_t puerto, int esperaMs) {
-    QTcpSocket s;
+    TConexion s;
     QElapsedTimer reloj;
     reloj.start();
-    s.connectToHost(host, puerto);
-    if (!s.waitForConnected(esperaMs))
+    if (!s.Conectar(host, puerto, reloj, esperaMs))
         throw Fallo(QStringLiteral("No se puede conectar con el servidor de hora ") + host +
-                    QStringLiteral(": ") + s.errorString());
-    QByteArray datos;
-    while (datos.size() < 4) {
-        datos += s.readAll();
-        if (datos.size() >= 4)
-            break;
-        const int resto = esperaMs - static_cast<int>(reloj.elapsed());
-        if (resto <= 0 || (!s.waitForReadyRead(resto) && s.bytesAvailable() == 0))
-            break;
-    }
+                    QStringLiteral(": ") + s.Motivo());
+    const QByteArray datos = s.Leer(4, reloj, esperaMs);
     if (datos.size() < 4)
         throw Fallo(QStringLiteral("El servidor de hora ") + host +
                     QStringLiteral(" no ha enviado la hora."));
