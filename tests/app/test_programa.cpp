@@ -129,6 +129,20 @@ TEST(Programa, PrimerArranqueCreaLaCarpetaDeDatos) {
     EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
 }
 
+// The loader maps before main only what start-up needs: the sound player (and the audio stack
+// under it) comes when a sound is first wanted, the clock sync speaks plain sockets, and the
+// cipher, astronomy and Jet libraries are linked in.
+TEST(Programa, ArrancaSinCargarLoQueSoloUsanAlgunasVentanas) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {prueba::CarpetaProgramas() + QStringLiteral("/Zentilo")});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString lista = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(lista.contains(QStringLiteral("libQt6Widgets"))) << lista.toStdString();
+    for (const char* ajena : {"libQt6Multimedia", "libpulse", "libQt6Network", "libcrypto++",
+                              "libcryptopp", "libsodium", "libmdb", "libnova"})
+        EXPECT_FALSE(lista.contains(QLatin1String(ajena))) << ajena;
+}
+
 // A Data.db that is not ours, or an empty one, is reported and left exactly as it is.
 TEST(Programa, DataDBQueNoEsNuestraSeInformaYNoSeToca) {
     const struct {
