@@ -9,6 +9,7 @@
 #include <openssl/sha.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -62,6 +63,47 @@ constexpr int kReservaAzar = 4096;
 // Raised in a forked child, so that it never reuses IVs its parent had drawn.
 std::atomic<unsigned> Bifurcaciones{0};
 
+// HMAC-SHA1 with one key: the states after the key's ipad and opad blocks, copied for
+// every message instead of hashing the key again.
+struct THmacSha1 {
+    SHA_CTX Interior, Exterior;
+
+    void Preparar(const unsigned char* clave, int largo) {
+        unsigned char bloque[kBloqueSha1] = {};
+        if (largo > kBloqueSha1)
+            SHA1(clave, largo, bloque);
+        else
+            std::memcpy(bloque, clave, largo);
+        unsigned char ipad[kBloqueSha1], opad[kBloqueSha1];
+        for (int i = 0; i < kBloqueSha1; ++i) {
+            ipad[i] = bloque[i] ^ 0x36;
+            opad[i] = bloque[i] ^ 0x5c;
+        }
+        SHA1_Init(&Interior);
+        SHA1_Update(&Interior, ipad, sizeof ipad);
+        SHA1_Init(&Exterior);
+        SHA1_Update(&Exterior, opad, sizeof opad);
+        OPENSSL_cleanse(bloque, sizeof bloque);
+        OPENSSL_cleanse(ipad, sizeof ipad);
+        OPENSSL_cleanse(opad, sizeof opad);
+    }
+    void Calcular(const unsigned char* in, int largoIn, const unsigned char* in2, int largoIn2,
+                  unsigned char* out) const {
+        SHA_CTX s = Interior;
+        SHA1_Update(&s, in, largoIn);
+        if (in2 && largoIn2 > 0)
+            SHA1_Update(&s, in2, largoIn2);
+        unsigned char interior[SHA_DIGEST_LENGTH];
+        SHA1_Final(interior, &s);
+        s = Exterior;
+        SHA1_Update(&s, interior, sizeof interior);
+        SHA1_Final(out, &s);
+        OPENSSL_cleanse(&s, sizeof s);
+        OPENSSL_cleanse(interior, sizeof interior);
+    }
+    void Olvidar() { OPENSSL_cleanse(this, sizeof *this); }
+};
+
 // One page key in use for one direction of AES, kept expanded.
 struct TClaveAes {
     EVP_CIPHER_CTX* Ctx = nullptr;
@@ -75,7 +117,7 @@ struct TContexto {
     TClaveAes Aes[2]; // [mode]: 0 deciphers, 1 enciphers
     unsigned char ClaveHmac[kBloqueSha1 * 2];
     int LargoHmac = -1;
-    SHA_CTX Interior, Exterior; // after the key's ipad and opad blocks
+    THmacSha1 Sha;
     unsigned char Azar[kReservaAzar];
     int AzarUsado = kReservaAzar; // bytes of Azar already handed out
     unsigned AzarBifurcacion = 0;
@@ -89,8 +131,7 @@ struct TContexto {
         }
         LargoHmac = -1;
         OPENSSL_cleanse(ClaveHmac, sizeof ClaveHmac);
-        OPENSSL_cleanse(&Interior, sizeof Interior);
-        OPENSSL_cleanse(&Exterior, sizeof Exterior);
+        Sha.Olvidar();
         OPENSSL_cleanse(Azar, sizeof Azar);
         AzarUsado = kReservaAzar;
     }
@@ -142,43 +183,17 @@ int Hmac(void* ctx, unsigned char* clave, int largoClave, unsigned char* in, int
     if (largoClave < 0 || largoClave > static_cast<int>(sizeof c->ClaveHmac))
         return SQLITE_ERROR;
     if (c->LargoHmac != largoClave || std::memcmp(c->ClaveHmac, clave, largoClave) != 0) {
-        unsigned char bloque[kBloqueSha1] = {};
-        if (largoClave > kBloqueSha1)
-            SHA1(clave, largoClave, bloque);
-        else
-            std::memcpy(bloque, clave, largoClave);
-        unsigned char ipad[kBloqueSha1], opad[kBloqueSha1];
-        for (int i = 0; i < kBloqueSha1; ++i) {
-            ipad[i] = bloque[i] ^ 0x36;
-            opad[i] = bloque[i] ^ 0x5c;
-        }
-        SHA1_Init(&c->Interior);
-        SHA1_Update(&c->Interior, ipad, sizeof ipad);
-        SHA1_Init(&c->Exterior);
-        SHA1_Update(&c->Exterior, opad, sizeof opad);
-        OPENSSL_cleanse(bloque, sizeof bloque);
-        OPENSSL_cleanse(ipad, sizeof ipad);
-        OPENSSL_cleanse(opad, sizeof opad);
+        c->Sha.Preparar(clave, largoClave);
         std::memcpy(c->ClaveHmac, clave, largoClave);
         c->LargoHmac = largoClave;
     }
-    SHA_CTX s = c->Interior;
-    SHA1_Update(&s, in, largoIn);
-    if (in2 && largoIn2 > 0)
-        SHA1_Update(&s, in2, largoIn2);
-    unsigned char interior[SHA_DIGEST_LENGTH];
-    SHA1_Final(interior, &s);
-    s = c->Exterior;
-    SHA1_Update(&s, interior, sizeof interior);
-    SHA1_Final(out, &s);
-    OPENSSL_cleanse(&s, sizeof s);
+    c->Sha.Calcular(in, largoIn, in2, largoIn2, out);
     return SQLITE_OK;
 }
 
 int Derivar(void*, const unsigned char* pass, int largoPass, unsigned char* sal, int largoSal,
             int iteraciones, int largoClave, unsigned char* clave) {
-    return PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(pass), largoPass, sal, largoSal,
-                                  iteraciones, largoClave, clave) == 1
+    return DerivarClaveSha1(pass, largoPass, sal, largoSal, iteraciones, clave, largoClave)
                ? SQLITE_OK
                : SQLITE_ERROR;
 }
@@ -324,4 +339,32 @@ bool ActivarCifrador() {
         return sqlcipher_register_provider(&Proveedor) == SQLITE_OK;
     }();
     return activo;
+}
+
+bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
+                      int largoSal, int iteraciones, unsigned char* clave, int largoClave) {
+    if (largoPass < 0 || largoSal < 0 || iteraciones < 1 || largoClave < 0)
+        return false;
+    THmacSha1 hmac;
+    hmac.Preparar(pass, largoPass);
+    unsigned char u[SHA_DIGEST_LENGTH], t[SHA_DIGEST_LENGTH];
+    for (int bloque = 1, hecho = 0; hecho < largoClave; ++bloque) {
+        const unsigned char numero[4] = {
+            static_cast<unsigned char>(bloque >> 24), static_cast<unsigned char>(bloque >> 16),
+            static_cast<unsigned char>(bloque >> 8), static_cast<unsigned char>(bloque)};
+        hmac.Calcular(sal, largoSal, numero, sizeof numero, u);
+        std::memcpy(t, u, sizeof t);
+        for (int i = 1; i < iteraciones; ++i) {
+            hmac.Calcular(u, sizeof u, nullptr, 0, u);
+            for (int k = 0; k < SHA_DIGEST_LENGTH; ++k)
+                t[k] ^= u[k];
+        }
+        const int n = std::min(largoClave - hecho, SHA_DIGEST_LENGTH);
+        std::memcpy(clave + hecho, t, n);
+        hecho += n;
+    }
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    hmac.Olvidar();
+    return true;
 }

@@ -13,3 +13,8 @@ inline constexpr const char* NombreCifrador = "zentilo-openssl";
 // Registers the provider once per process when the library is the 3.4.1 whose provider
 // layout it follows; any other version keeps its own provider. True when ours is in use.
 bool ActivarCifrador();
+
+// PBKDF2 with HMAC-SHA1, as the provider derives page keys from a passphrase (RFC 2898): the
+// key's HMAC states are built once instead of once per iteration. False on bad lengths.
+bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
+                      int largoSal, int iteraciones, unsigned char* clave, int largoClave);

@@ -105,6 +105,35 @@ TEST_F(Cifrador, LoQueEscribeElShellLoAbrimosYLoDevolvemos) {
     EXPECT_EQ(Shell(Ruta(), ClavePrueba, "SELECT count(*) FROM T;"), QByteArray("2000"));
 }
 
+// RFC 6070's vectors: one and several iterations, a key longer than one SHA-1 block of
+// output, and bytes zero inside the passphrase and the salt.
+TEST(DerivarClaveSha1, VectoresDePbkdf2) {
+    struct TCaso {
+        QByteArray Pass, Sal;
+        int Iteraciones;
+        const char* Esperada;
+    };
+    const TCaso casos[] = {
+        {"password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+        {"password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+        {"password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+         "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+        {QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096,
+         "56fa6aa75548099dcc37d7f03425e0c3"},
+    };
+    for (const TCaso& c : casos) {
+        const QByteArray esperada = QByteArray::fromHex(c.Esperada);
+        QByteArray clave(esperada.size(), '\0');
+        ASSERT_TRUE(DerivarClaveSha1(
+            reinterpret_cast<const unsigned char*>(c.Pass.constData()), c.Pass.size(),
+            reinterpret_cast<const unsigned char*>(c.Sal.constData()), c.Sal.size(), c.Iteraciones,
+            reinterpret_cast<unsigned char*>(clave.data()), clave.size()));
+        EXPECT_EQ(clave.toHex(), QByteArray(c.Esperada))
+            << c.Pass.constData() << " " << c.Iteraciones;
+    }
+}
+
 // Two connections with different keys side by side: each context keeps its own key.
 TEST_F(Cifrador, DosClavesALaVezNoSeMezclan) {
     TVDBDatabase a, b;
