@@ -1,6 +1,8 @@
 #include "vdbdatabase.h"
 
+#include "vdbcifrador.h"
 #include "vdbdataset.h"
+#include "vdbescrituras.h"
 #include "vdbplegado.h"
 #include "vdbsentencia.h"
 
@@ -65,11 +67,13 @@ void TVDBDatabase::Conectar(bool crear) {
     flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray r = QFile::encodeName(ruta);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(r.constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(r.constData(), &db, flags, VfsEscriturasAgrupadas());
     db_ = db;
     try {
         Comprobar(rc, QStringLiteral("Abriendo la base de datos"));
         if (!Clave.isEmpty()) {
+            // Before the first key: every enciphered connection then uses our provider.
+            ActivarCifrador();
             // The key bytes are the passphrase: the sqlcipher shell opens the file with
             // "PRAGMA hexkey = '<key in hexadecimal>'".
             Comprobar(sqlite3_key(db_, Clave.constData(), static_cast<int>(Clave.size())),

@@ -1,0 +1,370 @@
+#include "vdbcifrador.h"
+
+// The SHA-1 block functions give the HMAC's inner and outer states to copy per page; OpenSSL 3
+// marks them deprecated, not gone.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <pthread.h>
+
+namespace {
+
+// SQLCipher 3.4.1's provider table (its sqlcipher.h, not installed by Debian): twenty entry
+// points in this order. The library copies it into every cipher context it makes.
+struct TProveedorSqlcipher {
+    int (*activate)(void* ctx);
+    int (*deactivate)(void* ctx);
+    const char* (*get_provider_name)(void* ctx);
+    int (*add_random)(void* ctx, void* buffer, int length);
+    int (*random)(void* ctx, void* buffer, int length);
+    int (*hmac)(void* ctx, unsigned char* hmac_key, int key_sz, unsigned char* in, int in_sz,
+                unsigned char* in2, int in2_sz, unsigned char* out);
+    int (*kdf)(void* ctx, const unsigned char* pass, int pass_sz, unsigned char* salt, int salt_sz,
+               int workfactor, int key_sz, unsigned char* key);
+    int (*cipher)(void* ctx, int mode, unsigned char* key, int key_sz, unsigned char* iv,
+                  unsigned char* in, int in_sz, unsigned char* out);
+    int (*set_cipher)(void* ctx, const char* cipher_name);
+    const char* (*get_cipher)(void* ctx);
+    int (*get_key_sz)(void* ctx);
+    int (*get_iv_sz)(void* ctx);
+    int (*get_block_sz)(void* ctx);
+    int (*get_hmac_sz)(void* ctx);
+    int (*ctx_copy)(void* target_ctx, void* source_ctx);
+    int (*ctx_cmp)(void* c1, void* c2);
+    int (*ctx_init)(void** ctx);
+    int (*ctx_free)(void** ctx);
+    int (*fips_status)(void* ctx);
+    const char* (*get_provider_version)(void* ctx);
+};
+static_assert(sizeof(TProveedorSqlcipher) == 20 * sizeof(void*));
+
+} // namespace
+
+extern "C" {
+void sqlcipher_activate(void);
+int sqlcipher_register_provider(TProveedorSqlcipher* p);
+}
+
+namespace {
+
+constexpr int kBloqueSha1 = 64;
+// Random bytes drawn from OpenSSL at a time: every page written takes a fresh 16-byte IV, and
+// each RAND_bytes call costs far more than the bytes (locks and a fork check per call).
+constexpr int kReservaAzar = 4096;
+
+// Raised in a forked child, so that it never reuses IVs its parent had drawn.
+std::atomic<unsigned> Bifurcaciones{0};
+
+// HMAC-SHA1 with one key: the states after the key's ipad and opad blocks, copied for
+// every message instead of hashing the key again.
+struct THmacSha1 {
+    SHA_CTX Interior, Exterior;
+
+    void Preparar(const unsigned char* clave, int largo) {
+        unsigned char bloque[kBloqueSha1] = {};
+        if (largo > kBloqueSha1)
+            SHA1(clave, largo, bloque);
+        else
+            std::memcpy(bloque, clave, largo);
+        unsigned char ipad[kBloqueSha1], opad[kBloqueSha1];
+        for (int i = 0; i < kBloqueSha1; ++i) {
+            ipad[i] = bloque[i] ^ 0x36;
+            opad[i] = bloque[i] ^ 0x5c;
+        }
+        SHA1_Init(&Interior);
+        SHA1_Update(&Interior, ipad, sizeof ipad);
+        SHA1_Init(&Exterior);
+        SHA1_Update(&Exterior, opad, sizeof opad);
+        OPENSSL_cleanse(bloque, sizeof bloque);
+        OPENSSL_cleanse(ipad, sizeof ipad);
+        OPENSSL_cleanse(opad, sizeof opad);
+    }
+    void Calcular(const unsigned char* in, int largoIn, const unsigned char* in2, int largoIn2,
+                  unsigned char* out) const {
+        SHA_CTX s = Interior;
+        SHA1_Update(&s, in, largoIn);
+        if (in2 && largoIn2 > 0)
+            SHA1_Update(&s, in2, largoIn2);
+        unsigned char interior[SHA_DIGEST_LENGTH];
+        SHA1_Final(interior, &s);
+        s = Exterior;
+        SHA1_Update(&s, interior, sizeof interior);
+        SHA1_Final(out, &s);
+        OPENSSL_cleanse(&s, sizeof s);
+        OPENSSL_cleanse(interior, sizeof interior);
+    }
+    void Olvidar() { OPENSSL_cleanse(this, sizeof *this); }
+};
+
+// One page key in use for one direction of AES, kept expanded.
+struct TClaveAes {
+    EVP_CIPHER_CTX* Ctx = nullptr;
+    unsigned char Clave[EVP_MAX_KEY_LENGTH];
+    int Largo = -1; // -1: no key yet
+};
+
+// The state of one SQLCipher cipher context (the library keeps one for reads, one for writes).
+struct TContexto {
+    const EVP_CIPHER* Cifra = nullptr;
+    TClaveAes Aes[2]; // [mode]: 0 deciphers, 1 enciphers
+    unsigned char ClaveHmac[kBloqueSha1 * 2];
+    int LargoHmac = -1;
+    THmacSha1 Sha;
+    unsigned char Azar[kReservaAzar];
+    int AzarUsado = kReservaAzar; // bytes of Azar already handed out
+    unsigned AzarBifurcacion = 0;
+
+    void Olvidar() {
+        for (TClaveAes& a : Aes) {
+            EVP_CIPHER_CTX_free(a.Ctx);
+            a.Ctx = nullptr;
+            a.Largo = -1;
+            OPENSSL_cleanse(a.Clave, sizeof a.Clave);
+        }
+        LargoHmac = -1;
+        OPENSSL_cleanse(ClaveHmac, sizeof ClaveHmac);
+        Sha.Olvidar();
+        OPENSSL_cleanse(Azar, sizeof Azar);
+        AzarUsado = kReservaAzar;
+    }
+};
+
+TContexto* Contexto(void* ctx) {
+    return static_cast<TContexto*>(ctx);
+}
+
+int Activar(void*) {
+    return SQLITE_OK;
+}
+
+const char* Nombre(void*) {
+    return NombreCifrador;
+}
+
+int AnadirAzar(void*, void* buffer, int largo) {
+    RAND_add(buffer, largo, 0);
+    return SQLITE_OK;
+}
+
+int Azar(void* ctx, void* buffer, int largo) {
+    auto* destino = static_cast<unsigned char*>(buffer);
+    TContexto* c = Contexto(ctx);
+    if (!c || largo < 0 || largo > kReservaAzar / 4)
+        return RAND_bytes(destino, largo) == 1 ? SQLITE_OK : SQLITE_ERROR;
+    const unsigned bifurcacion = Bifurcaciones.load(std::memory_order_relaxed);
+    if (c->AzarBifurcacion != bifurcacion || c->AzarUsado + largo > kReservaAzar) {
+        if (RAND_bytes(c->Azar, kReservaAzar) != 1) {
+            c->AzarUsado = kReservaAzar;
+            return SQLITE_ERROR;
+        }
+        c->AzarUsado = 0;
+        c->AzarBifurcacion = bifurcacion;
+    }
+    std::memcpy(destino, c->Azar + c->AzarUsado, largo);
+    // Bytes handed out are wiped at once: no two pages ever get the same IV.
+    OPENSSL_cleanse(c->Azar + c->AzarUsado, largo);
+    c->AzarUsado += largo;
+    return SQLITE_OK;
+}
+
+// HMAC-SHA1 of in followed by in2 (the page and its number), from the key's precomputed
+// inner and outer states.
+int Hmac(void* ctx, unsigned char* clave, int largoClave, unsigned char* in, int largoIn,
+         unsigned char* in2, int largoIn2, unsigned char* out) {
+    TContexto* c = Contexto(ctx);
+    if (largoClave < 0 || largoClave > static_cast<int>(sizeof c->ClaveHmac))
+        return SQLITE_ERROR;
+    if (c->LargoHmac != largoClave || std::memcmp(c->ClaveHmac, clave, largoClave) != 0) {
+        c->Sha.Preparar(clave, largoClave);
+        std::memcpy(c->ClaveHmac, clave, largoClave);
+        c->LargoHmac = largoClave;
+    }
+    c->Sha.Calcular(in, largoIn, in2, largoIn2, out);
+    return SQLITE_OK;
+}
+
+int Derivar(void*, const unsigned char* pass, int largoPass, unsigned char* sal, int largoSal,
+            int iteraciones, int largoClave, unsigned char* clave) {
+    return DerivarClaveSha1(pass, largoPass, sal, largoSal, iteraciones, clave, largoClave)
+               ? SQLITE_OK
+               : SQLITE_ERROR;
+}
+
+// One page through AES-CBC without padding. The key schedule is built when the key changes;
+// otherwise only the page's IV is set.
+int Cifrar(void* ctx, int modo, unsigned char* clave, int largoClave, unsigned char* iv,
+           unsigned char* in, int largoIn, unsigned char* out) {
+    TContexto* c = Contexto(ctx);
+    if ((modo != 0 && modo != 1) || !c->Cifra || largoClave < 0 || largoClave > EVP_MAX_KEY_LENGTH)
+        return SQLITE_ERROR;
+    TClaveAes& a = c->Aes[modo];
+    if (!a.Ctx) {
+        a.Ctx = EVP_CIPHER_CTX_new();
+        if (!a.Ctx)
+            return SQLITE_NOMEM;
+    }
+    if (a.Largo != largoClave || std::memcmp(a.Clave, clave, largoClave) != 0) {
+        a.Largo = -1;
+        if (EVP_CipherInit_ex(a.Ctx, c->Cifra, nullptr, clave, iv, modo) != 1 ||
+            EVP_CIPHER_CTX_set_padding(a.Ctx, 0) != 1)
+            return SQLITE_ERROR;
+        std::memcpy(a.Clave, clave, largoClave);
+        a.Largo = largoClave;
+    } else if (EVP_CipherInit_ex(a.Ctx, nullptr, nullptr, nullptr, iv, -1) != 1) {
+        return SQLITE_ERROR;
+    }
+    int hecho = 0, resto = 0;
+    if (EVP_CipherUpdate(a.Ctx, out, &hecho, in, largoIn) != 1 ||
+        EVP_CipherFinal_ex(a.Ctx, out + hecho, &resto) != 1 || hecho + resto != largoIn) {
+        a.Largo = -1; // start the next page from a fresh key
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+int PonerCifra(void* ctx, const char* nombre) {
+    TContexto* c = Contexto(ctx);
+    const EVP_CIPHER* cifra = EVP_get_cipherbyname(nombre);
+    if (!cifra)
+        return SQLITE_ERROR;
+    if (cifra != c->Cifra) {
+        c->Olvidar();
+        c->Cifra = cifra;
+    }
+    return SQLITE_OK;
+}
+
+const char* Cifra(void* ctx) {
+    return EVP_CIPHER_name(Contexto(ctx)->Cifra);
+}
+
+int LargoClave(void* ctx) {
+    return EVP_CIPHER_get_key_length(Contexto(ctx)->Cifra);
+}
+
+int LargoIv(void* ctx) {
+    return EVP_CIPHER_get_iv_length(Contexto(ctx)->Cifra);
+}
+
+int LargoBloque(void* ctx) {
+    return EVP_CIPHER_get_block_size(Contexto(ctx)->Cifra);
+}
+
+int LargoHmac(void*) {
+    return SHA_DIGEST_LENGTH;
+}
+
+// The library copies a context when it clones a connection's settings: the cipher goes over,
+// the cached keys (and their OpenSSL contexts) stay with their owner.
+int Copiar(void* destino, void* origen) {
+    TContexto* d = Contexto(destino);
+    d->Olvidar();
+    d->Cifra = Contexto(origen)->Cifra;
+    return SQLITE_OK;
+}
+
+int Comparar(void* a, void* b) {
+    return Contexto(a)->Cifra == Contexto(b)->Cifra;
+}
+
+int Crear(void** ctx) {
+    TContexto* c = new (std::nothrow) TContexto;
+    if (!c)
+        return SQLITE_NOMEM;
+    c->Cifra = EVP_aes_256_cbc();
+    *ctx = c;
+    return SQLITE_OK;
+}
+
+int Liberar(void** ctx) {
+    if (TContexto* c = Contexto(*ctx)) {
+        c->Olvidar();
+        delete c;
+    }
+    *ctx = nullptr;
+    return SQLITE_OK;
+}
+
+int Fips(void*) {
+    return 0;
+}
+
+const char* Version(void*) {
+    return OpenSSL_version(OPENSSL_VERSION);
+}
+
+TProveedorSqlcipher Proveedor{Activar,    Activar, Nombre,      AnadirAzar, Azar,
+                              Hmac,       Derivar, Cifrar,      PonerCifra, Cifra,
+                              LargoClave, LargoIv, LargoBloque, LargoHmac,  Copiar,
+                              Comparar,   Crear,   Liberar,     Fips,       Version};
+
+// "PRAGMA cipher_version" on a connection without a key, as the library reports itself.
+bool EsVersionConocida() {
+    sqlite3* db = nullptr;
+    bool conocida = false;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            conocida = v && std::strcmp(v, "3.4.1") == 0;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return conocida;
+}
+
+} // namespace
+
+bool ActivarCifrador() {
+    static const bool activo = [] {
+        if (!EsVersionConocida())
+            return false;
+        // The library frees its current provider when its activation count falls to zero
+        // and when another one is registered: this activation is never undone, so ours,
+        // static, is never freed; registering ours frees the default it made.
+        pthread_atfork(nullptr, nullptr,
+                       [] { Bifurcaciones.fetch_add(1, std::memory_order_relaxed); });
+        sqlcipher_activate();
+        return sqlcipher_register_provider(&Proveedor) == SQLITE_OK;
+    }();
+    return activo;
+}
+
+bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
+                      int largoSal, int iteraciones, unsigned char* clave, int largoClave) {
+    if (largoPass < 0 || largoSal < 0 || iteraciones < 1 || largoClave < 0)
+        return false;
+    THmacSha1 hmac;
+    hmac.Preparar(pass, largoPass);
+    unsigned char u[SHA_DIGEST_LENGTH], t[SHA_DIGEST_LENGTH];
+    for (int bloque = 1, hecho = 0; hecho < largoClave; ++bloque) {
+        const unsigned char numero[4] = {
+            static_cast<unsigned char>(bloque >> 24), static_cast<unsigned char>(bloque >> 16),
+            static_cast<unsigned char>(bloque >> 8), static_cast<unsigned char>(bloque)};
+        hmac.Calcular(sal, largoSal, numero, sizeof numero, u);
+        std::memcpy(t, u, sizeof t);
+        for (int i = 1; i < iteraciones; ++i) {
+            hmac.Calcular(u, sizeof u, nullptr, 0, u);
+            for (int k = 0; k < SHA_DIGEST_LENGTH; ++k)
+                t[k] ^= u[k];
+        }
+        const int n = std::min(largoClave - hecho, SHA_DIGEST_LENGTH);
+        std::memcpy(clave + hecho, t, n);
+        hecho += n;
+    }
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    hmac.Olvidar();
+    return true;
+}

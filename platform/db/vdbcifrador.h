@@ -1,0 +1,20 @@
+// Our own cipher provider for SQLCipher 3.4.1: the same algorithms as its OpenSSL provider
+// (AES-256-CBC without padding, HMAC-SHA1, PBKDF2-HMAC-SHA1, OpenSSL's random bytes), so the
+// files are byte for byte those the library and the sqlcipher shell write, but it keeps each
+// page key's expanded AES schedule and HMAC state between pages instead of building them
+// again for every page read or written (what makes a long change of many pages slow).
+//
+//   ActivarCifrador();   // once, before the first keyed connection; TVDBDatabase calls it
+#pragma once
+
+// The name "PRAGMA cipher_provider" gives while ours is in use.
+inline constexpr const char* NombreCifrador = "zentilo-openssl";
+
+// Registers the provider once per process when the library is the 3.4.1 whose provider
+// layout it follows; any other version keeps its own provider. True when ours is in use.
+bool ActivarCifrador();
+
+// PBKDF2 with HMAC-SHA1, as the provider derives page keys from a passphrase (RFC 2898): the
+// key's HMAC states are built once instead of once per iteration. False on bad lengths.
+bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
+                      int largoSal, int iteraciones, unsigned char* clave, int largoClave);

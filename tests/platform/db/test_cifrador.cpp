@@ -1,0 +1,164 @@
+// Our cipher provider against the sqlcipher shell, which keeps the library's own provider:
+// each side opens, checks and changes what the other wrote with the same key and defaults.
+#include "entorno.h"
+#include "vdbcifrador.h"
+#include "vdbmotor.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray ClavePrueba = QByteArray::fromHex("0F1E2D3C4B5A69788796A5B4C3D2E1F0");
+
+// The shell's answer to `guion` on the file, opened with the key as the program opens it.
+QByteArray Shell(const QString& ruta, const QByteArray& clave, const QByteArray& guion) {
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {ruta});
+    if (!p.waitForStarted())
+        return "sin shell";
+    p.write("PRAGMA hexkey = '" + clave.toHex() + "';\n" + guion + "\n.quit\n");
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return (p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+class Cifrador : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ActivarCifrador()) << "the library is not the 3.4.1 our provider follows";
+        carpeta = prueba::CarpetaNueva(QStringLiteral("cifrador"));
+    }
+    void Conectar(TVDBDatabase& bd, const QByteArray& clave = ClavePrueba) {
+        bd.Directorio = carpeta;
+        bd.NombreBD = QStringLiteral("datos.db");
+        bd.Clave = clave;
+    }
+    QString Ruta() const { return carpeta + QStringLiteral("/datos.db"); }
+    QString carpeta;
+};
+
+// Enough rows for a few hundred 1 KB pages, an index, a rolled-back change (the journal
+// pages go through the provider as well) and a long committed one.
+TEST_F(Cifrador, LoQueEscribimosLoAbreElShell) {
+    TVDBDatabase bd;
+    Conectar(bd);
+    bd.Create();
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA cipher_provider")).toString(),
+              QString::fromLatin1(NombreCifrador));
+    bd.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, Texto TEXT, Saldo INT)"));
+    bd.ExecSQL(QStringLiteral("CREATE INDEX IDXT ON T (Texto)"));
+    bd.StartTransaction();
+    for (int i = 0; i < 3000; ++i)
+        bd.ExecSQL(QStringLiteral("INSERT INTO T (Texto, Saldo) VALUES (?, ?)"),
+                   {QStringLiteral("fila %1 con algo de texto para llenar páginas").arg(i), i});
+    bd.Commit();
+    bd.StartTransaction();
+    bd.ExecSQL(QStringLiteral("UPDATE T SET Saldo = -1"));
+    bd.Rollback();
+    bd.StartTransaction();
+    bd.ExecSQL(QStringLiteral("UPDATE T SET Saldo = Saldo + 7 WHERE ID > 100"));
+    bd.Commit();
+    bd.Close();
+
+    EXPECT_EQ(Shell(Ruta(), ClavePrueba,
+                    "PRAGMA integrity_check;\nSELECT count(*), sum(Saldo) FROM T;\n"
+                    "SELECT Texto FROM T WHERE ID = 3000;"),
+              QByteArray("ok\n3000|4518800\nfila 2999 con algo de texto para llenar páginas"));
+    // The library's provider refuses the wrong key on our file as well.
+    EXPECT_NE(Shell(Ruta(), QByteArray(16, '\x01'), "SELECT count(*) FROM T;"), QByteArray("3000"));
+}
+
+TEST_F(Cifrador, LoQueEscribeElShellLoAbrimosYLoDevolvemos) {
+    // The shell's defaults are those our connections set: 1 KB pages, 64,000 iterations.
+    ASSERT_EQ(Shell(Ruta(), ClavePrueba,
+                    "CREATE TABLE T (ID INTEGER PRIMARY KEY, Texto TEXT);\n"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                    "2000) INSERT INTO T (Texto) SELECT 'escrito por el shell ' || i FROM n;\n"
+                    "SELECT count(*) FROM T;"),
+              QByteArray("2000"));
+    {
+        TVDBDatabase bd;
+        Conectar(bd);
+        bd.Open();
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Texto FROM T WHERE ID = 1234")).toString(),
+                  QStringLiteral("escrito por el shell 1234"));
+        bd.ExecSQL(QStringLiteral("UPDATE T SET Texto = Texto || ' y cambiado' WHERE ID % 2 = 0"));
+    }
+    EXPECT_EQ(Shell(Ruta(), ClavePrueba,
+                    "PRAGMA integrity_check;\nSELECT count(*) FROM T WHERE Texto LIKE '% y "
+                    "cambiado';"),
+              QByteArray("ok\n1000"));
+
+    // A wrong key is still refused, with the engine's message, and the file is left whole.
+    TVDBDatabase otra;
+    Conectar(otra, QByteArray::fromHex("00000000000000000000000000000001"));
+    try {
+        otra.Open();
+        ADD_FAILURE() << "a wrong key opened the file";
+    } catch (const EVDBError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("clave")));
+    }
+    EXPECT_EQ(Shell(Ruta(), ClavePrueba, "SELECT count(*) FROM T;"), QByteArray("2000"));
+}
+
+// RFC 6070's vectors: one and several iterations, a key longer than one SHA-1 block of
+// output, and bytes zero inside the passphrase and the salt.
+TEST(DerivarClaveSha1, VectoresDePbkdf2) {
+    struct TCaso {
+        QByteArray Pass, Sal;
+        int Iteraciones;
+        const char* Esperada;
+    };
+    const TCaso casos[] = {
+        {"password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+        {"password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+        {"password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+         "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+        {QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096,
+         "56fa6aa75548099dcc37d7f03425e0c3"},
+    };
+    for (const TCaso& c : casos) {
+        const QByteArray esperada = QByteArray::fromHex(c.Esperada);
+        QByteArray clave(esperada.size(), '\0');
+        ASSERT_TRUE(DerivarClaveSha1(
+            reinterpret_cast<const unsigned char*>(c.Pass.constData()), c.Pass.size(),
+            reinterpret_cast<const unsigned char*>(c.Sal.constData()), c.Sal.size(), c.Iteraciones,
+            reinterpret_cast<unsigned char*>(clave.data()), clave.size()));
+        EXPECT_EQ(clave.toHex(), QByteArray(c.Esperada))
+            << c.Pass.constData() << " " << c.Iteraciones;
+    }
+}
+
+// Two connections with different keys side by side: each context keeps its own key.
+TEST_F(Cifrador, DosClavesALaVezNoSeMezclan) {
+    TVDBDatabase a, b;
+    Conectar(a);
+    a.NombreBD = QStringLiteral("a.db");
+    Conectar(b, QByteArray::fromHex("FFEEDDCCBBAA99887766554433221100"));
+    b.NombreBD = QStringLiteral("b.db");
+    a.Create();
+    b.Create();
+    for (TVDBDatabase* bd : {&a, &b})
+        bd->ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, Texto TEXT)"));
+    for (int i = 0; i < 500; ++i) {
+        a.ExecSQL(QStringLiteral("INSERT INTO T (Texto) VALUES (?)"),
+                  {QStringLiteral("a%1").arg(i)});
+        b.ExecSQL(QStringLiteral("INSERT INTO T (Texto) VALUES (?)"),
+                  {QStringLiteral("b%1").arg(i)});
+    }
+    a.Close();
+    b.Close();
+    EXPECT_EQ(Shell(carpeta + QStringLiteral("/a.db"), ClavePrueba,
+                    "PRAGMA integrity_check;\nSELECT Texto FROM T WHERE ID = 500;"),
+              QByteArray("ok\na499"));
+    EXPECT_EQ(Shell(carpeta + QStringLiteral("/b.db"), b.Clave,
+                    "PRAGMA integrity_check;\nSELECT Texto FROM T WHERE ID = 500;"),
+              QByteArray("ok\nb499"));
+}
+
+} // namespace

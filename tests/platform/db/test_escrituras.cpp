@@ -1,0 +1,83 @@
+// The write-joining file layer under a process killed in the middle of its commits: after
+// every kill the file must be whole and hold one committed state, never a half one.
+#include "entorno.h"
+#include "vdbmotor.h"
+
+#include <QElapsedTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray ClavePrueba = QByteArray::fromHex("A0B1C2D3E4F5061728394A5B6C7D8E9F");
+constexpr int kFilas = 3000;
+
+void Conectar(TVDBDatabase& bd, const QString& carpeta) {
+    bd.Directorio = carpeta;
+    bd.NombreBD = QStringLiteral("datos.db");
+    bd.Clave = ClavePrueba;
+    bd.Exclusivo = true; // as the program holds its Data.db
+}
+
+// In a forked child: transactions that move every row's balance by one, as a back-dated
+// booking does, until the parent kills it. Never returns.
+[[noreturn]] void Cambiar(const QString& carpeta) {
+    try {
+        TVDBDatabase bd;
+        Conectar(bd, carpeta);
+        bd.Open();
+        for (;;) {
+            bd.StartTransaction();
+            bd.ExecSQL(QStringLiteral("UPDATE T SET Saldo = Saldo + 1"));
+            bd.Commit();
+        }
+    } catch (...) {
+    }
+    _exit(3);
+}
+
+TEST(EscriturasAgrupadas, UnProcesoMuertoAMitadDeCommitNoDejaNadaAMedias) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("escrituras"));
+    {
+        TVDBDatabase bd;
+        Conectar(bd, carpeta);
+        bd.Create();
+        bd.ExecSQL(
+            QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, Texto TEXT, Saldo INT)"));
+        TTransaccionVdr tr(bd);
+        for (int i = 0; i < kFilas; ++i)
+            bd.ExecSQL(QStringLiteral("INSERT INTO T (Texto, Saldo) VALUES (?, 0)"),
+                       {QStringLiteral("una fila con texto de relleno número %1").arg(i)});
+        tr.Commit();
+    }
+    qint64 ultimo = 0;
+    // Kills spread over the commit: some early in a transaction, some in its writes.
+    for (int vez = 0; vez < 10; ++vez) {
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0)
+            Cambiar(carpeta);
+        usleep(40000 + vez * 13000);
+        kill(hijo, SIGKILL);
+        int estado = 0;
+        waitpid(hijo, &estado, 0);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << "the child stopped on its own: " << estado;
+
+        TVDBDatabase bd;
+        Conectar(bd, carpeta);
+        bd.Open(); // rolls a hot journal back
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(DISTINCT Saldo) FROM T")).toInt(), 1);
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM T")).toInt(), kFilas);
+        const qint64 saldo =
+            bd.ValorSQL(QStringLiteral("SELECT Saldo FROM T LIMIT 1")).toLongLong();
+        EXPECT_GE(saldo, ultimo); // a commit that was made is never undone
+        ultimo = saldo;
+    }
+    EXPECT_GT(ultimo, 0) << "no commit finished before the kills";
+}
+
+} // namespace
