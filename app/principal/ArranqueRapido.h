@@ -9,7 +9,8 @@ class TBasesDatos;
 
 // Data.db's examination and Zentilo.cdb's opening, begun on other cores while the window's
 // forms are built: each open derives its key (tens of milliseconds of hashing) before its
-// first read. The databases are touched by nobody else until their part was waited for.
+// first read. A data folder without Data.db gets it created and opened there as well. The
+// databases are touched by nobody else until their part was waited for.
 class TAperturaAdelantada {
 public:
     explicit TAperturaAdelantada(TBasesDatos& bd);
@@ -18,7 +19,8 @@ public:
     TAperturaAdelantada(const TAperturaAdelantada&) = delete;
     TAperturaAdelantada& operator=(const TAperturaAdelantada&) = delete;
 
-    // What ExaminarBDUS found (Data.db left open when it is current).
+    // What ExaminarBDUS found (Data.db left open when it is current); a Data.db created on the
+    // worker is found current.
     TDatosExistentes Examinada();
     // Zentilo.cdb open; rethrows the failure of its opening.
     void EsperarBCA();
