@@ -39,3 +39,35 @@ void TAperturaAdelantada::SinBCA() {
         bca_.wait();
     bd_.CerrarBCA();
 }
+
+namespace {
+
+struct TAperturaPrevia {
+    QString DirDatos;
+    // Declared first, destroyed last: the workers use it until the opening is destroyed.
+    std::unique_ptr<TBasesDatos> Bases;
+    std::unique_ptr<TAperturaAdelantada> Apertura;
+};
+
+TAperturaPrevia aperturaPrevia;
+
+} // namespace
+
+void AdelantarApertura() {
+    TAperturaPrevia& p = aperturaPrevia;
+    p.Apertura.reset();
+    p.DirDatos = DirDatos;
+    p.Bases = std::make_unique<TBasesDatos>();
+    p.Apertura = std::make_unique<TAperturaAdelantada>(*p.Bases);
+}
+
+std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
+TomarAperturaAdelantada() {
+    TAperturaPrevia p = std::move(aperturaPrevia);
+    aperturaPrevia = {};
+    if (!p.Apertura || p.DirDatos != DirDatos) {
+        p.Apertura.reset();
+        return {};
+    }
+    return {std::move(p.Bases), std::move(p.Apertura)};
+}

@@ -3,7 +3,10 @@
 
 #include "UArranque.h"
 
+#include <QString>
 #include <future>
+#include <memory>
+#include <utility>
 
 class TBasesDatos;
 
@@ -32,3 +35,10 @@ private:
     std::future<void> bca_;
     std::future<TDatosExistentes> bdus_;
 };
+
+// The program's main block starts the openings as soon as the data folder is known, before
+// the main window exists; the window's start-up takes them (and their databases) instead of
+// starting its own. Nothing when none was started or the data folder changed since.
+void AdelantarApertura();
+std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
+TomarAperturaAdelantada();

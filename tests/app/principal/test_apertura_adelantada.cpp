@@ -52,3 +52,26 @@ TEST(AperturaAdelantada, CarpetaVaciaCreaYAbreDataDbSinTocarElRegistro) {
         bd.CerrarBDUS();
     }
 }
+
+TEST(AperturaAdelantada, LaDelBloquePrincipalSoloSirveParaSuCarpetaDeDatos) {
+    for (const bool otraCarpeta : {false, true}) {
+        SCOPED_TRACE(otraCarpeta ? "carpeta cambiada" : "misma carpeta");
+        Programa p;
+        AdelantarApertura();
+        if (otraCarpeta) {
+            DirDatos += QStringLiteral("otra/");
+            QDir().mkpath(DirDatos);
+        }
+        auto [bd, apertura] = TomarAperturaAdelantada();
+        EXPECT_EQ(bd != nullptr, !otraCarpeta);
+        EXPECT_EQ(apertura != nullptr, !otraCarpeta);
+        if (apertura) {
+            EXPECT_EQ(apertura->Examinada().Estado, TEstadoDatos::Actual);
+            apertura->SinBCA();
+            EXPECT_TRUE(bd->BDUS.Connected());
+            EXPECT_TRUE(QFile::exists(DirDatos + FicheroBDUS));
+        }
+        // Taken once: a second window starts its own.
+        EXPECT_EQ(TomarAperturaAdelantada().second, nullptr);
+    }
+}
