@@ -1,4 +1,5 @@
 // Zentilo: the main program.
+#include "ArranqueRapido.h"
 #include "Constantes.h"
 #include "ManejadorErrores.h"
 #include "Modulos.h"
@@ -10,6 +11,7 @@
 #include "traducciones.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QThread>
 
@@ -39,7 +41,6 @@ int BloquePrincipal(QApplication& app) {
         return kArranqueRechazado;
     }
 
-    MostrarInicio();
     if (!ModoPortable) {
         const QString datos = CarpetaDatosUtilizable(DirDatos);
         if (datos != DirDatos) {
@@ -48,9 +49,20 @@ int BloquePrincipal(QApplication& app) {
             DirAnterior = DirDatos + QStringLiteral("Anterior/");
         }
     }
-    PrepararCarpetaDatos();
-
+    // An existing data folder asks nothing as it is prepared: the databases then begin to
+    // open on other cores while the start-up picture is drawn. A new one may ask whether to
+    // import an older version, which is asked over the picture.
+    const bool carpetaExistente = QFileInfo::exists(DirDatos);
     const QString ausente = FicheroEsencialAusente(DirPrograma);
+    if (carpetaExistente) {
+        PrepararCarpetaDatos();
+        if (ausente.isEmpty())
+            AdelantarApertura();
+    }
+    MostrarInicio();
+    if (!carpetaExistente)
+        PrepararCarpetaDatos();
+
     if (!ausente.isEmpty()) {
         CerrarInicio();
         Prompter().Avisar(MsgFicheroEsencialAusente(DirPrograma, ausente));

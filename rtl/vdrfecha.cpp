@@ -246,7 +246,44 @@ QString FormatDateTime(const QString& patron, TDateTime fecha) {
     return r;
 }
 
+namespace {
+
+// "dd/mm/yyyy" (any of the separators), the form every stored date is written in: read without
+// the pattern, as the month's markers read thousands of them at start-up. False for any other
+// text, which the pattern then reads.
+bool LeerFechaFija(const QString& texto, TDateTime& fecha, bool& valida) {
+    if (texto.size() != 10)
+        return false;
+    const auto separador = [&](int i) {
+        const char16_t c = texto[i].unicode();
+        return c == u'/' || c == u'-' || c == u'.';
+    };
+    int cifras[8];
+    int n = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 2 || i == 5) {
+            if (!separador(i))
+                return false;
+            continue;
+        }
+        const char16_t c = texto[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        cifras[n++] = c - u'0';
+    }
+    const int dia = cifras[0] * 10 + cifras[1];
+    const int mes = cifras[2] * 10 + cifras[3];
+    const int anyo = cifras[4] * 1000 + cifras[5] * 100 + cifras[6] * 10 + cifras[7];
+    valida = TryEncodeDate(anyo, mes, dia, fecha);
+    return true;
+}
+
+} // namespace
+
 bool LeerFecha(const QString& texto, TDateTime& fecha) {
+    bool valida = false;
+    if (LeerFechaFija(texto, fecha, valida))
+        return valida;
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\d{1,2})[/\\-.](\\d{1,2})[/\\-.](\\d{2}|\\d{4})\\s*$"));
     auto mm = re.match(texto);

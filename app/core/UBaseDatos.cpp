@@ -127,7 +127,8 @@ void TBasesDatos::PrepararBDUS(bool exclusivo) {
     BDUS.SoloLectura = false;
 }
 
-bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla) {
+bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla,
+                                 TErrorLog* log) {
     CerrarBDUS();
     const QString destino = DirDatos + FicheroBDUS;
     const QString temporal = destino + SufijoCreacion;
@@ -140,8 +141,8 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
         BDUS.NombreBD = FicheroBDUS + SufijoCreacion;
         BDUS.Create();
     } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Creando fichero Data.db."));
-        Registrar(e, QStringLiteral("Abriendo Data.db al crear base de datos."));
+        ::Registrar(e, QStringLiteral("Creando fichero Data.db."), log);
+        ::Registrar(e, QStringLiteral("Abriendo Data.db al crear base de datos."), log);
         BDUS.Close();
         BDUS.NombreBD = FicheroBDUS;
         return false;
@@ -149,20 +150,20 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     try {
         // One transaction: one write of the file instead of one per statement.
         TTransaccionVdr tr(BDUS);
-        ok = CrearEsquemaDataDB(BDUS, LogErrores.get(), antesDeTabla);
+        ok = CrearEsquemaDataDB(BDUS, log, antesDeTabla);
         if (ok)
             tr.Commit();
     } catch (const std::exception& e) {
         ok = false;
-        Registrar(e, QStringLiteral("Creando fichero Data.db."));
+        ::Registrar(e, QStringLiteral("Creando fichero Data.db."), log);
     }
     BDUS.Close();
     BDUS.NombreBD = FicheroBDUS;
     BDUS.Exclusivo = false;
     if (ok && !QFile::rename(temporal, destino)) {
         ok = false;
-        if (LogErrores)
-            LogErrores->X(QStringLiteral("Creando fichero Data.db."));
+        if (log)
+            log->X(QStringLiteral("Creando fichero Data.db."));
     }
     if (!ok)
         QFile::remove(temporal);

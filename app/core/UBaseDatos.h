@@ -7,6 +7,7 @@
 #include "Esquema.h"
 #include "UArranque.h"
 #include "vdbmotor.h"
+#include "vdrlog.h"
 #include "vdrvdb.h"
 
 #include <functional>
@@ -58,8 +59,10 @@ public:
 
     bool ExisteBaseDatos() const;
     // Builds Data.db under a temporary name and renames it when every step worked, so a
-    // failed creation leaves no Data.db; false then (failures logged). Leaves it closed.
-    bool CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla = {});
+    // failed creation leaves no Data.db; false then (failures logged in log, when given).
+    // Leaves it closed.
+    bool CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla = {},
+                        TErrorLog* log = LogErrores.get());
     // Opens Data.db (shared), creates any table it lacks, opens Notas, Citas, NotasRapidas.
     // Raises EVDBError: the program cannot run without it.
     void AbrirBDUS();

@@ -4,7 +4,18 @@
 
 TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
     bca_ = std::async(std::launch::async, [&bd] { bd.AbrirBCA(); });
-    bdus_ = std::async(std::launch::async, [&bd] { return bd.ExaminarBDUS(); });
+    bdus_ = std::async(std::launch::async, [&bd] {
+        const TDatosExistentes datos = bd.ExaminarBDUS();
+        if (datos.Estado != TEstadoDatos::Nueva)
+            return datos;
+        // A first start creates Data.db here too, and opens it as any later start does: two
+        // key derivations less on the main thread. A failure is not logged from here: the
+        // data folder is left as it was and the main thread creates it again, as usual.
+        if (!bd.CrearBaseDatos({}, nullptr))
+            return datos;
+        const TDatosExistentes creada = bd.ExaminarBDUS();
+        return creada.Estado == TEstadoDatos::Actual ? creada : datos;
+    });
 }
 
 TAperturaAdelantada::~TAperturaAdelantada() {
@@ -27,4 +38,36 @@ void TAperturaAdelantada::SinBCA() {
     if (bca_.valid())
         bca_.wait();
     bd_.CerrarBCA();
+}
+
+namespace {
+
+struct TAperturaPrevia {
+    QString DirDatos;
+    // Declared first, destroyed last: the workers use it until the opening is destroyed.
+    std::unique_ptr<TBasesDatos> Bases;
+    std::unique_ptr<TAperturaAdelantada> Apertura;
+};
+
+TAperturaPrevia aperturaPrevia;
+
+} // namespace
+
+void AdelantarApertura() {
+    TAperturaPrevia& p = aperturaPrevia;
+    p.Apertura.reset();
+    p.DirDatos = DirDatos;
+    p.Bases = std::make_unique<TBasesDatos>();
+    p.Apertura = std::make_unique<TAperturaAdelantada>(*p.Bases);
+}
+
+std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
+TomarAperturaAdelantada() {
+    TAperturaPrevia p = std::move(aperturaPrevia);
+    aperturaPrevia = {};
+    if (!p.Apertura || p.DirDatos != DirDatos) {
+        p.Apertura.reset();
+        return {};
+    }
+    return {std::move(p.Bases), std::move(p.Apertura)};
 }

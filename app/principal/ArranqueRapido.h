@@ -3,13 +3,17 @@
 
 #include "UArranque.h"
 
+#include <QString>
 #include <future>
+#include <memory>
+#include <utility>
 
 class TBasesDatos;
 
 // Data.db's examination and Zentilo.cdb's opening, begun on other cores while the window's
 // forms are built: each open derives its key (tens of milliseconds of hashing) before its
-// first read. The databases are touched by nobody else until their part was waited for.
+// first read. A data folder without Data.db gets it created and opened there as well. The
+// databases are touched by nobody else until their part was waited for.
 class TAperturaAdelantada {
 public:
     explicit TAperturaAdelantada(TBasesDatos& bd);
@@ -18,7 +22,8 @@ public:
     TAperturaAdelantada(const TAperturaAdelantada&) = delete;
     TAperturaAdelantada& operator=(const TAperturaAdelantada&) = delete;
 
-    // What ExaminarBDUS found (Data.db left open when it is current).
+    // What ExaminarBDUS found (Data.db left open when it is current); a Data.db created on the
+    // worker is found current.
     TDatosExistentes Examinada();
     // Zentilo.cdb open; rethrows the failure of its opening.
     void EsperarBCA();
@@ -30,3 +35,10 @@ private:
     std::future<void> bca_;
     std::future<TDatosExistentes> bdus_;
 };
+
+// The program's main block starts the openings as soon as the data folder is known, before
+// the main window exists; the window's start-up takes them (and their databases) instead of
+// starting its own. Nothing when none was started or the data folder changed since.
+void AdelantarApertura();
+std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
+TomarAperturaAdelantada();

@@ -35,12 +35,16 @@
 #include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
+#include <tuple>
 
 TInicioCierre::TInicioCierre(TFZentilo& ventana, Ui::TFZentilo& formulario,
                              const QStringList& argumentos)
     : v_(ventana), ui(&formulario), argumentos_(argumentos) {
-    BD = std::make_unique<TBasesDatos>();
-    apertura_ = std::make_unique<TAperturaAdelantada>(*BD);
+    std::tie(BD, apertura_) = TomarAperturaAdelantada();
+    if (!apertura_) {
+        BD = std::make_unique<TBasesDatos>();
+        apertura_ = std::make_unique<TAperturaAdelantada>(*BD);
+    }
 }
 
 TInicioCierre::~TInicioCierre() = default;

@@ -37,6 +37,7 @@ struct TFondosAdelantados {
     QString DirPrograma;
     QImage DelArchivo; // null when the archive holds none that could be read
     QImage PorDefecto; // decoded only when the archive cannot be opened
+    QImage Escalado;   // DelArchivo at the window's size, when the window is below 1000 wide
 };
 
 std::mutex mutexAdelanto;
@@ -94,6 +95,23 @@ const TElemento Rectangulos[] = {{"Reloj", dvReloj},
                                  {"SantoDia", dvSantoDia},
                                  {"PanelNotas", dvPanelNotas}};
 
+// The window's size for the skin's width setting on a screen: the preset, or 800x600 when it
+// does not fit.
+QSize TamanoVentana(const TXSkin& config, const QSize& pantalla) {
+    const int W = 800 + 50 * config.Ancho;
+    const int H = AltoDeAncho(W);
+    if (pantalla.width() < W || pantalla.height() < H)
+        return {800, 600};
+    return {W, H};
+}
+
+// The background drawn at a window below 1000 wide is scaled to it.
+QImage FondoAEscala(const QImage& fondo, const QSize& ventana) {
+    return ventana.width() < 1000
+               ? fondo.scaled(ventana, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               : fondo;
+}
+
 } // namespace
 
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
@@ -109,8 +127,9 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
 
     // 1-3. Defaults, the archive's record, the preset of the width.
     DisposicionPorDefecto();
-    int W = 800 + 50 * config.Ancho;
-    int H = AltoDeAncho(W);
+    const QSize tamano = TamanoVentana(config, pantalla);
+    const int W = tamano.width();
+    const int H = tamano.height();
     TZipFile zip;
     const QString archivo = ArchivoSkin(entorno.DirSkins, config.Nombre);
     const TFondosAdelantados previo = TomarAdelanto(archivo, entorno.DirPrograma);
@@ -129,10 +148,6 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
             Registrar(e, QStringLiteral("Leyendo la disposición del Skin."), entorno.Log);
         }
     }
-    if (pantalla.width() < W || pantalla.height() < H) {
-        W = 800;
-        H = 600;
-    }
     UsarDisposicion(BloqueDeAncho(W));
     r.Ancho = W;
     r.Alto = H;
@@ -143,11 +158,13 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
         r.Fondo = imagenFondo->pixmap().toImage();
     if (!eventosNota && r.ArchivoLeido) {
         try {
-            QImage fondo = !previo.DelArchivo.isNull() ? previo.DelArchivo
-                                                       : LeerPNG(zip.GetUncompressed(EntradaFondo));
-            if (W < 1000)
-                fondo = fondo.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            r.Fondo = fondo;
+            if (!previo.DelArchivo.isNull() && previo.Escalado.size() == tamano)
+                r.Fondo = previo.Escalado;
+            else
+                r.Fondo = FondoAEscala(!previo.DelArchivo.isNull()
+                                           ? previo.DelArchivo
+                                           : LeerPNG(zip.GetUncompressed(EntradaFondo)),
+                                       tamano);
         } catch (const std::exception& e) {
             Registrar(e, QStringLiteral("Cargando el fondo del Skin."), entorno.Log);
         }
@@ -281,8 +298,12 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
 
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config) {
     const QString archivo = ArchivoSkin(dirSkins, config.Nombre);
-    auto f = std::async(std::launch::async, [archivo, dirPrograma] {
-        TFondosAdelantados a{archivo, dirPrograma, {}, {}};
+    QSize pantalla;
+    if (QGuiApplication::primaryScreen())
+        pantalla = QGuiApplication::primaryScreen()->size();
+    const QSize tamano = TamanoVentana(config, pantalla);
+    auto f = std::async(std::launch::async, [archivo, dirPrograma, tamano] {
+        TFondosAdelantados a{archivo, dirPrograma, {}, {}, {}};
         // Failures are left to the main thread, which reads again and logs them.
         bool abierto = false;
         try {
@@ -291,6 +312,8 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
                 zip.LoadFromFile(archivo);
                 abierto = true;
                 a.DelArchivo = LeerPNG(zip.GetUncompressed(EntradaFondo));
+                // Scaling is the longest part of drawing it; the main thread checks the size.
+                a.Escalado = FondoAEscala(a.DelArchivo, tamano);
             }
         } catch (const std::exception&) {
         }

@@ -35,9 +35,9 @@ struct TResultadoConfiguracion {
 
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
                                              const TEntornoConfiguracion& entorno);
-// Starts decoding, on another thread, the background the next AplicarConfiguracion of this
-// skin draws, so the main thread finds it ready. Used once; a skin changed since is decoded
-// as usual, and so is any background the worker could not read.
+// Starts decoding and scaling, on another thread, the background the next AplicarConfiguracion of
+// this skin draws, so the main thread finds it ready. Used once; a skin changed since is decoded as
+// usual, and so is any background the worker could not read.
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config);
 // The main window's call: [Skin] of ConfigUsuario, DirSkins, DirPrograma, LogErrores and the
 // primary screen.

@@ -2,6 +2,7 @@
 
 #include "UBaseDatos.h"
 #include "UDiasInternacionales.h"
+#include "vdbsentencia.h"
 
 #include <algorithm>
 #include <vector>
@@ -86,19 +87,27 @@ TDatosDia LeerDatosDia(TBasesDatos& bd, TDateTime fecha) {
 TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
     // Color is stored after the note in each row: read from the table it would read every
     // note's pages. Without ORDER BY the index on (Fecha, Color) answers alone, and the rows
-    // are put back in ID order here.
-    TVDBQuery q(&bd, QStringLiteral("SELECT ID, Fecha, Color FROM Notas"));
-    q.Open();
+    // are put back in ID order here. Each row is read as it comes, with no copy of the rows
+    // kept, and converted as a query's fields convert them.
     struct TMarca {
         qint64 Id;
         TDateTime Fecha;
         int Color;
     };
     std::vector<TMarca> marcas;
-    for (; !q.Eof(); q.Next())
-        marcas.push_back({q.FieldByName(QStringLiteral("ID")).AsInt64(),
-                          q.FieldByName(QStringLiteral("Fecha")).AsDateTime(),
-                          q.FieldByName(QStringLiteral("Color")).AsInteger()});
+    bd.RecorrerSQL(QStringLiteral("SELECT ID, Fecha, Color FROM Notas"), {},
+                   [&marcas](const TSentenciaVdr& st) {
+                       // A colour stored as text is read as its number, as AsInteger reads it.
+                       const QVariant color = st.ValorCrudo(2);
+                       qint64 c = 0;
+                       if (color.typeId() == QMetaType::QString)
+                           c = color.toString().trimmed().toLongLong();
+                       else if (color.typeId() == QMetaType::QByteArray)
+                           c = color.toLongLong();
+                       else
+                           c = st.Entero(2);
+                       marcas.push_back({st.Entero(0), st.Real(1), static_cast<int>(c)});
+                   });
     std::sort(marcas.begin(), marcas.end(),
               [](const TMarca& a, const TMarca& b) { return a.Id < b.Id; });
     TMarcasNotas m;

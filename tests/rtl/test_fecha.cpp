@@ -56,6 +56,34 @@ TEST(FechaHora, LecturaDeFechasHorasYNumeros) {
     EXPECT_EQ(YearOf(f), 2049);
     EXPECT_FALSE(LeerFecha(QStringLiteral("30/02/2026"), f));
     EXPECT_FALSE(LeerFecha(QStringLiteral("hola"), f));
+    // The fixed ten-character form and its near misses read as the general pattern reads them.
+    const struct {
+        const char* texto;
+        bool valida;
+        TDateTime fecha;
+    } fijas[] = {
+        {"29/02/2024", true, EncodeDate(2024, 2, 29)},
+        {"05-03.2026", true, EncodeDate(2026, 3, 5)},
+        {"01/01/0001", true, EncodeDate(1, 1, 1)},
+        {"31/12/9999", true, EncodeDate(9999, 12, 31)},
+        {"29/02/2023", false, 0},
+        {"00/01/2026", false, 0},
+        {"01/13/2026", false, 0},
+        {"01/00/2026", false, 0},
+        {"01/01/0000", false, 0},
+        {"01:01/2026", false, 0},
+        {"0a/01/2026", false, 0},
+        {" 5/03/2026", true, EncodeDate(2026, 3, 5)},
+        {"5/03/2026 ", true, EncodeDate(2026, 3, 5)},
+        {"05/03/20266", false, 0},
+    };
+    for (const auto& c : fijas) {
+        TDateTime leida = -1;
+        EXPECT_EQ(LeerFecha(QString::fromLatin1(c.texto), leida), c.valida) << c.texto;
+        if (c.valida) {
+            EXPECT_EQ(leida, c.fecha) << c.texto;
+        }
+    }
     EXPECT_TRUE(LeerFechaHora(QStringLiteral("05/03/2026 07:04:09"), f));
     EXPECT_EQ(FormatoFechaHora(f), QStringLiteral("05/03/2026 07:04:09"));
     EXPECT_FALSE(LeerHora(QStringLiteral("24:00"), f));

@@ -6,9 +6,11 @@
 #include "vdrlog.h"
 #include "vdrzip.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -266,21 +268,26 @@ TEST(AplicarConfiguracion, FondoAdelantadoSoloParaSuSkin) {
     TXSkin c;
     c.Nombre = QStringLiteral("Prueba");
     c.Ancho = 1;
-    TEntornoConfiguracion e;
-    e.DirSkins = skins;
-    e.Pantalla = QSize(1920, 1080);
-    TVentanaPrueba sin;
-    const QImage esperado = AplicarConfiguracion(&sin.ventana, c, e).Fondo;
-    ASSERT_FALSE(esperado.isNull());
     TXSkin otra = c;
     otra.Nombre = QStringLiteral("Otra");
-    for (const TXSkin* adelantada : {&c, &otra}) {
-        SCOPED_TRACE(adelantada->Nombre.toStdString());
-        AdelantarFondo(skins, QString(), *adelantada);
-        TVentanaPrueba v;
-        const TResultadoConfiguracion r = AplicarConfiguracion(&v.ventana, c, e);
-        EXPECT_TRUE(r.SkinDelArchivo);
-        EXPECT_EQ(r.Fondo, esperado);
-        EXPECT_EQ(v.fondo->pixmap().toImage(), sin.fondo->pixmap().toImage());
+    // The worker scales for the primary screen: its picture is used there, and scaled again
+    // on a screen of another size.
+    for (const QSize pantalla : {QGuiApplication::primaryScreen()->size(), QSize(1920, 1080)}) {
+        SCOPED_TRACE(pantalla.width());
+        TEntornoConfiguracion e;
+        e.DirSkins = skins;
+        e.Pantalla = pantalla;
+        TVentanaPrueba sin;
+        const QImage esperado = AplicarConfiguracion(&sin.ventana, c, e).Fondo;
+        ASSERT_FALSE(esperado.isNull());
+        for (const TXSkin* adelantada : {&c, &otra}) {
+            SCOPED_TRACE(adelantada->Nombre.toStdString());
+            AdelantarFondo(skins, QString(), *adelantada);
+            TVentanaPrueba v;
+            const TResultadoConfiguracion r = AplicarConfiguracion(&v.ventana, c, e);
+            EXPECT_TRUE(r.SkinDelArchivo);
+            EXPECT_EQ(r.Fondo, esperado);
+            EXPECT_EQ(v.fondo->pixmap().toImage(), sin.fondo->pixmap().toImage());
+        }
     }
 }

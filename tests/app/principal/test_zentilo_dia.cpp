@@ -275,6 +275,24 @@ TEST_F(Dia, MarcasDelMesEnElOrdenDeLasFilasSinLeerLasNotas) {
     EXPECT_EQ(lista.value(i + 1), FormatoFecha(lunes));
     EXPECT_EQ(p.Mensual->Eventos.ListaColor.value(i + 1), QStringLiteral("255"));
     EXPECT_EQ(p.Mensual->Eventos.ListaColor.size(), lista.size());
+    // Colours stored otherwise read as a field reads them: text as its number (0 when it is not
+    // one), none as 0.
+    const struct {
+        TDateTime fecha;
+        QVariant color;
+        const char* leido;
+    } otros[] = {{lunes + 2, QStringLiteral(" 42 "), "42"},
+                 {lunes + 3, QVariant(), "0"},
+                 {lunes + 4, QStringLiteral("42 rojo"), "0"}};
+    for (const auto& o : otros) {
+        GuardarNota(o.fecha, QStringLiteral("otro"));
+        bd.BDUS.ExecSQL(QStringLiteral("UPDATE Notas SET Color = ? WHERE Fecha = ?"),
+                        {o.color, o.fecha});
+    }
+    v.CargarFechasNotas();
+    for (const auto& o : otros)
+        EXPECT_EQ(p.Mensual->Eventos.ListaColor.value(lista.indexOf(FormatoFecha(o.fecha))),
+                  QLatin1String(o.leido));
     // The lists come from the index alone, never from the rows that hold the notes.
     QString plan;
     bd.BDUS.RecorrerSQL(QStringLiteral("EXPLAIN QUERY PLAN SELECT ID, Fecha, Color FROM Notas"), {},

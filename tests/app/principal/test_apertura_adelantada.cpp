@@ -1,0 +1,77 @@
+// Data.db's examination on a worker: a first start gets Data.db created and opened there.
+#include "ArranqueRapido.h"
+#include "UBaseDatos.h"
+#include "programa_prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+TEST(AperturaAdelantada, CarpetaVaciaCreaYAbreDataDbSinTocarElRegistro) {
+    const struct {
+        const char* caso;
+        bool escribible;
+    } casos[] = {{"carpeta escribible", true}, {"carpeta bajo un fichero", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Programa p;
+        if (!c.escribible) {
+            // Nothing can be created below a plain file, not even by root.
+            const QString fichero = DirDatos + QStringLiteral("fichero");
+            QFile f(fichero);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            DirDatos = fichero + QStringLiteral("/datos/");
+        }
+        const qsizetype lineas = LogErrores ? LogErrores->Lineas().size() : 0;
+        TBasesDatos bd;
+        TDatosExistentes datos;
+        {
+            TAperturaAdelantada apertura(bd);
+            datos = apertura.Examinada();
+            apertura.SinBCA();
+        }
+        // The worker never writes to the log: the main thread owns it, and it repeats a
+        // creation that failed, with its messages, as a start always did.
+        EXPECT_EQ(LogErrores ? LogErrores->Lineas().size() : 0, lineas);
+        EXPECT_FALSE(QFile::exists(DirDatos + FicheroBDUS + SufijoCreacion));
+        if (c.escribible) {
+            EXPECT_EQ(datos.Estado, TEstadoDatos::Actual);
+            EXPECT_TRUE(bd.BDUS.Connected());
+            ASSERT_NO_THROW(bd.AbrirBDUS());
+            EXPECT_TRUE(bd.Notas.Active());
+        } else {
+            EXPECT_EQ(datos.Estado, TEstadoDatos::Nueva);
+            EXPECT_FALSE(QFile::exists(DirDatos + FicheroBDUS));
+            EXPECT_FALSE(bd.BDUS.Connected());
+            // The main thread's creation then logs its failure, as before.
+            EXPECT_FALSE(bd.CrearBaseDatos());
+            EXPECT_GT(LogErrores ? LogErrores->Lineas().size() : 0, lineas);
+        }
+        bd.CerrarBDUS();
+    }
+}
+
+TEST(AperturaAdelantada, LaDelBloquePrincipalSoloSirveParaSuCarpetaDeDatos) {
+    for (const bool otraCarpeta : {false, true}) {
+        SCOPED_TRACE(otraCarpeta ? "carpeta cambiada" : "misma carpeta");
+        Programa p;
+        AdelantarApertura();
+        if (otraCarpeta) {
+            DirDatos += QStringLiteral("otra/");
+            QDir().mkpath(DirDatos);
+        }
+        auto [bd, apertura] = TomarAperturaAdelantada();
+        EXPECT_EQ(bd != nullptr, !otraCarpeta);
+        EXPECT_EQ(apertura != nullptr, !otraCarpeta);
+        if (apertura) {
+            EXPECT_EQ(apertura->Examinada().Estado, TEstadoDatos::Actual);
+            apertura->SinBCA();
+            EXPECT_TRUE(bd->BDUS.Connected());
+            EXPECT_TRUE(QFile::exists(DirDatos + FicheroBDUS));
+        }
+        // Taken once: a second window starts its own.
+        EXPECT_EQ(TomarAperturaAdelantada().second, nullptr);
+    }
+}
