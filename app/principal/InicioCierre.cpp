@@ -47,7 +47,9 @@ TInicioCierre::TInicioCierre(TFZentilo& ventana, Ui::TFZentilo& formulario,
     }
 }
 
-TInicioCierre::~TInicioCierre() = default;
+TInicioCierre::~TInicioCierre() {
+    DescartarFondoAdelantado();
+}
 
 void TInicioCierre::Finalizar() {
     for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {

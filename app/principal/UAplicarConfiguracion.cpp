@@ -328,6 +328,16 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
     adelanto = std::move(f);
 }
 
+void DescartarFondoAdelantado() {
+    std::future<TFondosAdelantados> f;
+    {
+        const std::lock_guard<std::mutex> cierre(mutexAdelanto);
+        f = std::move(adelanto);
+    }
+    if (f.valid())
+        f.wait();
+}
+
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
                                              std::function<void()> mostrarDia) {
     TEntornoConfiguracion e;

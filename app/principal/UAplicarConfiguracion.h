@@ -39,6 +39,9 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
 // this skin draws, so the main thread finds it ready. Used once; a skin changed since is decoded as
 // usual, and so is any background the worker could not read.
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config);
+// Waits for a decoding nobody took (a start that ends before the window is drawn): its scaling
+// uses Qt's thread pool, which must not outlive the application.
+void DescartarFondoAdelantado();
 // The main window's call: [Skin] of ConfigUsuario, DirSkins, DirPrograma, LogErrores and the
 // primary screen.
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
