@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
         LogErrores->X(e, QStringLiteral("Iniciando Zentilo."));
         resultado = 1;
     }
+    // An early opening the window never took (a start that ended before it) is waited for
+    // here, while the application exists, not during static destruction.
+    DescartarAperturaAdelantada();
     CerrarInicio();
     FinalizarConstantes();
     return resultado;

@@ -71,3 +71,7 @@ TomarAperturaAdelantada() {
     }
     return {std::move(p.Bases), std::move(p.Apertura)};
 }
+
+void DescartarAperturaAdelantada() {
+    TomarAperturaAdelantada();
+}

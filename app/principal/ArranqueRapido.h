@@ -42,3 +42,5 @@ private:
 void AdelantarApertura();
 std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
 TomarAperturaAdelantada();
+// Waits for and closes an opening nobody took.
+void DescartarAperturaAdelantada();

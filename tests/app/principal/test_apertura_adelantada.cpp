@@ -75,3 +75,13 @@ TEST(AperturaAdelantada, LaDelBloquePrincipalSoloSirveParaSuCarpetaDeDatos) {
         EXPECT_EQ(TomarAperturaAdelantada().second, nullptr);
     }
 }
+
+// A start that ends before its window takes the opening: the program waits for it and closes
+// the databases before the application goes, and nothing is left to take.
+TEST(AperturaAdelantada, LaQueNadieTomaSeDescarta) {
+    Programa p;
+    AdelantarApertura();
+    DescartarAperturaAdelantada();
+    EXPECT_EQ(TomarAperturaAdelantada().second, nullptr);
+    EXPECT_TRUE(QFile::exists(DirDatos + FicheroBDUS));
+}
