@@ -3,6 +3,7 @@
 #include "PosicionVentana.h"
 #include "UZentilo.h"
 
+#include "PaginaDiferida.h"
 #include "UBaseDatos.h"
 #include "UPaginaDias.h"
 #include "UPaginaLuna.h"
@@ -53,9 +54,24 @@ TDespachador::TDespachador(TFZentilo& ventana, Ui::TFZentilo& formulario)
     connect(santoral, &QAction::triggered, this,
             [this] { AbrirModulo(TModulo::BusquedaSantoral); });
 
+    ConectarRemitentes(&v_);
+    // The senders of a page come with its form.
+    for (TPaginaDiferida* p : v_.findChildren<TPaginaDiferida*>())
+        if (!p->Construida())
+            connect(p, &TPaginaDiferida::FormularioCreado, this,
+                    [this, p] { ConectarRemitentes(p); });
+    connect(ui->BotonVolverANota, &QAbstractButton::clicked, this,
+            &TDespachador::BotonVolverANotaClick);
+    connect(ui->BtnVolverHerramientas, &QAbstractButton::clicked, this,
+            &TDespachador::BtnVolverHerramientasClick);
+    ui->ImagenFondo->installEventFilter(this);
+    ui->SantoDia->installEventFilter(this);
+}
+
+void TDespachador::ConectarRemitentes(QObject* raiz) {
     for (const TEntradaMenu& e : TablaMenuPrincipal()) {
         for (const QString& nombre : e.Nombres) {
-            QObject* remitente = v_.findChild<QObject*>(nombre);
+            QObject* remitente = raiz->findChild<QObject*>(nombre);
             if (!remitente)
                 continue;
             remitente->setProperty(kTag, e.Tag);
@@ -72,12 +88,6 @@ TDespachador::TDespachador(TFZentilo& ventana, Ui::TFZentilo& formulario)
                 remitente->installEventFilter(this);
         }
     }
-    connect(ui->BotonVolverANota, &QAbstractButton::clicked, this,
-            &TDespachador::BotonVolverANotaClick);
-    connect(ui->BtnVolverHerramientas, &QAbstractButton::clicked, this,
-            &TDespachador::BtnVolverHerramientasClick);
-    ui->ImagenFondo->installEventFilter(this);
-    ui->SantoDia->installEventFilter(this);
 }
 
 void TDespachador::MenuPrincipalBotones(QObject* sender) {

@@ -35,6 +35,8 @@ protected:
 
 private:
     void MostrarPagina(QWidget* pagina);
+    // Tags and wires the senders of the table found under raiz.
+    void ConectarRemitentes(QObject* raiz);
     // False, with the not-available message, when the module is not part of this build.
     bool ModuloDisponible(TModulo modulo);
     // False when the module is not available.

@@ -1,5 +1,6 @@
 #include "UAplicarConfiguracion.h"
 
+#include "PaginaDiferida.h"
 #include "UDisposicion.h"
 #include "recursos.h"
 #include "vdrbsf.h"
@@ -110,6 +111,24 @@ QImage FondoAEscala(const QImage& fondo, const QSize& ventana) {
     return ventana.width() < 1000
                ? fondo.scaled(ventana, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                : fondo;
+}
+
+// The tools buttons in two columns across the notes panel.
+void ColocarHerramientas(QWidget* raiz, int anchoNotas) {
+    auto Hijo = [raiz](const char* nombre) {
+        return raiz->findChild<QWidget*>(QLatin1String(nombre));
+    };
+    QWidget* config1 = Hijo("BotonConfiguracion");
+    if (!config1)
+        return;
+    const int g = config1->width();
+    const int q = (anchoNotas - 2 * g) / 3;
+    for (const char* n : {"BotonConfiguracion", "BotonBaseDatos", "BotonUSB", "BotonAcerca"})
+        if (QWidget* w = Hijo(n))
+            w->move(q, w->y());
+    for (const char* n : {"BotonBackups", "BotonFondo", "BotonSoporte", "BotonAyuda"})
+        if (QWidget* w = Hijo(n))
+            w->move(2 * q + g, w->y());
 }
 
 } // namespace
@@ -263,19 +282,15 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
         m->setProperty("BackZent", r.Fondo.copy(m->geometry()));
     }
 
-    // 11. The tools page.
-    if (QWidget* config1 = Hijo("BotonConfiguracion")) {
-        const int g = config1->width();
-        const int anchoNotas =
-            Hijo("PanelNotas") ? Hijo("PanelNotas")->width() : b[dvPanelNotas + 2];
-        const int q = (anchoNotas - 2 * g) / 3;
-        for (const char* n : {"BotonConfiguracion", "BotonBaseDatos", "BotonUSB", "BotonAcerca"})
-            if (QWidget* w = Hijo(n))
-                w->move(q, w->y());
-        for (const char* n : {"BotonBackups", "BotonFondo", "BotonSoporte", "BotonAyuda"})
-            if (QWidget* w = Hijo(n))
-                w->move(2 * q + g, w->y());
-    }
+    // 11. The tools page; a page not built yet is placed when it is.
+    const int anchoNotas = Hijo("PanelNotas") ? Hijo("PanelNotas")->width() : b[dvPanelNotas + 2];
+    if (Hijo("BotonConfiguracion"))
+        ColocarHerramientas(ventana, anchoNotas);
+    else
+        for (TPaginaDiferida* p : ventana->findChildren<TPaginaDiferida*>())
+            if (!p->Construida())
+                p->AlConstruir([p, anchoNotas] { ColocarHerramientas(p, anchoNotas); },
+                               "herramientas");
 
     // 12. The day, the month control, the formatting bar, and the note events back on.
     if (entorno.MostrarDia)

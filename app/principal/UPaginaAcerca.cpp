@@ -6,10 +6,13 @@
 
 #include "ui_UPaginaAcerca.h"
 
-TPaginaAcerca::TPaginaAcerca(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TPaginaAcerca>()) {
-    ui->setupUi(this);
+TPaginaAcerca::TPaginaAcerca(QWidget* parent) : TPaginaDiferida("PAcerca", parent) {
     Mostrar(NombrePrograma, VersionPrograma);
+}
+
+void TPaginaAcerca::CrearFormulario() {
+    ui = std::make_unique<Ui::TPaginaAcerca>();
+    ui->setupUi(this);
     ui->AcercaCreditos->setText(LineaCreditos);
     for (QPushButton* b : {ui->BtnAcercaWeb, ui->BtnAcercaEmail}) {
         QPalette paleta = b->palette();
@@ -28,8 +31,12 @@ TPaginaAcerca::TPaginaAcerca(QWidget* parent)
 TPaginaAcerca::~TPaginaAcerca() = default;
 
 void TPaginaAcerca::Mostrar(const QString& nombre, const QString& version) {
-    ui->AcercaNombre->setText(nombre);
-    ui->AcercaVersion->setText(version);
+    AlConstruir(
+        [this, nombre, version] {
+            ui->AcercaNombre->setText(nombre);
+            ui->AcercaVersion->setText(version);
+        },
+        "mostrar");
 }
 
 bool TPaginaAcerca::BtnAcercaWebClick() {

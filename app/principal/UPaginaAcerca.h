@@ -1,8 +1,9 @@
 // Page PAcerca of the main window's notebook: name, version and the maker's links.
 #pragma once
 
+#include "PaginaDiferida.h"
+
 #include <QString>
-#include <QWidget>
 #include <memory>
 
 namespace Ui {
@@ -12,7 +13,7 @@ class TPaginaAcerca;
 // The maker's contact address the about page writes to.
 inline const QString CorreoContacto = QStringLiteral("soporte@zentilo.example");
 
-class TPaginaAcerca : public QWidget {
+class TPaginaAcerca : public TPaginaDiferida {
     Q_OBJECT
 public:
     explicit TPaginaAcerca(QWidget* parent = nullptr);
@@ -25,6 +26,9 @@ public:
     // default mail program. False when the desktop could not open it.
     bool BtnAcercaWebClick();
     bool BtnAcercaEmailClick();
+
+protected:
+    void CrearFormulario() override;
 
 private:
     std::unique_ptr<Ui::TPaginaAcerca> ui;

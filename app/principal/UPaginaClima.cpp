@@ -6,17 +6,23 @@
 
 #include "recursos.h"
 
-TPaginaClima::TPaginaClima(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TPaginaClima>()) {
+TPaginaClima::TPaginaClima(QWidget* parent) : TPaginaDiferida("PClima", parent) {}
+
+void TPaginaClima::CrearFormulario() {
+    ui = std::make_unique<Ui::TPaginaClima>();
     ui->setupUi(this);
 }
 
 TPaginaClima::~TPaginaClima() = default;
 
 void TPaginaClima::Mostrar(const TXClima& c, int hora) {
+    const int caracter = caracterViento_ = CaracterViento(c.DirViento, caracterViento_);
+    AlConstruir([this, c, hora, caracter] { Rellenar(c, hora, caracter); }, "mostrar");
+}
+
+void TPaginaClima::Rellenar(const TXClima& c, int hora, int caracter) {
     PonerTextosClima(this, c);
 
-    const int caracter = CaracterViento(c.DirViento, ui->DirViento->property("Caracter").toInt());
     ui->DirViento->setProperty("Caracter", caracter);
     ui->DirViento->setText(FlechaViento(caracter));
     QFont letra = ui->DirViento->font();

@@ -3,14 +3,15 @@
 
 #include "Constantes.h"
 
-#include <QWidget>
+#include "PaginaDiferida.h"
+
 #include <memory>
 
 namespace Ui {
 class TPaginaClima;
 }
 
-class TPaginaClima : public QWidget {
+class TPaginaClima : public TPaginaDiferida {
     Q_OBJECT
 public:
     explicit TPaginaClima(QWidget* parent = nullptr);
@@ -20,6 +21,12 @@ public:
     // picture comes from the program's resources; one that cannot be loaded is left out.
     void Mostrar(const TXClima& clima, int hora);
 
+protected:
+    void CrearFormulario() override;
+
 private:
     std::unique_ptr<Ui::TPaginaClima> ui;
+    // The wind arrow's character: a direction out of range keeps the previous one.
+    int caracterViento_ = 0;
+    void Rellenar(const TXClima& clima, int hora, int caracter);
 };

@@ -104,8 +104,10 @@ bool AbrirDireccionWeb(const QString& direccion, QWidget* padre) {
     return true;
 }
 
-TPaginaDias::TPaginaDias(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TPaginaDias>()) {
+TPaginaDias::TPaginaDias(QWidget* parent) : TPaginaDiferida("PDias", parent) {}
+
+void TPaginaDias::CrearFormulario() {
+    ui = std::make_unique<Ui::TPaginaDias>();
     ui->setupUi(this);
     FEtiquetas = {ui->D1, ui->D2, ui->D3, ui->D4, ui->D5, ui->A1, ui->A2, ui->A3, ui->A4,
                   ui->C1, ui->C2, ui->C3, ui->C4, ui->C5, ui->C6, ui->C7, ui->C8};
@@ -126,12 +128,14 @@ void TPaginaDias::Mostrar(TBasesDatos& bd, TDateTime fecha) {
     try {
         Mostrar(BuscarInternacionales(bd.TDI, bd.TSI, bd.TAI, bd.TCI, fecha));
     } catch (const std::exception& e) {
+        Construir();
         Vaciar();
         Registrar(e, QStringLiteral("Cargando días internacionales."));
     }
 }
 
 void TPaginaDias::Mostrar(const TInternacionales& datos) {
+    Construir();
     Vaciar();
     Rellenar(0, MaxDiasInternacionales, datos.Dias);
     Rellenar(MaxDiasInternacionales, MaxAnosInternacionales, datos.Anos);

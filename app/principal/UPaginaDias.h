@@ -1,6 +1,7 @@
 // Page PDias of the main window's notebook: international days, years and decades of a date.
 #pragma once
 
+#include "PaginaDiferida.h"
 #include "vdrfecha.h"
 
 class TBasesDatos;
@@ -10,7 +11,6 @@ class QLabel;
 #include <QString>
 #include <QUrl>
 #include <QVector>
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -50,7 +50,7 @@ QUrl DireccionWebPermitida(const QString& direccion);
 // addresses. False, and nothing opened, for an address that is not allowed.
 bool AbrirDireccionWeb(const QString& direccion, QWidget* padre = nullptr);
 
-class TPaginaDias : public QWidget {
+class TPaginaDias : public TPaginaDiferida {
     Q_OBJECT
 public:
     explicit TPaginaDias(QWidget* parent = nullptr);
@@ -74,6 +74,7 @@ public:
     void Image1Click();
 
 protected:
+    void CrearFormulario() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

@@ -84,8 +84,10 @@ QString TextoEclipse(const TEclipse& eclipse) {
            TextoTipoEclipse(eclipse.Tipo) + QLatin1Char('"');
 }
 
-TPaginaLuna::TPaginaLuna(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TPaginaLuna>()) {
+TPaginaLuna::TPaginaLuna(QWidget* parent) : TPaginaDiferida("PLuna", parent) {}
+
+void TPaginaLuna::CrearFormulario() {
+    ui = std::make_unique<Ui::TPaginaLuna>();
     ui->setupUi(this);
     connect(ui->HNorte, &QRadioButton::clicked, this, &TPaginaLuna::HNorteClick);
     connect(ui->HSur, &QRadioButton::clicked, this, &TPaginaLuna::HSurClick);
@@ -95,6 +97,19 @@ TPaginaLuna::~TPaginaLuna() = default;
 
 void TPaginaLuna::Mostrar(TDateTime fecha) {
     const TDatosLuna d = CalcularDatosLuna(fecha);
+    FAnyo = YearOf(fecha);
+    const bool norte = ConfigUsuario.TXZentilo.HemisferioNorte;
+    // The main window's moon turns now; the page's own controls when it is built.
+    emit RotacionCambiada(norte ? 0 : 2);
+    AlConstruir(
+        [this, d, norte] {
+            Rellenar(d);
+            PintarHemisferio(norte);
+        },
+        "mostrar");
+}
+
+void TPaginaLuna::Rellenar(const TDatosLuna& d) {
     ui->Nueva->SetFecha(d.Nueva);
     ui->Creciente->SetFecha(d.Creciente);
     ui->Llena->SetFecha(d.Llena);
@@ -107,8 +122,6 @@ void TPaginaLuna::Mostrar(TDateTime fecha) {
     ui->EtiDisLuna->setText(d.DisLuna);
     ui->EclipSolar->setText(d.EclipSolar);
     ui->EclipNoSolar->setText(d.EclipNoSolar);
-    FAnyo = YearOf(fecha);
-    AplicarHemisferio(ConfigUsuario.TXZentilo.HemisferioNorte);
 }
 
 void TPaginaLuna::HNorteClick() {
@@ -122,12 +135,17 @@ void TPaginaLuna::HSurClick() {
 }
 
 void TPaginaLuna::AplicarHemisferio(bool norte) {
+    Construir();
+    PintarHemisferio(norte);
+    emit RotacionCambiada(norte ? 0 : 2);
+}
+
+void TPaginaLuna::PintarHemisferio(bool norte) {
     ui->HNorte->setChecked(norte);
     ui->HSur->setChecked(!norte);
     const int rotacion = norte ? 0 : 2;
     for (TImagenLuna* l : {ui->Nueva, ui->Creciente, ui->Llena, ui->Menguante})
         l->SetRotacion(rotacion);
-    emit RotacionCambiada(rotacion);
     try {
         const auto textos = TextosEstaciones(FAnyo ? FAnyo : YearOf(Now()), norte);
         ui->EtiPrimavera->setText(textos[0]);

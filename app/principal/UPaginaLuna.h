@@ -1,11 +1,11 @@
 // Page PLuna of the main window's notebook: moon phases, seasons, distances and eclipses.
 #pragma once
 
+#include "PaginaDiferida.h"
 #include "eclipses.h"
 #include "vdrfecha.h"
 
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -35,7 +35,7 @@ std::array<QString, 4> TextosEstaciones(int anyo, bool norte);
 // An eclipse as its label shows it: the instant and its kind in double quotes.
 QString TextoEclipse(const TEclipse& eclipse);
 
-class TPaginaLuna : public QWidget {
+class TPaginaLuna : public TPaginaDiferida {
     Q_OBJECT
 public:
     explicit TPaginaLuna(QWidget* parent = nullptr);
@@ -53,9 +53,15 @@ signals:
     // its own moon with them.
     void RotacionCambiada(int rotacion);
 
+protected:
+    void CrearFormulario() override;
+
 private:
     std::unique_ptr<Ui::TPaginaLuna> ui;
     void AplicarHemisferio(bool norte);
+    // The boxes, the pictures' turn and the seasons, without telling the main window.
+    void PintarHemisferio(bool norte);
+    void Rellenar(const TDatosLuna& d);
 
     int FAnyo = 0;
 };

@@ -2,17 +2,23 @@
 
 #include "ui_UPaginaMenu.h"
 
-TPaginaMenu::TPaginaMenu(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TPaginaMenu>()) {
+TPaginaMenu::TPaginaMenu(QWidget* parent) : TPaginaDiferida("PMenu", parent) {}
+
+void TPaginaMenu::CrearFormulario() {
+    ui = std::make_unique<Ui::TPaginaMenu>();
     ui->setupUi(this);
 }
 
 TPaginaMenu::~TPaginaMenu() = default;
 
 void TPaginaMenu::OcultarHerramientasDelEquipo() {
-    ui->BotonBackups->hide();
-    ui->BotonUSB->hide();
-    ui->BotonFondo->hide();
-    ui->BotonSoporte->hide();
-    ui->BotonBaseDatos->hide();
+    AlConstruir(
+        [this] {
+            ui->BotonBackups->hide();
+            ui->BotonUSB->hide();
+            ui->BotonFondo->hide();
+            ui->BotonSoporte->hide();
+            ui->BotonBaseDatos->hide();
+        },
+        "ocultar");
 }

@@ -1,14 +1,15 @@
 // Page PMenu of the main window's notebook: the tools buttons.
 #pragma once
 
-#include <QWidget>
+#include "PaginaDiferida.h"
+
 #include <memory>
 
 namespace Ui {
 class TPaginaMenu;
 }
 
-class TPaginaMenu : public QWidget {
+class TPaginaMenu : public TPaginaDiferida {
     Q_OBJECT
 public:
     explicit TPaginaMenu(QWidget* parent = nullptr);
@@ -17,6 +18,9 @@ public:
     // Portable mode: the tools that reach the computer itself (backups, the pen drive copy,
     // wallpaper, support, the database folder) are hidden.
     void OcultarHerramientasDelEquipo();
+
+protected:
+    void CrearFormulario() override;
 
 private:
     std::unique_ptr<Ui::TPaginaMenu> ui;

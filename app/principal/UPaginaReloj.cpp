@@ -47,8 +47,10 @@ QString TextoUltimaSincronizacion(const QString& sincroFecha) {
            sincroFecha.mid(4, 2) + QLatin1Char('/') + sincroFecha.left(4);
 }
 
-TPaginaReloj::TPaginaReloj(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TPaginaReloj>()) {
+TPaginaReloj::TPaginaReloj(QWidget* parent) : TPaginaDiferida("PReloj", parent) {}
+
+void TPaginaReloj::CrearFormulario() {
+    ui = std::make_unique<Ui::TPaginaReloj>();
     ui->setupUi(this);
     connect(ui->Arbol, &QTreeWidget::itemClicked, this, &TPaginaReloj::ArbolClick);
     connect(ui->bsSkinButton1, &QPushButton::clicked, this, &TPaginaReloj::SincronizarClick);
@@ -58,16 +60,25 @@ TPaginaReloj::TPaginaReloj(QWidget* parent)
 TPaginaReloj::~TPaginaReloj() = default;
 
 void TPaginaReloj::Mostrar(const TXReloj& reloj) {
-    ui->ServidorHorario->setText(reloj.Servidor);
-    ui->ServidorDescripcion->setText(reloj.ServidorDes);
-    ui->SincroAutomatica->setChecked(reloj.SincroAuto);
-    const QString ultima = TextoUltimaSincronizacion(reloj.SincroFecha);
-    if (!ultima.isEmpty())
-        ui->EtiSincro->setText(ultima);
+    sincroAuto_ = reloj.SincroAuto;
+    AlConstruir(
+        [this, reloj] {
+            ui->ServidorHorario->setText(reloj.Servidor);
+            ui->ServidorDescripcion->setText(reloj.ServidorDes);
+            ui->SincroAutomatica->setChecked(reloj.SincroAuto);
+            const QString ultima = TextoUltimaSincronizacion(reloj.SincroFecha);
+            if (!ultima.isEmpty())
+                ui->EtiSincro->setText(ultima);
+        },
+        "mostrar");
 }
 
 void TPaginaReloj::CargarServidores(const QList<TServidorHora>& filas) {
     filas_ = filas;
+    AlConstruir([this, filas] { LlenarArbol(filas); });
+}
+
+void TPaginaReloj::LlenarArbol(const QList<TServidorHora>& filas) {
     for (const TPaisServidores& p : AgruparServidores(filas)) {
         QTreeWidgetItem* pais = nullptr;
         for (int i = 0; i < ui->Arbol->topLevelItemCount() && !pais; ++i)
@@ -78,11 +89,15 @@ void TPaginaReloj::CargarServidores(const QList<TServidorHora>& filas) {
         for (const QString& dir : p.Servidores)
             new QTreeWidgetItem(pais, {dir});
     }
-    PonerImagenes(imagenes_);
+    IconosArbol();
 }
 
 void TPaginaReloj::PonerImagenes(const QList<QPixmap>& imagenes) {
     imagenes_ = imagenes;
+    AlConstruir([this] { IconosArbol(); }, "iconos");
+}
+
+void TPaginaReloj::IconosArbol() {
     auto Imagen = [this](int i) { return imagenes_.value(i); };
     QIcon pais(Imagen(ImagenPais));
     if (!Imagen(ImagenPaisElegido).isNull())
@@ -97,14 +112,17 @@ void TPaginaReloj::PonerImagenes(const QList<QPixmap>& imagenes) {
 }
 
 bool TPaginaReloj::SincroAutomatica() const {
-    return ui->SincroAutomatica->isChecked();
+    return Construida() ? ui->SincroAutomatica->isChecked() : sincroAuto_;
 }
 
 void TPaginaReloj::MostrarSincronizado(const QDate& dia) {
-    ui->EtiSincro->setText(TextoUltimaSincronizacion(TextoSincroFecha(dia)));
+    AlConstruir(
+        [this, dia] { ui->EtiSincro->setText(TextoUltimaSincronizacion(TextoSincroFecha(dia))); },
+        "sincronizado");
 }
 
 void TPaginaReloj::ArbolClick(QTreeWidgetItem* item) {
+    Construir();
     if (!item)
         return;
     const QString texto = item->text(0);
@@ -139,6 +157,7 @@ void TPaginaReloj::Sincronizar(const QString& host) {
 }
 
 void TPaginaReloj::SincronizarClick() {
+    Construir();
     if (!HayConexion()) {
         Prompter().Informar(MsgSinConexion, this);
         return;
@@ -159,6 +178,7 @@ void TPaginaReloj::SincronizarClick() {
 }
 
 void TPaginaReloj::EscanearClick() {
+    Construir();
     if (!HayConexion()) {
         Prompter().Informar(MsgSinConexion, this);
         return;

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "Constantes.h"
+#include "PaginaDiferida.h"
 
 #include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -40,7 +40,7 @@ QList<TPaisServidores> AgruparServidores(const QList<TServidorHora>& filas);
 // stored text is too short to hold a date.
 QString TextoUltimaSincronizacion(const QString& sincroFecha);
 
-class TPaginaReloj : public QWidget {
+class TPaginaReloj : public TPaginaDiferida {
     Q_OBJECT
 public:
     explicit TPaginaReloj(QWidget* parent = nullptr);
@@ -67,12 +67,19 @@ public:
     // Whether the computer is online; empty: the system's own check.
     std::function<bool()> Conectado;
 
+protected:
+    void CrearFormulario() override;
+
 private:
     bool HayConexion() const;
     // Synchronises with a host and shows the times; raises when it fails. On success
     // [Reloj] Sincro Fecha becomes today and the settings are written.
     void Sincronizar(const QString& host);
+    void LlenarArbol(const QList<TServidorHora>& filas);
+    void IconosArbol();
     QList<TServidorHora> filas_;
     std::unique_ptr<Ui::TPaginaReloj> ui;
     QList<QPixmap> imagenes_;
+    // The box's value while the form is not built.
+    bool sincroAuto_ = false;
 };

@@ -51,6 +51,7 @@
 #include "FondoEscritorio.h"
 #include "ListaCorreo.h"
 #include "Modulos.h"
+#include "PaginaDiferida.h"
 #include "ReglasClima.h"
 #include "UAplicarConfiguracion.h"
 #include "UArranque.h"
@@ -579,6 +580,12 @@ int main(int argc, char** argv) {
         } else {
             QObject* remitente =
                 orden.pulsar.isEmpty() ? nullptr : ventana.findChild<QObject*>(orden.pulsar);
+            // A button of a page not shown yet: the page's form is built, still hidden.
+            if (!orden.pulsar.isEmpty() && !remitente) {
+                for (TPaginaDiferida* p : ventana.findChildren<TPaginaDiferida*>())
+                    p->Construir();
+                remitente = ventana.findChild<QObject*>(orden.pulsar);
+            }
             if (!orden.pulsar.isEmpty() && !remitente) {
                 err << "La ventana principal no tiene " << orden.pulsar << "\n";
                 return 1;

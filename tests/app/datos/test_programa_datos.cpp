@@ -5,6 +5,7 @@
 #include "UPaginaDias.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "vdrenlace.h"
 
@@ -38,6 +39,7 @@ TEST(ProgramaDatos, LosBotonesAbrenLasVentanasDeDatos) {
          }},
         {"BotonUSB", "FPenDrive", {}},
     };
+    prueba::ConstruirPaginas(&v);
     for (const Caso& c : casos) {
         const auto abierta = prueba::AlAbrirse(QLatin1String(c.ventana), c.accion);
         v.MenuPrincipalBotones(v.findChild<QWidget*>(QLatin1String(c.boton)));

@@ -16,6 +16,7 @@ TEST(PaginaAcerca, NombreVersionYEnlaces) {
     TPaginaAcerca pagina;
     EXPECT_EQ(pagina.objectName(), QStringLiteral("PAcerca"));
     pagina.Mostrar(NombrePrograma, VersionPrograma);
+    pagina.Construir();
     EXPECT_EQ(pagina.findChild<QLabel*>(QStringLiteral("AcercaNombre"))->text(),
               QStringLiteral("Zentilo"));
     EXPECT_EQ(pagina.findChild<QLabel*>(QStringLiteral("AcercaVersion"))->text(), VersionPrograma);

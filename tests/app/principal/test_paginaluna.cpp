@@ -24,14 +24,17 @@ protected:
         ConfigUsuario.TXZentilo.HemisferioNorte = true;
     }
     QString Texto(const char* nombre) {
+        pagina.Construir();
         auto* e = pagina.findChild<QLabel*>(QLatin1String(nombre));
         EXPECT_NE(e, nullptr) << nombre;
         return e ? e->text() : QString();
     }
     QRadioButton* Radio(const char* nombre) {
+        pagina.Construir();
         return pagina.findChild<QRadioButton*>(QLatin1String(nombre));
     }
     TImagenLuna* Imagen(const char* nombre) {
+        pagina.Construir();
         return pagina.findChild<TImagenLuna*>(QLatin1String(nombre));
     }
     TPaginaLuna pagina;

@@ -7,6 +7,7 @@
 #include "UZentilo.h"
 #include "datos_prueba.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "prompter.h"
 #include "vdrbsf.h"
@@ -59,6 +60,7 @@ void EsperarGraficos(TFZentilo& v) {
 
 // A control of the window by its name; fails the test when missing.
 template <class T> T& Control(QWidget& v, const char* nombre) {
+    prueba::ConstruirPaginas(&v);
     T* c = v.findChild<T*>(QLatin1String(nombre));
     if (!c)
         throw std::runtime_error(std::string("falta el control ") + nombre);
@@ -66,6 +68,7 @@ template <class T> T& Control(QWidget& v, const char* nombre) {
 }
 
 bool Oculto(TFZentilo& v, const char* nombre) {
+    prueba::ConstruirPaginas(&v);
     auto* b = v.findChild<QAbstractButton*>(QLatin1String(nombre));
     EXPECT_NE(b, nullptr) << nombre;
     return b && b->isHidden();

@@ -3,6 +3,7 @@
 #include "UPasswordUsuario.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "prompter.h"
 #include "vdrayuda.h"
@@ -101,6 +102,7 @@ void Clic(QWidget* w, QPoint p = QPoint(2, 2)) {
 // Activates a sender as the user would: a button's click, a picture's mouse click, a menu
 // item's trigger.
 void Activar(TFZentilo& v, const QString& nombre) {
+    prueba::ConstruirPaginas(&v);
     QObject* o = v.findChild<QObject*>(nombre);
     ASSERT_NE(o, nullptr) << nombre.toStdString();
     if (auto* b = qobject_cast<QAbstractButton*>(o))
@@ -205,6 +207,7 @@ TEST(DespachadorPrincipal, CadaTagLlegaASuDestino) {
         SCOPED_TRACE(c.remitente);
         v.BotonVolverANotaClick();
         r.Abiertos.clear();
+        prueba::ConstruirPaginas(&v);
         QObject* o = v.findChild<QObject*>(QLatin1String(c.remitente));
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->property("Tag").toInt(), c.tag);

@@ -9,6 +9,7 @@
 #include "UPaginaReloj.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "servidor_hora.h"
 #include "servidor_http.h"
@@ -44,6 +45,7 @@ struct Temporizadores : ::testing::Test {
     void TearDown() override { AjustadorReloj() = AjustarRelojSistema; }
 
     template <typename T> T* C(const char* nombre) {
+        prueba::ConstruirPaginas(&v);
         T* c = v.findChild<T*>(QLatin1String(nombre));
         EXPECT_NE(c, nullptr) << nombre;
         return c;

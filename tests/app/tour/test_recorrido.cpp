@@ -9,6 +9,7 @@
 #include "UContras.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "vdrbsf.h"
 #include "vdrcuenta.h"
@@ -285,6 +286,7 @@ TEST(RecorridoLargo, CadaModuloDesdeLaVentanaPrincipalSobreDatosDeAnyos) {
 
     for (const TParada& parada : paradas) {
         SCOPED_TRACE(parada.remitente);
+        prueba::ConstruirPaginas(&v);
         QObject* remitente = v.findChild<QObject*>(QLatin1String(parada.remitente));
         ASSERT_NE(remitente, nullptr);
         auto abierta = prueba::AlAbrirse(QLatin1String(parada.ventana), parada.accion);

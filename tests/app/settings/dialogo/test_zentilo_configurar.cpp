@@ -6,6 +6,7 @@
 #include "UPasswordUsuario.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "vdrbsf.h"
 
@@ -32,6 +33,7 @@ TEST(ProgramaConfigurar, ElPasswordNuevoSePideAlVolverAArrancar) {
             w->findChild<QAbstractButton*>(QStringLiteral("BotonPonerPassGeneral"))->click();
             w->findChild<QAbstractButton*>(QStringLiteral("BotonCerrar"))->click();
         });
+        prueba::ConstruirPaginas(&v);
         v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonConfiguracion")));
         EXPECT_TRUE(*abierta);
         EXPECT_EQ(FConfigurar, nullptr);
