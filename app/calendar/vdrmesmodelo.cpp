@@ -152,6 +152,7 @@ const std::vector<int>& TIndicePorFecha::De(const QStringList& lista, TDateTime 
             desde = FLista.size();
         else
             FPorFecha.clear();
+        FPorFecha.reserve(static_cast<std::size_t>(lista.size()));
         for (qsizetype i = desde; i < lista.size(); ++i) {
             TDateTime f = 0;
             if (FechaDeTexto(FLargo < 0 ? lista[i] : lista[i].left(FLargo), f))

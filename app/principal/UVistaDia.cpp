@@ -113,9 +113,16 @@ TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
     TMarcasNotas m;
     m.Lista.reserve(static_cast<qsizetype>(marcas.size()));
     m.ListaColor.reserve(static_cast<qsizetype>(marcas.size()));
+    // Most notes share a few colours: each run of one colour shares its text.
+    int color = 0;
+    QString textoColor = QStringLiteral("0");
     for (const TMarca& n : marcas) {
         m.Lista << FormatoFecha(n.Fecha);
-        m.ListaColor << QString::number(n.Color);
+        if (n.Color != color) {
+            color = n.Color;
+            textoColor = QString::number(color);
+        }
+        m.ListaColor << textoColor;
     }
     return m;
 }

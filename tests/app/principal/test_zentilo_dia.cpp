@@ -6,6 +6,7 @@
 #include "USesionNota.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "prompter.h"
 #include "vdbclaves.h"
@@ -574,6 +575,7 @@ TEST_F(Dia, LetraDeWindowsTomaLaDelEscritorioSinError) {
 }
 
 TEST_F(Dia, LaLunaDelPanelGiraConElHemisferio) {
+    prueba::ConstruirPaginas(&v);
     auto* sur = v.findChild<QAbstractButton*>(QStringLiteral("HSur"));
     auto* norte = v.findChild<QAbstractButton*>(QStringLiteral("HNorte"));
     ASSERT_TRUE(sur && norte);
