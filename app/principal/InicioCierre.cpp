@@ -1,4 +1,5 @@
 #include "InicioCierre.h"
+#include "vdrsonda.h"
 
 #include "ArranqueRapido.h"
 #include "Bandeja.h"
@@ -37,6 +38,11 @@
 #include <stdexcept>
 #include <tuple>
 
+namespace {
+// How long after the window is up the start-up worker begins.
+constexpr int kPausaHiloInicioMs = 1000;
+} // namespace
+
 TInicioCierre::TInicioCierre(TFZentilo& ventana, Ui::TFZentilo& formulario,
                              const QStringList& argumentos)
     : v_(ventana), ui(&formulario), argumentos_(argumentos) {
@@ -52,6 +58,8 @@ TInicioCierre::~TInicioCierre() {
 }
 
 void TInicioCierre::Finalizar() {
+    SONDA("finalizar");
+    cancelarInicio_ = true;
     for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
         if (hilo) {
             hilo->wait();
@@ -59,6 +67,7 @@ void TInicioCierre::Finalizar() {
         }
     }
     HiloCargaGraficos = HiloInicio = nullptr;
+    SONDA("hilos esperados");
     if (BD) {
         try {
             BD->CerrarBDUS();
@@ -74,8 +83,10 @@ void TInicioCierre::FormCreate() {
     // The background is decoded while the databases open; CompletarVentana draws it.
     AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
 
+    SONDA("formcreate");
     if (!AbrirDatos())
         return;
+    SONDA("datos abiertos");
 
     if (ModoPortable)
         ui->PMenu->OcultarHerramientasDelEquipo();
@@ -123,7 +134,9 @@ void TInicioCierre::FormCreate() {
         CerrarAplicacion();
         return;
     }
+    SONDA("completar");
     CompletarVentana();
+    SONDA("completada");
 }
 
 void TInicioCierre::CompletarVentana() {
@@ -158,6 +171,7 @@ void TInicioCierre::CompletarVentana() {
     v_.NotaDia().AutoGuardar.SetEnabled(false);
     v_.EventosNotaActivos = false;
     ui->Mensual->SetFecha(Now());
+    SONDA("aplicarconf");
     AplicarConfiguracion(&v_, v_.EventosNotaActivos,
                          [this] { v_.MostrarDia(ui->Mensual->Fecha()); });
     v_.EventosNotaActivos = true;
@@ -347,6 +361,7 @@ bool TInicioCierre::AbrirDatos() {
     const std::unique_ptr<TAperturaAdelantada> apertura = std::move(apertura_);
     const auto sinBCA = [&] { apertura->SinBCA(); };
     const TDatosExistentes datos = apertura->Examinada();
+    SONDA("examinada tomada");
     if (datos.Estado != TEstadoDatos::Actual && datos.Estado != TEstadoDatos::Nueva)
         sinBCA();
     if (datos.Estado == TEstadoDatos::Ilegible) {
@@ -383,7 +398,9 @@ bool TInicioCierre::AbrirDatos() {
         Terminar(true);
         return false;
     }
+    SONDA("abrirbdus");
     Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { apertura->EsperarBCA(); });
+    SONDA("bca tomada");
     NotasBienvenida();
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });
@@ -449,11 +466,13 @@ void TInicioCierre::IniciarHiloInicio() {
     const bool buscarActualizacion = ConfigUsuario.TXInicio.Actualizaciones && !ModoPortable;
     const QString lista =
         ConfigUsuario.TXInicio.WebSoporte + RutaActualizaciones + FicheroListaActualizaciones;
-    const std::function<bool()> conexion = v_.ComprobarConexion;
-    HiloInicio = QThread::create([this, backup, datos, hoy, buscarActualizacion, lista, conexion] {
+    trabajoInicio_ = [this, backup, datos, hoy, buscarActualizacion,
+                      lista](const std::function<bool()>& conexion) {
+        SONDA("hiloinicio");
         try {
-            if (buscarActualizacion && (conexion ? conexion() : ConexionInternet()) &&
-                ListaOfreceActualizacion(LeerHtmlWeb(lista)))
+            if (buscarActualizacion && !cancelarInicio_ &&
+                (conexion ? conexion() : ConexionInternet()) &&
+                ListaOfreceActualizacion(LeerHtmlWeb(lista, &cancelarInicio_)))
                 QMetaObject::invokeMethod(
                     this, [this] { v_.TimerActualiza->start(); }, Qt::QueuedConnection);
         } catch (const std::exception& e) {
@@ -466,8 +485,12 @@ void TInicioCierre::IniciarHiloInicio() {
                 },
                 Qt::QueuedConnection);
         }
+        SONDA("hiloinicio red");
+        if (cancelarInicio_)
+            return;
         TFallos fallos = BorrarBackupsAntiguos(backup, hoy);
         fallos += BorrarTablasTemporales(datos);
+        SONDA("hiloinicio fin");
         if (fallos.isEmpty())
             return;
         QMetaObject::invokeMethod(
@@ -478,10 +501,18 @@ void TInicioCierre::IniciarHiloInicio() {
                         LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
             },
             Qt::QueuedConnection);
-    });
-    HiloInicio->start();
+    };
     v_.TimerReloj.SetEnabled(true);
     v_.TimerClima.SetEnabled(true);
+}
+
+void TInicioCierre::LanzarHiloInicio() {
+    if (!trabajoInicio_ || HiloInicio || Terminando || cancelarInicio_)
+        return;
+    HiloInicio = QThread::create([trabajo = std::move(trabajoInicio_),
+                                  conexion = v_.ComprobarConexion] { trabajo(conexion); });
+    trabajoInicio_ = nullptr;
+    HiloInicio->start();
 }
 
 bool TInicioCierre::PedirPassword() {
@@ -501,15 +532,20 @@ void TInicioCierre::MostrarInicial() {
     } else {
         v_.show();
     }
+    // The update check loads the network libraries and the clean-up walks the backups: none
+    // of it is needed for the window, whose first paint and first clicks go first.
+    QTimer::singleShot(kPausaHiloInicioMs, this, [this] { LanzarHiloInicio(); });
 }
 
 void TInicioCierre::Terminar(bool cerrar) {
     if (Terminando)
         return;
+    SONDA("terminar");
     // What was typed since the last auto-save goes to its note before the database closes.
     if (v_.NotaModificada())
         Guardado(QStringLiteral("Grabando Nota."), [&] { v_.GuardarNotaPendiente(); });
     Terminando = true;
+    cancelarInicio_ = true;
     v_.PararTemporizadores();
     if (BD) {
         Guardado(QStringLiteral("Cerrando BCA al terminar"), [&] { BD->CerrarBCA(); });
@@ -518,7 +554,9 @@ void TInicioCierre::Terminar(bool cerrar) {
     // Only a page filled from the settings speaks for them.
     if (relojCargado_)
         ConfigUsuario.TXReloj.SincroAuto = ui->PReloj->SincroAutomatica();
+    SONDA("bd cerradas");
     Guardado(QStringLiteral("Escribiendo Configuración"), [&] { GrabarConfiguracion(); });
+    SONDA("config grabada");
     if (!ModoPortable) {
         try {
             const std::optional<QStringList> argumentos = ArgumentosBackupSalida(
