@@ -156,31 +156,41 @@ void TInicioCierre::CompletarVentana() {
     v_.EventosNotaActivos = false;
     Guardado(QStringLiteral("Borrando notas rápidas caducadas."),
              [&] { BD->NotasRapidas.BorrarNotasHasta(Date()); });
+    SONDA("c:breves");
     AspectoMensual();
     ui->SantoDia->setVisible(ConfigUsuario.TXSantoral.Mostrar);
     QFont santo = ui->SantoDia->font();
     santo.setFamily(ui->Mensual->font().family());
     santo.setPointSize(ui->Mensual->font().pointSize());
     ui->SantoDia->setFont(santo);
+    SONDA("c:aspecto");
     v_.CargarFestivos();
+    SONDA("c:festivos");
     v_.CargarFechasNotas();
+    SONDA("c:fechasnotas");
     v_.CargarCitasDiaCompleto();
+    SONDA("c:citasdia");
     v_.NotaDia().LimpiarNota();
     ui->PNota->MostrarBarraFormato(ConfigUsuario.TXNotas.MenuActivo);
 
     v_.NotaDia().AutoGuardar.SetEnabled(false);
     v_.EventosNotaActivos = false;
+    SONDA("c:limpiar");
     ui->Mensual->SetFecha(Now());
     SONDA("aplicarconf");
     AplicarConfiguracion(&v_, v_.EventosNotaActivos,
                          [this] { v_.MostrarDia(ui->Mensual->Fecha()); });
     v_.EventosNotaActivos = true;
     v_.NotaDia().AutoGuardar.SetEnabled(true);
+    SONDA("c:aplicada");
 
     Guardado(QStringLiteral("Cargando datos relój en HiloInicio."), [&] { CargarReloj(); });
+    SONDA("c:reloj");
     Guardado(QStringLiteral("Cargando datos luna en HiloInicio."),
              [&] { ui->PLuna->Mostrar(Date()); });
+    SONDA("c:luna");
     Guardado(QStringLiteral("Cargando datos zentilo en HiloInicio."), [&] { OpcionesMensual(); });
+    SONDA("c:opciones");
     ui->PanelNotas->setCurrentWidget(ui->PNota);
     QApplication::restoreOverrideCursor();
     IniciarHiloInicio();
@@ -390,6 +400,7 @@ bool TInicioCierre::AbrirDatos() {
     }
     try {
         BD->AbrirBDUS();
+        SONDA("d:abrirbdus");
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo Data.db."));
         sinBCA();
@@ -401,9 +412,12 @@ bool TInicioCierre::AbrirDatos() {
     SONDA("abrirbdus");
     Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { apertura->EsperarBCA(); });
     SONDA("bca tomada");
+    SONDA("d:bca");
     NotasBienvenida();
+    SONDA("d:bienvenida");
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });
+    SONDA("d:correo");
     Guardado(QStringLiteral("Buscando la nota de hoy."),
              [&] { v_.ExisteNota = BD->Notas.ExisteNotaFecha(Date()); });
     return true;
@@ -416,8 +430,11 @@ void TInicioCierre::NotasBienvenida() {
         TVDBTable& usuario = BD->BUSUsuario;
         usuario.Open();
         if (!usuario.Eof() && usuario.GetValue(QStringLiteral("PrimeraVez")).toBool()) {
+            // Both notes and the flag in one commit: the file is written once, not three times.
+            TTransaccionVdr tr(BD->BDUS);
             try {
                 const TBibliotecaRecursos recursos(FicheroRecursos, DirPrograma);
+                SONDA("b:recursos");
                 const TDateTime hoy = Date();
                 const std::pair<TDateTime, int> notas[] = {{hoy, RecursoNotaHoy},
                                                            {hoy + 1, RecursoNotaManana}};
@@ -437,6 +454,8 @@ void TInicioCierre::NotasBienvenida() {
             usuario.Edit();
             usuario.SetValue(QStringLiteral("PrimeraVez"), false);
             usuario.Post();
+            SONDA("b:posts");
+            tr.Commit();
         }
         usuario.Close();
     } catch (const std::exception& e) {
