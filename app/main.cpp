@@ -9,7 +9,6 @@
 #include "autosalida.h"
 #include "prompter.h"
 #include "traducciones.h"
-#include "vdrsonda.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -60,7 +59,6 @@ int BloquePrincipal(QApplication& app) {
         if (ausente.isEmpty())
             AdelantarApertura();
     }
-    SONDA("adelantada");
     MostrarInicio();
     if (!carpetaExistente)
         PrepararCarpetaDatos();
@@ -71,7 +69,6 @@ int BloquePrincipal(QApplication& app) {
         return kArranqueRechazado;
     }
 
-    SONDA("inicio mostrado");
     Terminando = false;
     RegistrarModulos(AbridoresModulos());
     TFZentilo ventana(argumentos);
@@ -79,23 +76,17 @@ int BloquePrincipal(QApplication& app) {
         QThread::msleep(PausaReinicioMs);
     if (ventana.CierrePedido())
         return 0;
-    SONDA("ventana creada");
     ventana.MostrarInicial();
-    SONDA("mostrada");
     AplicarAutoSalida(&ventana);
     AvisarListo(&ventana);
-    const int r = app.exec();
-    SONDA("exec fin");
-    return r;
+    return app.exec();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    SONDA("main");
     TAplicacionZentilo app(argc, argv);
     QApplication::setApplicationName(NombrePrograma);
-    SONDA("qapp");
     CargarTraduccionesQt(app);
     InicializarConstantes();
     int resultado = 0;
@@ -107,10 +98,8 @@ int main(int argc, char** argv) {
     }
     // An early opening the window never took (a start that ended before it) is waited for
     // here, while the application exists, not during static destruction.
-    SONDA("bloque fin");
     DescartarAperturaAdelantada();
     CerrarInicio();
     FinalizarConstantes();
-    SONDA("main fin");
     return resultado;
 }

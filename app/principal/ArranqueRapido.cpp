@@ -1,18 +1,11 @@
 #include "ArranqueRapido.h"
-#include "vdrsonda.h"
 
 #include "UBaseDatos.h"
 
 TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
-    bca_ = std::async(std::launch::async, [&bd] {
-        SONDA("bca ini");
-        bd.AbrirBCA();
-        SONDA("bca fin");
-    });
+    bca_ = std::async(std::launch::async, [&bd] { bd.AbrirBCA(); });
     bdus_ = std::async(std::launch::async, [&bd] {
-        SONDA("bdus ini");
         const TDatosExistentes datos = bd.ExaminarBDUS();
-        SONDA("bdus examinada");
         if (datos.Estado != TEstadoDatos::Nueva)
             return datos;
         // A first start creates Data.db here too, and opens it as any later start does: two
@@ -20,9 +13,7 @@ TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
         // data folder is left as it was and the main thread creates it again, as usual.
         if (!bd.CrearBaseDatos({}, nullptr))
             return datos;
-        SONDA("bdus creada");
         const TDatosExistentes creada = bd.ExaminarBDUS();
-        SONDA("bdus reabierta");
         return creada.Estado == TEstadoDatos::Actual ? creada : datos;
     });
 }

@@ -1,5 +1,4 @@
 #include "InicioCierre.h"
-#include "vdrsonda.h"
 
 #include "ArranqueRapido.h"
 #include "Bandeja.h"
@@ -58,7 +57,6 @@ TInicioCierre::~TInicioCierre() {
 }
 
 void TInicioCierre::Finalizar() {
-    SONDA("finalizar");
     cancelarInicio_ = true;
     for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
         if (hilo) {
@@ -67,7 +65,6 @@ void TInicioCierre::Finalizar() {
         }
     }
     HiloCargaGraficos = HiloInicio = nullptr;
-    SONDA("hilos esperados");
     if (BD) {
         try {
             BD->CerrarBDUS();
@@ -83,10 +80,8 @@ void TInicioCierre::FormCreate() {
     // The background is decoded while the databases open; CompletarVentana draws it.
     AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
 
-    SONDA("formcreate");
     if (!AbrirDatos())
         return;
-    SONDA("datos abiertos");
 
     if (ModoPortable)
         ui->PMenu->OcultarHerramientasDelEquipo();
@@ -134,9 +129,7 @@ void TInicioCierre::FormCreate() {
         CerrarAplicacion();
         return;
     }
-    SONDA("completar");
     CompletarVentana();
-    SONDA("completada");
 }
 
 void TInicioCierre::CompletarVentana() {
@@ -156,41 +149,30 @@ void TInicioCierre::CompletarVentana() {
     v_.EventosNotaActivos = false;
     Guardado(QStringLiteral("Borrando notas rápidas caducadas."),
              [&] { BD->NotasRapidas.BorrarNotasHasta(Date()); });
-    SONDA("c:breves");
     AspectoMensual();
     ui->SantoDia->setVisible(ConfigUsuario.TXSantoral.Mostrar);
     QFont santo = ui->SantoDia->font();
     santo.setFamily(ui->Mensual->font().family());
     santo.setPointSize(ui->Mensual->font().pointSize());
     ui->SantoDia->setFont(santo);
-    SONDA("c:aspecto");
     v_.CargarFestivos();
-    SONDA("c:festivos");
     v_.CargarFechasNotas();
-    SONDA("c:fechasnotas");
     v_.CargarCitasDiaCompleto();
-    SONDA("c:citasdia");
     v_.NotaDia().LimpiarNota();
     ui->PNota->MostrarBarraFormato(ConfigUsuario.TXNotas.MenuActivo);
 
     v_.NotaDia().AutoGuardar.SetEnabled(false);
     v_.EventosNotaActivos = false;
-    SONDA("c:limpiar");
     ui->Mensual->SetFecha(Now());
-    SONDA("aplicarconf");
     AplicarConfiguracion(&v_, v_.EventosNotaActivos,
                          [this] { v_.MostrarDia(ui->Mensual->Fecha()); });
     v_.EventosNotaActivos = true;
     v_.NotaDia().AutoGuardar.SetEnabled(true);
-    SONDA("c:aplicada");
 
     Guardado(QStringLiteral("Cargando datos relój en HiloInicio."), [&] { CargarReloj(); });
-    SONDA("c:reloj");
     Guardado(QStringLiteral("Cargando datos luna en HiloInicio."),
              [&] { ui->PLuna->Mostrar(Date()); });
-    SONDA("c:luna");
     Guardado(QStringLiteral("Cargando datos zentilo en HiloInicio."), [&] { OpcionesMensual(); });
-    SONDA("c:opciones");
     ui->PanelNotas->setCurrentWidget(ui->PNota);
     QApplication::restoreOverrideCursor();
     IniciarHiloInicio();
@@ -371,7 +353,6 @@ bool TInicioCierre::AbrirDatos() {
     const std::unique_ptr<TAperturaAdelantada> apertura = std::move(apertura_);
     const auto sinBCA = [&] { apertura->SinBCA(); };
     const TDatosExistentes datos = apertura->Examinada();
-    SONDA("examinada tomada");
     if (datos.Estado != TEstadoDatos::Actual && datos.Estado != TEstadoDatos::Nueva)
         sinBCA();
     if (datos.Estado == TEstadoDatos::Ilegible) {
@@ -400,7 +381,6 @@ bool TInicioCierre::AbrirDatos() {
     }
     try {
         BD->AbrirBDUS();
-        SONDA("d:abrirbdus");
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo Data.db."));
         sinBCA();
@@ -409,15 +389,10 @@ bool TInicioCierre::AbrirDatos() {
         Terminar(true);
         return false;
     }
-    SONDA("abrirbdus");
     Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { apertura->EsperarBCA(); });
-    SONDA("bca tomada");
-    SONDA("d:bca");
     NotasBienvenida();
-    SONDA("d:bienvenida");
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });
-    SONDA("d:correo");
     Guardado(QStringLiteral("Buscando la nota de hoy."),
              [&] { v_.ExisteNota = BD->Notas.ExisteNotaFecha(Date()); });
     return true;
@@ -434,7 +409,6 @@ void TInicioCierre::NotasBienvenida() {
             TTransaccionVdr tr(BD->BDUS);
             try {
                 const TBibliotecaRecursos recursos(FicheroRecursos, DirPrograma);
-                SONDA("b:recursos");
                 const TDateTime hoy = Date();
                 const std::pair<TDateTime, int> notas[] = {{hoy, RecursoNotaHoy},
                                                            {hoy + 1, RecursoNotaManana}};
@@ -454,7 +428,6 @@ void TInicioCierre::NotasBienvenida() {
             usuario.Edit();
             usuario.SetValue(QStringLiteral("PrimeraVez"), false);
             usuario.Post();
-            SONDA("b:posts");
             tr.Commit();
         }
         usuario.Close();
@@ -487,7 +460,6 @@ void TInicioCierre::IniciarHiloInicio() {
         ConfigUsuario.TXInicio.WebSoporte + RutaActualizaciones + FicheroListaActualizaciones;
     trabajoInicio_ = [this, backup, datos, hoy, buscarActualizacion,
                       lista](const std::function<bool()>& conexion) {
-        SONDA("hiloinicio");
         try {
             if (buscarActualizacion && !cancelarInicio_ &&
                 (conexion ? conexion() : ConexionInternet()) &&
@@ -504,12 +476,10 @@ void TInicioCierre::IniciarHiloInicio() {
                 },
                 Qt::QueuedConnection);
         }
-        SONDA("hiloinicio red");
         if (cancelarInicio_)
             return;
         TFallos fallos = BorrarBackupsAntiguos(backup, hoy);
         fallos += BorrarTablasTemporales(datos);
-        SONDA("hiloinicio fin");
         if (fallos.isEmpty())
             return;
         QMetaObject::invokeMethod(
@@ -559,7 +529,6 @@ void TInicioCierre::MostrarInicial() {
 void TInicioCierre::Terminar(bool cerrar) {
     if (Terminando)
         return;
-    SONDA("terminar");
     // What was typed since the last auto-save goes to its note before the database closes.
     if (v_.NotaModificada())
         Guardado(QStringLiteral("Grabando Nota."), [&] { v_.GuardarNotaPendiente(); });
@@ -573,9 +542,7 @@ void TInicioCierre::Terminar(bool cerrar) {
     // Only a page filled from the settings speaks for them.
     if (relojCargado_)
         ConfigUsuario.TXReloj.SincroAuto = ui->PReloj->SincroAutomatica();
-    SONDA("bd cerradas");
     Guardado(QStringLiteral("Escribiendo Configuración"), [&] { GrabarConfiguracion(); });
-    SONDA("config grabada");
     if (!ModoPortable) {
         try {
             const std::optional<QStringList> argumentos = ArgumentosBackupSalida(
