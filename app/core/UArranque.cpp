@@ -331,7 +331,7 @@ std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& d
 }
 
 TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma,
-                               TVDBDatabase* conexion) {
+                               TVDBDatabase* conexion, const QByteArray& clave) {
     TDatosExistentes datos;
     if (!QFileInfo::exists(dirDatos + FicheroBDUS)) {
         // The legacy files wait for the upgrade; a new Data.db would hide them for good.
@@ -360,7 +360,7 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
     bd.SoloLectura =
         !conexion && !QFileInfo::exists(dirDatos + FicheroBDUS + QStringLiteral("-journal"));
     try {
-        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
+        bd.Clave = clave.isEmpty() ? ClaveBaseDatos(TClaveBD::BDUS, dirPrograma) : clave;
         bd.Open();
     } catch (const std::exception& e) {
         datos.Estado = TEstadoDatos::Ilegible;

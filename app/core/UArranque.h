@@ -113,9 +113,9 @@ struct TDatosExistentes {
 };
 // With a connection, Data.db is opened through it for reading and writing (nothing is written
 // all the same) and left open when the data is current, so the caller need not derive the key
-// a second time; it is closed otherwise.
+// a second time; it is closed otherwise. clave: the key to open with, the program's when empty.
 TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirPrograma,
-                               TVDBDatabase* conexion = nullptr);
+                               TVDBDatabase* conexion = nullptr, const QByteArray& clave = {});
 
 // The data version of an older release's files in dirDatos, read through the legacy stores:
 // BUA.DB's when it is there (0 when it cannot be read, logged), else BUS.MDB's (12 when it

@@ -1,8 +1,11 @@
 #include "UBaseDatos.h"
 
+#include "vdbcifrador.h"
 #include "vdrdia.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <utility>
 
 void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t) {
     if (t.filas.isEmpty())
@@ -25,6 +28,31 @@ namespace {
 void CrearTablaEsquema(TVDBDatabase& bd, const TTablaEsquema& t) {
     bd.CrearTabla(t.def);
     EscribirFilas(bd, t);
+}
+
+// The raw key ("x'<key><salt>'") our cipher provider derives from the passphrase for a fresh
+// salt. A file created with it is the very file the passphrase creates (the salt is its first
+// bytes), and it opens with it again without the derivation's tens of milliseconds. Empty when
+// the provider is not ours, whose derivation this is.
+QByteArray ClaveCruda(const QByteArray& clave) {
+    constexpr int largoClave = 32; // AES-256
+    constexpr int largoSal = 16;
+    if (clave.isEmpty() || !ActivarCifrador())
+        return {};
+    quint32 sal[largoSal / 4];
+    QRandomGenerator::system()->fillRange(sal);
+    unsigned char derivada[largoClave];
+    const auto* bytesSal = reinterpret_cast<const unsigned char*>(sal);
+    if (!DerivarClaveSha1(reinterpret_cast<const unsigned char*>(clave.constData()),
+                          static_cast<int>(clave.size()), bytesSal, largoSal, CipherKdfIter,
+                          derivada, largoClave))
+        return {};
+    QByteArray cruda =
+        "x'" +
+        QByteArray::fromRawData(reinterpret_cast<const char*>(derivada), largoClave).toHex() +
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytesSal), largoSal).toHex() + "'";
+    std::fill(std::begin(derivada), std::end(derivada), 0);
+    return cruda;
 }
 
 } // namespace
@@ -135,18 +163,28 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     // Left by an interrupted creation: never part of a database.
     QFile::remove(temporal);
     QFile::remove(temporal + QStringLiteral("-journal"));
+    claveCreada_.clear();
     bool ok = false;
+    QByteArray cruda;
     try {
         PrepararBDUS(true);
         BDUS.NombreBD = FicheroBDUS + SufijoCreacion;
+        cruda = ClaveCruda(BDUS.Clave);
+        if (!cruda.isEmpty())
+            std::swap(BDUS.Clave, cruda);
         BDUS.Create();
     } catch (const std::exception& e) {
         ::Registrar(e, QStringLiteral("Creando fichero Data.db."), log);
         ::Registrar(e, QStringLiteral("Abriendo Data.db al crear base de datos."), log);
         BDUS.Close();
         BDUS.NombreBD = FicheroBDUS;
+        if (!cruda.isEmpty())
+            BDUS.Clave = cruda;
         return false;
     }
+    // Any later open of BDUS uses the passphrase, as the sqlcipher shell would.
+    if (!cruda.isEmpty())
+        std::swap(BDUS.Clave, cruda);
     try {
         // One transaction: one write of the file instead of one per statement.
         TTransaccionVdr tr(BDUS);
@@ -167,12 +205,19 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     }
     if (!ok)
         QFile::remove(temporal);
+    if (ok)
+        claveCreada_ = cruda;
     return ok;
 }
 
 TDatosExistentes TBasesDatos::ExaminarBDUS() {
     CerrarBDUS();
-    const TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS);
+    // The creation left the passphrase in BDUS.Clave, for every later open.
+    const QByteArray creada = std::exchange(claveCreada_, {});
+    const QByteArray clave = BDUS.Clave;
+    const TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS, creada);
+    if (!creada.isEmpty())
+        BDUS.Clave = clave;
     bdusExaminada_ = BDUS.Connected();
     return datos;
 }

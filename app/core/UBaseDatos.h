@@ -82,6 +82,8 @@ public:
 
 private:
     bool bdusExaminada_ = false;
+    // The raw key of the Data.db this object just created: its examination derives nothing.
+    QByteArray claveCreada_;
     void PrepararBDUS(bool exclusivo);
     void Registrar(const std::exception& e, const QString& contexto);
 };

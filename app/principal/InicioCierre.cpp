@@ -37,6 +37,11 @@
 #include <stdexcept>
 #include <tuple>
 
+namespace {
+// How long after the window is up the start-up worker begins.
+constexpr int kPausaHiloInicioMs = 1000;
+} // namespace
+
 TInicioCierre::TInicioCierre(TFZentilo& ventana, Ui::TFZentilo& formulario,
                              const QStringList& argumentos)
     : v_(ventana), ui(&formulario), argumentos_(argumentos) {
@@ -52,6 +57,7 @@ TInicioCierre::~TInicioCierre() {
 }
 
 void TInicioCierre::Finalizar() {
+    cancelarInicio_ = true;
     for (QThread* hilo : {HiloCargaGraficos, HiloInicio}) {
         if (hilo) {
             hilo->wait();
@@ -399,6 +405,8 @@ void TInicioCierre::NotasBienvenida() {
         TVDBTable& usuario = BD->BUSUsuario;
         usuario.Open();
         if (!usuario.Eof() && usuario.GetValue(QStringLiteral("PrimeraVez")).toBool()) {
+            // Both notes and the flag in one commit: the file is written once, not three times.
+            TTransaccionVdr tr(BD->BDUS);
             try {
                 const TBibliotecaRecursos recursos(FicheroRecursos, DirPrograma);
                 const TDateTime hoy = Date();
@@ -420,6 +428,7 @@ void TInicioCierre::NotasBienvenida() {
             usuario.Edit();
             usuario.SetValue(QStringLiteral("PrimeraVez"), false);
             usuario.Post();
+            tr.Commit();
         }
         usuario.Close();
     } catch (const std::exception& e) {
@@ -449,11 +458,12 @@ void TInicioCierre::IniciarHiloInicio() {
     const bool buscarActualizacion = ConfigUsuario.TXInicio.Actualizaciones && !ModoPortable;
     const QString lista =
         ConfigUsuario.TXInicio.WebSoporte + RutaActualizaciones + FicheroListaActualizaciones;
-    const std::function<bool()> conexion = v_.ComprobarConexion;
-    HiloInicio = QThread::create([this, backup, datos, hoy, buscarActualizacion, lista, conexion] {
+    trabajoInicio_ = [this, backup, datos, hoy, buscarActualizacion,
+                      lista](const std::function<bool()>& conexion) {
         try {
-            if (buscarActualizacion && (conexion ? conexion() : ConexionInternet()) &&
-                ListaOfreceActualizacion(LeerHtmlWeb(lista)))
+            if (buscarActualizacion && !cancelarInicio_ &&
+                (conexion ? conexion() : ConexionInternet()) &&
+                ListaOfreceActualizacion(LeerHtmlWeb(lista, &cancelarInicio_)))
                 QMetaObject::invokeMethod(
                     this, [this] { v_.TimerActualiza->start(); }, Qt::QueuedConnection);
         } catch (const std::exception& e) {
@@ -466,6 +476,8 @@ void TInicioCierre::IniciarHiloInicio() {
                 },
                 Qt::QueuedConnection);
         }
+        if (cancelarInicio_)
+            return;
         TFallos fallos = BorrarBackupsAntiguos(backup, hoy);
         fallos += BorrarTablasTemporales(datos);
         if (fallos.isEmpty())
@@ -478,10 +490,18 @@ void TInicioCierre::IniciarHiloInicio() {
                         LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
             },
             Qt::QueuedConnection);
-    });
-    HiloInicio->start();
+    };
     v_.TimerReloj.SetEnabled(true);
     v_.TimerClima.SetEnabled(true);
+}
+
+void TInicioCierre::LanzarHiloInicio() {
+    if (!trabajoInicio_ || HiloInicio || Terminando || cancelarInicio_)
+        return;
+    HiloInicio = QThread::create([trabajo = std::move(trabajoInicio_),
+                                  conexion = v_.ComprobarConexion] { trabajo(conexion); });
+    trabajoInicio_ = nullptr;
+    HiloInicio->start();
 }
 
 bool TInicioCierre::PedirPassword() {
@@ -501,6 +521,9 @@ void TInicioCierre::MostrarInicial() {
     } else {
         v_.show();
     }
+    // The update check loads the network libraries and the clean-up walks the backups: none
+    // of it is needed for the window, whose first paint and first clicks go first.
+    QTimer::singleShot(kPausaHiloInicioMs, this, [this] { LanzarHiloInicio(); });
 }
 
 void TInicioCierre::Terminar(bool cerrar) {
@@ -510,6 +533,7 @@ void TInicioCierre::Terminar(bool cerrar) {
     if (v_.NotaModificada())
         Guardado(QStringLiteral("Grabando Nota."), [&] { v_.GuardarNotaPendiente(); });
     Terminando = true;
+    cancelarInicio_ = true;
     v_.PararTemporizadores();
     if (BD) {
         Guardado(QStringLiteral("Cerrando BCA al terminar"), [&] { BD->CerrarBCA(); });

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -80,8 +82,11 @@ private:
     // Start-up pictures decoded on a worker, set on the controls here.
     void IniciarHiloCargaGraficos();
     void PonerGraficos(const TGraficosInicio& graficos);
-    // Start-up house-keeping on a worker: only file work there, the log written here.
+    // Start-up house-keeping: the controls set here at once; the update check and the file
+    // clean-up on a worker (LanzarHiloInicio), the log written here.
     void IniciarHiloInicio();
+    // The worker begins a moment after the window is up, never once the program is closing.
+    void LanzarHiloInicio();
 
     TFZentilo& v_;
     Ui::TFZentilo* ui;
@@ -90,6 +95,11 @@ private:
     std::unique_ptr<TAperturaAdelantada> apertura_;
     QThread* HiloCargaGraficos = nullptr;
     QThread* HiloInicio = nullptr;
+    // What the worker needs, taken when the window is created.
+    std::function<void(const std::function<bool()>& conexion)> trabajoInicio_;
+    // Set at the shutdown: the worker gives up its network read and skips its clean-up,
+    // which the next start does anyway.
+    std::atomic<bool> cancelarInicio_{false};
     QStringList argumentos_;
     TModoInicio modo_;
     bool cierrePedido_ = false;

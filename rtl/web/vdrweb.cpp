@@ -189,9 +189,13 @@ size_t EscribirLectura(char* p, size_t tam, size_t n, void* usuario) {
     }
     return total;
 }
+
+int SeguirLectura(void* cancelar, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelar)->load() ? 1 : 0;
+}
 } // namespace
 
-QByteArray LeerDatosWeb(const QString& URL) {
+QByteArray LeerDatosWeb(const QString& URL, const std::atomic<bool>* cancelar) {
     vdrcurl::Curl h = vdrcurl::Nuevo(URL);
     if (!h)
         return {};
@@ -206,6 +210,11 @@ QByteArray LeerDatosWeb(const QString& URL) {
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cab.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribirLectura);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &l);
+    if (cancelar) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, SeguirLectura);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelar));
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode res = curl_easy_perform(c);
     const bool bien = res == CURLE_OK || (res == CURLE_WRITE_ERROR && l.lleno);
     if (!bien || vdrcurl::Estado(c) >= 400)
@@ -213,8 +222,8 @@ QByteArray LeerDatosWeb(const QString& URL) {
     return l.datos;
 }
 
-QString LeerHtmlWeb(const QString& URL) {
-    return TextoDeBytesWeb(LeerDatosWeb(URL));
+QString LeerHtmlWeb(const QString& URL, const std::atomic<bool>* cancelar) {
+    return TextoDeBytesWeb(LeerDatosWeb(URL, cancelar));
 }
 
 QString TextoDeBytesWeb(const QByteArray& bytes) {

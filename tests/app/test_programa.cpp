@@ -127,6 +127,8 @@ TEST(Programa, PrimerArranqueCreaLaCarpetaDeDatos) {
     bd.SoloLectura = true;
     bd.Open();
     EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
+    // The welcome notes of today and tomorrow.
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(), 2);
 }
 
 // The loader maps before main only what start-up needs: the sound player (and the audio stack

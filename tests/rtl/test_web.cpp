@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <atomic>
+#include <thread>
 
 using prueba::TPeticionRecibida;
 using prueba::TRespuesta;
@@ -219,6 +221,17 @@ TEST_F(Web, LeerHtmlWebDevuelveVacioAnteCualquierFallo) {
     // A URL without a scheme is an http one.
     EXPECT_EQ(LeerHtmlWeb(QStringLiteral("127.0.0.1:%1/hola").arg(servidor.Puerto())),
               QStringLiteral("hola, año"));
+}
+
+TEST_F(Web, LecturaCanceladaSeAbandonaSinDatos) {
+    // Read whole, the slow page gives its first kMaximoLecturaWeb bytes in about a second.
+    std::atomic<bool> cancelar{false};
+    std::thread cancelador([&cancelar] {
+        QThread::msleep(100);
+        cancelar = true;
+    });
+    EXPECT_TRUE(LeerDatosWeb(servidor.URL("/lento"), &cancelar).isEmpty());
+    cancelador.join();
 }
 
 TEST(WebSegura, CertificadoSinConfianzaNoSeAcepta) {

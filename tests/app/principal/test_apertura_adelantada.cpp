@@ -41,6 +41,12 @@ TEST(AperturaAdelantada, CarpetaVaciaCreaYAbreDataDbSinTocarElRegistro) {
             EXPECT_TRUE(bd.BDUS.Connected());
             ASSERT_NO_THROW(bd.AbrirBDUS());
             EXPECT_TRUE(bd.Notas.Active());
+            // The key the creation derived served its examination only: a later open goes
+            // through the passphrase, as the sqlcipher shell does.
+            EXPECT_EQ(bd.BDUS.Clave, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
+            bd.CerrarBDUS();
+            ASSERT_NO_THROW(bd.AbrirBDUS());
+            EXPECT_TRUE(bd.Notas.Active());
         } else {
             EXPECT_EQ(datos.Estado, TEstadoDatos::Nueva);
             EXPECT_FALSE(QFile::exists(DirDatos + FicheroBDUS));
