@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     paso("Crear y abrir", 0);
     // The day the rows end stays fixed, so every run measures the same data.
     GenerarDatosGrandes(bases, TTamanoDatos(), EncodeDate(2026, 12, 13), paso);
+    // A long-time user's first start is long past: no welcome notes at each measured start.
+    bases.BDUS.ExecSQL(QStringLiteral("UPDATE Usuario SET PrimeraVez = ?"), {false});
     bases.CerrarBDUS();
     std::printf("Data.db: %lld bytes\n",
                 static_cast<long long>(QFileInfo(DirDatos + FicheroBDUS).size()));
