@@ -207,6 +207,9 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
         bool ajena = false;
         nuevos.front().Comprobar = [&](const QString& preparado) {
             ajena = !EsDataDBDeZentilo(preparado, entorno.DirPrograma);
+            // A file in write-ahead-log mode, opened read-only, leaves its index files
+            // beside the prepared name; nobody else has that file open.
+            TVDBDatabase::BorrarAnexos(preparado);
             return ajena ? MsgDatosAjenos : QString();
         };
         // All the files are replaced together or none is.

@@ -528,6 +528,14 @@ TEST(HacerBackupDeathTest, ConElLogDeEscrituraPendienteLaCopiaTieneElUltimoApunt
         EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(),
                   abierta ? 1 : 20);
         viva.Close();
+        if (!abierta) {
+            // The archive's Data.db is in write-ahead-log mode too: restored, it leaves
+            // nothing else in the data folder.
+            EXPECT_EQ(
+                Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version),
+                TRestauracion::Correcta);
+            EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files), QStringList{EntradaDatos});
+        }
         QDir(GetPathDocuments()).removeRecursively();
     }
 }
