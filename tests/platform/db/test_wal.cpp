@@ -4,6 +4,7 @@
 #include "entorno.h"
 #include "shell_sqlcipher.h"
 #include "vdbmotor.h"
+#include "vdbwal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,6 +121,20 @@ TEST_F(Wal, UnaTransaccionAbiertaAplazaElPuntoDeControl) {
     EXPECT_TRUE(bd.PuntoControlPendiente());
     Esperar();
     EXPECT_EQ(Shell(SoloElFichero(), "SELECT count(*) FROM T;"), QByteArray("11"));
+}
+
+// A commit that takes the -wal past its cap is checkpointed at once, so the log never grows
+// without bound whatever the program's idle moments.
+TEST_F(Wal, UnLogQuePasaDelTopeSeVuelcaAlMomento) {
+    const int filas = static_cast<int>(TPuntosControl::kTopeWal / (1024 * 1024)) + 2;
+    {
+        TTransaccionVdr tr(bd);
+        for (int i = 0; i < filas; ++i)
+            bd.ExecSQL(QStringLiteral("INSERT INTO T (Saldo) VALUES (zeroblob(1048576))"));
+        tr.Commit();
+    }
+    EXPECT_FALSE(bd.PuntoControlPendiente());
+    EXPECT_EQ(Shell(SoloElFichero(), "SELECT count(*) FROM T;"), QByteArray::number(filas));
 }
 
 } // namespace
