@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -53,6 +54,14 @@ int main(int argc, char** argv) {
     // first day every run recomputes the whole account; on its last day nothing follows.
     std::vector<double> ms;
     QElapsedTimer reloj;
+    // The user pauses between bookings: the checkpoint of the write-ahead log that each
+    // commit schedules for the idle program runs then, outside the measured booking.
+    const auto reposar = [&] {
+        while (bases.BDUS.PuntoControlPendiente()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+    };
     const auto apuntar = [&](TDateTime fecha) {
         ms.clear();
         for (int i = 0; i < veces; ++i) {
@@ -68,11 +77,13 @@ int main(int argc, char** argv) {
             reloj.restart();
             almacen.Apuntar(a);
             ms.push_back(reloj.nsecsElapsed() / 1e6);
+            reposar();
             const QVariant medida = bases.BDUS.ValorSQL(
                 QStringLiteral("SELECT ID FROM CONTAMovimientos WHERE Descripcion = ?"),
                 {QStringLiteral("medida")});
             if (!medida.isNull())
                 almacen.BorrarApunte(medida.toLongLong());
+            reposar();
             std::fprintf(stderr, ".");
         }
         std::fprintf(stderr, "\n");

@@ -354,6 +354,7 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
     bd.Directorio = dirDatos;
     bd.NombreBD = FicheroBDUS;
     bd.Exclusivo = false;
+    bd.Wal = conexion != nullptr; // the program's own connection: see TBasesDatos::PrepararBDUS
     // A journal left by a crash in the middle of a commit is rolled back on the first read,
     // as SQLite does; a read-only connection cannot do that and would take the file for
     // damaged. Without a journal nothing is written, by either kind of connection.

@@ -153,6 +153,8 @@ void TBasesDatos::PrepararBDUS(bool exclusivo) {
     BDUS.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
     BDUS.Exclusivo = exclusivo;
     BDUS.SoloLectura = false;
+    // A back-dated booking rewrites thousands of pages: a log takes each once, not twice.
+    BDUS.Wal = true;
 }
 
 bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla,
@@ -162,7 +164,7 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     const QString temporal = destino + SufijoCreacion;
     // Left by an interrupted creation: never part of a database.
     QFile::remove(temporal);
-    QFile::remove(temporal + QStringLiteral("-journal"));
+    TVDBDatabase::BorrarAnexos(temporal);
     claveCreada_.clear();
     bool ok = false;
     QByteArray cruda;

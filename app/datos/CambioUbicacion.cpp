@@ -6,7 +6,9 @@
 #include "UBaseDatos.h"
 #include "UPasswordUsuario.h"
 #include "prompter.h"
+#include "vdbmotor.h"
 #include "vdrcarpetas.h"
+#include "vdrlog.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,19 @@ bool CopiarSustituyendo(const QString& origen, const QString& destino) {
                            QFile::encodeName(destino).constData()) == 0;
     QFile::remove(temporal);
     return bien;
+}
+
+bool CopiarDataDB(const QString& origen, const QString& destino) {
+    if (QFile::exists(origen + QStringLiteral("-wal"))) {
+        try {
+            TVDBDatabase::Asentar(origen, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Copiando la base de datos."));
+            return false;
+        }
+    }
+    TVDBDatabase::BorrarAnexos(destino);
+    return CopiarSustituyendo(origen, destino);
 }
 
 TOpcionesUbicacion OpcionesUbicacion(const QString& dirDatos, const QString& destino) {
@@ -100,7 +115,7 @@ void TCambioUbicacion::Mover(QWidget* padre) {
     const QString anterior = DirDatos;
     Paso();
     // The new folder takes the database whole before it becomes the data folder.
-    if (!CopiarSustituyendo(anterior + FicheroBDUS, destino_ + FicheroBDUS)) {
+    if (!CopiarDataDB(anterior + FicheroBDUS, destino_ + FicheroBDUS)) {
         Registrar(QStringLiteral("Moviendo la base de datos."),
                   QStringLiteral("No se puede copiar a ") + destino_);
         Prompter().Avisar(MsgNoSeMovioBaseDatos, padre);
@@ -113,6 +128,7 @@ void TCambioUbicacion::Mover(QWidget* padre) {
     if (!QFile::remove(anterior + FicheroBDUS))
         Registrar(QStringLiteral("Moviendo la base de datos."),
                   QStringLiteral("No se puede borrar ") + anterior + FicheroBDUS);
+    TVDBDatabase::BorrarAnexos(anterior + FicheroBDUS);
     Paso();
     // The backup archives follow, each on its own; what stays behind is reported.
     const QString origen = anterior + QStringLiteral("Backups/");
@@ -144,6 +160,7 @@ void TCambioUbicacion::Crear(QWidget* padre) {
     Paso();
     DirDatos = destino_;
     QFile::remove(destino_ + FicheroBDUS);
+    TVDBDatabase::BorrarAnexos(destino_ + FicheroBDUS);
     if (!bd_.CrearBaseDatos()) {
         // The settings keep naming the old folder, which still holds its database.
         DirDatos = anterior;

@@ -14,6 +14,10 @@ class QWidget;
 // Copies origen over destino through a temporary name beside it, renamed only once the copy
 // is whole: destino is never missing nor half written. False (destino untouched) on failure.
 bool CopiarSustituyendo(const QString& origen, const QString& destino);
+// The same for a Data.db: what its write-ahead log holds goes into origen first (the
+// program's connection may stay open), and what a crash left beside destino goes, so it is
+// never applied to the new file. False (destino untouched) when either step fails.
+bool CopiarDataDB(const QString& origen, const QString& destino);
 
 enum class TOpcionUbicacion { Mover, Crear, Utilizar };
 

@@ -81,7 +81,7 @@ QString TCopiaPortatil::Exportar(bool autorun) {
     Paso();
 
     Paso(QStringLiteral("Copiando Base de Datos ..."));
-    Copiar(DirDatos + FicheroBDUS, destino_ + SubdirBDPortatil + FicheroBDUS);
+    CopiarDataDB(DirDatos + FicheroBDUS, destino_ + SubdirBDPortatil + FicheroBDUS);
     Paso();
 
     Paso(QStringLiteral("Copiando ficheros de programa ..."));
@@ -157,7 +157,7 @@ bool TCopiaPortatil::Importar(TOperacionesDatos& op) {
         return false;
     }
     // The data folder has a whole database at every moment.
-    const bool bien = CopiarSustituyendo(origen, DirDatos + FicheroBDUS);
+    const bool bien = CopiarDataDB(origen, DirDatos + FicheroBDUS);
     Paso();
     cierre.Reabrir(true);
     if (!bien) {

@@ -5,6 +5,7 @@
 #include "vdbescrituras.h"
 #include "vdbplegado.h"
 #include "vdbsentencia.h"
+#include "vdbwal.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@ namespace {
 // The most memory (KiB) a connection keeps of deciphered pages; filled only as pages are read.
 constexpr int kCacheKB = 64 * 1024;
 } // namespace
+
+TVDBDatabase::TVDBDatabase() = default;
 
 TVDBDatabase::~TVDBDatabase() {
     Close();
@@ -96,7 +99,10 @@ void TVDBDatabase::Conectar(bool crear) {
             ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
             ExecSQL(QStringLiteral("COMMIT"));
         }
+        if (!SoloLectura)
+            PrepararWal();
     } catch (...) {
+        puntos_.reset();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         if (crear)
@@ -115,12 +121,53 @@ void TVDBDatabase::Close() {
         return;
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    puntos_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
 void TVDBDatabase::Pack() {
     ExecSQL(QStringLiteral("VACUUM"));
+}
+
+void TVDBDatabase::PrepararWal() {
+    if (Wal) {
+        try {
+            ValorSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
+        } catch (const EVDBError&) {
+            // Another program has the file open: it changes mode at a later opening.
+        }
+    }
+    if (ValorSQL(QStringLiteral("PRAGMA journal_mode")).toString() != QLatin1String("wal"))
+        return;
+    // Every commit syncs the -wal before it returns: a commit made survives a power cut.
+    ExecSQL(QStringLiteral("PRAGMA synchronous = FULL"));
+    puntos_ =
+        std::make_unique<TPuntosControl>(db_, ValorSQL(QStringLiteral("PRAGMA page_size")).toInt());
+}
+
+void TVDBDatabase::PuntoControl() {
+    if (!db_ || !puntos_)
+        return;
+    const int rc = puntos_->Completo();
+    Comprobar(rc, QStringLiteral("Pasando el registro de escritura a la base de datos"));
+}
+
+bool TVDBDatabase::PuntoControlPendiente() const {
+    return puntos_ && puntos_->Pendiente();
+}
+
+void TVDBDatabase::BorrarAnexos(const QString& ruta) {
+    for (const char* sufijo : {"-journal", "-wal", "-shm"})
+        QFile::remove(ruta + QLatin1String(sufijo));
+}
+
+void TVDBDatabase::Asentar(const QString& ruta, const QByteArray& clave) {
+    TVDBDatabase bd;
+    bd.NombreBD = ruta;
+    bd.Clave = clave;
+    bd.Open();
+    bd.PuntoControl();
 }
 
 int TVDBDatabase::ExecSQL(const QString& sql, const QVariantList& valores) {

@@ -23,6 +23,7 @@
 
 struct sqlite3;
 class TDataSetVdr;
+class TPuntosControl;
 class TSentenciaVdr;
 
 // Cipher settings fixed for every file we create or open (those of SQLCipher 3), so a later
@@ -32,7 +33,7 @@ inline constexpr int CipherKdfIter = 64000;
 
 class TVDBDatabase {
 public:
-    TVDBDatabase() = default;
+    TVDBDatabase();
     ~TVDBDatabase();
     TVDBDatabase(const TVDBDatabase&) = delete;
     TVDBDatabase& operator=(const TVDBDatabase&) = delete;
@@ -43,6 +44,9 @@ public:
     bool Exclusivo = false; // lock the file for this connection until Close
     bool SoloLectura = false;
     int EsperaBloqueoMs = 5000; // how long a statement waits for another program's lock
+    // Puts the file in write-ahead-log mode ("<file>-wal" beside it; checkpoints when the
+    // program is idle, see vdbwal.h). A file already in that mode keeps it either way.
+    bool Wal = false;
 
     QString Ruta() const;
     bool Connected() const { return db_ != nullptr; }
@@ -55,6 +59,21 @@ public:
     void Close();
     // Rebuilds the file to reclaim free pages (VACUUM); no transaction may be open.
     void Pack();
+    // Before the file is copied or read as a file: every committed change moves from the
+    // "-wal" into the file itself and the "-wal" is emptied. Nothing to do outside WAL mode.
+    // Raises EVDBError when another connection keeps it from finishing.
+    void PuntoControl();
+    // A checkpoint waits for the program's next idle moment.
+    bool PuntoControlPendiente() const;
+
+    // The files SQLite keeps beside the database at ruta ("-journal", "-wal", "-shm"): one
+    // left beside another file would be applied to it and corrupt it, so whoever replaces or
+    // removes the file removes them (no connection may be open).
+    static void BorrarAnexos(const QString& ruta);
+    // Before the file at ruta is copied or read as a file: its hot journal is rolled back and
+    // its -wal moved into it, through a read-write connection of its own, so the file alone
+    // holds every commit. Raises EVDBError when it cannot be opened or finished.
+    static void Asentar(const QString& ruta, const QByteArray& clave);
 
     // One statement with its values bound in order ("?") or by name (":nombre" keys of
     // `porNombre`). Returns the rows changed.
@@ -94,9 +113,11 @@ public:
 
 private:
     void Conectar(bool crear);
+    void PrepararWal();
     void OlvidarCatalogo() { catalogo_.clear(); }
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<TPuntosControl> puntos_;
     QHash<QString, std::shared_ptr<TTablaDef>> catalogo_;
     QList<TDataSetVdr*> abiertos_;
 };

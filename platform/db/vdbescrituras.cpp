@@ -181,7 +181,7 @@ int Abrir(sqlite3_vfs*, const char* nombre, sqlite3_file* b, int flags, int* sal
     TFichero* f = Fichero(b);
     std::memset(f, 0, sizeof *f);
     f->Real = reinterpret_cast<sqlite3_file*>(f + 1);
-    f->Agrupar = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)) != 0;
+    f->Agrupar = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     if (const int rc = Vaciar(); rc != SQLITE_OK)
         return rc;
     const int rc = Real->xOpen(Real, nombre, f->Real, flags, salida);

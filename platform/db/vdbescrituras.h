@@ -7,8 +7,11 @@
 // a write elsewhere, an operation on any other file, a write at the start of a file) first
 // hands over what waits. So the system sees a prefix of the same sequence of writes at every
 // moment, which is what SQLite already survives when the process dies, and a sync still
-// covers everything written before it. Only the main database and its rollback journal are
-// joined; temporary files, WAL files and the rest pass straight through.
+// covers everything written before it. A WAL file's frames (a 24-byte header, then the page)
+// are joined the same way; every call on the shared wal-index (map, lock, barrier) hands over
+// first, so no reader here or in another process is told of a frame not yet written. Only the
+// main database, its rollback journal and its WAL are joined; temporary files pass straight
+// through.
 //
 //   sqlite3_open_v2(ruta, &db, flags, VfsEscriturasAgrupadas());
 #pragma once

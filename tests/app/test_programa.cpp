@@ -186,21 +186,22 @@ QByteArray Shell(const QString& fichero, const QByteArray& sql) {
 
 } // namespace
 
-// A crash in the middle of a commit does not stop later starts: the first one rolls the journal
-// back, as SQLite does, and the data is whole and as it was before the change.
+// A crash in the middle of a commit does not stop later starts: the program keeps Data.db in
+// write-ahead-log mode, so the change's pages wait in "Data.db-wal" without their commit; the
+// next start leaves them out, as SQLite does, and the data is whole and as it was before it.
 TEST(ProgramaDeathTest, UnCierreBruscoEnMedioDeUnCommitNoImpideArrancar) {
     GTEST_FLAG_SET(death_test_style, "fast");
     Resultado r = Ejecutar(prueba::CarpetaProgramas());
     ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
     const QString datos = CarpetaDatos() + QStringLiteral("Data.db");
     const QString diario = datos + QStringLiteral("-journal");
-    const QByteArray antes = prueba::LeerFichero(datos);
-    const QByteArray notas = Shell(datos, "SELECT count(*) FROM Notas;");
+    const QString registro = datos + QStringLiteral("-wal");
+    const QByteArray notas = Shell(datos, "PRAGMA journal_mode; SELECT count(*) FROM Notas;");
+    ASSERT_TRUE(notas.startsWith("wal\n")) << notas.toStdString();
     EXPECT_EXIT(prueba::CambiarYMorirDentroDelCommit(
                     CarpetaDatos(), ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas())),
                 testing::KilledBySignal(SIGKILL), "");
-    ASSERT_GT(QFileInfo(diario).size(), 0);
-    ASSERT_NE(prueba::LeerFichero(datos), antes) << "the pages never reached the file";
+    ASSERT_GT(QFileInfo(registro).size(), 0) << "the pages never left the process";
 
     for (int arranque = 0; arranque < 2; ++arranque) {
         r = Ejecutar(prueba::CarpetaProgramas());
@@ -208,9 +209,10 @@ TEST(ProgramaDeathTest, UnCierreBruscoEnMedioDeUnCommitNoImpideArrancar) {
         EXPECT_FALSE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos")))
             << r.errores.toStdString();
         EXPECT_FALSE(QFileInfo::exists(diario));
+        EXPECT_FALSE(QFileInfo::exists(registro)); // the program's last close takes it in
     }
-    EXPECT_EQ(Shell(datos, "PRAGMA integrity_check; SELECT count(*) FROM Notas; "
-                           "SELECT Version FROM Version;"),
+    EXPECT_EQ(Shell(datos, "PRAGMA integrity_check; PRAGMA journal_mode; "
+                           "SELECT count(*) FROM Notas; SELECT Version FROM Version;"),
               "ok\n" + notas + "\n21");
 }
 

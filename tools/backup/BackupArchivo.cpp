@@ -55,16 +55,19 @@ bool MismaRuta(const QString& a, const QString& b) {
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// Opening Data.db read-write rolls its hot journal back, as SQLite does; a file that cannot be
-// opened keeps its journal.
-void DeshacerDiario(const TEntornoBackup& e) {
+// Opening Data.db read-write rolls its hot journal back, as SQLite does, and a checkpoint
+// moves its write-ahead log into it; a file that cannot be opened keeps them. False then.
+bool Asentar(const TEntornoBackup& e) {
     try {
-        TVDBDatabase bd;
-        bd.NombreBD = e.FicheroDatos();
-        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, e.DirPrograma);
-        bd.Open();
+        TVDBDatabase::Asentar(e.FicheroDatos(), ClaveBaseDatos(TClaveBD::BDUS, e.DirPrograma));
+        return true;
     } catch (const std::exception&) {
+        return false;
     }
+}
+
+bool ConLog(const TEntornoBackup& e) {
+    return QFileInfo::exists(e.FicheroDatos() + QStringLiteral("-wal"));
 }
 
 QString PrimeraLinea(const QByteArray& datos) {
@@ -108,6 +111,12 @@ TResultadoBackup HacerBackup(const TEntornoBackup& entorno, const TComandoBackup
     try {
         if (!archivo.open(QIODevice::WriteOnly))
             throw std::runtime_error(archivo.errorString().toStdString());
+        // Commits still in the write-ahead log belong in the copy.
+        if (ConLog(entorno) && !Asentar(entorno))
+            throw std::runtime_error(
+                QStringLiteral("No se puede completar %1 con su registro de escritura.")
+                    .arg(entorno.FicheroDatos())
+                    .toStdString());
         TZipEscritor zip(archivo);
         Anadir(zip, EntradaDatos, entorno.FicheroDatos(), eventos);
         Anadir(zip, EntradaIni, entorno.FicheroIni, eventos);
@@ -189,14 +198,18 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
             };
             nuevos.push_back(std::move(n));
         }
-        // A journal a crash left beside Data.db belongs to the file being replaced: it is
-        // rolled back into that file now, and never left to be applied to the restored one.
-        const QString diario = entorno.FicheroDatos() + QStringLiteral("-journal");
-        if (QFileInfo::exists(diario))
-            DeshacerDiario(entorno);
+        // A journal or write-ahead log a crash left beside Data.db belongs to the file being
+        // replaced: it goes into that file now, and is never left to be applied to the
+        // restored one.
+        if (QFileInfo::exists(entorno.FicheroDatos() + QStringLiteral("-journal")) ||
+            ConLog(entorno))
+            Asentar(entorno);
         bool ajena = false;
         nuevos.front().Comprobar = [&](const QString& preparado) {
             ajena = !EsDataDBDeZentilo(preparado, entorno.DirPrograma);
+            // A file in write-ahead-log mode, opened read-only, leaves its index files
+            // beside the prepared name; nobody else has that file open.
+            TVDBDatabase::BorrarAnexos(preparado);
             return ajena ? MsgDatosAjenos : QString();
         };
         // All the files are replaced together or none is.
@@ -207,8 +220,8 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
             Avisar(eventos, MsgDatosAjenos);
             return TRestauracion::Incorrecta;
         }
-        // Left only when the old file could not take it back (damaged): it goes now.
-        QFile::remove(diario);
+        // Left only when the old file could not take them back (damaged): they go now.
+        TVDBDatabase::BorrarAnexos(entorno.FicheroDatos());
     } catch (const std::exception& e) {
         return Fallo(QString::fromStdString(e.what()));
     }

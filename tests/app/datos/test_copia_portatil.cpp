@@ -1,9 +1,11 @@
 // The portable copy: its files, its settings with PenDrive set, its removal, and its data
 // taken back into the data folder.
+#include "CambioUbicacion.h"
 #include "CopiaPortatil.h"
 #include "UPenDrive.h"
 #include "operaciones_prueba.h"
 #include "programa_prueba.h"
+#include "vdbmotor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -150,4 +152,36 @@ TEST_F(Portatil, BorrarDejaLoAjenoEImportarSustituyeLaBase) {
     EXPECT_EQ(operaciones.last(), QStringLiteral("ERROR. No existe BD en la ubicación."));
     EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), "datos del usb");
     EXPECT_EQ(op.Llamadas, kCierre + QStringList({"AbrirBCA", "AbrirBDUS", "Recargar"}));
+}
+
+// A Data.db whose last commit waits in its write-ahead log while the program holds it open is
+// copied whole; what a crash left beside the target goes before the new file arrives.
+TEST(CopiarDataDB, LlevaLoQueEsperaEnElLogYQuitaLosRestosDelDestino) {
+    const QString origen =
+        prueba::CarpetaNueva(QStringLiteral("origen")) + QStringLiteral("/Data.db");
+    const QString destino =
+        prueba::CarpetaNueva(QStringLiteral("destino")) + QStringLiteral("/Data.db");
+    DirPrograma = prueba::CarpetaProgramas(); // the release's key file
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+    TVDBDatabase viva;
+    viva.NombreBD = origen;
+    viva.Clave = clave;
+    viva.Wal = true;
+    viva.Create();
+    viva.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY)"));
+    viva.ExecSQL(QStringLiteral("INSERT INTO T DEFAULT VALUES"));
+    ASSERT_TRUE(viva.PuntoControlPendiente());
+    for (const char* anexo : {"-wal", "-shm", "-journal"})
+        prueba::EscribirFichero(destino + QLatin1String(anexo), "restos de otra base");
+
+    ASSERT_TRUE(CopiarDataDB(origen, destino));
+    for (const char* anexo : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(destino + QLatin1String(anexo))) << anexo;
+    TVDBDatabase copia;
+    copia.NombreBD = destino;
+    copia.Clave = clave;
+    copia.Open();
+    EXPECT_EQ(copia.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
+    EXPECT_EQ(copia.ValorSQL(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
 }

@@ -1,6 +1,7 @@
 // Our cipher provider against the sqlcipher shell, which keeps the library's own provider:
 // each side opens, checks and changes what the other wrote with the same key and defaults.
 #include "entorno.h"
+#include "shell_sqlcipher.h"
 #include "vdbcifrador.h"
 #include "vdbmotor.h"
 
@@ -12,17 +13,7 @@ namespace {
 
 const QByteArray ClavePrueba = QByteArray::fromHex("0F1E2D3C4B5A69788796A5B4C3D2E1F0");
 
-// The shell's answer to `guion` on the file, opened with the key as the program opens it.
-QByteArray Shell(const QString& ruta, const QByteArray& clave, const QByteArray& guion) {
-    QProcess p;
-    p.start(QStringLiteral("sqlcipher"), {ruta});
-    if (!p.waitForStarted())
-        return "sin shell";
-    p.write("PRAGMA hexkey = '" + clave.toHex() + "';\n" + guion + "\n.quit\n");
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return (p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
+using prueba::Shell;
 
 class Cifrador : public ::testing::Test {
 protected:

@@ -1,11 +1,13 @@
 // The write-joining file layer under a process killed in the middle of its commits: after
-// every kill the file must be whole and hold one committed state, never a half one.
+// every kill the file must be whole and hold one committed state, never a half one, with a
+// rollback journal and with a write-ahead log (its index in memory or shared).
 #include "entorno.h"
 #include "vdbmotor.h"
 
 #include <QElapsedTimer>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,19 +16,30 @@ namespace {
 const QByteArray ClavePrueba = QByteArray::fromHex("A0B1C2D3E4F5061728394A5B6C7D8E9F");
 constexpr int kFilas = 3000;
 
-void Conectar(TVDBDatabase& bd, const QString& carpeta) {
+struct TModo {
+    const char* Nombre;
+    bool Exclusivo;
+    bool Wal;
+};
+
+void PrintTo(const TModo& modo, std::ostream* os) {
+    *os << modo.Nombre;
+}
+
+void Conectar(TVDBDatabase& bd, const QString& carpeta, const TModo& modo) {
     bd.Directorio = carpeta;
     bd.NombreBD = QStringLiteral("datos.db");
     bd.Clave = ClavePrueba;
-    bd.Exclusivo = true; // as the program holds its Data.db
+    bd.Exclusivo = modo.Exclusivo;
+    bd.Wal = modo.Wal;
 }
 
 // In a forked child: transactions that move every row's balance by one, as a back-dated
 // booking does, until the parent kills it. Never returns.
-[[noreturn]] void Cambiar(const QString& carpeta) {
+[[noreturn]] void Cambiar(const QString& carpeta, const TModo& modo) {
     try {
         TVDBDatabase bd;
-        Conectar(bd, carpeta);
+        Conectar(bd, carpeta, modo);
         bd.Open();
         for (;;) {
             bd.StartTransaction();
@@ -38,11 +51,14 @@ void Conectar(TVDBDatabase& bd, const QString& carpeta) {
     _exit(3);
 }
 
-TEST(EscriturasAgrupadas, UnProcesoMuertoAMitadDeCommitNoDejaNadaAMedias) {
+class EscriturasAgrupadas : public ::testing::TestWithParam<TModo> {};
+
+TEST_P(EscriturasAgrupadas, UnProcesoMuertoAMitadDeCommitNoDejaNadaAMedias) {
+    const TModo modo = GetParam();
     const QString carpeta = prueba::CarpetaNueva(QStringLiteral("escrituras"));
     {
         TVDBDatabase bd;
-        Conectar(bd, carpeta);
+        Conectar(bd, carpeta, modo);
         bd.Create();
         bd.ExecSQL(
             QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, Texto TEXT, Saldo INT)"));
@@ -58,7 +74,7 @@ TEST(EscriturasAgrupadas, UnProcesoMuertoAMitadDeCommitNoDejaNadaAMedias) {
         const pid_t hijo = fork();
         ASSERT_GE(hijo, 0);
         if (hijo == 0)
-            Cambiar(carpeta);
+            Cambiar(carpeta, modo);
         usleep(40000 + vez * 13000);
         kill(hijo, SIGKILL);
         int estado = 0;
@@ -66,8 +82,12 @@ TEST(EscriturasAgrupadas, UnProcesoMuertoAMitadDeCommitNoDejaNadaAMedias) {
         ASSERT_TRUE(WIFSIGNALED(estado)) << "the child stopped on its own: " << estado;
 
         TVDBDatabase bd;
-        Conectar(bd, carpeta);
-        bd.Open(); // rolls a hot journal back
+        Conectar(bd, carpeta, modo);
+        bd.Open(); // rolls a hot journal back, or recovers the -wal's committed frames
+        if (modo.Wal) {
+            EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA journal_mode")).toString(),
+                      QStringLiteral("wal"));
+        }
         EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
                   QStringLiteral("ok"));
         EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(DISTINCT Saldo) FROM T")).toInt(), 1);
@@ -79,5 +99,11 @@ TEST(EscriturasAgrupadas, UnProcesoMuertoAMitadDeCommitNoDejaNadaAMedias) {
     }
     EXPECT_GT(ultimo, 0) << "no commit finished before the kills";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modos, EscriturasAgrupadas,
+                         ::testing::Values(TModo{"Diario", true, false},
+                                           TModo{"WalExclusivo", true, true},
+                                           TModo{"WalCompartido", false, true}),
+                         [](const auto& i) { return std::string(i.param.Nombre); });
 
 } // namespace

@@ -444,38 +444,98 @@ TEST(Restaurar, EntradaDanadaConCRCCeroNoSeRestaura) {
     EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
 }
 
-// A crash in the middle of a commit left a journal beside Data.db: the restored file must not
-// have that journal applied to it when it is next opened.
-TEST(RestaurarDeathTest, ElDiarioDeUnCierreBruscoNoSeAplicaALaCopiaRestaurada) {
+// A crash left a journal (in the middle of a commit) or a write-ahead log (after its commits)
+// beside Data.db: the restored file must not have it applied when it is next opened.
+TEST(RestaurarDeathTest, LoQueDejaUnCierreBruscoNoSeAplicaALaCopiaRestaurada) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const TUsuarioBackup u = CrearUsuario();
-    const QString copia = CopiaHecha(u);
+    const struct {
+        const char* Anexo;
+        void (*Morir)(const QString&, const QByteArray&);
+    } casos[] = {{"-journal", CambiarYMorirDentroDelCommit}, {"-wal", ConfirmarEnElLogYMorir}};
     const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, CarpetaProgramas());
-    {
-        // The live file moves on after the backup.
-        TVDBDatabase bd;
-        bd.NombreBD = u.Entorno.FicheroDatos();
-        bd.Clave = clave;
-        bd.Open();
-        for (int i = 0; i < 50; ++i)
-            bd.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"),
-                       {45000.0 + i, QByteArray(3000, 'n')});
-    }
-    EXPECT_EXIT(CambiarYMorirDentroDelCommit(u.Entorno.DirDatos, clave),
-                testing::KilledBySignal(SIGKILL), "");
-    const QString diario = u.Entorno.FicheroDatos() + QStringLiteral("-journal");
-    ASSERT_GT(QFileInfo(diario).size(), 0);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Anexo);
+        const TUsuarioBackup u = CrearUsuario();
+        const QString copia = CopiaHecha(u);
+        {
+            // The live file moves on after the backup.
+            TVDBDatabase bd;
+            bd.NombreBD = u.Entorno.FicheroDatos();
+            bd.Clave = clave;
+            bd.Open();
+            for (int i = 0; i < 50; ++i)
+                bd.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"),
+                           {45000.0 + i, QByteArray(3000, 'n')});
+        }
+        EXPECT_EXIT(caso.Morir(u.Entorno.DirDatos, clave), testing::KilledBySignal(SIGKILL), "");
+        const QString anexo = u.Entorno.FicheroDatos() + QLatin1String(caso.Anexo);
+        ASSERT_GT(QFileInfo(anexo).size(), 0);
 
-    EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version),
-              TRestauracion::Correcta);
-    EXPECT_FALSE(QFileInfo::exists(diario));
-    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
-    TVDBDatabase bd;
-    bd.NombreBD = u.Entorno.FicheroDatos();
-    bd.Clave = clave;
-    bd.Open();
-    EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
-              QStringLiteral("ok"));
-    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(), 0);
-    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
+        EXPECT_EQ(
+            Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version),
+            TRestauracion::Correcta);
+        EXPECT_FALSE(QFileInfo::exists(anexo));
+        EXPECT_FALSE(QFileInfo::exists(u.Entorno.FicheroDatos() + QStringLiteral("-shm")));
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+        {
+            TVDBDatabase bd;
+            bd.NombreBD = u.Entorno.FicheroDatos();
+            bd.Clave = clave;
+            bd.Open();
+            EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
+                      QStringLiteral("ok"));
+            EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(), 0);
+            EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
+        }
+        QDir(GetPathDocuments()).removeRecursively();
+    }
+}
+
+// Commits still in the write-ahead log, of a connection left open or of a crash, are in the
+// backup: the archive's Data.db holds them on its own.
+TEST(HacerBackupDeathTest, ConElLogDeEscrituraPendienteLaCopiaTieneElUltimoApunte) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, CarpetaProgramas());
+    for (const bool abierta : {true, false}) {
+        SCOPED_TRACE(abierta);
+        const TUsuarioBackup u = CrearUsuario();
+        TVDBDatabase viva;
+        if (abierta) {
+            viva.NombreBD = u.Entorno.FicheroDatos();
+            viva.Clave = clave;
+            viva.Wal = true;
+            viva.Open();
+            viva.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"),
+                         {46000.0, QByteArray("la última")});
+            ASSERT_TRUE(viva.PuntoControlPendiente());
+        } else {
+            EXPECT_EXIT(ConfirmarEnElLogYMorir(u.Entorno.DirDatos, clave),
+                        testing::KilledBySignal(SIGKILL), "");
+        }
+        ASSERT_GT(QFileInfo(u.Entorno.FicheroDatos() + QStringLiteral("-wal")).size(), 0);
+        const QString copia = CopiaHecha(u);
+        TZipFile zip;
+        zip.LoadFromFile(copia);
+        const QString fuera = CarpetaNueva(QStringLiteral("extraido")) + QStringLiteral("/Data.db");
+        EscribirFichero(fuera, zip.GetUncompressed(0));
+        TVDBDatabase bd;
+        bd.NombreBD = fuera;
+        bd.Clave = clave;
+        bd.SoloLectura = true;
+        bd.Open();
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(),
+                  abierta ? 1 : 20);
+        viva.Close();
+        if (!abierta) {
+            // The archive's Data.db is in write-ahead-log mode too: restored, it leaves
+            // nothing else in the data folder.
+            EXPECT_EQ(
+                Restaurar(u.Entorno, Comando(ModoRestore, copia, QStringLiteral("c.ZIP")), Version),
+                TRestauracion::Correcta);
+            EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files), QStringList{EntradaDatos});
+        }
+        QDir(GetPathDocuments()).removeRecursively();
+    }
 }
