@@ -4,11 +4,13 @@
 #include "ManejadorErrores.h"
 #include "Modulos.h"
 #include "UArranque.h"
+#include "UBaseDatos.h"
 #include "UInicio.h"
 #include "UZentilo.h"
 #include "autosalida.h"
 #include "prompter.h"
 #include "traducciones.h"
+#include "vdbclaves.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -58,6 +60,9 @@ int BloquePrincipal(QApplication& app) {
         PrepararCarpetaDatos();
         if (ausente.isEmpty())
             AdelantarApertura();
+    } else if (ausente.isEmpty()) {
+        // A first start: the new Data.db's key is derived while the picture shows.
+        AdelantarClaveCreacion(ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
     }
     MostrarInicio();
     if (!carpetaExistente)
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
     // An early opening the window never took (a start that ended before it) is waited for
     // here, while the application exists, not during static destruction.
     DescartarAperturaAdelantada();
+    DescartarClaveCreacion();
     CerrarInicio();
     FinalizarConstantes();
     return resultado;

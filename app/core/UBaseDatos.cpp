@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <future>
+#include <mutex>
 #include <utility>
 
 void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t) {
@@ -55,7 +57,48 @@ QByteArray ClaveCruda(const QByteArray& clave) {
     return cruda;
 }
 
+struct TClaveAdelantada {
+    QByteArray Clave;
+    std::future<QByteArray> Cruda;
+};
+std::mutex mutexAdelantada;
+TClaveAdelantada claveAdelantada;
+
+// The raw key derived ahead for this passphrase, if any, else one derived now.
+QByteArray TomarClaveCruda(const QByteArray& clave) {
+    TClaveAdelantada tomada;
+    {
+        const std::lock_guard<std::mutex> cierre(mutexAdelantada);
+        tomada = std::move(claveAdelantada);
+        claveAdelantada = {};
+    }
+    if (tomada.Cruda.valid()) {
+        QByteArray cruda = tomada.Cruda.get();
+        if (tomada.Clave == clave && !cruda.isEmpty())
+            return cruda;
+    }
+    return ClaveCruda(clave);
+}
+
 } // namespace
+
+void AdelantarClaveCreacion(const QByteArray& clave) {
+    DescartarClaveCreacion();
+    const std::lock_guard<std::mutex> cierre(mutexAdelantada);
+    claveAdelantada.Clave = clave;
+    claveAdelantada.Cruda = std::async(std::launch::async, [clave] { return ClaveCruda(clave); });
+}
+
+void DescartarClaveCreacion() {
+    TClaveAdelantada descartada;
+    {
+        const std::lock_guard<std::mutex> cierre(mutexAdelantada);
+        descartada = std::move(claveAdelantada);
+        claveAdelantada = {};
+    }
+    if (descartada.Cruda.valid())
+        descartada.Cruda.wait();
+}
 
 bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
                         const std::function<void(const TTablaEsquema&)>& antesDeTabla) {
@@ -171,7 +214,7 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     try {
         PrepararBDUS(true);
         BDUS.NombreBD = FicheroBDUS + SufijoCreacion;
-        cruda = ClaveCruda(BDUS.Clave);
+        cruda = TomarClaveCruda(BDUS.Clave);
         if (!cruda.isEmpty())
             std::swap(BDUS.Clave, cruda);
         BDUS.Create();

@@ -87,3 +87,10 @@ private:
     void PrepararBDUS(bool exclusivo);
     void Registrar(const std::exception& e, const QString& contexto);
 };
+
+// A first start derives the new Data.db's raw key (passphrase clave, a fresh salt) on a worker
+// while the start-up picture shows; the creation then takes it instead of deriving its own.
+// Used once, and only for that passphrase.
+void AdelantarClaveCreacion(const QByteArray& clave);
+// Waits for a derivation no creation took and forgets it.
+void DescartarClaveCreacion();

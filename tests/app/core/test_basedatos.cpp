@@ -3,6 +3,7 @@
 #include "UBaseDatos.h"
 #include "datos_prueba.h"
 #include "entorno.h"
+#include "vdbclaves.h"
 
 #include <QFile>
 #include <QProcess>
@@ -89,6 +90,32 @@ TEST_F(BaseDatos, UnaCreacionInterrumpidaNoDejaDataDb) {
     EXPECT_FALSE(vistas.contains(QStringLiteral("CitasClases")));
     // The next attempt starts clean.
     EXPECT_TRUE(bases.CrearBaseDatos());
+}
+
+// A key derived ahead serves one creation, and only for its passphrase: whatever was derived,
+// the file opens with the passphrase, and no two files share a salt (their first 16 bytes).
+TEST_F(BaseDatos, LaClaveAdelantadaSirveAUnaSolaCreacionDeSuClave) {
+    const auto crear = [&](const char* carpeta) {
+        DirDatos = prueba::CarpetaNueva(QString::fromLatin1(carpeta)) + QLatin1Char('/');
+        EXPECT_TRUE(bases.CrearBaseDatos());
+        EXPECT_EQ(Consulta("SELECT count(*) FROM Usuario;"), "1");
+        QFile f(DirDatos + FicheroBDUS);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.read(16);
+    };
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+    AdelantarClaveCreacion(clave);
+    const QByteArray primera = crear("a");
+    const QByteArray segunda = crear("b");
+    AdelantarClaveCreacion(clave + "otra");
+    const QByteArray tercera = crear("c");
+    EXPECT_NE(primera, segunda);
+    EXPECT_NE(segunda, tercera);
+    EXPECT_NE(primera, tercera);
+    // One derived and never taken is waited for and forgotten.
+    AdelantarClaveCreacion(clave);
+    DescartarClaveCreacion();
+    EXPECT_NE(crear("d"), primera);
 }
 
 TEST_F(BaseDatos, LosPasosConGuardaSiguenTrasUnFallo) {
