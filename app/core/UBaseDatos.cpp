@@ -64,14 +64,15 @@ struct TClaveAdelantada {
 std::mutex mutexAdelantada;
 TClaveAdelantada claveAdelantada;
 
+// What was derived ahead, left empty for the next start.
+TClaveAdelantada SacarClaveAdelantada() {
+    const std::lock_guard<std::mutex> cierre(mutexAdelantada);
+    return std::exchange(claveAdelantada, {});
+}
+
 // The raw key derived ahead for this passphrase, if any, else one derived now.
 QByteArray TomarClaveCruda(const QByteArray& clave) {
-    TClaveAdelantada tomada;
-    {
-        const std::lock_guard<std::mutex> cierre(mutexAdelantada);
-        tomada = std::move(claveAdelantada);
-        claveAdelantada = {};
-    }
+    TClaveAdelantada tomada = SacarClaveAdelantada();
     if (tomada.Cruda.valid()) {
         QByteArray cruda = tomada.Cruda.get();
         if (tomada.Clave == clave && !cruda.isEmpty())
@@ -90,12 +91,7 @@ void AdelantarClaveCreacion(const QByteArray& clave) {
 }
 
 void DescartarClaveCreacion() {
-    TClaveAdelantada descartada;
-    {
-        const std::lock_guard<std::mutex> cierre(mutexAdelantada);
-        descartada = std::move(claveAdelantada);
-        claveAdelantada = {};
-    }
+    TClaveAdelantada descartada = SacarClaveAdelantada();
     if (descartada.Cruda.valid())
         descartada.Cruda.wait();
 }
