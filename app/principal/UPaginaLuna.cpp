@@ -96,14 +96,14 @@ void TPaginaLuna::CrearFormulario() {
 TPaginaLuna::~TPaginaLuna() = default;
 
 void TPaginaLuna::Mostrar(TDateTime fecha) {
-    const TDatosLuna d = CalcularDatosLuna(fecha);
     FAnyo = YearOf(fecha);
     const bool norte = ConfigUsuario.TXZentilo.HemisferioNorte;
-    // The main window's moon turns now; the page's own controls when it is built.
+    // The main window's moon turns now; the page's phases, distances and eclipses are worked
+    // out when it is built.
     emit RotacionCambiada(norte ? 0 : 2);
     AlConstruir(
-        [this, d, norte] {
-            Rellenar(d);
+        [this, fecha, norte] {
+            Rellenar(CalcularDatosLuna(fecha));
             PintarHemisferio(norte);
         },
         "mostrar");
