@@ -3,6 +3,7 @@
 #include "Constantes.h"
 #include "ManejadorErrores.h"
 #include "Modulos.h"
+#include "UAplicarConfiguracion.h"
 #include "UArranque.h"
 #include "UBaseDatos.h"
 #include "UInicio.h"
@@ -64,6 +65,9 @@ int BloquePrincipal(QApplication& app) {
         // A first start: the new Data.db's key is derived while the picture shows.
         AdelantarClaveCreacion(ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
     }
+    // The skin's background decodes (tens of milliseconds) while the picture and the forms
+    // are built; the first image read also loads Qt's image plug-ins there.
+    AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
     MostrarInicio();
     if (!carpetaExistente)
         PrepararCarpetaDatos();
@@ -90,6 +94,7 @@ int BloquePrincipal(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const TFuentesAdelantadas fuentes;
     TAplicacionZentilo app(argc, argv);
     QApplication::setApplicationName(NombrePrograma);
     CargarTraduccionesQt(app);
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
     // here, while the application exists, not during static destruction.
     DescartarAperturaAdelantada();
     DescartarClaveCreacion();
+    DescartarFondoAdelantado();
     CerrarInicio();
     FinalizarConstantes();
     return resultado;

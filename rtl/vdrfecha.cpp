@@ -62,10 +62,8 @@ void DecodeDate(TDateTime fecha, int& anyo, int& mes, int& dia) {
     qint64 dias;
     int ms;
     Partir(fecha, dias, ms);
-    QDate d = QDate::fromJulianDay(dias + kJulianoBase);
-    anyo = d.year();
-    mes = d.month();
-    dia = d.day();
+    // One calendar conversion for the three parts, not one each.
+    QDate::fromJulianDay(dias + kJulianoBase).getDate(&anyo, &mes, &dia);
 }
 
 void DecodeTime(TDateTime fecha, int& hora, int& minuto, int& segundo, int& milisegundo) {

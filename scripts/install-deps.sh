@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-svg-dev qt6-multimedia-dev
   libqt6svg6 libqt6opengl6-dev libgl-dev libvulkan-dev
   libsqlcipher-dev sqlcipher mdbtools mdbtools-dev libcurl4-openssl-dev zlib1g-dev
-  liblhasa-dev libcrypto++-dev libnova-dev libsodium-dev libssl-dev
+  liblhasa-dev libcrypto++-dev libnova-dev libsodium-dev libssl-dev libfontconfig-dev
   # Qt's own dialogs in Spanish
   qt6-translations-l10n
   # tests, and every outside program they call (mdb-*, sqlcipher, zip/unzip/zipinfo, qpdf,

@@ -2,6 +2,8 @@
 
 #include "UBaseDatos.h"
 
+#include <fontconfig/fontconfig.h>
+
 TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
     bca_ = std::async(std::launch::async, [&bd] { bd.AbrirBCA(); });
     bdus_ = std::async(std::launch::async, [&bd] {
@@ -74,4 +76,10 @@ TomarAperturaAdelantada() {
 
 void DescartarAperturaAdelantada() {
     TomarAperturaAdelantada();
+}
+
+TFuentesAdelantadas::TFuentesAdelantadas() : hilo_([] { FcInit(); }) {}
+
+TFuentesAdelantadas::~TFuentesAdelantadas() {
+    hilo_.join();
 }

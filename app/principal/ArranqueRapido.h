@@ -6,6 +6,7 @@
 #include <QString>
 #include <future>
 #include <memory>
+#include <thread>
 #include <utility>
 
 class TBasesDatos;
@@ -44,3 +45,17 @@ std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
 TomarAperturaAdelantada();
 // Waits for and closes an opening nobody took.
 void DescartarAperturaAdelantada();
+
+// Fontconfig's configuration and font caches (several milliseconds of reading) are loaded on
+// another core while QApplication starts: the start-up picture's first text needs them. Qt
+// finds them loaded; fontconfig allows its loading from any thread. Made first in main.
+class TFuentesAdelantadas {
+public:
+    TFuentesAdelantadas();
+    ~TFuentesAdelantadas();
+    TFuentesAdelantadas(const TFuentesAdelantadas&) = delete;
+    TFuentesAdelantadas& operator=(const TFuentesAdelantadas&) = delete;
+
+private:
+    std::thread hilo_;
+};

@@ -312,6 +312,12 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
 }
 
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config) {
+    {
+        // Begun before the start-up picture: the window's own call keeps that one.
+        const std::lock_guard<std::mutex> cierre(mutexAdelanto);
+        if (adelanto.valid())
+            return;
+    }
     const QString archivo = ArchivoSkin(dirSkins, config.Nombre);
     QSize pantalla;
     if (QGuiApplication::primaryScreen())

@@ -37,7 +37,7 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
                                              const TEntornoConfiguracion& entorno);
 // Starts decoding and scaling, on another thread, the background the next AplicarConfiguracion of
 // this skin draws, so the main thread finds it ready. Used once; a skin changed since is decoded as
-// usual, and so is any background the worker could not read.
+// usual, and so is any background the worker could not read. Nothing while one is pending.
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config);
 // Waits for a decoding nobody took (a start that ends before the window is drawn): its scaling
 // uses Qt's thread pool, which must not outlive the application.

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <new>
 #include <pthread.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -341,30 +344,88 @@ bool ActivarCifrador() {
     return activo;
 }
 
+namespace {
+
+// One PBKDF2 output block: U1 = HMAC(sal || numero), then 19,999… more HMACs of the last U,
+// all XORed. Every later U is 20 bytes, so its inner and outer messages are single padded
+// blocks built once: each iteration is two block transforms on copied states.
+void BloquePbkdf2(const THmacSha1& hmac, const unsigned char* sal, int largoSal, int iteraciones,
+                  uint32_t numeroBloque, unsigned char* salida) {
+    const unsigned char numero[4] = {static_cast<unsigned char>(numeroBloque >> 24),
+                                     static_cast<unsigned char>(numeroBloque >> 16),
+                                     static_cast<unsigned char>(numeroBloque >> 8),
+                                     static_cast<unsigned char>(numeroBloque)};
+    // Summed here, not in salida: the blocks' outputs share a cache line across threads.
+    unsigned char u[SHA_DIGEST_LENGTH], t[SHA_DIGEST_LENGTH];
+    hmac.Calcular(sal, largoSal, numero, sizeof numero, u);
+    std::memcpy(t, u, SHA_DIGEST_LENGTH);
+    // The key block plus 20 bytes, in bits, as SHA-1's padding ends both messages.
+    constexpr uint64_t kBits = (kBloqueSha1 + SHA_DIGEST_LENGTH) * 8;
+    unsigned char interior[kBloqueSha1] = {}, exterior[kBloqueSha1] = {};
+    for (unsigned char* b : {interior, exterior}) {
+        b[SHA_DIGEST_LENGTH] = 0x80;
+        for (int k = 0; k < 8; ++k)
+            b[kBloqueSha1 - 1 - k] = static_cast<unsigned char>(kBits >> (8 * k));
+    }
+    auto Resumen = [](const SHA_CTX& c, unsigned char* out) {
+        for (const SHA_LONG h : {c.h0, c.h1, c.h2, c.h3, c.h4}) {
+            *out++ = static_cast<unsigned char>(h >> 24);
+            *out++ = static_cast<unsigned char>(h >> 16);
+            *out++ = static_cast<unsigned char>(h >> 8);
+            *out++ = static_cast<unsigned char>(h);
+        }
+    };
+    std::memcpy(interior, u, SHA_DIGEST_LENGTH);
+    SHA_CTX c;
+    for (int i = 1; i < iteraciones; ++i) {
+        c = hmac.Interior;
+        SHA1_Transform(&c, interior);
+        Resumen(c, exterior);
+        c = hmac.Exterior;
+        SHA1_Transform(&c, exterior);
+        Resumen(c, interior);
+        for (int k = 0; k < SHA_DIGEST_LENGTH; ++k)
+            t[k] ^= interior[k];
+    }
+    std::memcpy(salida, t, SHA_DIGEST_LENGTH);
+    OPENSSL_cleanse(&c, sizeof c);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(interior, sizeof interior);
+    OPENSSL_cleanse(exterior, sizeof exterior);
+}
+
+} // namespace
+
 bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
                       int largoSal, int iteraciones, unsigned char* clave, int largoClave) {
     if (largoPass < 0 || largoSal < 0 || iteraciones < 1 || largoClave < 0)
         return false;
     THmacSha1 hmac;
     hmac.Preparar(pass, largoPass);
-    unsigned char u[SHA_DIGEST_LENGTH], t[SHA_DIGEST_LENGTH];
-    for (int bloque = 1, hecho = 0; hecho < largoClave; ++bloque) {
-        const unsigned char numero[4] = {
-            static_cast<unsigned char>(bloque >> 24), static_cast<unsigned char>(bloque >> 16),
-            static_cast<unsigned char>(bloque >> 8), static_cast<unsigned char>(bloque)};
-        hmac.Calcular(sal, largoSal, numero, sizeof numero, u);
-        std::memcpy(t, u, sizeof t);
-        for (int i = 1; i < iteraciones; ++i) {
-            hmac.Calcular(u, sizeof u, nullptr, 0, u);
-            for (int k = 0; k < SHA_DIGEST_LENGTH; ++k)
-                t[k] ^= u[k];
+    const int bloques = (largoClave + SHA_DIGEST_LENGTH - 1) / SHA_DIGEST_LENGTH;
+    std::vector<unsigned char> t(static_cast<size_t>(bloques) * SHA_DIGEST_LENGTH);
+    // The blocks are independent: a page key (two blocks) takes half as long on two cores,
+    // and every open of Data.db and Zentilo.cdb derives one.
+    std::vector<std::thread> hilos;
+    for (int b = 1; b < bloques; ++b) {
+        try {
+            hilos.emplace_back([&, b] {
+                BloquePbkdf2(hmac, sal, largoSal, iteraciones, static_cast<uint32_t>(b + 1),
+                             t.data() + b * SHA_DIGEST_LENGTH);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this block is worked out here, after the first.
+            BloquePbkdf2(hmac, sal, largoSal, iteraciones, static_cast<uint32_t>(b + 1),
+                         t.data() + b * SHA_DIGEST_LENGTH);
         }
-        const int n = std::min(largoClave - hecho, SHA_DIGEST_LENGTH);
-        std::memcpy(clave + hecho, t, n);
-        hecho += n;
     }
-    OPENSSL_cleanse(u, sizeof u);
-    OPENSSL_cleanse(t, sizeof t);
+    if (bloques > 0)
+        BloquePbkdf2(hmac, sal, largoSal, iteraciones, 1, t.data());
+    for (std::thread& h : hilos)
+        h.join();
+    std::memcpy(clave, t.data(), static_cast<size_t>(largoClave));
+    OPENSSL_cleanse(t.data(), t.size());
     hmac.Olvidar();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -122,6 +123,27 @@ TEST(DerivarClaveSha1, VectoresDePbkdf2) {
             reinterpret_cast<unsigned char*>(clave.data()), clave.size()));
         EXPECT_EQ(clave.toHex(), QByteArray(c.Esperada))
             << c.Pass.constData() << " " << c.Iteraciones;
+    }
+}
+
+// Keys of one block, of a part of one and of several (worked out side by side), and a
+// passphrase longer than SHA-1's block, against OpenSSL's own PBKDF2.
+TEST(DerivarClaveSha1, ComoOpenSslEnCadaLargo) {
+    const QByteArray pass(100, 'p'), sal("sal de la base de datos");
+    for (const int largo : {1, 19, 20, 21, 32, 40, 61, 64}) {
+        for (const int largoPass : {7, 100}) {
+            QByteArray nuestra(largo, '\0'), suya(largo, '\0');
+            ASSERT_TRUE(DerivarClaveSha1(
+                reinterpret_cast<const unsigned char*>(pass.constData()), largoPass,
+                reinterpret_cast<const unsigned char*>(sal.constData()), sal.size(), 1000,
+                reinterpret_cast<unsigned char*>(nuestra.data()), largo));
+            ASSERT_EQ(PKCS5_PBKDF2_HMAC_SHA1(
+                          pass.constData(), largoPass,
+                          reinterpret_cast<const unsigned char*>(sal.constData()), sal.size(), 1000,
+                          largo, reinterpret_cast<unsigned char*>(suya.data())),
+                      1);
+            EXPECT_EQ(nuestra.toHex(), suya.toHex()) << largo << " " << largoPass;
+        }
     }
 }
 
