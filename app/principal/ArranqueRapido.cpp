@@ -6,8 +6,10 @@
 
 TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
     bca_ = std::async(std::launch::async, [&bd] { bd.AbrirBCA(); });
-    bdus_ = std::async(std::launch::async, [&bd] {
+    bdus_ = std::async(std::launch::async, [this, &bd] {
         const TDatosExistentes datos = bd.ExaminarBDUS();
+        if (datos.Estado == TEstadoDatos::Actual)
+            LeerMarcas();
         if (datos.Estado != TEstadoDatos::Nueva)
             return datos;
         // A first start creates Data.db here too, and opens it as any later start does: two
@@ -18,6 +20,17 @@ TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
         const TDatosExistentes creada = bd.ExaminarBDUS();
         return creada.Estado == TEstadoDatos::Actual ? creada : datos;
     });
+}
+
+void TAperturaAdelantada::LeerMarcas() {
+    // A failure is left to the main thread, which reads them again and logs it.
+    try {
+        marcas_.Marcas = LeerMarcasNotas(bd_.BDUS);
+        marcas_.Huella = bd_.BDUS.Huella();
+        marcas_.Leidas = true;
+    } catch (const std::exception&) {
+        marcas_ = {};
+    }
 }
 
 TAperturaAdelantada::~TAperturaAdelantada() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UArranque.h"
+#include "UVistaDia.h"
 
 #include <QString>
 #include <future>
@@ -10,6 +11,15 @@
 #include <utility>
 
 class TBasesDatos;
+
+// The month control's note markers, read on the examination's worker from the connection it
+// leaves open, with the file's fingerprint then: the main thread takes them while the file
+// still gives that fingerprint, and reads them itself otherwise.
+struct TMarcasAdelantadas {
+    bool Leidas = false;
+    TMarcasNotas Marcas;
+    TVDBDatabase::THuella Huella;
+};
 
 // Data.db's examination and Zentilo.cdb's opening, begun on other cores while the window's
 // forms are built: each open derives its key (tens of milliseconds of hashing) before its
@@ -30,11 +40,16 @@ public:
     void EsperarBCA();
     // A start that ends early leaves Zentilo.cdb closed, as it was.
     void SinBCA();
+    // After Examinada: the markers of a current Data.db, once.
+    TMarcasAdelantadas TomarMarcas() { return std::move(marcas_); }
 
 private:
+    void LeerMarcas();
+
     TBasesDatos& bd_;
     std::future<void> bca_;
     std::future<TDatosExistentes> bdus_;
+    TMarcasAdelantadas marcas_; // written by the worker before bdus_ is ready
 };
 
 // The program's main block starts the openings as soon as the data folder is known, before

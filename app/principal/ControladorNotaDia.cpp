@@ -301,17 +301,18 @@ bool TControladorNotaDia::CargarFestivos() {
 }
 
 bool TControladorNotaDia::CargarFechasNotas() {
+    TMarcasNotas m;
+    LeerListaMes(v_.BasesDatos(), QStringLiteral("Cargando Fechas de Notas."),
+                 [&](TVDBDatabase& bd) { m = LeerMarcasNotas(bd); });
+    PonerFechasNotas(std::move(m));
+    return true;
+}
+
+void TControladorNotaDia::PonerFechasNotas(TMarcasNotas marcas) {
     VistaDia();
     TEventos& eventos = ui->Mensual->Eventos;
-    eventos.Lista.clear();
-    eventos.ListaColor.clear();
-    LeerListaMes(v_.BasesDatos(), QStringLiteral("Cargando Fechas de Notas."),
-                 [&](TVDBDatabase& bd) {
-                     const TMarcasNotas m = LeerMarcasNotas(bd);
-                     eventos.Lista = m.Lista;
-                     eventos.ListaColor = m.ListaColor;
-                 });
-    return true;
+    eventos.Lista = std::move(marcas.Lista);
+    eventos.ListaColor = std::move(marcas.ListaColor);
 }
 
 bool TControladorNotaDia::CargarCitasDiaCompleto() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UPaginaNota.h"
+#include "UVistaDia.h"
 #include "vdrfecha.h"
 #include "vdrtimer.h"
 
@@ -38,6 +39,7 @@ public:
     // The month control's holidays, note markers and all-day appointments.
     bool CargarFestivos();
     bool CargarFechasNotas();
+    void PonerFechasNotas(TMarcasNotas marcas);
     bool CargarCitasDiaCompleto();
     // After the database files were reopened: the three lists above, the month control on
     // today and today's view.

@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace {
 // How long after the window is up the start-up worker begins.
@@ -79,6 +80,17 @@ void TInicioCierre::FormCreate() {
     v_.move(pantalla.width(), pantalla.height());
     // The background is decoded while the databases open; CompletarVentana draws it.
     AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
+    // The skin goes on while the databases still open on other cores. Not when the tray or
+    // the reduced window may come first: the tray's place is worked out from the window's
+    // size before the skin, and the reduced window, the main window's child, would take the
+    // skin from it.
+    if (argumentos_.value(0) != ArgumentoInicioSistema && !ConfigUsuario.TXInicio.Reducido) {
+        bool eventosNota = false;
+        AplicarAspecto(&v_, ConfigUsuario.TXSkin, EntornoPrograma(eventosNota, {}));
+        centro_ = v_.pos();
+        aspectoAplicado_ = true;
+        v_.move(pantalla.width(), pantalla.height());
+    }
 
     if (!AbrirDatos())
         return;
@@ -156,7 +168,12 @@ void TInicioCierre::CompletarVentana() {
     santo.setPointSize(ui->Mensual->font().pointSize());
     ui->SantoDia->setFont(santo);
     v_.CargarFestivos();
-    v_.CargarFechasNotas();
+    // Read on the examination's worker; a row written since has them read again.
+    TMarcasAdelantadas marcas = std::exchange(marcas_, {});
+    if (marcas.Leidas && HuellaBDUS() == marcas.Huella)
+        v_.PonerFechasNotas(std::move(marcas.Marcas));
+    else
+        v_.CargarFechasNotas();
     v_.CargarCitasDiaCompleto();
     v_.NotaDia().LimpiarNota();
     ui->PNota->MostrarBarraFormato(ConfigUsuario.TXNotas.MenuActivo);
@@ -164,8 +181,14 @@ void TInicioCierre::CompletarVentana() {
     v_.NotaDia().AutoGuardar.SetEnabled(false);
     v_.EventosNotaActivos = false;
     ui->Mensual->SetFecha(Now());
-    AplicarConfiguracion(&v_, v_.EventosNotaActivos,
-                         [this] { v_.MostrarDia(ui->Mensual->Fecha()); });
+    auto mostrarDia = [this] { v_.MostrarDia(ui->Mensual->Fecha()); };
+    if (aspectoAplicado_) {
+        v_.move(centro_);
+        MostrarConfiguracion(&v_, ConfigUsuario.TXSkin,
+                             EntornoPrograma(v_.EventosNotaActivos, mostrarDia));
+    } else {
+        AplicarConfiguracion(&v_, v_.EventosNotaActivos, mostrarDia);
+    }
     v_.EventosNotaActivos = true;
     v_.NotaDia().AutoGuardar.SetEnabled(true);
 
@@ -348,11 +371,20 @@ void TInicioCierre::PonerGraficos(const TGraficosInicio& g) {
         ui->BtnVolverHerramientas->setIcon(QPixmap::fromImage(suelta[3]));
 }
 
+TVDBDatabase::THuella TInicioCierre::HuellaBDUS() {
+    try {
+        return BD->BDUS.Huella();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 bool TInicioCierre::AbrirDatos() {
     // Both opens began on workers when the window was created (ArranqueRapido.h).
     const std::unique_ptr<TAperturaAdelantada> apertura = std::move(apertura_);
     const auto sinBCA = [&] { apertura->SinBCA(); };
     const TDatosExistentes datos = apertura->Examinada();
+    marcas_ = apertura->TomarMarcas();
     if (datos.Estado != TEstadoDatos::Actual && datos.Estado != TEstadoDatos::Nueva)
         sinBCA();
     if (datos.Estado == TEstadoDatos::Ilegible) {

@@ -4,11 +4,13 @@
 // at exit started.
 #pragma once
 
+#include "ArranqueRapido.h"
 #include "UArranque.h"
 
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -16,7 +18,6 @@
 #include <memory>
 
 class QThread;
-class TAperturaAdelantada;
 class TBasesDatos;
 class TFZentilo;
 
@@ -68,6 +69,7 @@ public:
 private:
     // Creates or opens Data.db and opens Zentilo.cdb; false when the program must end.
     bool AbrirDatos();
+    TVDBDatabase::THuella HuellaBDUS();
     // The start-up password; false (and Terminando set) when wrong or cancelled.
     bool PedirPassword();
     // First run: the welcome notes of today and tomorrow, then PrimeraVez cleared.
@@ -104,4 +106,8 @@ private:
     TModoInicio modo_;
     bool cierrePedido_ = false;
     bool relojCargado_ = false;
+    TMarcasAdelantadas marcas_;
+    // The skin put on before the databases were waited for, and the place it gave the window.
+    bool aspectoAplicado_ = false;
+    QPoint centro_;
 };

@@ -133,8 +133,8 @@ void ColocarHerramientas(QWidget* raiz, int anchoNotas) {
 
 } // namespace
 
-TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
-                                             const TEntornoConfiguracion& entorno) {
+TResultadoConfiguracion AplicarAspecto(QWidget* ventana, const TXSkin& config,
+                                       const TEntornoConfiguracion& entorno) {
     TResultadoConfiguracion r;
     auto Hijo = [ventana](const char* nombre) {
         return ventana->findChild<QWidget*>(QLatin1String(nombre));
@@ -151,7 +151,6 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     const int H = tamano.height();
     TZipFile zip;
     const QString archivo = ArchivoSkin(entorno.DirSkins, config.Nombre);
-    const TFondosAdelantados previo = TomarAdelanto(archivo, entorno.DirPrograma);
     if (QFile::exists(archivo)) {
         try {
             zip.LoadFromFile(archivo);
@@ -171,7 +170,17 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     r.Ancho = W;
     r.Alto = H;
 
-    // 4. The main background (only while the note events are off).
+    // 4. The skin; without it the built-in skin. Its style sheet goes on while the worker may
+    // still be decoding the background.
+    TSkinData skin = SkinActual();
+    skin.BordesSkinables = config.BordesSkinables;
+    CargarSkin(r.ArchivoLeido ? archivo : QString(), entorno.DirPrograma, skin, entorno.Log,
+               &r.SkinDelArchivo);
+    skin.BordesSkinables = config.BordesSkinables;
+    EstablecerSkin(skin);
+    AplicarSkin(ventana);
+    // 5. The main background (only while the note events are off).
+    const TFondosAdelantados previo = TomarAdelanto(archivo, entorno.DirPrograma);
     auto* imagenFondo = qobject_cast<QLabel*>(Hijo("ImagenFondo"));
     if (imagenFondo && !imagenFondo->pixmap().isNull())
         r.Fondo = imagenFondo->pixmap().toImage();
@@ -189,11 +198,7 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
         }
     }
 
-    // 5. The skin; without it the built-in skin and background.
-    TSkinData skin = SkinActual();
-    skin.BordesSkinables = config.BordesSkinables;
-    CargarSkin(r.ArchivoLeido ? archivo : QString(), entorno.DirPrograma, skin, entorno.Log,
-               &r.SkinDelArchivo);
+    // Without the skin of the archive, the built-in background; without any, a plain one.
     if (!r.SkinDelArchivo) {
         try {
             r.Fondo = !previo.PorDefecto.isNull() ? previo.PorDefecto
@@ -202,9 +207,6 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
             Registrar(e, QStringLiteral("Cargando el fondo por defecto."), entorno.Log);
         }
     }
-    skin.BordesSkinables = config.BordesSkinables;
-    EstablecerSkin(skin);
-    AplicarSkin(ventana);
     if (r.Fondo.isNull()) {
         r.Fondo = QImage(W, H, QImage::Format_RGB32);
         r.Fondo.fill(ColorAQColor(skin.ColorVentana));
@@ -260,27 +262,11 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     if (QWidget* w = Hijo("USBIndicador"))
         w->move(cliente.width() - 20, cliente.height() - 22);
 
-    // 9-10. The month control's colours and the piece of background under it.
-    const TColor inicial = config.ColorUsuario ? config.ColorInicial : colores[dcInicial];
-    const TColor final_ = config.ColorUsuario ? config.ColorFinal : colores[dcFinal];
-    const TColor eventos = config.ColorUsuario ? config.ColorEventos : colores[dcEventos];
-    const TColor festivos = config.ColorUsuario ? config.ColorFestivos : colores[dcFestivos];
-    if (auto* mes = dynamic_cast<TVDRMes*>(Hijo("Mensual"))) {
-        mes->ColorDiaActual = colores[dcDiaActual];
-        mes->ColorInicial = inicial;
-        mes->ColorFinal = final_;
-        mes->Eventos.ColorEventos = eventos;
-        mes->Festivos.ColorFestivos = festivos;
+    // 10. The piece of background under the month control (its colours: MostrarConfiguracion).
+    if (auto* mes = dynamic_cast<TVDRMes*>(Hijo("Mensual")))
         mes->SetBackZent(r.Fondo.copy(mes->geometry()));
-    } else if (QWidget* m = Hijo("Mensual")) {
-        // Any other month widget gets the same values as properties.
-        m->setProperty("ColorDiaActual", colores[dcDiaActual]);
-        m->setProperty("ColorInicial", inicial);
-        m->setProperty("ColorFinal", final_);
-        m->setProperty("ColorEventos", eventos);
-        m->setProperty("ColorFestivos", festivos);
+    else if (QWidget* m = Hijo("Mensual"))
         m->setProperty("BackZent", r.Fondo.copy(m->geometry()));
-    }
 
     // 11. The tools page; a page not built yet is placed when it is.
     const int anchoNotas = Hijo("PanelNotas") ? Hijo("PanelNotas")->width() : b[dvPanelNotas + 2];
@@ -291,6 +277,35 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
             if (!p->Construida())
                 p->AlConstruir([p, anchoNotas] { ColocarHerramientas(p, anchoNotas); },
                                "herramientas");
+
+    return r;
+}
+
+void MostrarConfiguracion(QWidget* ventana, const TXSkin& config,
+                          const TEntornoConfiguracion& entorno) {
+    auto Hijo = [ventana](const char* nombre) {
+        return ventana->findChild<QWidget*>(QLatin1String(nombre));
+    };
+    // 9. The month control's colours, after the start-up's own month settings (AspectoMensual).
+    const int32_t* colores = DisposicionVentana.Colores;
+    const TColor inicial = config.ColorUsuario ? config.ColorInicial : colores[dcInicial];
+    const TColor final_ = config.ColorUsuario ? config.ColorFinal : colores[dcFinal];
+    const TColor eventos = config.ColorUsuario ? config.ColorEventos : colores[dcEventos];
+    const TColor festivos = config.ColorUsuario ? config.ColorFestivos : colores[dcFestivos];
+    if (auto* mes = dynamic_cast<TVDRMes*>(Hijo("Mensual"))) {
+        mes->ColorDiaActual = colores[dcDiaActual];
+        mes->ColorInicial = inicial;
+        mes->ColorFinal = final_;
+        mes->Eventos.ColorEventos = eventos;
+        mes->Festivos.ColorFestivos = festivos;
+    } else if (QWidget* m = Hijo("Mensual")) {
+        // Any other month widget gets the same values as properties.
+        m->setProperty("ColorDiaActual", colores[dcDiaActual]);
+        m->setProperty("ColorInicial", inicial);
+        m->setProperty("ColorFinal", final_);
+        m->setProperty("ColorEventos", eventos);
+        m->setProperty("ColorFestivos", festivos);
+    }
 
     // 12. The day, the month control, the formatting bar, and the note events back on.
     if (entorno.MostrarDia)
@@ -308,6 +323,12 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     }
     if (entorno.EventosNotaActivos)
         *entorno.EventosNotaActivos = true;
+}
+
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
+                                             const TEntornoConfiguracion& entorno) {
+    TResultadoConfiguracion r = AplicarAspecto(ventana, config, entorno);
+    MostrarConfiguracion(ventana, config, entorno);
     return r;
 }
 
@@ -359,8 +380,7 @@ void DescartarFondoAdelantado() {
         f.wait();
 }
 
-TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
-                                             std::function<void()> mostrarDia) {
+TEntornoConfiguracion EntornoPrograma(bool& eventosNotaActivos, std::function<void()> mostrarDia) {
     TEntornoConfiguracion e;
     e.DirSkins = DirSkins;
     e.DirPrograma = DirPrograma;
@@ -371,5 +391,11 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNota
     e.EventosNotaActivos = &eventosNotaActivos;
     e.Log = LogErrores.get();
     e.MostrarDia = std::move(mostrarDia);
-    return AplicarConfiguracion(ventana, ConfigUsuario.TXSkin, e);
+    return e;
+}
+
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
+                                             std::function<void()> mostrarDia) {
+    return AplicarConfiguracion(ventana, ConfigUsuario.TXSkin,
+                                EntornoPrograma(eventosNotaActivos, std::move(mostrarDia)));
 }

@@ -79,6 +79,10 @@ bool TFZentilo::CargarFechasNotas() {
     return notaDia_->CargarFechasNotas();
 }
 
+void TFZentilo::PonerFechasNotas(TMarcasNotas marcas) {
+    notaDia_->PonerFechasNotas(std::move(marcas));
+}
+
 bool TFZentilo::CargarCitasDiaCompleto() {
     return notaDia_->CargarCitasDiaCompleto();
 }

@@ -69,6 +69,8 @@ public:
     void MostrarDia(TDateTime fecha);
     bool CargarFestivos();
     bool CargarFechasNotas();
+    // The markers as CargarFechasNotas would read them, read already.
+    void PonerFechasNotas(TMarcasNotas marcas);
     bool CargarCitasDiaCompleto();
     void RecargarTrasDatos();
     void GuardarNotaPendiente();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace {
@@ -101,6 +102,8 @@ void TVDBDatabase::Conectar(bool crear) {
         }
         if (!SoloLectura)
             PrepararWal();
+        static std::atomic<quint64> aperturas{0};
+        conexion_ = ++aperturas;
     } catch (...) {
         puntos_.reset();
         sqlite3_close_v2(db_);
@@ -109,6 +112,14 @@ void TVDBDatabase::Conectar(bool crear) {
             QFile::remove(ruta);
         throw;
     }
+}
+
+TVDBDatabase::THuella TVDBDatabase::Huella() {
+    if (!db_)
+        return {};
+    // data_version moves when another connection commits; total_changes counts this one's rows.
+    return {conexion_, sqlite3_total_changes(db_),
+            ValorSQL(QStringLiteral("PRAGMA data_version")).toLongLong()};
 }
 
 void TVDBDatabase::Close() {

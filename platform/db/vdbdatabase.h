@@ -103,6 +103,17 @@ public:
     // Creates a table and its indexes from a catalogue entry.
     void CrearTabla(const TTablaDef& tabla);
 
+    // What the file was like at one moment: the same value later means no row was written
+    // through this connection, nor committed by any other, in between. A connection opened
+    // again never gives an earlier value; a closed one gives the empty value.
+    struct THuella {
+        quint64 Conexion = 0;
+        int Cambios = 0;
+        qint64 Version = 0;
+        bool operator==(const THuella&) const = default;
+    };
+    THuella Huella();
+
     sqlite3* Handle() const { return db_; }
     // Raises EVDBError with the connection's last message when rc is an error code.
     void Comprobar(int rc, const QString& contexto) const;
@@ -117,6 +128,7 @@ private:
     void OlvidarCatalogo() { catalogo_.clear(); }
 
     sqlite3* db_ = nullptr;
+    quint64 conexion_ = 0; // this open's number among the process's opens
     std::unique_ptr<TPuntosControl> puntos_;
     QHash<QString, std::shared_ptr<TTablaDef>> catalogo_;
     QList<TDataSetVdr*> abiertos_;

@@ -2,6 +2,7 @@
 #include "ArranqueRapido.h"
 #include "UBaseDatos.h"
 #include "programa_prueba.h"
+#include "vdrfecha.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +91,39 @@ TEST(AperturaAdelantada, LaQueNadieTomaSeDescarta) {
     DescartarAperturaAdelantada();
     EXPECT_EQ(TomarAperturaAdelantada().second, nullptr);
     EXPECT_TRUE(QFile::exists(DirDatos + FicheroBDUS));
+}
+
+// The worker reads the month's note markers beside the examination: they are those the main
+// thread would read, and a note written afterwards moves the fingerprint they carry.
+TEST(AperturaAdelantada, MarcasLeidasEnElHiloMientrasNadieEscriba) {
+    Programa p;
+    {
+        TBasesDatos previa;
+        ASSERT_TRUE(previa.CrearBaseDatos());
+        previa.AbrirBDUS();
+        for (int dia = 1; dia <= 3; ++dia)
+            previa.BDUS.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Color) VALUES (?, ?)"),
+                                {EncodeDate(2026, 5, dia), dia == 2 ? 7 : 0});
+        previa.CerrarBDUS();
+    }
+    TBasesDatos bd;
+    TMarcasAdelantadas marcas;
+    {
+        TAperturaAdelantada apertura(bd);
+        ASSERT_EQ(apertura.Examinada().Estado, TEstadoDatos::Actual);
+        marcas = apertura.TomarMarcas();
+        apertura.SinBCA();
+    }
+    ASSERT_TRUE(marcas.Leidas);
+    EXPECT_EQ(marcas.Marcas.Lista,
+              QStringList({QStringLiteral("01/05/2026"), QStringLiteral("02/05/2026"),
+                           QStringLiteral("03/05/2026")}));
+    EXPECT_EQ(marcas.Marcas.ListaColor,
+              QStringList({QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("0")}));
+    ASSERT_NO_THROW(bd.AbrirBDUS());
+    EXPECT_EQ(bd.BDUS.Huella(), marcas.Huella);
+    bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Color) VALUES (?, 0)"),
+                    {EncodeDate(2026, 5, 4)});
+    EXPECT_NE(bd.BDUS.Huella(), marcas.Huella);
+    bd.CerrarBDUS();
 }

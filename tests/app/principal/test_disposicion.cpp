@@ -291,3 +291,50 @@ TEST(AplicarConfiguracion, FondoAdelantadoSoloParaSuSkin) {
         }
     }
 }
+
+// The start-up's two halves leave the window as one call does; the day and the note events
+// wait for the second.
+TEST(AplicarConfiguracion, EnDosMitadesComoDeUnaVez) {
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    SknConZip(skins, RegistroDePrueba());
+    TXSkin c;
+    c.Nombre = QStringLiteral("Prueba");
+    c.Ancho = 2;
+    bool eventos = false;
+    int dias = 0;
+    TEntornoConfiguracion e;
+    e.DirSkins = skins;
+    e.Pantalla = QSize(1920, 1080);
+    e.EventosNotaActivos = &eventos;
+    e.MostrarDia = [&] { ++dias; };
+    TVentanaPrueba junta, partida;
+    AplicarConfiguracion(&junta.ventana, c, e);
+    ASSERT_EQ(dias, 1);
+    eventos = false;
+    AplicarAspecto(&partida.ventana, c, e);
+    EXPECT_EQ(dias, 1);
+    EXPECT_FALSE(eventos);
+    MostrarConfiguracion(&partida.ventana, c, e);
+    EXPECT_EQ(dias, 2);
+    EXPECT_TRUE(eventos);
+    EXPECT_EQ(partida.ventana.geometry(), junta.ventana.geometry());
+    EXPECT_EQ(partida.ventana.styleSheet(), junta.ventana.styleSheet());
+    EXPECT_EQ(partida.fondo->pixmap().toImage(), junta.fondo->pixmap().toImage());
+    EXPECT_EQ(partida.Mes()->BackZent(), junta.Mes()->BackZent());
+    for (const auto& [a, b] :
+         {std::pair{partida.Mes()->ColorDiaActual, junta.Mes()->ColorDiaActual},
+          {partida.Mes()->ColorInicial, junta.Mes()->ColorInicial},
+          {partida.Mes()->ColorFinal, junta.Mes()->ColorFinal},
+          {partida.Mes()->Eventos.ColorEventos, junta.Mes()->Eventos.ColorEventos},
+          {partida.Mes()->Festivos.ColorFestivos, junta.Mes()->Festivos.ColorFestivos}})
+        EXPECT_EQ(a, b);
+    for (QWidget* w : junta.ventana.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QWidget* otro = partida.ventana.findChild<QWidget*>(w->objectName());
+        ASSERT_NE(otro, nullptr);
+        EXPECT_EQ(otro->geometry(), w->geometry());
+        EXPECT_EQ(otro->font(), w->font());
+    }
+}

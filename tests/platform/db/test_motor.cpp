@@ -435,3 +435,33 @@ TEST(Claves, EntornoAntesQueFicheroYNuncaLaClaveEnElMensaje) {
 }
 
 } // namespace
+
+// The fingerprint moves with a row written through the connection or committed by another,
+// and with a new open; reading leaves it as it was.
+TEST_F(Motor, HuellaCambiaConCadaEscrituraYApertura) {
+    Anadir(QStringLiteral("uno"), 1);
+    const TVDBDatabase::THuella inicial = bd.Huella();
+    EXPECT_NE(inicial.Conexion, 0u);
+    bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Cosas"));
+    EXPECT_EQ(bd.Huella(), inicial);
+
+    Anadir(QStringLiteral("dos"), 2);
+    const TVDBDatabase::THuella propia = bd.Huella();
+    EXPECT_NE(propia, inicial);
+
+    TVDBDatabase otra;
+    otra.Directorio = carpeta;
+    otra.NombreBD = QStringLiteral("prueba.db");
+    otra.Clave = ClavePrueba;
+    otra.Open();
+    otra.ExecSQL(QStringLiteral("UPDATE Cosas SET Cuenta = 1"));
+    otra.Close();
+    const TVDBDatabase::THuella ajena = bd.Huella();
+    EXPECT_NE(ajena, propia);
+
+    bd.Close();
+    EXPECT_EQ(bd.Huella(), TVDBDatabase::THuella{});
+    bd.Open();
+    EXPECT_NE(bd.Huella(), ajena);
+    EXPECT_GT(bd.Huella().Conexion, ajena.Conexion);
+}
