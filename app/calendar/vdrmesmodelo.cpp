@@ -144,25 +144,42 @@ int TVDRMesModelo::DiaEnPunto(QPoint p) const {
     return 0;
 }
 
-const std::vector<int>& TIndicePorFecha::De(const QStringList& lista, TDateTime fecha) {
+std::span<const int> TIndicePorFecha::De(const QStringList& lista, TDateTime fecha) {
     if (lista.constData() != FLista.constData() || lista.size() != FLista.size()) {
         qsizetype desde = 0;
         if (FLista.size() <= lista.size() &&
             std::equal(FLista.cbegin(), FLista.cend(), lista.cbegin()))
             desde = FLista.size();
-        else
-            FPorFecha.clear();
-        FPorFecha.reserve(static_cast<std::size_t>(lista.size()));
+        std::vector<std::pair<TDateTime, int>> nuevas;
+        nuevas.reserve(static_cast<std::size_t>(lista.size() - desde));
         for (qsizetype i = desde; i < lista.size(); ++i) {
             TDateTime f = 0;
             if (FechaDeTexto(FLargo < 0 ? lista[i] : lista[i].left(FLargo), f))
-                FPorFecha[f].push_back(static_cast<int>(i));
+                nuevas.emplace_back(f, static_cast<int>(i));
+        }
+        std::sort(nuevas.begin(), nuevas.end());
+        // When the list just grew, the entries already read are merged with the added ones.
+        std::vector<std::pair<TDateTime, int>> todas;
+        todas.reserve((desde > 0 ? FFechas.size() : 0) + nuevas.size());
+        std::size_t k = 0;
+        for (const auto& n : nuevas) {
+            for (; desde > 0 && k < FFechas.size() && FFechas[k] <= n.first; ++k)
+                todas.emplace_back(FFechas[k], FPosiciones[k]);
+            todas.push_back(n);
+        }
+        for (; desde > 0 && k < FFechas.size(); ++k)
+            todas.emplace_back(FFechas[k], FPosiciones[k]);
+        FFechas.resize(todas.size());
+        FPosiciones.resize(todas.size());
+        for (std::size_t j = 0; j < todas.size(); ++j) {
+            FFechas[j] = todas[j].first;
+            FPosiciones[j] = todas[j].second;
         }
         FLista = lista;
     }
-    static const std::vector<int> ninguno;
-    const auto i = FPorFecha.find(fecha);
-    return i == FPorFecha.end() ? ninguno : i->second;
+    const auto [desde, hasta] = std::equal_range(FFechas.cbegin(), FFechas.cend(), fecha);
+    return {FPosiciones.data() + (desde - FFechas.cbegin()),
+            static_cast<std::size_t>(hasta - desde)};
 }
 
 QList<TColor> TVDRMesModelo::MarcadoresDe(TDateTime fecha) const {

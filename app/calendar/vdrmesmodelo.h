@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 enum TIndicadorEventos { ieCircular, ieRectangular };
@@ -63,12 +63,16 @@ class TIndicePorFecha {
 public:
     // largo: the characters of an entry that hold its date (-1: the whole entry).
     explicit TIndicePorFecha(int largo) : FLargo(largo) {}
-    const std::vector<int>& De(const QStringList& lista, TDateTime fecha);
+    // The positions in list order.
+    std::span<const int> De(const QStringList& lista, TDateTime fecha);
 
 private:
     int FLargo;
     QStringList FLista;
-    std::unordered_map<TDateTime, std::vector<int>> FPorFecha;
+    // Sorted by date, then position; two arrays rather than one node per date and entry: a
+    // long-time user's list holds one entry for each of thousands of days.
+    std::vector<TDateTime> FFechas;
+    std::vector<int> FPosiciones;
 };
 
 struct TGeometriaMes {

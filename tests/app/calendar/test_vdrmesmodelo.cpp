@@ -177,6 +177,15 @@ TEST(MesRejilla, LosMarcadoresSiguenCadaCambioDeLasListas) {
     mes.Eventos.Lista << QStringLiteral("11/03/2027"); // a new note
     mes.Eventos.ListaColor << QStringLiteral("65280");
     EXPECT_EQ(Marcas(mes, 11), L{clLime});
+    // Added entries of an earlier day and of a day already marked: each day in list order.
+    mes.Eventos.Lista << QStringLiteral("09/03/2027") << QStringLiteral("10/03/2027");
+    mes.Eventos.ListaColor << QStringLiteral("255") << QStringLiteral("65280");
+    EXPECT_EQ(Marcas(mes, 9), L{clRed});
+    EXPECT_EQ(Marcas(mes, 10), (L{clRed, clLime}));
+    mes.Eventos.Lista.resize(2);
+    mes.Eventos.ListaColor.resize(2);
+    EXPECT_EQ(Marcas(mes, 9), L{});
+    EXPECT_EQ(Marcas(mes, 10), L{clRed});
     mes.Eventos.Lista[0] = QStringLiteral("12/03/2027"); // written in place
     EXPECT_EQ(Marcas(mes, 10), L{});
     EXPECT_EQ(Marcas(mes, 12), L{clRed});
