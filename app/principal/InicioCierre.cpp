@@ -80,17 +80,10 @@ void TInicioCierre::FormCreate() {
     v_.move(pantalla.width(), pantalla.height());
     // The background is decoded while the databases open; CompletarVentana draws it.
     AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
-    // The skin goes on while the databases still open on other cores. Not when the tray or
-    // the reduced window may come first: the tray's place is worked out from the window's
-    // size before the skin, and the reduced window, the main window's child, would take the
-    // skin from it.
-    if (argumentos_.value(0) != ArgumentoInicioSistema && !ConfigUsuario.TXInicio.Reducido) {
-        bool eventosNota = false;
-        AplicarAspecto(&v_, ConfigUsuario.TXSkin, EntornoPrograma(eventosNota, {}));
-        centro_ = v_.pos();
-        aspectoAplicado_ = true;
-        v_.move(pantalla.width(), pantalla.height());
-    }
+    // The skin's style sheet goes on while the databases still open on other cores. Not when
+    // the reduced window may come first: the main window's child, it would take the sheet.
+    if (!ConfigUsuario.TXInicio.Reducido)
+        AdelantarSkin(&v_, DirSkins, DirPrograma, ConfigUsuario.TXSkin);
 
     if (!AbrirDatos())
         return;
@@ -181,14 +174,8 @@ void TInicioCierre::CompletarVentana() {
     v_.NotaDia().AutoGuardar.SetEnabled(false);
     v_.EventosNotaActivos = false;
     ui->Mensual->SetFecha(Now());
-    auto mostrarDia = [this] { v_.MostrarDia(ui->Mensual->Fecha()); };
-    if (aspectoAplicado_) {
-        v_.move(centro_);
-        MostrarConfiguracion(&v_, ConfigUsuario.TXSkin,
-                             EntornoPrograma(v_.EventosNotaActivos, mostrarDia));
-    } else {
-        AplicarConfiguracion(&v_, v_.EventosNotaActivos, mostrarDia);
-    }
+    AplicarConfiguracion(&v_, v_.EventosNotaActivos,
+                         [this] { v_.MostrarDia(ui->Mensual->Fecha()); });
     v_.EventosNotaActivos = true;
     v_.NotaDia().AutoGuardar.SetEnabled(true);
 

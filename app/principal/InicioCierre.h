@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -107,7 +106,4 @@ private:
     bool cierrePedido_ = false;
     bool relojCargado_ = false;
     TMarcasAdelantadas marcas_;
-    // The skin put on before the databases were waited for, and the place it gave the window.
-    bool aspectoAplicado_ = false;
-    QPoint centro_;
 };

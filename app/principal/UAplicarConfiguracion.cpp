@@ -133,8 +133,8 @@ void ColocarHerramientas(QWidget* raiz, int anchoNotas) {
 
 } // namespace
 
-TResultadoConfiguracion AplicarAspecto(QWidget* ventana, const TXSkin& config,
-                                       const TEntornoConfiguracion& entorno) {
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
+                                             const TEntornoConfiguracion& entorno) {
     TResultadoConfiguracion r;
     auto Hijo = [ventana](const char* nombre) {
         return ventana->findChild<QWidget*>(QLatin1String(nombre));
@@ -262,32 +262,7 @@ TResultadoConfiguracion AplicarAspecto(QWidget* ventana, const TXSkin& config,
     if (QWidget* w = Hijo("USBIndicador"))
         w->move(cliente.width() - 20, cliente.height() - 22);
 
-    // 10. The piece of background under the month control (its colours: MostrarConfiguracion).
-    if (auto* mes = dynamic_cast<TVDRMes*>(Hijo("Mensual")))
-        mes->SetBackZent(r.Fondo.copy(mes->geometry()));
-    else if (QWidget* m = Hijo("Mensual"))
-        m->setProperty("BackZent", r.Fondo.copy(m->geometry()));
-
-    // 11. The tools page; a page not built yet is placed when it is.
-    const int anchoNotas = Hijo("PanelNotas") ? Hijo("PanelNotas")->width() : b[dvPanelNotas + 2];
-    if (Hijo("BotonConfiguracion"))
-        ColocarHerramientas(ventana, anchoNotas);
-    else
-        for (TPaginaDiferida* p : ventana->findChildren<TPaginaDiferida*>())
-            if (!p->Construida())
-                p->AlConstruir([p, anchoNotas] { ColocarHerramientas(p, anchoNotas); },
-                               "herramientas");
-
-    return r;
-}
-
-void MostrarConfiguracion(QWidget* ventana, const TXSkin& config,
-                          const TEntornoConfiguracion& entorno) {
-    auto Hijo = [ventana](const char* nombre) {
-        return ventana->findChild<QWidget*>(QLatin1String(nombre));
-    };
-    // 9. The month control's colours, after the start-up's own month settings (AspectoMensual).
-    const int32_t* colores = DisposicionVentana.Colores;
+    // 9-10. The month control's colours and the piece of background under it.
     const TColor inicial = config.ColorUsuario ? config.ColorInicial : colores[dcInicial];
     const TColor final_ = config.ColorUsuario ? config.ColorFinal : colores[dcFinal];
     const TColor eventos = config.ColorUsuario ? config.ColorEventos : colores[dcEventos];
@@ -298,6 +273,7 @@ void MostrarConfiguracion(QWidget* ventana, const TXSkin& config,
         mes->ColorFinal = final_;
         mes->Eventos.ColorEventos = eventos;
         mes->Festivos.ColorFestivos = festivos;
+        mes->SetBackZent(r.Fondo.copy(mes->geometry()));
     } else if (QWidget* m = Hijo("Mensual")) {
         // Any other month widget gets the same values as properties.
         m->setProperty("ColorDiaActual", colores[dcDiaActual]);
@@ -305,7 +281,18 @@ void MostrarConfiguracion(QWidget* ventana, const TXSkin& config,
         m->setProperty("ColorFinal", final_);
         m->setProperty("ColorEventos", eventos);
         m->setProperty("ColorFestivos", festivos);
+        m->setProperty("BackZent", r.Fondo.copy(m->geometry()));
     }
+
+    // 11. The tools page; a page not built yet is placed when it is.
+    const int anchoNotas = Hijo("PanelNotas") ? Hijo("PanelNotas")->width() : b[dvPanelNotas + 2];
+    if (Hijo("BotonConfiguracion"))
+        ColocarHerramientas(ventana, anchoNotas);
+    else
+        for (TPaginaDiferida* p : ventana->findChildren<TPaginaDiferida*>())
+            if (!p->Construida())
+                p->AlConstruir([p, anchoNotas] { ColocarHerramientas(p, anchoNotas); },
+                               "herramientas");
 
     // 12. The day, the month control, the formatting bar, and the note events back on.
     if (entorno.MostrarDia)
@@ -323,13 +310,17 @@ void MostrarConfiguracion(QWidget* ventana, const TXSkin& config,
     }
     if (entorno.EventosNotaActivos)
         *entorno.EventosNotaActivos = true;
+    return r;
 }
 
-TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
-                                             const TEntornoConfiguracion& entorno) {
-    TResultadoConfiguracion r = AplicarAspecto(ventana, config, entorno);
-    MostrarConfiguracion(ventana, config, entorno);
-    return r;
+void AdelantarSkin(QWidget* ventana, const QString& dirSkins, const QString& dirPrograma,
+                   const TXSkin& config) {
+    TSkinData skin = SkinActual();
+    bool delArchivo = false;
+    // Quietly: AplicarConfiguracion reads the archive again and logs what fails.
+    CargarSkin(ArchivoSkin(dirSkins, config.Nombre), dirPrograma, skin, nullptr, &delArchivo);
+    if (delArchivo)
+        ventana->setStyleSheet(skin.HojaEstilo);
 }
 
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config) {
@@ -380,7 +371,8 @@ void DescartarFondoAdelantado() {
         f.wait();
 }
 
-TEntornoConfiguracion EntornoPrograma(bool& eventosNotaActivos, std::function<void()> mostrarDia) {
+TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
+                                             std::function<void()> mostrarDia) {
     TEntornoConfiguracion e;
     e.DirSkins = DirSkins;
     e.DirPrograma = DirPrograma;
@@ -391,11 +383,5 @@ TEntornoConfiguracion EntornoPrograma(bool& eventosNotaActivos, std::function<vo
     e.EventosNotaActivos = &eventosNotaActivos;
     e.Log = LogErrores.get();
     e.MostrarDia = std::move(mostrarDia);
-    return e;
-}
-
-TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
-                                             std::function<void()> mostrarDia) {
-    return AplicarConfiguracion(ventana, ConfigUsuario.TXSkin,
-                                EntornoPrograma(eventosNotaActivos, std::move(mostrarDia)));
+    return AplicarConfiguracion(ventana, ConfigUsuario.TXSkin, e);
 }

@@ -35,23 +35,19 @@ struct TResultadoConfiguracion {
 
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
                                              const TEntornoConfiguracion& entorno);
-// AplicarConfiguracion in two halves: everything but the month's colours and the day, then
-// the month's colours, the day shown, the month control redrawn, the formatting bar's height
-// and the note events back on. The start-up puts the skin on while the databases still open,
-// and completes it once they are.
-TResultadoConfiguracion AplicarAspecto(QWidget* ventana, const TXSkin& config,
-                                       const TEntornoConfiguracion& entorno);
-void MostrarConfiguracion(QWidget* ventana, const TXSkin& config,
-                          const TEntornoConfiguracion& entorno);
 // Starts decoding and scaling, on another thread, the background the next AplicarConfiguracion of
 // this skin draws, so the main thread finds it ready. Used once; a skin changed since is decoded as
 // usual, and so is any background the worker could not read. Nothing while one is pending.
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config);
+// Puts the style sheet of the skin archive on the window ahead of AplicarConfiguracion, which
+// finds it there and leaves it: polishing every widget for it is the longest part of the
+// configuration. Nothing when the archive cannot be read, and nothing logged.
+void AdelantarSkin(QWidget* ventana, const QString& dirSkins, const QString& dirPrograma,
+                   const TXSkin& config);
 // Waits for a decoding nobody took (a start that ends before the window is drawn): its scaling
 // uses Qt's thread pool, which must not outlive the application.
 void DescartarFondoAdelantado();
-// The main window's surroundings: DirSkins, DirPrograma, LogErrores and the primary screen.
-TEntornoConfiguracion EntornoPrograma(bool& eventosNotaActivos, std::function<void()> mostrarDia);
-// The main window's call: [Skin] of ConfigUsuario in EntornoPrograma.
+// The main window's call: [Skin] of ConfigUsuario, DirSkins, DirPrograma, LogErrores and the
+// primary screen.
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,
                                              std::function<void()> mostrarDia);

@@ -95,7 +95,8 @@ void EstablecerSkin(const TSkinData& skin) {
 }
 
 void AplicarSkin(QWidget* ventana) {
-    if (ventana)
+    // The same sheet again would only polish every widget once more.
+    if (ventana && ventana->styleSheet() != Actual().HojaEstilo)
         ventana->setStyleSheet(Actual().HojaEstilo);
 }
 

@@ -6,6 +6,7 @@
 #include "vdrlog.h"
 #include "vdrzip.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -292,49 +293,35 @@ TEST(AplicarConfiguracion, FondoAdelantadoSoloParaSuSkin) {
     }
 }
 
-// The start-up's two halves leave the window as one call does; the day and the note events
-// wait for the second.
-TEST(AplicarConfiguracion, EnDosMitadesComoDeUnaVez) {
+// The start-up puts the archive's style sheet on ahead; the configuration then leaves the
+// window as it would have made it. An archive that cannot be read puts nothing on.
+TEST(AplicarConfiguracion, HojaDeEstiloAdelantada) {
     const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
     SknConZip(skins, RegistroDePrueba());
+    QFile roto(skins + QStringLiteral("Roto.skn"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write("no es un zip");
+    roto.close();
     TXSkin c;
     c.Nombre = QStringLiteral("Prueba");
     c.Ancho = 2;
-    bool eventos = false;
-    int dias = 0;
     TEntornoConfiguracion e;
     e.DirSkins = skins;
     e.Pantalla = QSize(1920, 1080);
-    e.EventosNotaActivos = &eventos;
-    e.MostrarDia = [&] { ++dias; };
-    TVentanaPrueba junta, partida;
-    AplicarConfiguracion(&junta.ventana, c, e);
-    ASSERT_EQ(dias, 1);
-    eventos = false;
-    AplicarAspecto(&partida.ventana, c, e);
-    EXPECT_EQ(dias, 1);
-    EXPECT_FALSE(eventos);
-    MostrarConfiguracion(&partida.ventana, c, e);
-    EXPECT_EQ(dias, 2);
-    EXPECT_TRUE(eventos);
-    EXPECT_EQ(partida.ventana.geometry(), junta.ventana.geometry());
-    EXPECT_EQ(partida.ventana.styleSheet(), junta.ventana.styleSheet());
-    EXPECT_EQ(partida.fondo->pixmap().toImage(), junta.fondo->pixmap().toImage());
-    EXPECT_EQ(partida.Mes()->BackZent(), junta.Mes()->BackZent());
-    for (const auto& [a, b] :
-         {std::pair{partida.Mes()->ColorDiaActual, junta.Mes()->ColorDiaActual},
-          {partida.Mes()->ColorInicial, junta.Mes()->ColorInicial},
-          {partida.Mes()->ColorFinal, junta.Mes()->ColorFinal},
-          {partida.Mes()->Eventos.ColorEventos, junta.Mes()->Eventos.ColorEventos},
-          {partida.Mes()->Festivos.ColorFestivos, junta.Mes()->Festivos.ColorFestivos}})
-        EXPECT_EQ(a, b);
-    for (QWidget* w : junta.ventana.findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty())
-            continue;
-        SCOPED_TRACE(w->objectName().toStdString());
-        const QWidget* otro = partida.ventana.findChild<QWidget*>(w->objectName());
-        ASSERT_NE(otro, nullptr);
-        EXPECT_EQ(otro->geometry(), w->geometry());
-        EXPECT_EQ(otro->font(), w->font());
+    TVentanaPrueba sin, con;
+    AplicarConfiguracion(&sin.ventana, c, e);
+    AdelantarSkin(&con.ventana, skins, QString(), c);
+    EXPECT_EQ(con.ventana.styleSheet(), SkinDePrueba().HojaEstilo);
+    AplicarConfiguracion(&con.ventana, c, e);
+    EXPECT_EQ(con.ventana.styleSheet(), sin.ventana.styleSheet());
+    EXPECT_EQ(con.ventana.geometry(), sin.ventana.geometry());
+    EXPECT_EQ(con.fondo->pixmap().toImage(), sin.fondo->pixmap().toImage());
+    for (const char* nombre : {"Roto", "NoEsta"}) {
+        SCOPED_TRACE(nombre);
+        TXSkin otra = c;
+        otra.Nombre = QLatin1String(nombre);
+        TVentanaPrueba v;
+        AdelantarSkin(&v.ventana, skins, QString(), otra);
+        EXPECT_TRUE(v.ventana.styleSheet().isEmpty());
     }
 }
