@@ -41,7 +41,7 @@ public:
     // A start that ends early leaves Zentilo.cdb closed, as it was.
     void SinBCA();
     // After Examinada: the markers of a current Data.db, once.
-    TMarcasAdelantadas TomarMarcas() { return std::move(marcas_); }
+    TMarcasAdelantadas TomarMarcas() { return std::exchange(marcas_, {}); }
 
 private:
     void LeerMarcas();

@@ -112,6 +112,7 @@ TEST(AperturaAdelantada, MarcasLeidasEnElHiloMientrasNadieEscriba) {
         TAperturaAdelantada apertura(bd);
         ASSERT_EQ(apertura.Examinada().Estado, TEstadoDatos::Actual);
         marcas = apertura.TomarMarcas();
+        EXPECT_FALSE(apertura.TomarMarcas().Leidas); // taken once
         apertura.SinBCA();
     }
     ASSERT_TRUE(marcas.Leidas);
