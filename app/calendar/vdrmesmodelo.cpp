@@ -150,25 +150,20 @@ std::span<const int> TIndicePorFecha::De(const QStringList& lista, TDateTime fec
         if (FLista.size() <= lista.size() &&
             std::equal(FLista.cbegin(), FLista.cend(), lista.cbegin()))
             desde = FLista.size();
-        std::vector<std::pair<TDateTime, int>> nuevas;
-        nuevas.reserve(static_cast<std::size_t>(lista.size() - desde));
+        // When the list just grew, the entries already read stay and the added ones join them.
+        std::vector<std::pair<TDateTime, int>> todas;
+        todas.reserve(static_cast<std::size_t>(lista.size()));
+        if (desde > 0)
+            for (std::size_t k = 0; k < FFechas.size(); ++k)
+                todas.emplace_back(FFechas[k], FPosiciones[k]);
+        const auto leidas = static_cast<std::ptrdiff_t>(todas.size());
         for (qsizetype i = desde; i < lista.size(); ++i) {
             TDateTime f = 0;
             if (FechaDeTexto(FLargo < 0 ? lista[i] : lista[i].left(FLargo), f))
-                nuevas.emplace_back(f, static_cast<int>(i));
+                todas.emplace_back(f, static_cast<int>(i));
         }
-        std::sort(nuevas.begin(), nuevas.end());
-        // When the list just grew, the entries already read are merged with the added ones.
-        std::vector<std::pair<TDateTime, int>> todas;
-        todas.reserve((desde > 0 ? FFechas.size() : 0) + nuevas.size());
-        std::size_t k = 0;
-        for (const auto& n : nuevas) {
-            for (; desde > 0 && k < FFechas.size() && FFechas[k] <= n.first; ++k)
-                todas.emplace_back(FFechas[k], FPosiciones[k]);
-            todas.push_back(n);
-        }
-        for (; desde > 0 && k < FFechas.size(); ++k)
-            todas.emplace_back(FFechas[k], FPosiciones[k]);
+        std::sort(todas.begin() + leidas, todas.end());
+        std::inplace_merge(todas.begin(), todas.begin() + leidas, todas.end());
         FFechas.resize(todas.size());
         FPosiciones.resize(todas.size());
         for (std::size_t j = 0; j < todas.size(); ++j) {
