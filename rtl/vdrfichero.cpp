@@ -19,6 +19,11 @@ bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString
     return true;
 }
 
+bool SincronizarFichero(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && ::fsync(f.handle()) == 0;
+}
+
 namespace {
 
 // Names the set's files take beside their targets while it is being replaced.

@@ -26,6 +26,8 @@ struct TFicheroNuevo {
 // their old content back. A target that exists and cannot be written refuses the whole set.
 // Returns false (with the reason in *error) leaving every target as it was.
 bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString* error = nullptr);
+// Puts a written file's content on the disk (fsync) before it is renamed into place.
+bool SincronizarFichero(const QString& ruta);
 // Lines separated by CR LF (or LF alone); a final line end adds no empty line.
 QStringList PartirLineas(const QString& texto);
 // Lines joined with CR LF, each one ended by it.

@@ -2,6 +2,7 @@
 
 #include "vdbcifrador.h"
 #include "vdrdia.h"
+#include "vdrfichero.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -210,6 +211,7 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     try {
         PrepararBDUS(true);
         BDUS.NombreBD = FicheroBDUS + SufijoCreacion;
+        BDUS.SinSincronizar = true;
         cruda = TomarClaveCruda(BDUS.Clave);
         if (!cruda.isEmpty())
             std::swap(BDUS.Clave, cruda);
@@ -219,6 +221,7 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
         ::Registrar(e, QStringLiteral("Abriendo Data.db al crear base de datos."), log);
         BDUS.Close();
         BDUS.NombreBD = FicheroBDUS;
+        BDUS.SinSincronizar = false;
         if (!cruda.isEmpty())
             BDUS.Clave = cruda;
         return false;
@@ -239,7 +242,9 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     BDUS.Close();
     BDUS.NombreBD = FicheroBDUS;
     BDUS.Exclusivo = false;
-    if (ok && !QFile::rename(temporal, destino)) {
+    BDUS.SinSincronizar = false;
+    // Written without a sync: once on the disk whole, it takes the real name.
+    if (ok && (!SincronizarFichero(temporal) || !QFile::rename(temporal, destino))) {
         ok = false;
         if (log)
             log->X(QStringLiteral("Creando fichero Data.db."));

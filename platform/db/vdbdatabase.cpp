@@ -91,6 +91,8 @@ void TVDBDatabase::Conectar(bool crear) {
         // holds a long-time user's largest tables keeps a long change (the running balances of
         // an account) from spilling to the file before it commits and reading its pages twice.
         ExecSQL(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKB));
+        if (SinSincronizar)
+            ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
         if (!RegistrarPlegado(db_))
             throw EVDBError(QStringLiteral("No se pueden registrar las funciones de texto."));
         // The first read tells a wrong key from a good one.
@@ -152,7 +154,8 @@ void TVDBDatabase::PrepararWal() {
     if (ValorSQL(QStringLiteral("PRAGMA journal_mode")).toString() != QLatin1String("wal"))
         return;
     // Every commit syncs the -wal before it returns: a commit made survives a power cut.
-    ExecSQL(QStringLiteral("PRAGMA synchronous = FULL"));
+    if (!SinSincronizar)
+        ExecSQL(QStringLiteral("PRAGMA synchronous = FULL"));
     puntos_ =
         std::make_unique<TPuntosControl>(db_, ValorSQL(QStringLiteral("PRAGMA page_size")).toInt());
 }

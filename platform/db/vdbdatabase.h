@@ -47,6 +47,10 @@ public:
     // Puts the file in write-ahead-log mode ("<file>-wal" beside it; checkpoints when the
     // program is idle, see vdbwal.h). A file already in that mode keeps it either way.
     bool Wal = false;
+    // A file made under a temporary name: SQLite syncs none of its writes, and whoever renames
+    // it into place syncs it once first (SincronizarFichero). Tens of milliseconds less for a
+    // new Data.db, which is written in a few steps that each synced.
+    bool SinSincronizar = false;
 
     QString Ruta() const;
     bool Connected() const { return db_ != nullptr; }

@@ -70,6 +70,12 @@ TEST_F(BaseDatos, UnaBaseNuevaTieneTodoElEsquemaSegunElShell) {
     EXPECT_EQ(Consulta("SELECT count(*) FROM EmailServidorSMTP; SELECT Puerto FROM "
                        "EmailCuentasPOP;"),
               "1\n0");
+    // Made without a sync per step, it is a write-ahead-log file whose every later opening
+    // syncs each commit again.
+    EXPECT_EQ(Consulta("PRAGMA journal_mode;"), "wal");
+    bases.AbrirBDUS();
+    EXPECT_EQ(bases.BDUS.ValorSQL(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+    bases.CerrarBDUS();
     // Without the key the file is refused.
     EXPECT_TRUE(Shell(DirDatos + FicheroBDUS, "SELECT count(*) FROM sqlite_master;\n")
                     .contains("not a database"));
