@@ -11,7 +11,6 @@
 #include "autosalida.h"
 #include "prompter.h"
 #include "traducciones.h"
-#include "vdbclaves.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -61,9 +60,6 @@ int BloquePrincipal(QApplication& app) {
         PrepararCarpetaDatos();
         if (ausente.isEmpty())
             AdelantarApertura();
-    } else if (ausente.isEmpty()) {
-        // A first start: the new Data.db's key is derived while the picture shows.
-        AdelantarClaveCreacion(ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
     }
     // The skin's background decodes (tens of milliseconds) while the picture and the forms
     // are built; the first image read also loads Qt's image plug-ins there.
@@ -95,10 +91,13 @@ int BloquePrincipal(QApplication& app) {
 
 int main(int argc, char** argv) {
     const TFuentesAdelantadas fuentes;
-    TAplicacionZentilo app(argc, argv);
+    // The settings need no application object: Data.db's key, known from them, is derived on
+    // other cores while Qt starts.
     QApplication::setApplicationName(NombrePrograma);
-    CargarTraduccionesQt(app);
     InicializarConstantes();
+    AdelantarClaveDatos();
+    TAplicacionZentilo app(argc, argv);
+    CargarTraduccionesQt(app);
     int resultado = 0;
     try {
         resultado = BloquePrincipal(app);

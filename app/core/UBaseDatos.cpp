@@ -5,6 +5,7 @@
 #include "vdrfichero.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <future>
 #include <mutex>
@@ -33,33 +34,50 @@ void CrearTablaEsquema(TVDBDatabase& bd, const TTablaEsquema& t) {
     EscribirFilas(bd, t);
 }
 
-// The raw key ("x'<key><salt>'") our cipher provider derives from the passphrase for a fresh
-// salt. A file created with it is the very file the passphrase creates (the salt is its first
-// bytes), and it opens with it again without the derivation's tens of milliseconds. Empty when
-// the provider is not ours, whose derivation this is.
-QByteArray ClaveCruda(const QByteArray& clave) {
-    constexpr int largoClave = 32; // AES-256
-    constexpr int largoSal = 16;
-    if (clave.isEmpty() || !ActivarCifrador())
+constexpr int kLargoClave = 32; // AES-256
+constexpr int kLargoSal = 16;
+
+// The page key our cipher provider derives from the passphrase for sal, in hexadecimal. Empty
+// when the provider is not ours, whose derivation this is.
+QByteArray DerivadaHex(const QByteArray& clave, const QByteArray& sal) {
+    if (clave.isEmpty() || sal.size() != kLargoSal || !ActivarCifrador())
         return {};
-    quint32 sal[largoSal / 4];
-    QRandomGenerator::system()->fillRange(sal);
-    unsigned char derivada[largoClave];
-    const auto* bytesSal = reinterpret_cast<const unsigned char*>(sal);
+    unsigned char derivada[kLargoClave];
     if (!DerivarClaveSha1(reinterpret_cast<const unsigned char*>(clave.constData()),
-                          static_cast<int>(clave.size()), bytesSal, largoSal, CipherKdfIter,
-                          derivada, largoClave))
+                          static_cast<int>(clave.size()),
+                          reinterpret_cast<const unsigned char*>(sal.constData()), kLargoSal,
+                          CipherKdfIter, derivada, kLargoClave))
         return {};
-    QByteArray cruda =
-        "x'" +
-        QByteArray::fromRawData(reinterpret_cast<const char*>(derivada), largoClave).toHex() +
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bytesSal), largoSal).toHex() + "'";
+    QByteArray hex =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(derivada), kLargoClave).toHex();
     std::fill(std::begin(derivada), std::end(derivada), 0);
-    return cruda;
+    return hex;
 }
 
+// The raw key ("x'<key><salt>'") for a fresh salt. A file created with it is the very file the
+// passphrase creates (the salt is its first bytes), and it opens with it again without the
+// derivation's tens of milliseconds.
+QByteArray ClaveCruda(const QByteArray& clave) {
+    quint32 sal[kLargoSal / 4];
+    QRandomGenerator::system()->fillRange(sal);
+    const QByteArray bytesSal(reinterpret_cast<const char*>(sal), kLargoSal);
+    const QByteArray hex = DerivadaHex(clave, bytesSal);
+    return hex.isEmpty() ? QByteArray() : "x'" + hex + bytesSal.toHex() + "'";
+}
+
+// The salt an enciphered file begins with; empty when it has none to read.
+QByteArray SalDe(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray sal = f.read(kLargoSal);
+    return sal.size() == kLargoSal ? sal : QByteArray();
+}
+
+// What a worker derives ahead: for a new file (Sal empty), or for the file beginning with Sal.
 struct TClaveAdelantada {
     QByteArray Clave;
+    QByteArray Sal;
     std::future<QByteArray> Cruda;
 };
 std::mutex mutexAdelantada;
@@ -71,24 +89,45 @@ TClaveAdelantada SacarClaveAdelantada() {
     return std::exchange(claveAdelantada, {});
 }
 
-// The raw key derived ahead for this passphrase, if any, else one derived now.
-QByteArray TomarClaveCruda(const QByteArray& clave) {
+void Adelantar(const QByteArray& clave, const QByteArray& sal,
+               std::function<QByteArray()> derivar) {
+    DescartarClaveCreacion();
+    const std::lock_guard<std::mutex> cierre(mutexAdelantada);
+    claveAdelantada.Clave = clave;
+    claveAdelantada.Sal = sal;
+    claveAdelantada.Cruda = std::async(std::launch::async, std::move(derivar));
+}
+
+// The raw key derived ahead for this passphrase and salt (empty: a new file), else nothing.
+QByteArray TomarAdelantada(const QByteArray& clave, const QByteArray& sal) {
     TClaveAdelantada tomada = SacarClaveAdelantada();
-    if (tomada.Cruda.valid()) {
-        QByteArray cruda = tomada.Cruda.get();
-        if (tomada.Clave == clave && !cruda.isEmpty())
-            return cruda;
-    }
-    return ClaveCruda(clave);
+    if (!tomada.Cruda.valid())
+        return {};
+    QByteArray cruda = tomada.Cruda.get();
+    return tomada.Clave == clave && tomada.Sal == sal ? cruda : QByteArray();
+}
+
+// The raw key for a new Data.db: the one derived ahead for this passphrase, or one derived now.
+QByteArray TomarClaveCruda(const QByteArray& clave) {
+    const QByteArray cruda = TomarAdelantada(clave, {});
+    return !cruda.isEmpty() ? cruda : ClaveCruda(clave);
 }
 
 } // namespace
 
 void AdelantarClaveCreacion(const QByteArray& clave) {
-    DescartarClaveCreacion();
-    const std::lock_guard<std::mutex> cierre(mutexAdelantada);
-    claveAdelantada.Clave = clave;
-    claveAdelantada.Cruda = std::async(std::launch::async, [clave] { return ClaveCruda(clave); });
+    Adelantar(clave, {}, [clave] { return ClaveCruda(clave); });
+}
+
+void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta) {
+    const QByteArray sal = SalDe(ruta);
+    if (clave.isEmpty() || sal.isEmpty())
+        return;
+    Adelantar(clave, sal, [clave, sal] {
+        // Without the salt: the file's own salt then stands, whatever the key.
+        const QByteArray hex = DerivadaHex(clave, sal);
+        return hex.isEmpty() ? QByteArray() : "x'" + hex + "'";
+    });
 }
 
 void DescartarClaveCreacion() {
@@ -261,9 +300,27 @@ TDatosExistentes TBasesDatos::ExaminarBDUS() {
     // The creation left the passphrase in BDUS.Clave, for every later open.
     const QByteArray creada = std::exchange(claveCreada_, {});
     const QByteArray clave = BDUS.Clave;
-    const TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS, creada);
-    if (!creada.isEmpty())
+    QByteArray cruda = creada;
+    QByteArray frase;
+    const QString ruta = DirDatos + FicheroBDUS;
+    if (cruda.isEmpty() && QFileInfo::exists(ruta)) {
+        try {
+            frase = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+            cruda = TomarAdelantada(frase, SalDe(ruta));
+        } catch (const std::exception&) {
+            // The examination reads the passphrase again and reports what is wrong.
+        }
+    }
+    TDatosExistentes datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS, cruda);
+    if (!creada.isEmpty()) {
         BDUS.Clave = clave;
+    } else if (!cruda.isEmpty()) {
+        // A key derived for a file replaced since is wrong for this one: the passphrase decides.
+        if (datos.Estado == TEstadoDatos::Ilegible)
+            datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS, {});
+        else
+            BDUS.Clave = frase;
+    }
     bdusExaminada_ = BDUS.Connected();
     return datos;
 }

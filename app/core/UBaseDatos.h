@@ -92,5 +92,8 @@ private:
 // while the start-up picture shows; the creation then takes it instead of deriving its own.
 // Used once, and only for that passphrase.
 void AdelantarClaveCreacion(const QByteArray& clave);
-// Waits for a derivation no creation took and forgets it.
+// Any other start derives the key of the Data.db at ruta (passphrase clave, the salt the file
+// begins with) as the program starts; the examination of that same file then takes it.
+void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta);
+// Waits for a derivation nobody took and forgets it.
 void DescartarClaveCreacion();

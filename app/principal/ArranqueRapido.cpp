@@ -1,6 +1,9 @@
 #include "ArranqueRapido.h"
 
 #include "UBaseDatos.h"
+#include "vdbclaves.h"
+
+#include <QFileInfo>
 
 #include <fontconfig/fontconfig.h>
 
@@ -89,6 +92,18 @@ TomarAperturaAdelantada() {
 
 void DescartarAperturaAdelantada() {
     TomarAperturaAdelantada();
+}
+
+void AdelantarClaveDatos() {
+    try {
+        const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+        const QString ruta = CarpetaDatosUtilizable(DirDatos) + FicheroBDUS;
+        if (QFileInfo::exists(ruta))
+            AdelantarClaveApertura(clave, ruta);
+        else
+            AdelantarClaveCreacion(clave);
+    } catch (const std::exception&) {
+    }
 }
 
 TFuentesAdelantadas::TFuentesAdelantadas() : hilo_([] { FcInit(); }) {}

@@ -60,6 +60,9 @@ std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
 TomarAperturaAdelantada();
 // Waits for and closes an opening nobody took.
 void DescartarAperturaAdelantada();
+// Data.db's key for the data folder of the settings: for the file there, or for a new one.
+// Nothing when the passphrase cannot be read (the opening says so).
+void AdelantarClaveDatos();
 
 // Fontconfig's configuration and font caches (several milliseconds of reading) are loaded on
 // another core while QApplication starts: the start-up picture's first text needs them. Qt

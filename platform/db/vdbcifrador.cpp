@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <pthread.h>
+#include <sys/random.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -59,8 +61,7 @@ int sqlcipher_register_provider(TProveedorSqlcipher* p);
 namespace {
 
 constexpr int kBloqueSha1 = 64;
-// Random bytes drawn from OpenSSL at a time: every page written takes a fresh 16-byte IV, and
-// each RAND_bytes call costs far more than the bytes (locks and a fork check per call).
+// Random bytes drawn from the system at a time: every page written takes a fresh 16-byte IV.
 constexpr int kReservaAzar = 4096;
 
 // Raised in a forked child, so that it never reuses IVs its parent had drawn.
@@ -157,14 +158,32 @@ int AnadirAzar(void*, void* buffer, int largo) {
     return SQLITE_OK;
 }
 
+// The kernel's generator (getrandom), as OpenSSL's own is seeded from: the first draw from
+// OpenSSL's builds its generator first, milliseconds before a new file's first page.
+bool AzarDelSistema(unsigned char* destino, size_t largo) {
+    while (largo > 0) {
+        const ssize_t n = getrandom(destino, largo, 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        destino += n;
+        largo -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 int Azar(void* ctx, void* buffer, int largo) {
     auto* destino = static_cast<unsigned char*>(buffer);
     TContexto* c = Contexto(ctx);
-    if (!c || largo < 0 || largo > kReservaAzar / 4)
-        return RAND_bytes(destino, largo) == 1 ? SQLITE_OK : SQLITE_ERROR;
+    if (largo < 0)
+        return SQLITE_ERROR;
+    if (!c || largo > kReservaAzar / 4)
+        return AzarDelSistema(destino, static_cast<size_t>(largo)) ? SQLITE_OK : SQLITE_ERROR;
     const unsigned bifurcacion = Bifurcaciones.load(std::memory_order_relaxed);
     if (c->AzarBifurcacion != bifurcacion || c->AzarUsado + largo > kReservaAzar) {
-        if (RAND_bytes(c->Azar, kReservaAzar) != 1) {
+        if (!AzarDelSistema(c->Azar, kReservaAzar)) {
             c->AzarUsado = kReservaAzar;
             return SQLITE_ERROR;
         }

@@ -3,6 +3,7 @@
 #include "datos_prueba.h"
 #include "entorno.h"
 #include "prompter.h"
+#include "vdbclaves.h"
 #include "vdrcarpetas.h"
 #include "vdrregistro.h"
 
@@ -333,6 +334,44 @@ TEST(Arranque, ExaminarConLaConexionDelProgramaLaDejaAbiertaSoloSiEsActual) {
         EXPECT_EQ(bases.ExaminarBDUS().Estado, c.estado) << c.clave;
         EXPECT_FALSE(bases.BDUS.Connected()) << c.clave;
         EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), antes) << c.clave;
+    }
+    LogErrores.reset();
+}
+
+// A key derived ahead for Data.db serves the examination of that very file with that
+// passphrase: derived for another passphrase, or for a file put in its place since, the
+// passphrase decides. The connection examined and every later opening use the passphrase.
+TEST(Arranque, LaClaveDeAperturaAdelantadaSoloSirveASuFichero) {
+    prueba::PrepararDatos(QStringLiteral("clave-apertura"));
+    DirPrograma = prueba::CarpetaNueva(QStringLiteral("programa")) + QLatin1Char('/');
+    const QString datos = DirDatos;
+    const QString ruta = datos + FicheroBDUS;
+    TBasesDatos bases;
+    // Another Data.db of the same passphrase (another salt), to put in its place.
+    DirDatos = prueba::CarpetaNueva(QStringLiteral("otra")) + QLatin1Char('/');
+    ASSERT_TRUE(bases.CrearBaseDatos());
+    const QString otra = DirDatos + FicheroBDUS;
+    DirDatos = datos;
+    ASSERT_TRUE(bases.CrearBaseDatos());
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+
+    const std::function<void()> casos[] = {
+        [&] { AdelantarClaveApertura(clave, ruta); },
+        [&] { AdelantarClaveApertura(clave + "otra", ruta); },
+        [&] {
+            AdelantarClaveApertura(clave, ruta);
+            QFile::remove(ruta);
+            QFile::copy(otra, ruta);
+        },
+    };
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        casos[i]();
+        EXPECT_EQ(bases.ExaminarBDUS().Estado, TEstadoDatos::Actual) << i;
+        EXPECT_EQ(bases.BDUS.Clave, clave) << i;
+        bases.CerrarBDUS();
+        bases.AbrirBDUS();
+        EXPECT_TRUE(bases.Notas.Active()) << i;
+        bases.CerrarBDUS();
     }
     LogErrores.reset();
 }
