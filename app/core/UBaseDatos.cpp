@@ -1,5 +1,6 @@
 #include "UBaseDatos.h"
 
+#include "recursos.h"
 #include "vdbcifrador.h"
 #include "vdrdia.h"
 #include "vdrfichero.h"
@@ -237,7 +238,7 @@ void TBasesDatos::PrepararBDUS(bool exclusivo) {
 }
 
 bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla,
-                                 TErrorLog* log) {
+                                 TErrorLog* log, const std::function<void()>& antesDeConfirmar) {
     CerrarBDUS();
     const QString destino = DirDatos + FicheroBDUS;
     const QString temporal = destino + SufijoCreacion;
@@ -272,6 +273,8 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
         // One transaction: one write of the file instead of one per statement.
         TTransaccionVdr tr(BDUS);
         ok = CrearEsquemaDataDB(BDUS, log, antesDeTabla);
+        if (ok && antesDeConfirmar)
+            antesDeConfirmar();
         if (ok)
             tr.Commit();
     } catch (const std::exception& e) {
@@ -293,6 +296,37 @@ bool TBasesDatos::CrearBaseDatos(const std::function<void(const TTablaEsquema&)>
     if (ok)
         claveCreada_ = cruda;
     return ok;
+}
+
+bool TBasesDatos::PrimeraVez() {
+    BUSUsuario.Open();
+    return !BUSUsuario.Eof() && BUSUsuario.GetValue(QStringLiteral("PrimeraVez")).toBool();
+}
+
+void TBasesDatos::EscribirNotasBienvenida(const QString& dirPrograma, TDateTime hoy) {
+    try {
+        // Inside the creation's commit Notas is not open yet.
+        if (!Notas.Active())
+            Notas.Open();
+        const TBibliotecaRecursos recursos(FicheroRecursos, dirPrograma);
+        const std::pair<TDateTime, int> notas[] = {{hoy, RecursoNotaHoy},
+                                                   {hoy + 1, RecursoNotaManana}};
+        for (const auto& [fecha, recurso] : notas) {
+            const QByteArray texto = recursos.Datos(recurso);
+            if (!Notas.ExisteNotaFecha(fecha))
+                Notas.CrearNotaFecha(fecha);
+            if (!Notas.ExisteNotaFecha(fecha))
+                continue;
+            Notas.Edit();
+            Notas.SetValue(QStringLiteral("Nota"), texto);
+            Notas.Post();
+        }
+    } catch (const std::exception&) {
+        // Without the notes the program starts all the same.
+    }
+    BUSUsuario.Edit();
+    BUSUsuario.SetValue(QStringLiteral("PrimeraVez"), false);
+    BUSUsuario.Post();
 }
 
 TDatosExistentes TBasesDatos::ExaminarBDUS() {

@@ -60,9 +60,18 @@ public:
     bool ExisteBaseDatos() const;
     // Builds Data.db under a temporary name and renames it when every step worked, so a
     // failed creation leaves no Data.db; false then (failures logged in log, when given).
-    // Leaves it closed.
+    // Leaves it closed. antesDeConfirmar, when set, writes more in the creation's own commit
+    // (what it throws fails the creation).
     bool CrearBaseDatos(const std::function<void(const TTablaEsquema&)>& antesDeTabla = {},
-                        TErrorLog* log = LogErrores.get());
+                        TErrorLog* log = LogErrores.get(),
+                        const std::function<void()>& antesDeConfirmar = {});
+    // Whether a new user's first start is still to come (Usuario.PrimeraVez); BUSUsuario is
+    // left open on its row, for the caller to close.
+    bool PrimeraVez();
+    // The welcome notes of today and tomorrow, from the resources in dirPrograma (a note that
+    // cannot be had is left out), and PrimeraVez cleared; after PrimeraVez, inside the
+    // caller's transaction.
+    void EscribirNotasBienvenida(const QString& dirPrograma, TDateTime hoy);
     // Opens Data.db (shared), creates any table it lacks, opens Notas, Citas, NotasRapidas.
     // Raises EVDBError: the program cannot run without it.
     void AbrirBDUS();

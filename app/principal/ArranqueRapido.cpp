@@ -18,7 +18,18 @@ TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
         // A first start creates Data.db here too, and opens it as any later start does: two
         // key derivations less on the main thread. A failure is not logged from here: the
         // data folder is left as it was and the main thread creates it again, as usual.
-        if (!bd.CrearBaseDatos({}, nullptr))
+        // The welcome notes go into the creation's own commit: the window then finds them
+        // written, with no commit (and sync) of its own.
+        const auto bienvenida = [&bd] {
+            try {
+                if (!ModoPortable && bd.PrimeraVez())
+                    bd.EscribirNotasBienvenida(DirPrograma, Date());
+            } catch (const std::exception&) {
+                // The window writes them as on any first start.
+            }
+            bd.BUSUsuario.Close();
+        };
+        if (!bd.CrearBaseDatos({}, nullptr, bienvenida))
             return datos;
         const TDatosExistentes creada = bd.ExaminarBDUS();
         return creada.Estado == TEstadoDatos::Actual ? creada : datos;

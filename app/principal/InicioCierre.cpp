@@ -421,35 +421,13 @@ void TInicioCierre::NotasBienvenida() {
     if (ModoPortable)
         return;
     try {
-        TVDBTable& usuario = BD->BUSUsuario;
-        usuario.Open();
-        if (!usuario.Eof() && usuario.GetValue(QStringLiteral("PrimeraVez")).toBool()) {
+        if (BD->PrimeraVez()) {
             // Both notes and the flag in one commit: the file is written once, not three times.
             TTransaccionVdr tr(BD->BDUS);
-            try {
-                const TBibliotecaRecursos recursos(FicheroRecursos, DirPrograma);
-                const TDateTime hoy = Date();
-                const std::pair<TDateTime, int> notas[] = {{hoy, RecursoNotaHoy},
-                                                           {hoy + 1, RecursoNotaManana}};
-                for (const auto& [fecha, recurso] : notas) {
-                    const QByteArray texto = recursos.Datos(recurso);
-                    if (!BD->Notas.ExisteNotaFecha(fecha))
-                        BD->Notas.CrearNotaFecha(fecha);
-                    if (!BD->Notas.ExisteNotaFecha(fecha))
-                        continue;
-                    BD->Notas.Edit();
-                    BD->Notas.SetValue(QStringLiteral("Nota"), texto);
-                    BD->Notas.Post();
-                }
-            } catch (const std::exception&) {
-                // Without the notes the program starts all the same.
-            }
-            usuario.Edit();
-            usuario.SetValue(QStringLiteral("PrimeraVez"), false);
-            usuario.Post();
+            BD->EscribirNotasBienvenida(DirPrograma, Date());
             tr.Commit();
         }
-        usuario.Close();
+        BD->BUSUsuario.Close();
     } catch (const std::exception& e) {
         BD->BUSUsuario.Close();
         Registrar(e, QStringLiteral("Creando las notas de bienvenida."));

@@ -1,6 +1,7 @@
 // Data.db's examination on a worker: a first start gets Data.db created and opened there.
 #include "ArranqueRapido.h"
 #include "UBaseDatos.h"
+#include "entorno.h"
 #include "programa_prueba.h"
 #include "vdrfecha.h"
 
@@ -58,6 +59,28 @@ TEST(AperturaAdelantada, CarpetaVaciaCreaYAbreDataDbSinTocarElRegistro) {
         }
         bd.CerrarBDUS();
     }
+}
+
+// A first start's welcome notes go into the creation's own commit: the window finds them
+// written and PrimeraVez off, with nothing left for it to write.
+TEST(AperturaAdelantada, LaCreacionEscribeLasNotasDeBienvenida) {
+    Programa p;
+    ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo.rcc"),
+                            DirPrograma + QStringLiteral("Zentilo.rcc")));
+    TBasesDatos bd;
+    {
+        TAperturaAdelantada apertura(bd);
+        ASSERT_EQ(apertura.Examinada().Estado, TEstadoDatos::Actual);
+        apertura.SinBCA();
+    }
+    ASSERT_NO_THROW(bd.AbrirBDUS());
+    EXPECT_FALSE(bd.PrimeraVez());
+    bd.BUSUsuario.Close();
+    for (const TDateTime fecha : {Date(), Date() + 1}) {
+        ASSERT_TRUE(bd.Notas.ExisteNotaFecha(fecha));
+        EXPECT_TRUE(bd.Notas.GetValue(QStringLiteral("Nota")).toByteArray().startsWith("{\\rtf1"));
+    }
+    bd.CerrarBDUS();
 }
 
 TEST(AperturaAdelantada, LaDelBloquePrincipalSoloSirveParaSuCarpetaDeDatos) {
