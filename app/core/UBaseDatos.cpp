@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 void EscribirFilas(TVDBDatabase& bd, const TTablaEsquema& t) {
@@ -96,7 +97,13 @@ void Adelantar(const QByteArray& clave, const QByteArray& sal,
     const std::lock_guard<std::mutex> cierre(mutexAdelantada);
     claveAdelantada.Clave = clave;
     claveAdelantada.Sal = sal;
-    claveAdelantada.Cruda = std::async(std::launch::async, std::move(derivar));
+    claveAdelantada.Cruda = std::async(std::launch::async, [derivar = std::move(derivar)] {
+        // AES gets ready beside the derivation: the file's first page needs both.
+        std::thread aes(PrepararAes);
+        QByteArray cruda = derivar();
+        aes.join();
+        return cruda;
+    });
 }
 
 // The raw key derived ahead for this passphrase and salt (empty: a new file), else nothing.

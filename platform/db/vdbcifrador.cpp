@@ -348,6 +348,15 @@ bool EsVersionConocida() {
 
 } // namespace
 
+void PrepararAes() {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (!ctx)
+        return;
+    const unsigned char clave[32] = {}, iv[16] = {};
+    EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, clave, iv, 1);
+    EVP_CIPHER_CTX_free(ctx);
+}
+
 bool ActivarCifrador() {
     static const bool activo = [] {
         if (!EsVersionConocida())

@@ -1,5 +1,5 @@
 // Our own cipher provider for SQLCipher 3.4.1: the same algorithms as its OpenSSL provider
-// (AES-256-CBC without padding, HMAC-SHA1, PBKDF2-HMAC-SHA1, OpenSSL's random bytes), so the
+// (AES-256-CBC without padding, HMAC-SHA1, PBKDF2-HMAC-SHA1, the system's random bytes), so the
 // files are byte for byte those the library and the sqlcipher shell write, but it keeps each
 // page key's expanded AES schedule and HMAC state between pages instead of building them
 // again for every page read or written (what makes a long change of many pages slow).
@@ -18,3 +18,7 @@ bool ActivarCifrador();
 // key's HMAC states are built once instead of once per iteration. False on bad lengths.
 bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
                       int largoSal, int iteraciones, unsigned char* clave, int largoClave);
+
+// OpenSSL's first AES use in a process loads its configuration and provider and fetches the
+// cipher (milliseconds); done ahead on a worker, the first page read or written finds it done.
+void PrepararAes();
