@@ -91,13 +91,12 @@ int BloquePrincipal(QApplication& app) {
 
 int main(int argc, char** argv) {
     const TFuentesAdelantadas fuentes;
-    // The settings need no application object: Data.db's key, known from them, is derived on
-    // other cores while Qt starts.
-    QApplication::setApplicationName(NombrePrograma);
-    InicializarConstantes();
+    // Data.db's key, known from the settings, is derived on other cores while Qt starts.
     AdelantarClaveDatos();
     TAplicacionZentilo app(argc, argv);
+    QApplication::setApplicationName(NombrePrograma);
     CargarTraduccionesQt(app);
+    InicializarConstantes();
     int resultado = 0;
     try {
         resultado = BloquePrincipal(app);

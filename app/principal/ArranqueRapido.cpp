@@ -107,8 +107,9 @@ void DescartarAperturaAdelantada() {
 
 void AdelantarClaveDatos() {
     try {
-        const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
-        const QString ruta = CarpetaDatosUtilizable(DirDatos) + FicheroBDUS;
+        const TCarpetasConfiguradas carpetas = CarpetasConfiguradas();
+        const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, carpetas.Programa);
+        const QString ruta = CarpetaDatosUtilizable(carpetas.Datos) + FicheroBDUS;
         if (QFileInfo::exists(ruta))
             AdelantarClaveApertura(clave, ruta);
         else

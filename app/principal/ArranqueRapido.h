@@ -61,7 +61,8 @@ TomarAperturaAdelantada();
 // Waits for and closes an opening nobody took.
 void DescartarAperturaAdelantada();
 // Data.db's key for the data folder of the settings: for the file there, or for a new one.
-// Nothing when the passphrase cannot be read (the opening says so).
+// Called before the application object exists; nothing when the passphrase cannot be read
+// (the opening says so).
 void AdelantarClaveDatos();
 
 // Fontconfig's configuration and font caches (several milliseconds of reading) are loaded on

@@ -509,12 +509,62 @@ void GrabarConfiguracion() {
     ini.FlushFile();
 }
 
+namespace {
+
+// The program folder, whether the copy is portable, and the folder of its settings.
+struct TCarpetasBase {
+    QString Programa;
+    bool Portable = false;
+    QString Usuario;
+};
+
+TCarpetasBase CarpetasBase(const QString& dirPrograma) {
+    TCarpetasBase c;
+    c.Programa = DirToPath(dirPrograma.isEmpty() ? GetDirApplication() : dirPrograma);
+    c.Portable = QFile::exists(c.Programa + FicheroIni);
+    c.Usuario = c.Portable ? c.Programa : GetPathUserData() + NombrePrograma + QLatin1Char('/');
+    return c;
+}
+
+// The data folder of the settings: the portable copy's own, or [Inicio] Base Datos, or the
+// default. *rechazada gets the length of a setting no file system can hold (the default then).
+QString CarpetaDatosDe(const TCarpetasBase& c, TvdrIniFile& ini, qsizetype* rechazada) {
+    if (c.Portable)
+        return c.Programa + QStringLiteral("BD/");
+    const QString defecto = GetPathDocuments() + QStringLiteral("Zentilo 7/");
+    const QString leida =
+        ini.ReadString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"), defecto);
+    if (RutaAdmisible(leida))
+        return DirToPath(leida);
+    if (rechazada)
+        *rechazada = leida.size();
+    return defecto;
+}
+
+} // namespace
+
+TCarpetasConfiguradas CarpetasConfiguradas(const QString& dirPrograma) {
+    const TCarpetasBase c = CarpetasBase(dirPrograma);
+    // Read only: the settings file an older release left stands for the one not made yet.
+    QString fichero = c.Usuario + FicheroIni;
+    if (!c.Portable && !QFile::exists(fichero) && QFile::exists(c.Usuario + FicheroIniAnterior))
+        fichero = c.Usuario + FicheroIniAnterior;
+    // Loaded under no name: nothing is ever written back.
+    TvdrIniFile ini;
+    try {
+        ini.AppendFromFile(fichero);
+    } catch (const std::exception&) {
+        // Every default, as InicializarConstantes takes them.
+    }
+    return {c.Programa, CarpetaDatosDe(c, ini, nullptr)};
+}
+
 void InicializarConstantes(const QString& dirPrograma) {
-    DirPrograma = DirToPath(dirPrograma.isEmpty() ? GetDirApplication() : dirPrograma);
-    ModoPortable = QFile::exists(DirPrograma + FicheroIni);
-    DirUsuario = DirPrograma;
+    const TCarpetasBase carpetas = CarpetasBase(dirPrograma);
+    DirPrograma = carpetas.Programa;
+    ModoPortable = carpetas.Portable;
+    DirUsuario = carpetas.Usuario;
     if (!ModoPortable) {
-        DirUsuario = GetPathUserData() + NombrePrograma + QLatin1Char('/');
         QDir().mkpath(DirUsuario);
         if (!QFile::exists(DirUsuario + FicheroIni) &&
             QFile::exists(DirUsuario + FicheroIniAnterior))
@@ -530,19 +580,7 @@ void InicializarConstantes(const QString& dirPrograma) {
     // A data folder no file system can hold is a bad setting: the default stands (and is
     // saved at the end), and the log says so once, without the value.
     qsizetype carpetaRechazada = 0;
-    if (ModoPortable) {
-        DirDatos = DirPrograma + QStringLiteral("BD/");
-    } else {
-        const QString defecto = GetPathDocuments() + QStringLiteral("Zentilo 7/");
-        const QString leida = IniConfiguracion->ReadString(QStringLiteral("Inicio"),
-                                                           QStringLiteral("Base Datos"), defecto);
-        if (RutaAdmisible(leida)) {
-            DirDatos = DirToPath(leida);
-        } else {
-            DirDatos = defecto;
-            carpetaRechazada = leida.size();
-        }
-    }
+    DirDatos = CarpetaDatosDe(carpetas, *IniConfiguracion, &carpetaRechazada);
     DirSkins = DirPrograma + SubdirSkins;
     DirBackups = DirDatos + QStringLiteral("Backups/");
     DirAnterior = DirDatos + QStringLiteral("Anterior/");

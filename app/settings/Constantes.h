@@ -343,6 +343,13 @@ QStringList Todos();
 // Fixes the folders, loads the settings and opens the log with its header block.
 // dirPrograma: the program folder (the executable's folder when empty).
 void InicializarConstantes(const QString& dirPrograma = QString());
+// The program folder and the data folder the settings name, as InicializarConstantes fixes
+// them for dirPrograma, read without writing anything and without the application object.
+struct TCarpetasConfiguradas {
+    QString Programa;
+    QString Datos;
+};
+TCarpetasConfiguradas CarpetasConfiguradas(const QString& dirPrograma = QString());
 // Writes the ini file and the log's footer block; each step guarded on its own.
 void FinalizarConstantes();
 void ConfiguracionPorDefecto();

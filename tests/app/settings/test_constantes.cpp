@@ -67,6 +67,39 @@ TEST(Configuracion, IniDeLaVersionAnteriorSeCopia) {
     EXPECT_TRUE(ConfigUsuario.TXZentilo.Sabados);
 }
 
+// The folders read ahead, before the application exists, are those the settings then fix, and
+// reading them ahead writes nothing: no settings folder, no copy of an older release's file.
+TEST(Configuracion, LasCarpetasLeidasDeAntemanoSonLasQueSeFijan) {
+    const QString usuario = prueba::Home() + QStringLiteral("/.config/Zentilo/");
+    const struct {
+        const char* caso;
+        const char* fichero; // in the settings folder, or "portable" in the program's
+        QByteArray contenido;
+    } casos[] = {
+        {"sin ajustes", nullptr, {}},
+        {"carpeta elegida", "Zentilo7.ini", "[Inicio]\r\nBase Datos=/elegida/\r\n"},
+        {"ajustes de la version anterior", "Zentilo.ini", "[Inicio]\r\nBase Datos=/vieja/\r\n"},
+        {"copia portable", "portable", "[Inicio]\r\nBase Datos=/otro/\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDir(prueba::Home() + QStringLiteral("/.config")).removeRecursively();
+        const QString prog = Programa();
+        if (c.fichero && QByteArray(c.fichero) == "portable")
+            prueba::EscribirFichero(prog + QStringLiteral("Zentilo7.ini"), c.contenido);
+        else if (c.fichero)
+            prueba::EscribirFichero(usuario + QString::fromLatin1(c.fichero), c.contenido);
+        const QStringList antes = QDir(usuario).entryList(QDir::Files);
+        const TCarpetasConfiguradas leidas = CarpetasConfiguradas(prog);
+        EXPECT_EQ(QDir(usuario).entryList(QDir::Files), antes);
+        EXPECT_EQ(QDir(usuario).exists(), c.fichero && QByteArray(c.fichero) != "portable");
+        Finalizar f;
+        InicializarConstantes(prog);
+        EXPECT_EQ(leidas.Programa, DirPrograma);
+        EXPECT_EQ(leidas.Datos, DirDatos);
+    }
+}
+
 TEST(Configuracion, DefectosYValoresDeReinicio) {
     Finalizar f;
     InicializarConstantes(Programa());
