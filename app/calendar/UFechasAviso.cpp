@@ -66,46 +66,80 @@ bool TFFechasAviso::ComprobarCumpleanos() {
     return Comprobar(TTipoAviso::Cumple);
 }
 
+namespace {
+
+// What one kind has due on hoy: its lines and, for birthdays, the rows and today's greetings
+// to send (when greetings are on).
+struct TAvisosDelDia {
+    QStringList Lineas;
+    QList<TFilaFecha> Filas;
+    QList<int> Felicitar;
+};
+
+TAvisosDelDia AvisosDelDia(TAlmacenFechas& almacen, TTipoAviso tipo, TDateTime hoy) {
+    TAvisosDelDia a;
+    switch (tipo) {
+    case TTipoAviso::Aniversarios: {
+        const TXAniversarios& c = ConfigUsuario.TXAniversarios;
+        a.Lineas = LineasAniversarios(almacen.Filas(TListaFechas::Aniversarios), hoy, c.Dias,
+                                      c.AvisosContinuos);
+        break;
+    }
+    case TTipoAviso::Caducas: {
+        const TXCaducas& c = ConfigUsuario.TXCaducas;
+        a.Lineas =
+            LineasCaducas(almacen.Filas(TListaFechas::Caducas), hoy, c.Dias, c.AvisosContinuos);
+        break;
+    }
+    case TTipoAviso::Cumple: {
+        const TXCumple& c = ConfigUsuario.TXCumple;
+        a.Filas = almacen.Filas(TListaFechas::Cumple);
+        a.Lineas = LineasCumpleanos(a.Filas, hoy, c.Dias, c.AvisosContinuos, &a.Felicitar);
+        if (!c.Felicitar)
+            a.Felicitar.clear();
+        break;
+    }
+    }
+    return a;
+}
+
+// Whether a kind has anything due: lines to show or greetings to send.
+bool HayAvisos(TVDBDatabase& bd, TTipoAviso tipo, TDateTime hoy) {
+    TAlmacenFechas almacen(bd);
+    const TAvisosDelDia a = AvisosDelDia(almacen, tipo, DateOf(hoy));
+    return !a.Lineas.isEmpty() || !a.Felicitar.isEmpty();
+}
+
+} // namespace
+
 bool TFFechasAviso::Comprobar(TTipoAviso tipo) {
     tipo_ = tipo;
     TAlmacenFechas almacen(bd_);
     const TDateTime hoy = DateOf(Hoy);
-    QStringList lineas;
+    TAvisosDelDia a = AvisosDelDia(almacen, tipo, hoy);
+    const QStringList& lineas = a.Lineas;
+    if (!a.Felicitar.isEmpty()) {
+        const QList<int> enviados =
+            FelicitarCumpleanos(a.Filas, a.Felicitar, hoy, Felicitar,
+                                [this](const QString& m) { Prompter().Avisar(m, this); });
+        for (int i : enviados)
+            almacen.MarcarEnviado(a.Filas[i].ID, YearOf(hoy));
+    }
     // The sound and the time the window stays come from the kind's own section.
     auto ajustes = [&](const auto& c) {
         PrepararSonido(c.Sonido, c.FicSonido);
         permanecer_ = c.Permanecer;
     };
     switch (tipo) {
-    case TTipoAviso::Aniversarios: {
-        const TXAniversarios& c = ConfigUsuario.TXAniversarios;
-        lineas = LineasAniversarios(almacen.Filas(TListaFechas::Aniversarios), hoy, c.Dias,
-                                    c.AvisosContinuos);
-        ajustes(c);
+    case TTipoAviso::Aniversarios:
+        ajustes(ConfigUsuario.TXAniversarios);
         break;
-    }
-    case TTipoAviso::Caducas: {
-        const TXCaducas& c = ConfigUsuario.TXCaducas;
-        lineas =
-            LineasCaducas(almacen.Filas(TListaFechas::Caducas), hoy, c.Dias, c.AvisosContinuos);
-        ajustes(c);
+    case TTipoAviso::Caducas:
+        ajustes(ConfigUsuario.TXCaducas);
         break;
-    }
-    case TTipoAviso::Cumple: {
-        const TXCumple& c = ConfigUsuario.TXCumple;
-        QList<TFilaFecha> filas = almacen.Filas(TListaFechas::Cumple);
-        QList<int> felicitar;
-        lineas = LineasCumpleanos(filas, hoy, c.Dias, c.AvisosContinuos, &felicitar);
-        if (c.Felicitar && !felicitar.isEmpty()) {
-            const QList<int> enviados =
-                FelicitarCumpleanos(filas, felicitar, hoy, Felicitar,
-                                    [this](const QString& m) { Prompter().Avisar(m, this); });
-            for (int i : enviados)
-                almacen.MarcarEnviado(filas[i].ID, YearOf(hoy));
-        }
-        ajustes(c);
+    case TTipoAviso::Cumple:
+        ajustes(ConfigUsuario.TXCumple);
         break;
-    }
     }
     ui->Lista->clear();
     ui->Lista->addItems(lineas);
@@ -170,10 +204,14 @@ void MostrarAvisosInicio(TVDBDatabase& bd, QWidget* padre, TDateTime hoy) {
         if (r.UnaVez && DateOf(hoy) <= DateOf(r.Mostrado))
             continue;
         try {
-            TFFechasAviso ventana(bd, padre);
-            ventana.Hoy = hoy;
-            if (ventana.Comprobar(r.Tipo))
-                ventana.exec();
+            // A kind with nothing due makes no window: its form and picture cost a start-up
+            // milliseconds.
+            if (HayAvisos(bd, r.Tipo, hoy)) {
+                TFFechasAviso ventana(bd, padre);
+                ventana.Hoy = hoy;
+                if (ventana.Comprobar(r.Tipo))
+                    ventana.exec();
+            }
             r.Mostrado = DateOf(hoy);
         } catch (const std::exception& e) {
             Registrar(e, r.Error);

@@ -8,7 +8,15 @@
 #include <fontconfig/fontconfig.h>
 
 TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
-    bca_ = std::async(std::launch::async, [&bd] { bd.AbrirBCA(); });
+    bca_ = std::async(std::launch::async, [this, &bd] {
+        bd.AbrirBCA();
+        // Read-only reference data: the clock page's list waits ready for the window.
+        try {
+            servidores_ = LeerServidoresHora(bd.TSH);
+        } catch (const std::exception&) {
+            servidores_.reset();
+        }
+    });
     bdus_ = std::async(std::launch::async, [this, &bd] {
         const TDatosExistentes datos = bd.ExaminarBDUS();
         if (datos.Estado == TEstadoDatos::Actual)

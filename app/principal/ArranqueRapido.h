@@ -2,11 +2,13 @@
 #pragma once
 
 #include "UArranque.h"
+#include "UPaginaReloj.h"
 #include "UVistaDia.h"
 
 #include <QString>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -42,6 +44,9 @@ public:
     void SinBCA();
     // After Examinada: the markers of a current Data.db, once.
     TMarcasAdelantadas TomarMarcas() { return std::exchange(marcas_, {}); }
+    // After EsperarBCA: the time servers of Zentilo.cdb, read on its worker; nothing when they
+    // could not be read there (the window reads them itself and reports what fails).
+    std::optional<QList<TServidorHora>> TomarServidores() { return std::exchange(servidores_, {}); }
 
 private:
     void LeerMarcas();
@@ -49,7 +54,8 @@ private:
     TBasesDatos& bd_;
     std::future<void> bca_;
     std::future<TDatosExistentes> bdus_;
-    TMarcasAdelantadas marcas_; // written by the worker before bdus_ is ready
+    TMarcasAdelantadas marcas_;                      // written by the worker before bdus_ is ready
+    std::optional<QList<TServidorHora>> servidores_; // written by the worker before bca_ is ready
 };
 
 // The program's main block starts the openings as soon as the data folder is known, before

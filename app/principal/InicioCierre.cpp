@@ -234,15 +234,10 @@ void TInicioCierre::CargarReloj() {
     ui->Reloj->MostrarHora();
     ui->PReloj->Mostrar(reloj);
     relojCargado_ = true;
-    QList<TServidorHora> servidores;
-    TVDBTable& tsh = BD->TSH;
-    tsh.Open();
-    for (tsh.First(); !tsh.Eof(); tsh.Next())
-        servidores << TServidorHora{tsh.GetValue(QStringLiteral("PAIS")).toString(),
-                                    tsh.GetValue(QStringLiteral("DIR")).toString(),
-                                    tsh.GetValue(QStringLiteral("DESCRI")).toString()};
-    tsh.Close();
-    ui->PReloj->CargarServidores(servidores);
+    std::optional<QList<TServidorHora>> servidores = std::exchange(servidores_, {});
+    if (!servidores)
+        servidores = LeerServidoresHora(BD->TSH);
+    ui->PReloj->CargarServidores(*servidores);
 }
 
 namespace {
@@ -408,7 +403,10 @@ bool TInicioCierre::AbrirDatos() {
         Terminar(true);
         return false;
     }
-    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] { apertura->EsperarBCA(); });
+    Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] {
+        apertura->EsperarBCA();
+        servidores_ = apertura->TomarServidores();
+    });
     NotasBienvenida();
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });

@@ -106,4 +106,5 @@ private:
     bool cierrePedido_ = false;
     bool relojCargado_ = false;
     TMarcasAdelantadas marcas_;
+    std::optional<QList<TServidorHora>> servidores_; // read on Zentilo.cdb's worker
 };

@@ -4,6 +4,7 @@
 #include "ui_UPaginaReloj.h"
 
 #include "prompter.h"
+#include "vdbtable.h"
 #include "vdrlog.h"
 #include "vdrweb.h"
 
@@ -23,6 +24,22 @@ constexpr int ImagenPais = 1;
 constexpr int ImagenPaisElegido = 2;
 
 } // namespace
+
+QList<TServidorHora> LeerServidoresHora(TVDBTable& tsh) {
+    QList<TServidorHora> servidores;
+    tsh.Open();
+    try {
+        for (tsh.First(); !tsh.Eof(); tsh.Next())
+            servidores << TServidorHora{tsh.GetValue(QStringLiteral("PAIS")).toString(),
+                                        tsh.GetValue(QStringLiteral("DIR")).toString(),
+                                        tsh.GetValue(QStringLiteral("DESCRI")).toString()};
+    } catch (...) {
+        tsh.Close();
+        throw;
+    }
+    tsh.Close();
+    return servidores;
+}
 
 QList<TPaisServidores> AgruparServidores(const QList<TServidorHora>& filas) {
     QList<TPaisServidores> r;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class TVDBTable;
+
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -26,6 +28,8 @@ struct TServidorHora {
     QString Dir;
     QString Descri = {};
 };
+// Every row of table TSH in table order; the table is left closed.
+QList<TServidorHora> LeerServidoresHora(TVDBTable& tsh);
 // One country of the tree with its hosts.
 struct TPaisServidores {
     QString Pais;

@@ -83,6 +83,29 @@ TEST(AperturaAdelantada, LaCreacionEscribeLasNotasDeBienvenida) {
     bd.CerrarBDUS();
 }
 
+// Zentilo.cdb's worker reads the clock page's time servers: the same rows the window would
+// read, handed over once.
+TEST(AperturaAdelantada, LosServidoresDeHoraLleganLeidos) {
+    Programa p(true);
+    TBasesDatos bd;
+    TAperturaAdelantada apertura(bd);
+    ASSERT_EQ(apertura.Examinada().Estado, TEstadoDatos::Actual);
+    ASSERT_NO_THROW(apertura.EsperarBCA());
+    const std::optional<QList<TServidorHora>> leidos = apertura.TomarServidores();
+    ASSERT_TRUE(leidos.has_value());
+    EXPECT_FALSE(apertura.TomarServidores().has_value());
+    const QList<TServidorHora> tabla = LeerServidoresHora(bd.TSH);
+    ASSERT_FALSE(tabla.isEmpty());
+    ASSERT_EQ(leidos->size(), tabla.size());
+    for (qsizetype i = 0; i < tabla.size(); ++i) {
+        EXPECT_EQ((*leidos)[i].Pais, tabla[i].Pais);
+        EXPECT_EQ((*leidos)[i].Dir, tabla[i].Dir);
+        EXPECT_EQ((*leidos)[i].Descri, tabla[i].Descri);
+    }
+    apertura.SinBCA();
+    bd.CerrarBDUS();
+}
+
 TEST(AperturaAdelantada, LaDelBloquePrincipalSoloSirveParaSuCarpetaDeDatos) {
     for (const bool otraCarpeta : {false, true}) {
         SCOPED_TRACE(otraCarpeta ? "carpeta cambiada" : "misma carpeta");
