@@ -25,20 +25,13 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
-// Today's moon; turned half round in the southern hemisphere, as the moon page shows it.
-void DibujarLunaPanel(QLabel* luna, TDateTime fecha) {
-    try {
-        QImage imagen = DibujarLunaDeFecha(std::min(luna->width(), luna->height()),
-                                           LocalAUtc(DateOf(fecha) + 0.5));
-        if (!ConfigUsuario.TXZentilo.HemisferioNorte)
-            imagen = imagen.mirrored(true, true);
-        luna->setPixmap(QPixmap::fromImage(imagen));
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Dibujando la Luna."));
-    }
+// The moon of a date's noon, for the panel's label.
+std::pair<int, TDateTime> LunaDe(const QLabel* luna, TDateTime fecha) {
+    return {std::min(luna->width(), luna->height()), LocalAUtc(DateOf(fecha) + 0.5)};
 }
 
 // The window's notes while Data.db may not be open yet (or failed to open).
@@ -100,9 +93,41 @@ struct TControladorNotaDia::TVistaDia {
 };
 
 TControladorNotaDia::TControladorNotaDia(TFZentilo& ventana, Ui::TFZentilo& formulario)
-    : v_(ventana), ui(&formulario), pagina_(*formulario.PNota) {}
+    : v_(ventana), ui(&formulario), pagina_(*formulario.PNota) {
+    const auto [lado, utc] = LunaDe(ui->Luna, Now());
+    lunaAdelantada_.Lado = lado;
+    lunaAdelantada_.Utc = utc;
+    lunaAdelantada_.Imagen = std::async(
+        std::launch::async, [lado = lado, utc = utc] { return DibujarLunaDeFecha(lado, utc); });
+}
 
-TControladorNotaDia::~TControladorNotaDia() = default;
+TControladorNotaDia::~TControladorNotaDia() {
+    if (lunaAdelantada_.Imagen.valid())
+        lunaAdelantada_.Imagen.wait();
+}
+
+// Today's moon; turned half round in the southern hemisphere, as the moon page shows it.
+void TControladorNotaDia::DibujarLunaPanel(TDateTime fecha) {
+    try {
+        const auto [lado, utc] = LunaDe(ui->Luna, fecha);
+        const bool norte = ConfigUsuario.TXZentilo.HemisferioNorte;
+        // The same moon again (the start-up shows its day twice) is already on the label.
+        if (lunaDibujada_ == std::tuple(lado, utc, norte))
+            return;
+        TLunaAdelantada adelantada = std::exchange(lunaAdelantada_, {});
+        QImage imagen;
+        if (adelantada.Imagen.valid() && adelantada.Lado == lado && adelantada.Utc == utc)
+            imagen = adelantada.Imagen.get();
+        else
+            imagen = DibujarLunaDeFecha(lado, utc);
+        if (!norte)
+            imagen = imagen.mirrored(true, true);
+        ui->Luna->setPixmap(QPixmap::fromImage(imagen));
+        lunaDibujada_ = {lado, utc, norte};
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Dibujando la Luna."));
+    }
+}
 
 TControladorNotaDia::TVistaDia& TControladorNotaDia::VistaDia() {
     if (vistaDia_)
@@ -126,7 +151,7 @@ TControladorNotaDia::TVistaDia& TControladorNotaDia::VistaDia() {
 
     connect(p.Nota(), &TEditorRico::Modificado, this, &TControladorNotaDia::NotaChange);
     connect(ui->PLuna, &TPaginaLuna::RotacionCambiada, this,
-            [this] { DibujarLunaPanel(ui->Luna, FechaNota()); });
+            [this] { DibujarLunaPanel(FechaNota()); });
     connect(p.Nota(), &TEditorRico::FormatoCambiado, this,
             &TControladorNotaDia::NotaSelectionChange);
     connect(&p, &TPaginaNota::FormatoPedido, this, &TControladorNotaDia::BotonBarraMenuClick);
@@ -204,7 +229,7 @@ void TControladorNotaDia::MostrarDia(TDateTime fecha) {
     ui->HoyDia->setText(h.NumeroDia);
     ui->HoyDia2->setText(h.NumeroDia);
     ColorearHoyDia();
-    DibujarLunaPanel(ui->Luna, fecha);
+    DibujarLunaPanel(fecha);
     ui->HoyDiaSemana->setText(h.DiaSemana);
     ui->HoyHoroscopo->setText(h.Horoscopo);
     ui->Semana->setText(h.Semana);

@@ -7,10 +7,13 @@
 #include "vdrfecha.h"
 #include "vdrtimer.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <tuple>
 
 class TFZentilo;
 
@@ -99,8 +102,20 @@ private:
     // The copy or move of the note to another date, then the markers again.
     void NotaAOtraFecha(bool mover);
 
+    // Today's moon in the day panel.
+    void DibujarLunaPanel(TDateTime fecha);
+
     TFZentilo& v_;
     Ui::TFZentilo* ui;
     TPaginaNota& pagina_;
     std::unique_ptr<TVistaDia> vistaDia_;
+    // The panel's moon for today, drawn on a worker while the window is built (milliseconds of
+    // lunar series); used when the first day shown is that day at that size.
+    struct TLunaAdelantada {
+        int Lado = 0;
+        TDateTime Utc = 0;
+        std::future<QImage> Imagen;
+    } lunaAdelantada_;
+    // Size, noon and hemisphere of the moon on the label.
+    std::tuple<int, TDateTime, bool> lunaDibujada_{0, 0, true};
 };

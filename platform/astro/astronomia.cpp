@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 using namespace astro;
@@ -285,19 +286,27 @@ double EdadLuna(TDateTime utc) {
     return utc - UtcDeEfemerides(FaseLunarEfemerides(LunacionAnterior(utc)));
 }
 
+namespace {
+// libnova keeps the last date's results in statics: one caller at a time, whatever the thread.
+std::mutex MutexLibnova;
+} // namespace
+
 bool LunaCreciente(TDateTime utc) {
     return SiguienteFaseLunar(utc, FaseLunaLlena) < SiguienteFaseLunar(utc, FaseLunaNueva);
 }
 
 double FraccionIluminada(TDateTime utc) {
+    const std::lock_guard<std::mutex> cierre(MutexLibnova);
     return ln_get_lunar_disk(DiaJulianoEfemerides(utc));
 }
 
 double DistanciaSolKm(TDateTime utc) {
+    const std::lock_guard<std::mutex> cierre(MutexLibnova);
     return ln_get_earth_solar_dist(DiaJulianoEfemerides(utc)) * KmPorUnidadAstronomica;
 }
 
 double DistanciaLunaKm(TDateTime utc) {
+    const std::lock_guard<std::mutex> cierre(MutexLibnova);
     return ln_get_lunar_earth_dist(DiaJulianoEfemerides(utc));
 }
 

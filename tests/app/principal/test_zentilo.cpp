@@ -2,11 +2,14 @@
 #include "EditorRico.h"
 #include "LectorRtf.h"
 #include "UBaseDatos.h"
+#include "UPaginaLuna.h"
 #include "UPaginaReloj.h"
 #include "UPasswordUsuario.h"
 #include "UZentilo.h"
+#include "astronomia.h"
 #include "datos_prueba.h"
 #include "entorno.h"
+#include "imagenluna.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "prompter.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -237,6 +241,34 @@ TEST(VentanaPrincipal, NotasDeBienvenidaSoloLaPrimeraVez) {
     Terminando = false;
     TFZentilo v({});
     EXPECT_FALSE(v.BasesDatos()->Notas.ExisteNotaFecha(hoy + 1));
+}
+
+// The day panel's moon is the shown day's: the one drawn ahead for today, turned for the
+// southern hemisphere, and drawn again for another day.
+TEST(VentanaPrincipal, LaLunaDelPanelEsLaDelDiaMostrado) {
+    Programa p;
+    ConfigUsuario.TXZentilo.HemisferioNorte = true;
+    TFZentilo v({});
+    auto* luna = v.findChild<QLabel*>(QStringLiteral("Luna"));
+    ASSERT_TRUE(luna);
+    const auto esperada = [&](TDateTime fecha, bool norte) {
+        QImage i = DibujarLunaDeFecha(std::min(luna->width(), luna->height()),
+                                      LocalAUtc(DateOf(fecha) + 0.5));
+        if (!norte)
+            i = i.mirrored(true, true);
+        return QPixmap::fromImage(i).toImage();
+    };
+    EXPECT_EQ(luna->pixmap().toImage(), esperada(Date(), true));
+    auto* pagina = v.findChild<TPaginaLuna*>(QStringLiteral("PLuna"));
+    ASSERT_TRUE(pagina);
+    pagina->Construir();
+    auto* sur = pagina->findChild<QRadioButton*>(QStringLiteral("HSur"));
+    ASSERT_TRUE(sur);
+    sur->click();
+    EXPECT_EQ(luna->pixmap().toImage(), esperada(Date(), false));
+    v.MostrarDia(Date() + 10);
+    EXPECT_EQ(luna->pixmap().toImage(), esperada(Date() + 10, false));
+    ConfigUsuario.TXZentilo.HemisferioNorte = true;
 }
 
 TEST(VentanaPrincipal, ServidoresDeHoraPorPais) {
