@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -98,10 +99,16 @@ void Adelantar(const QByteArray& clave, const QByteArray& sal,
     claveAdelantada.Clave = clave;
     claveAdelantada.Sal = sal;
     claveAdelantada.Cruda = std::async(std::launch::async, [derivar = std::move(derivar)] {
-        // AES gets ready beside the derivation: the file's first page needs both.
-        std::thread aes(PrepararAes);
+        // AES gets ready beside the derivation: the file's first page needs both. Without a
+        // thread to be had it gets ready on first use, as it always did.
+        std::thread aes;
+        try {
+            aes = std::thread(PrepararAes);
+        } catch (const std::system_error&) {
+        }
         QByteArray cruda = derivar();
-        aes.join();
+        if (aes.joinable())
+            aes.join();
         return cruda;
     });
 }

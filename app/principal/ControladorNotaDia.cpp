@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -97,8 +98,12 @@ TControladorNotaDia::TControladorNotaDia(TFZentilo& ventana, Ui::TFZentilo& form
     const auto [lado, utc] = LunaDe(ui->Luna, Now());
     lunaAdelantada_.Lado = lado;
     lunaAdelantada_.Utc = utc;
-    lunaAdelantada_.Imagen = std::async(
-        std::launch::async, [lado = lado, utc = utc] { return DibujarLunaDeFecha(lado, utc); });
+    try {
+        lunaAdelantada_.Imagen = std::async(
+            std::launch::async, [lado = lado, utc = utc] { return DibujarLunaDeFecha(lado, utc); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the panel draws it when the day is shown.
+    }
 }
 
 TControladorNotaDia::~TControladorNotaDia() {
