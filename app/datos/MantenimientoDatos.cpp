@@ -1,5 +1,6 @@
 #include "MantenimientoDatos.h"
 
+#include "AlmacenContras.h"
 #include "Esquema.h"
 #include "UBaseDatos.h"
 #include "vdrdia.h"
@@ -64,8 +65,14 @@ QList<TRecuento> ContarRegistros(TVDBDatabase& bd) {
     for (const TFuente& f : fuentes) {
         TRecuento c{QLatin1String(f.control), QString::fromUtf8(f.titulo)};
         Guardado(QStringLiteral("Contando registros de ") + QLatin1String(f.tabla), [&] {
-            const qint64 n =
-                bd.ValorSQL(QStringLiteral("SELECT count(*) FROM ") + Tabla(f.tabla)).toLongLong();
+            QString sql = QStringLiteral("SELECT count(*) FROM ") + Tabla(f.tabla);
+            QVariantList parametros;
+            // The vault's key row is none of the user's entries.
+            if (QLatin1String(f.tabla) == QLatin1String("Contras")) {
+                sql += QStringLiteral(" WHERE Tipo IS NULL OR Tipo <> ?");
+                parametros << TipoClaveContras;
+            }
+            const qint64 n = bd.ValorSQL(sql, parametros).toLongLong();
             c.Registros = qMax<qint64>(0, n - f.raiz);
         });
         r << c;

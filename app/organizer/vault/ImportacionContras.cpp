@@ -1,5 +1,6 @@
 #include "ImportacionContras.h"
 
+#include "Constantes.h"
 #include "EscritorRtf.h"
 #include "jetimportador.h"
 #include "vdbmotor.h"
@@ -44,6 +45,11 @@ std::optional<double> FechaTCO(TVDBQuery& q, const QString& campo, const QString
     if (log)
         log->X(contexto);
     return std::nullopt;
+}
+
+bool EsRaizAntigua(const TFilaContras& f) {
+    return f.Tipo == QLatin1String("C") &&
+           f.Nombre.compare(NombreArchivoContras, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -100,7 +106,12 @@ int ImportarContrasJet(const QString& ficheroJet, TAlmacenContras& almacen, TErr
         bd.Open();
         filas = LeerTCO(bd, log);
         bd.Close();
-        almacen.AnadirVarias(filas);
+        // The old file's own root folder is the vault's root: its children hang from it by name.
+        QList<TFilaContras> nuevas;
+        for (const TFilaContras& f : filas)
+            if (!EsRaizAntigua(f))
+                nuevas.append(f);
+        almacen.AnadirVarias(nuevas);
     } catch (...) {
         BorrarSecreto(clave);
         for (TFilaContras& f : filas)

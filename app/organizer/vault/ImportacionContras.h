@@ -21,8 +21,9 @@ inline const QString TablaTCO = QStringLiteral("TCO");
 // XCaduca") and left empty; a plain-text Notas column becomes the note. Raises when there is
 // no TCO.
 QList<TFilaContras> LeerTCO(TVDBDatabase& copia, TErrorLog* log);
-// Imports table TCO of a Jet file into the store (open); the number of rows. Raises (EJetError,
-// EVDBError) with nothing written. The Jet file is only read.
+// Imports table TCO of a Jet file into the store (open); the number of rows read. The old
+// file's root folder is not added: the vault has its own. Raises (EJetError, EVDBError) with
+// nothing written. The Jet file is only read.
 int ImportarContrasJet(const QString& ficheroJet, TAlmacenContras& almacen, TErrorLog* log);
 
 // A new empty file only the user can read (0600) in the folder, removed when destroyed.

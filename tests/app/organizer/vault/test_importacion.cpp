@@ -1,7 +1,10 @@
 // The old vault: table TCO into the store, BCOS.MDB deciphered with the typed password, and the
 // opener's password and import steps.
+#include "CierreDatos.h"
 #include "ImportacionContras.h"
 #include "UAbrirContras.h"
+#include "UContras.h"
+#include "UPanelBaseDatos.h"
 #include "boveda_prueba.h"
 #include "vdbmotor.h"
 #include "vdrcodif.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -250,4 +254,39 @@ TEST(AbrirContras, ClaveDanadaNoAbre) {
     EXPECT_FALSE(o.Abrir());
     ASSERT_EQ(o.Mensajes().size(), 1);
     EXPECT_TRUE(o.Mensajes()[0].contains(QStringLiteral("dañada")));
+}
+
+namespace {
+struct SinOperaciones : TOperacionesDatos {
+    void PararAvisos() override {}
+    void ActivarAvisos() override {}
+    void CerrarBCA() override {}
+    void CerrarBDUS() override {}
+    void AbrirBCA() override {}
+    void AbrirBDUS() override {}
+    void Recargar() override {}
+};
+} // namespace
+
+// The old file's own root folder is the vault's root, not a second one; neither it nor the
+// vault's key row counts as an entry of the user's, in the vault or in the database panel.
+TEST(AbrirContras, ElArchivoAntiguoCuelgaDeLaRaizDeLaBovedaYLasCuentasCuadran) {
+    Opener o;
+    QFile::copy(FixtureBCO(), DirDatos + FicheroBCO);
+    QString cuentas;
+    auto vista = prueba::AlAbrirse(QStringLiteral("FContras"), [&cuentas](QWidget* w) {
+        cuentas = Ctl<QLabel>(*w, "EtiElementos")->text();
+    });
+    AbrirContras(o.bd.BDUS, nullptr);
+    ASSERT_TRUE(*vista);
+    // Bancos, Correo e Internet and Antiguas; three entries.
+    EXPECT_EQ(cuentas, QStringLiteral("3 Carpeta(s)  3 Elemento(s)"));
+    EXPECT_EQ(o.bd.BDUS
+                  .ValorSQL(QStringLiteral("SELECT count(*) FROM Contras WHERE Nombre = ?"),
+                            {NombreArchivoContras})
+                  .toInt(),
+              1);
+    SinOperaciones op;
+    TFBaseDatos panel(o.bd, op);
+    EXPECT_EQ(Ctl<QLabel>(panel, "RegArchContras")->text(), QStringLiteral("6"));
 }
