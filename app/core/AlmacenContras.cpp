@@ -14,8 +14,8 @@ const char* const CamposSellados[] = {"Usuario", "PASS", "Web", "Nota", "FIC", "
 
 // Sealed fields are read as CAST(... AS BLOB): the engine would turn a VARCHAR column into text.
 // A field is bound to its column and row, so a value moved elsewhere fails its check.
-QByteArray Asociado(const char* campo, qint64 id) {
-    return QByteArray("Contras.") + campo + '.' + QByteArray::number(id);
+QByteArray Asociado(const char* campo, qint64 id, bool busqueda = false) {
+    return QByteArray(busqueda ? "MRUContras." : "Contras.") + campo + '.' + QByteArray::number(id);
 }
 
 QVariant Fecha(const std::optional<double>& f) {
@@ -283,4 +283,58 @@ void TAlmacenContras::Recrear() {
     bd_.ExecSQL(QStringLiteral("UPDATE Usuario SET PASSCONTRAS = NULL WHERE ID = (SELECT MIN(ID) "
                                "FROM Usuario)"));
     t.Commit();
+}
+
+QStringList TAlmacenContras::Busquedas() {
+    const TClaveDatos& clave = Clave();
+    TVDBQuery q(&bd_, QStringLiteral("SELECT ID, typeof(Texto) AS Tipo, CAST(Texto AS BLOB) AS "
+                                     "Texto FROM MRUContras ORDER BY ID"));
+    q.Open();
+    QStringList textos;
+    QList<QPair<qint64, QByteArray>> claros;
+    for (; !q.Eof(); q.Next()) {
+        const qint64 id = q.GetValue(QStringLiteral("ID")).toLongLong();
+        QByteArray valor = q.GetValue(QStringLiteral("Texto")).toByteArray();
+        if (q.GetValue(QStringLiteral("Tipo")).toString() != QLatin1String("blob")) {
+            if (valor.isEmpty())
+                continue;
+            textos << QString::fromUtf8(valor);
+            claros.append({id, valor});
+            continue;
+        }
+        std::optional<QByteArray> claro = AbrirCampo(clave, valor, Asociado("Texto", id, true));
+        if (claro) {
+            textos << QString::fromUtf8(*claro);
+            BorrarSecreto(*claro);
+        }
+    }
+    if (!claros.isEmpty()) {
+        TTransaccionVdr t(bd_);
+        for (auto& [id, claro] : claros) {
+            bd_.ExecSQL(QStringLiteral("UPDATE MRUContras SET Texto = ? WHERE ID = ?"),
+                        {SellarCampo(clave, claro, Asociado("Texto", id, true)), id});
+            BorrarSecreto(claro);
+        }
+        t.Commit();
+    }
+    return textos;
+}
+
+bool TAlmacenContras::GuardarBusqueda(const QString& texto) {
+    const TClaveDatos& clave = Clave();
+    const QString limpio = texto.trimmed();
+    if (limpio.isEmpty())
+        return false;
+    for (const QString& t : Busquedas())
+        if (t.startsWith(limpio, Qt::CaseInsensitive))
+            return false;
+    QByteArray claro = limpio.toUtf8();
+    TTransaccionVdr t(bd_);
+    bd_.ExecSQL(QStringLiteral("INSERT INTO MRUContras (Texto) VALUES (NULL)"));
+    const qint64 id = bd_.UltimoId();
+    bd_.ExecSQL(QStringLiteral("UPDATE MRUContras SET Texto = ? WHERE ID = ?"),
+                {SellarCampo(clave, claro, Asociado("Texto", id, true)), id});
+    t.Commit();
+    BorrarSecreto(claro);
+    return true;
 }

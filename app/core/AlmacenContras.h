@@ -2,7 +2,8 @@
 // name, password, web address, note, attached file and its name are sealed under a random
 // data key; the key lives in a row of its own (Tipo "K"), wrapped under the vault password
 // when one is set, whose Argon2id hash is Usuario.PASSCONTRAS. Names and parents stay clear
-// so the tree can be built and searched. Layout and reasons: docs/boveda.md.
+// so the tree can be built and searched. The search history (MRUContras) is sealed too. Layout
+// and reasons: docs/boveda.md.
 #pragma once
 
 #include "vdrsobre.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 
@@ -90,6 +92,14 @@ public:
     void Recrear();
     // Whether another node has the name (case-insensitive).
     bool ExisteNombre(const QString& nombre, qint64 excepto = 0);
+
+    // The search history (table MRUContras) in table order. Searched texts are often part of a
+    // password, so they are sealed like the fields; a text an older release kept in clear is
+    // sealed when read, and one that fails its check is left out.
+    QStringList Busquedas();
+    // Adds the trimmed text unless a stored one begins with it (case-insensitive); whether it
+    // was added.
+    bool GuardarBusqueda(const QString& texto);
 
 private:
     const TClaveDatos& Clave() const;

@@ -172,14 +172,13 @@ QUrl UrlWeb(const QString& web) {
     return ConEsquema(web);
 }
 
-QUrl UrlConUsuario(const QString& web, const QString& usuario, const QString& password) {
+QUrl UrlConUsuario(const QString& web, const QString& usuario) {
     QUrl url = ConEsquema(web);
     const QString esquema = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
         return QUrl();
     url.setUserName(usuario.trimmed(), QUrl::DecodedMode);
-    url.setPassword(password.trimmed(), QUrl::DecodedMode);
     return url;
 }
 
@@ -208,24 +207,4 @@ QStringList BuscarContras(TAlmacenContras& almacen, const QString& texto, bool p
         }
     }
     return encontrados;
-}
-
-QStringList LeerBusquedasContras(TVDBDatabase& bd) {
-    TVDBQuery q(&bd, QStringLiteral("SELECT Texto FROM MRUContras ORDER BY ID"));
-    q.Open();
-    QStringList textos;
-    for (; !q.Eof(); q.Next())
-        textos.append(q.GetValue(QStringLiteral("Texto")).toString());
-    return textos;
-}
-
-bool GuardarBusquedaContras(TVDBDatabase& bd, const QString& texto) {
-    const QString limpio = texto.trimmed();
-    if (limpio.isEmpty())
-        return false;
-    for (const QString& t : LeerBusquedasContras(bd))
-        if (t.startsWith(limpio, Qt::CaseInsensitive))
-            return false;
-    bd.ExecSQL(QStringLiteral("INSERT INTO MRUContras (Texto) VALUES (?)"), {limpio});
-    return true;
 }

@@ -62,9 +62,10 @@ private:
 };
 
 // "Entrar en la web con el Usuario y Password.": the scheme kept (http:// when the address has
-// none), user name and password set as the address's user information. An empty address, or
-// one that is not http or https, gives an invalid QUrl.
-QUrl UrlConUsuario(const QString& web, const QString& usuario, const QString& password);
+// none), the user name set as the address's user information. The password never goes into
+// the address: a browser's arguments are visible to every user of the machine. An empty
+// address, or one that is not http or https, gives an invalid QUrl.
+QUrl UrlConUsuario(const QString& web, const QString& usuario);
 // "Entrar en la web.": the trimmed address (http:// added when it has no scheme).
 QUrl UrlWeb(const QString& web);
 
@@ -72,8 +73,3 @@ QUrl UrlWeb(const QString& web);
 // holds the text, upper-cased; stops after the first when primera. A text of 2 characters or
 // fewer finds nothing. Entries whose fields fail their check are left out.
 QStringList BuscarContras(TAlmacenContras& almacen, const QString& texto, bool primera);
-
-// The search history of MRUContras in table order; a text is added unless a stored text begins
-// with it (case-insensitive).
-QStringList LeerBusquedasContras(TVDBDatabase& bd);
-bool GuardarBusquedaContras(TVDBDatabase& bd, const QString& texto);

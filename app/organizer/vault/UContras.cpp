@@ -30,6 +30,9 @@ const QString MsgImpresionSinProteccion =
     QStringLiteral("El informe mostrará los nombres de usuario y las contraseñas sin "
                    "protección; cualquiera que lo vea o lo reciba podrá leerlas.\r\n\n¿Desea "
                    "continuar?");
+const QString MsgPasswordEnPortapapeles =
+    QStringLiteral("El password está en el portapapeles para pegarlo en la página; se borrará "
+                   "en 30 segundos o al cerrar el archivo de contraseñas.");
 const QString FiltroTodos = QStringLiteral("Todos los ficheros (*)");
 constexpr int RolNombre = Qt::UserRole;
 
@@ -116,14 +119,16 @@ void TFContras::FormCreate() {
     const struct {
         QToolButton* boton;
         QLineEdit* campo;
-    } copias[] = {{ui->BotonCopiarUsuario, ui->Usuario},
-                  {ui->BotonCopiarPassword, ui->CampoPassword},
-                  {ui->BotonCopiarWeb, ui->Web}};
+    } copias[] = {{ui->BotonCopiarUsuario, ui->Usuario}, {ui->BotonCopiarWeb, ui->Web}};
     for (const auto& c : copias)
         connect(c.boton, &QToolButton::clicked, this, [c] {
             c.campo->selectAll();
             QApplication::clipboard()->setText(c.campo->text());
         });
+    connect(ui->BotonCopiarPassword, &QToolButton::clicked, this, [this] {
+        ui->CampoPassword->selectAll();
+        portapapeles_.Poner(ui->CampoPassword->text());
+    });
     connect(ui->BotonEntrarWeb, &QToolButton::clicked, this, [this] { EntrarWebClick(false); });
     connect(ui->BotonEntrarWebUsuario, &QToolButton::clicked, this,
             [this] { EntrarWebClick(true); });
@@ -162,7 +167,7 @@ void TFContras::FormCreate() {
     ArbolExpandido = true;
     ExpandirClick();
     try {
-        ui->Buscar->addItems(LeerBusquedasContras(bd_));
+        ui->Buscar->addItems(almacen_.Busquedas());
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Leyendo búsquedas de contraseñas."));
     }
@@ -465,13 +470,16 @@ void TFContras::EntrarWebClick(bool conUsuario) {
     const QString web = ui->Web->text();
     if (web.trimmed().isEmpty())
         return;
-    const QUrl url = conUsuario ? UrlConUsuario(web, ui->Usuario->text(), ui->CampoPassword->text())
-                                : UrlWeb(web);
+    const QUrl url = conUsuario ? UrlConUsuario(web, ui->Usuario->text()) : UrlWeb(web);
     if (!url.isValid()) {
         Prompter().Avisar(MsgSoloHttp, this);
         return;
     }
     AbrirUrlExterna(url);
+    if (conUsuario && !ui->CampoPassword->text().isEmpty()) {
+        portapapeles_.Poner(ui->CampoPassword->text().trimmed());
+        Prompter().Informar(MsgPasswordEnPortapapeles, this);
+    }
 }
 
 void TFContras::AbrirFicheroClick() {
@@ -541,7 +549,7 @@ void TFContras::IniciarBusquedaClick() {
     }
     ui->Panel->setText(QStringLiteral(" %1 Elementos encontrados.").arg(encontrados.size()));
     try {
-        if (GuardarBusquedaContras(bd_, texto))
+        if (almacen_.GuardarBusqueda(texto))
             ui->Buscar->insertItem(0, texto.trimmed());
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Grabando búsqueda de contraseñas."));
@@ -671,5 +679,6 @@ void TFContras::NotaSelectionChange() {
 void TFContras::done(int r) {
     // An edit still pending when the window closes is kept, as a user expects.
     GuardarPendiente();
+    portapapeles_.Retirar();
     QDialog::done(r);
 }

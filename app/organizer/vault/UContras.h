@@ -5,6 +5,7 @@
 
 #include "AlmacenContras.h"
 #include "ModeloContras.h"
+#include "PortapapelesSecreto.h"
 
 #include <QDialog>
 #include <memory>
@@ -79,4 +80,5 @@ private:
     bool hayFila_ = false;
     bool editando_ = false;
     bool cargando_ = false;
+    TPortapapelesSecreto portapapeles_;
 };

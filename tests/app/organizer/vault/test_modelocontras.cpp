@@ -152,28 +152,25 @@ TEST(ModeloContras, CarpetaMovidaAUnaPosteriorSeConserva) {
                                   "Nuevo Elemento>Nueva Carpeta"}));
 }
 
-TEST(WebContras, DireccionesConUsuarioYPassword) {
+// The user name goes into the address; the password never does (it goes to the clipboard).
+TEST(WebContras, DireccionesConUsuarioSinPassword) {
     const struct {
         const char* web;
         const char* usuario;
-        const char* pass;
         const char* esperada; // "" for refused
     } casos[] = {
-        {"https://banco.example/acceso", "ana", "p1", "https://ana:p1@banco.example/acceso"},
-        {"  banco.example/x  ", " ana ", " p1 ", "http://ana:p1@banco.example/x"},
-        {"http://h.example", "a@b", "p:w/@?#", "http://a%40b:p:w%2F%40%3F%23@h.example"},
-        {"ftp://h.example", "a", "b", ""},
-        {"javascript://h.example/%0aalert(1)", "a", "b", ""},
-        {"file:///etc/passwd", "a", "b", ""},
-        {"", "a", "b", ""},
+        {"https://banco.example/acceso", "ana", "https://ana@banco.example/acceso"},
+        {"  banco.example/x  ", " ana ", "http://ana@banco.example/x"},
+        {"http://h.example", "a@b:c", "http://a%40b%3Ac@h.example"},
+        {"ftp://h.example", "a", ""},
+        {"javascript://h.example/%0aalert(1)", "a", ""},
+        {"file:///etc/passwd", "a", ""},
+        {"", "a", ""},
     };
     for (const auto& c : casos) {
-        const QUrl url = UrlConUsuario(QString::fromUtf8(c.web), QString::fromUtf8(c.usuario),
-                                       QString::fromUtf8(c.pass));
+        const QUrl url = UrlConUsuario(QString::fromUtf8(c.web), QString::fromUtf8(c.usuario));
         EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(), c.esperada) << c.web;
-        if (*c.esperada) {
-            EXPECT_EQ(url.password(), QString::fromUtf8(c.pass).trimmed()) << c.web;
-        }
+        EXPECT_TRUE(url.password().isEmpty()) << c.web;
     }
     EXPECT_EQ(UrlWeb(QStringLiteral(" www.example.org ")).toString(),
               QStringLiteral("http://www.example.org"));
@@ -207,8 +204,8 @@ TEST(BusquedaContras, BuscaEnLosCamposSellados) {
     EXPECT_TRUE(BuscarContras(b.almacen, QStringLiteral("solo-usuario"), false).isEmpty());
     EXPECT_EQ(BuscarContras(b.almacen, QStringLiteral("rtf1"), false), QStringList{"Nota"});
 
-    EXPECT_TRUE(GuardarBusquedaContras(b.bd.BDUS, QStringLiteral(" zorro ")));
-    EXPECT_FALSE(GuardarBusquedaContras(b.bd.BDUS, QStringLiteral("ZOR")));
-    EXPECT_TRUE(GuardarBusquedaContras(b.bd.BDUS, QStringLiteral("zorros")));
-    EXPECT_EQ(LeerBusquedasContras(b.bd.BDUS), (QStringList{"zorro", "zorros"}));
+    EXPECT_TRUE(b.almacen.GuardarBusqueda(QStringLiteral(" zorro ")));
+    EXPECT_FALSE(b.almacen.GuardarBusqueda(QStringLiteral("ZOR")));
+    EXPECT_TRUE(b.almacen.GuardarBusqueda(QStringLiteral("zorros")));
+    EXPECT_EQ(b.almacen.Busquedas(), (QStringList{"zorro", "zorros"}));
 }

@@ -2,18 +2,25 @@
 // and drops, the web with user and password, the attached file, the search and the printouts.
 #include "EditorRico.h"
 #include "InformesContras.h"
+#include "PortapapelesSecreto.h"
 #include "UContras.h"
 #include "boveda_prueba.h"
+#include "vdbmotor.h"
 #include "vdrenlace.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -142,28 +149,101 @@ TEST(VentanaContras, BorrarElementoPreguntaYCarpetaVaciaNo) {
               QStringLiteral("1 Carpeta(s)  0 Elemento(s)"));
 }
 
-TEST(VentanaContras, EntrarEnLaWebConUsuarioYPassword) {
+namespace {
+
+// Runs the event loop for a while (the clipboard's timer fires in it).
+void Esperar(int ms) {
+    QEventLoop bucle;
+    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+struct EsperaCorta {
+    EsperaCorta() { TPortapapelesSecreto::EsperaMs = 200; }
+    ~EsperaCorta() { TPortapapelesSecreto::EsperaMs = 30000; }
+};
+
+} // namespace
+
+// The browser gets the address with the user name only (its arguments are visible to every
+// user of the machine); the password goes to the clipboard, as "Copiar" puts it there.
+TEST(VentanaContras, EntrarEnLaWebConUsuarioDejaElPasswordFueraDeLaDireccion) {
     Ventana w;
+    EsperaCorta espera;
     QList<QUrl> abiertas;
     UsarAbridorUrl([&](const QUrl& u) {
         abiertas << u;
         return true;
     });
+    QApplication::clipboard()->clear();
     w.v->SeleccionarNombre(QStringLiteral("Caja"));
     w.v->EditarClick();
     Ctl<QLineEdit>(*w.v, "Usuario")->setText(QStringLiteral("ana"));
     Ctl<QLineEdit>(*w.v, "Web")->setText(QStringLiteral("https://caja.example/x"));
-    w.v->EntrarWebClick(true);
-    w.v->EntrarWebClick(false);
+    Ctl<QToolButton>(*w.v, "BotonEntrarWebUsuario")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("clave-caja"));
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->data(TipoPistaGestorPasswords),
+              QByteArray("secret"));
+    Ctl<QToolButton>(*w.v, "BotonEntrarWeb")->click();
     Ctl<QLineEdit>(*w.v, "Web")->setText(QStringLiteral("ftp://caja.example"));
-    w.v->EntrarWebClick(true);
+    Ctl<QToolButton>(*w.v, "BotonEntrarWebUsuario")->click();
     UsarAbridorUrl(nullptr);
     ASSERT_EQ(abiertas.size(), 2);
-    EXPECT_EQ(abiertas[0].toString(), QStringLiteral("https://ana:clave-caja@caja.example/x"));
+    EXPECT_EQ(abiertas[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://ana@caja.example/x"));
     EXPECT_EQ(abiertas[1].toString(), QStringLiteral("https://caja.example/x"));
-    EXPECT_EQ(w.prompter->Mostrados.size(), 1);
+    for (const QUrl& u : abiertas)
+        EXPECT_FALSE(u.toString(QUrl::FullyEncoded).contains(QStringLiteral("clave")));
+    // The password's whereabouts, then the refusal of the ftp address.
+    ASSERT_EQ(w.prompter->Mostrados.size(), 2);
+    EXPECT_TRUE(w.prompter->Mostrados[0].contains(QStringLiteral("portapapeles")));
+    Esperar(400);
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
     // Nothing of it in the log.
     EXPECT_FALSE(w.EnLog(QStringLiteral("clave-caja")));
+}
+
+// "Copiar Password": marked for clipboard managers, gone after the wait or when the vault
+// closes, but what the user copied since is left alone.
+TEST(VentanaContras, ElPasswordCopiadoSaleDelPortapapeles) {
+    EsperaCorta espera;
+    QClipboard* portapapeles = QApplication::clipboard();
+    const struct {
+        const char* caso;
+        bool otraCopia; // the user copies something else meanwhile
+        bool cerrar;    // the vault closes before the wait is over
+        const char* queda;
+    } casos[] = {
+        {"pasa el tiempo", false, false, ""},
+        {"el usuario copia otra cosa", true, false, "otra cosa"},
+        {"se cierra la bóveda", false, true, ""},
+        {"copia otra cosa y se cierra", true, true, "otra cosa"},
+    };
+    for (const auto& c : casos) {
+        Ventana w;
+        portapapeles->clear();
+        w.v->SeleccionarNombre(QStringLiteral("Caja"));
+        Ctl<QToolButton>(*w.v, "BotonCopiarPassword")->click();
+        EXPECT_EQ(portapapeles->text(), QStringLiteral("clave-caja")) << c.caso;
+        EXPECT_EQ(portapapeles->mimeData()->data(TipoPistaGestorPasswords), QByteArray("secret"))
+            << c.caso;
+        if (c.otraCopia)
+            portapapeles->setText(QStringLiteral("otra cosa"));
+        if (c.cerrar) {
+            w.v->reject();
+            EXPECT_EQ(portapapeles->text(), QString::fromUtf8(c.queda)) << c.caso;
+        }
+        Esperar(400);
+        EXPECT_EQ(portapapeles->text(), QString::fromUtf8(c.queda)) << c.caso;
+    }
+    // The user name is no secret: it stays.
+    Ventana w;
+    w.v->SeleccionarNombre(QStringLiteral("Caja"));
+    w.v->EditarClick();
+    Ctl<QLineEdit>(*w.v, "Usuario")->setText(QStringLiteral("ana"));
+    Ctl<QToolButton>(*w.v, "BotonCopiarUsuario")->click();
+    Esperar(400);
+    EXPECT_EQ(portapapeles->text(), QStringLiteral("ana"));
 }
 
 TEST(VentanaContras, FicheroAdjuntoEntraYSaleConSoloSuNombre) {
@@ -190,20 +270,54 @@ TEST(VentanaContras, FicheroAdjuntoEntraYSaleConSoloSuNombre) {
     EXPECT_TRUE(Ctl<QToolButton>(*w.v, "BotonGuardarFichero")->isHidden());
 }
 
-TEST(VentanaContras, BusquedaConHistorial) {
+namespace {
+
+// Every Texto of MRUContras as the file holds it.
+QByteArray HistorialEnBruto(TVDBDatabase& bd) {
+    QByteArray todo;
+    TVDBQuery q(&bd, QStringLiteral("SELECT CAST(Texto AS BLOB) AS T FROM MRUContras"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        todo += q.GetValue(QStringLiteral("T")).toByteArray() + '|';
+    return todo;
+}
+
+} // namespace
+
+// A searched text is often part of a password: the history is sealed like the fields.
+TEST(VentanaContras, BusquedaConHistorialSellado) {
     Ventana w;
     Ctl<QComboBox>(*w.v, "Buscar")->setCurrentText(QStringLiteral("ca"));
     w.v->IniciarBusquedaClick();
     EXPECT_EQ(Ctl<QListWidget>(*w.v, "Resultados")->count(), 0);
-    EXPECT_TRUE(LeerBusquedasContras(w.bd.BDUS).isEmpty());
+    EXPECT_TRUE(w.almacen.Busquedas().isEmpty());
     Ctl<QComboBox>(*w.v, "Buscar")->setCurrentText(QStringLiteral("CLAVE-"));
     w.v->IniciarBusquedaClick();
     ASSERT_EQ(Ctl<QListWidget>(*w.v, "Resultados")->count(), 1);
     EXPECT_EQ(Ctl<QListWidget>(*w.v, "Resultados")->item(0)->text(), QStringLiteral("Caja"));
     EXPECT_EQ(Ctl<QLabel>(*w.v, "Panel")->text(), QStringLiteral(" 1 Elementos encontrados."));
     EXPECT_EQ(Ctl<QLineEdit>(*w.v, "CampoPassword")->text(), QStringLiteral("clave-caja"));
-    EXPECT_EQ(LeerBusquedasContras(w.bd.BDUS), QStringList{QStringLiteral("CLAVE-")});
     EXPECT_EQ(Ctl<QComboBox>(*w.v, "Buscar")->itemText(0), QStringLiteral("CLAVE-"));
+    const QByteArray bruto = HistorialEnBruto(w.bd.BDUS);
+    EXPECT_FALSE(bruto.isEmpty());
+    EXPECT_FALSE(bruto.toUpper().contains("CLAVE")) << bruto.toHex().toStdString();
+
+    // The next opening shows the history again.
+    TFContras otra(w.almacen, w.bd.BDUS);
+    ASSERT_EQ(Ctl<QComboBox>(otra, "Buscar")->count(), 1);
+    EXPECT_EQ(Ctl<QComboBox>(otra, "Buscar")->itemText(0), QStringLiteral("CLAVE-"));
+}
+
+// A history an older release kept in clear is shown and sealed when the vault opens.
+TEST(VentanaContras, ElHistorialEnClaroSeSellaAlAbrir) {
+    BovedaPrueba b;
+    b.bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO MRUContras (Texto) VALUES (?)"),
+                      {QStringLiteral("trozo-de-clave")});
+    TFContras v(b.almacen, b.bd.BDUS);
+    ASSERT_EQ(Ctl<QComboBox>(v, "Buscar")->count(), 1);
+    EXPECT_EQ(Ctl<QComboBox>(v, "Buscar")->itemText(0), QStringLiteral("trozo-de-clave"));
+    EXPECT_FALSE(HistorialEnBruto(b.bd.BDUS).contains("trozo"));
+    EXPECT_EQ(b.almacen.Busquedas(), QStringList{QStringLiteral("trozo-de-clave")});
 }
 
 TEST(VentanaContras, ImprimirPideConfirmacionYLasFichasSalenEnOrden) {
