@@ -1,4 +1,7 @@
 #include "UBaseDatos.h"
+#include "SelloCorreo.h"
+#include "vdrlog.h"
+#include "vdrsobre.h"
 
 #include "recursos.h"
 #include "vdbcifrador.h"
@@ -382,6 +385,8 @@ void TBasesDatos::AbrirBDUS() {
     try {
         if (!abierta) {
             PrepararBDUS(false);
+            // A Data.db an older release left readable by others becomes the user's alone.
+            HacerPrivado(BDUS.Ruta());
             BDUS.Open();
         }
         CompletarEsquemaDataDB(BDUS);
@@ -466,7 +471,6 @@ void TBasesDatos::CargarCorreo(TXCorreo& correo) {
     correo.PuertoSMTP = T1.FieldByName(QStringLiteral("Puerto")).AsInteger();
     correo.SMTPAutenticacion = T1.FieldByName(QStringLiteral("Autenticacion")).AsBoolean();
     correo.UsuarioSMTP = T1.FieldByName(QStringLiteral("Usuario")).AsString();
-    correo.PasswordSMTP = T1.FieldByName(QStringLiteral("Pass")).AsString();
     correo.IncluirNombre = T1.FieldByName(QStringLiteral("IncluirNombre")).AsBoolean();
     T1.Close();
     T1.SetTableName(QStringLiteral("EmailCuentasPOP"));
@@ -475,7 +479,42 @@ void TBasesDatos::CargarCorreo(TXCorreo& correo) {
     correo.ServidorPOP3 = T1.FieldByName(QStringLiteral("Servidor")).AsString();
     correo.PuertoPOP3 = T1.FieldByName(QStringLiteral("Puerto")).AsInteger();
     correo.UsuarioPOP3 = T1.FieldByName(QStringLiteral("Usuario")).AsString();
-    correo.PasswordPOP3 = T1.FieldByName(QStringLiteral("Pass")).AsString();
     correo.EmailPOP3 = T1.FieldByName(QStringLiteral("Email")).AsString();
     T1.Close();
+    correo.PasswordSMTP = LeerPasswordCorreo(QStringLiteral("EmailServidorSMTP"));
+    correo.PasswordPOP3 = LeerPasswordCorreo(QStringLiteral("EmailCuentasPOP"));
+}
+
+QString TBasesDatos::LeerPasswordCorreo(const QString& tabla) {
+    TVDBQuery q(&BDUS, QStringLiteral("SELECT ID, typeof(Pass) AS Tipo, CAST(Pass AS BLOB) AS "
+                                      "Pass FROM %1 ORDER BY ID LIMIT 1")
+                           .arg(tabla));
+    q.Open();
+    if (q.Eof())
+        return {};
+    const qint64 id = q.GetValue(QStringLiteral("ID")).toLongLong();
+    const QString tipo = q.GetValue(QStringLiteral("Tipo")).toString();
+    QByteArray bytes = q.GetValue(QStringLiteral("Pass")).toByteArray();
+    const QVariant almacenado = tipo == QLatin1String("null") ? QVariant()
+                                : tipo == QLatin1String("blob")
+                                    ? QVariant(bytes)
+                                    : QVariant(QString::fromUtf8(bytes));
+    BorrarSecreto(bytes);
+    bool enClaro = false, ilegible = false;
+    const QString password = AbrirPasswordCorreo(tabla, almacenado, &enClaro, &ilegible);
+    if (ilegible && LogErrores)
+        LogErrores->X(QStringLiteral("Leyendo password de correo de %1: no se puede abrir con la "
+                                     "clave de esta cuenta de usuario; escríbalo de nuevo en "
+                                     "Configuración.")
+                          .arg(tabla));
+    // A password an older release left in clear is sealed now.
+    if (enClaro) {
+        try {
+            BDUS.ExecSQL(QStringLiteral("UPDATE %1 SET Pass = ? WHERE ID = ?").arg(tabla),
+                         {SellarPasswordCorreo(tabla, password), id});
+        } catch (const std::exception& e) {
+            ::Registrar(e, QStringLiteral("Sellando password de correo."));
+        }
+    }
+    return password;
 }

@@ -88,6 +88,8 @@ public:
     void CerrarBCA();
     // The mail account of the single rows of EmailServidorSMTP and EmailCuentasPOP.
     void CargarCorreo(TXCorreo& correo);
+    // The password of a mail table's first row (sealed; one left in clear is sealed now).
+    QString LeerPasswordCorreo(const QString& tabla);
 
 private:
     bool bdusExaminada_ = false;

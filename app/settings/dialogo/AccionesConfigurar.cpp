@@ -3,6 +3,7 @@
 #include "ReglasClima.h"
 
 #include "AlmacenContras.h"
+#include "SelloCorreo.h"
 #include "UBaseDatos.h"
 #include "UPasswordUsuario.h"
 #include "vdbmotor.h"
@@ -45,11 +46,14 @@ void GrabarCorreo(TVDBDatabase& bd, const TXCorreo& c) {
                      QStringLiteral("Autenticacion"), QStringLiteral("Usuario"),
                      QStringLiteral("Pass"), QStringLiteral("IncluirNombre")},
                     {c.ServidorSMTP, c.PuertoSMTP, c.SMTPAutenticacion, c.UsuarioSMTP,
-                     c.PasswordSMTP, c.IncluirNombre});
+                     SellarPasswordCorreo(QStringLiteral("EmailServidorSMTP"), c.PasswordSMTP),
+                     c.IncluirNombre});
     GrabarFilaUnica(bd, QStringLiteral("EmailCuentasPOP"),
                     {QStringLiteral("Servidor"), QStringLiteral("Puerto"),
                      QStringLiteral("Usuario"), QStringLiteral("Pass"), QStringLiteral("Email")},
-                    {c.ServidorPOP3, c.PuertoPOP3, c.UsuarioPOP3, c.PasswordPOP3, c.EmailPOP3});
+                    {c.ServidorPOP3, c.PuertoPOP3, c.UsuarioPOP3,
+                     SellarPasswordCorreo(QStringLiteral("EmailCuentasPOP"), c.PasswordPOP3),
+                     c.EmailPOP3});
     t.Commit();
 }
 

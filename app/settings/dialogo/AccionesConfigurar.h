@@ -16,7 +16,7 @@ class TVDBDatabase;
 class TWeather;
 
 // Writes the account into the single rows of EmailServidorSMTP and EmailCuentasPOP (one
-// transaction).
+// transaction); the passwords sealed (SelloCorreo.h).
 void GrabarCorreo(TVDBDatabase& bd, const TXCorreo& correo);
 
 // The start-up password: stored as its salted hash (the one start-up checks).

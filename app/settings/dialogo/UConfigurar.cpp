@@ -160,6 +160,23 @@ void TFConfigurar::Conectar() {
     connect(ui->Image15, &QPushButton::clicked, this,
             [] { MostrarAyuda(TemasAyuda::ConfiguracionPasswords); });
     connect(ui->BotonCerrar, &QPushButton::clicked, this, &QDialog::accept);
+    // Typing in a mail password box that holds the mark starts a new password: what is left of
+    // the mark goes, what was typed stays.
+    for (QLineEdit* caja : {ui->SMTPPassword, ui->CuentaPassword})
+        connect(caja, &QLineEdit::textEdited, this, [caja](const QString& texto) {
+            if (!caja->property("conMarca").toBool())
+                return;
+            caja->setProperty("conMarca", false);
+            QString nuevo = texto;
+            for (qsizetype i = 0, quitar = MarcaPassword.size(); i < nuevo.size() && quitar > 0;)
+                if (nuevo.at(i) == QLatin1Char('*')) {
+                    nuevo.remove(i, 1);
+                    --quitar;
+                } else {
+                    ++i;
+                }
+            caja->setText(nuevo);
+        });
     // The file boxes' choosers.
     const QString filtroFelicitacion = QStringLiteral("Archivos (*.htm *.html *.txt)");
     for (auto [boton, caja, filtro] :
@@ -305,12 +322,15 @@ void TFConfigurar::CargarRestoPaginas() {
     ui->SMTPPuerto->setText(QString::number(m.PuertoSMTP));
     ui->SMTPAutentica->setChecked(m.SMTPAutenticacion);
     ui->SMTPUsuario->setText(m.UsuarioSMTP);
-    ui->SMTPPassword->setText(m.PasswordSMTP);
+    // A stored password is never shown back: the box holds a mark that keeps it.
+    ui->SMTPPassword->setText(m.PasswordSMTP.isEmpty() ? QString() : MarcaPassword);
+    ui->SMTPPassword->setProperty("conMarca", !m.PasswordSMTP.isEmpty());
     ui->IncluirNombre->setChecked(m.IncluirNombre);
     ui->POPServidor->setText(m.ServidorPOP3);
     ui->POPPuerto->setText(QString::number(m.PuertoPOP3));
     ui->CuentaUsuario->setText(m.UsuarioPOP3);
-    ui->CuentaPassword->setText(m.PasswordPOP3);
+    ui->CuentaPassword->setText(m.PasswordPOP3.isEmpty() ? QString() : MarcaPassword);
+    ui->CuentaPassword->setProperty("conMarca", !m.PasswordPOP3.isEmpty());
     ui->POPEmail->setText(m.EmailPOP3);
 
     const TXCitas& c = ConfigUsuario.TXCitas;
@@ -594,13 +614,15 @@ void TFConfigurar::AplicarCorreo() {
     TXCorreo& c = ConfigUsuario.TXCorreo;
     c.ServidorSMTP = ui->SMTPServidor->text();
     c.UsuarioSMTP = ui->SMTPUsuario->text();
-    c.PasswordSMTP = ui->SMTPPassword->text();
+    if (ui->SMTPPassword->text() != MarcaPassword)
+        c.PasswordSMTP = ui->SMTPPassword->text();
     c.PuertoSMTP = PuertoDeTexto(ui->SMTPPuerto->text(), c.PuertoSMTP);
     c.SMTPAutenticacion = ui->SMTPAutentica->isChecked();
     c.IncluirNombre = ui->IncluirNombre->isChecked();
     c.ServidorPOP3 = ui->POPServidor->text();
     c.UsuarioPOP3 = ui->CuentaUsuario->text();
-    c.PasswordPOP3 = ui->CuentaPassword->text();
+    if (ui->CuentaPassword->text() != MarcaPassword)
+        c.PasswordPOP3 = ui->CuentaPassword->text();
     c.EmailPOP3 = ui->POPEmail->text();
     c.PuertoPOP3 = PuertoDeTexto(ui->POPPuerto->text(), c.PuertoPOP3);
     ui->SMTPPuerto->setText(QString::number(c.PuertoSMTP));
