@@ -8,9 +8,27 @@
 #include <stdexcept>
 #include <unistd.h>
 
+bool HacerPrivado(const QString& ruta) {
+    return QFile::setPermissions(ruta, PermisosPrivados);
+}
+
+bool CrearCarpetaPrivada(const QString& ruta) {
+    const QFileInfo info(ruta);
+    if (info.isDir())
+        return true;
+    if (!QDir().mkpath(ruta))
+        return false;
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                    QFileDevice::WriteUser | QFileDevice::ExeUser);
+    return QFileInfo(ruta).isDir();
+}
+
 bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString* error) {
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit()) {
+    // The temporary file takes the mode before any byte is written.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(PermisosPrivados) ||
+        f.write(datos) != datos.size() || !f.commit()) {
         if (error)
             *error = f.errorString();
         f.cancelWriting();
@@ -38,7 +56,8 @@ bool Renombrar(const QString& origen, const QString& destino) {
 
 bool EscribirPreparado(const QString& ruta, const TFicheroNuevo& nuevo, QString& error) {
     QFile f(ruta);
-    bool escrito = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    bool escrito =
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.setPermissions(PermisosPrivados);
     QString motivo;
     if (escrito && nuevo.Escribir) {
         try {

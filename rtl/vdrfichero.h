@@ -2,13 +2,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-// Writes a temporary file beside the target and renames it over the target.
+// The user's files are theirs alone: every file written here is readable and writable by its
+// owner only (0600), and the folders made for them are 0700.
+inline constexpr QFileDevice::Permissions PermisosPrivados =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+    QFileDevice::WriteUser;
+// Leaves an existing file readable and writable by its owner only; false when it cannot.
+bool HacerPrivado(const QString& ruta);
+// Makes the folder (and its missing parents) when missing; the folder itself, when made here,
+// is 0700. False when it does not exist afterwards.
+bool CrearCarpetaPrivada(const QString& ruta);
+
+// Writes a temporary file beside the target and renames it over the target (0600).
 // Returns false (with the reason in *error) and leaves the target untouched on failure.
 bool GuardarFicheroAtomico(const QString& ruta, const QByteArray& datos, QString* error = nullptr);
 // One file of a set replaced together. Comprobar, when set, looks at the new content once it
@@ -21,8 +33,8 @@ struct TFicheroNuevo {
     // a std::exception it throws refuses the set with its text.
     std::function<void(QIODevice& destino)> Escribir = {};
 };
-// Replaces every file of the set or none: all new contents are written and checked beside
-// their targets first, then put in place; when one cannot be, the files already replaced get
+// Replaces every file of the set or none (each 0600): all new contents are written and checked
+// beside their targets first, then put in place; when one cannot be, the files already replaced get
 // their old content back. A target that exists and cannot be written refuses the whole set.
 // Returns false (with the reason in *error) leaving every target as it was.
 bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString* error = nullptr);

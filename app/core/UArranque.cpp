@@ -24,7 +24,7 @@ const QString kEol = QStringLiteral("\r\n");
 const QString kEol2 = QStringLiteral("\r\n\n");
 
 void CrearCarpeta(const QString& carpeta) {
-    if (!QDir().mkpath(carpeta))
+    if (!CrearCarpetaPrivada(carpeta))
         Registrar(QStringLiteral("Creando la carpeta ") + carpeta,
                   QStringLiteral("No se puede crear la carpeta ") + carpeta);
 }
@@ -137,6 +137,8 @@ void PrepararCarpetaDatos() {
     if (ModoPortable)
         return;
     if (!QFileInfo::exists(DirDatos)) {
+        // The data folder first, so it is made private too (not as a parent of Backups).
+        CrearCarpeta(DirDatos);
         CrearCarpeta(DirBackups);
         CrearCarpeta(DirAnterior);
         QString anterior;

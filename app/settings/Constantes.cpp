@@ -2,6 +2,7 @@
 
 #include "vdrayuda.h"
 #include "vdrcarpetas.h"
+#include "vdrfichero.h"
 
 #include <QDir>
 #include <QFile>
@@ -565,7 +566,7 @@ void InicializarConstantes(const QString& dirPrograma) {
     ModoPortable = carpetas.Portable;
     DirUsuario = carpetas.Usuario;
     if (!ModoPortable) {
-        QDir().mkpath(DirUsuario);
+        CrearCarpetaPrivada(DirUsuario);
         if (!QFile::exists(DirUsuario + FicheroIni) &&
             QFile::exists(DirUsuario + FicheroIniAnterior))
             QFile::copy(DirUsuario + FicheroIniAnterior, DirUsuario + FicheroIni);

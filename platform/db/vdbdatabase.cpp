@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 // The most memory (KiB) a connection keeps of deciphered pages; filled only as pages are read.
@@ -70,6 +74,15 @@ void TVDBDatabase::Conectar(bool crear) {
                       : (SoloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray r = QFile::encodeName(ruta);
+    // A new database is its user's alone; SQLite gives its journal the same mode.
+    if (crear) {
+        const int fd = ::open(r.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw EVDBError(QStringLiteral("No se puede crear la base de datos %1: %2.")
+                                .arg(QDir::toNativeSeparators(ruta),
+                                     QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(fd);
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(r.constData(), &db, flags, VfsEscriturasAgrupadas());
     db_ = db;

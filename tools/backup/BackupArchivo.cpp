@@ -103,13 +103,14 @@ TResultadoBackup HacerBackup(const TEntornoBackup& entorno, const TComandoBackup
     if (!comando.Destino.isEmpty() && QFileInfo(comando.Destino).isDir()) {
         r.Ruta = DirToPath(comando.Destino) + comando.Archivo;
     } else {
-        QDir().mkpath(entorno.DirBackups());
+        CrearCarpetaPrivada(entorno.DirBackups());
         r.Ruta = porDefecto;
     }
     // Written under another name and put in place whole: a failure leaves no half archive.
     QSaveFile archivo(r.Ruta);
     try {
-        if (!archivo.open(QIODevice::WriteOnly))
+        // An archive holds the user's data: theirs alone.
+        if (!archivo.open(QIODevice::WriteOnly) || !archivo.setPermissions(PermisosPrivados))
             throw std::runtime_error(archivo.errorString().toStdString());
         // Commits still in the write-ahead log belong in the copy.
         if (ConLog(entorno) && !Asentar(entorno))

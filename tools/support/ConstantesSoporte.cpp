@@ -2,6 +2,7 @@
 
 #include "vdrcarpetas.h"
 #include "vdrdia.h"
+#include "vdrfichero.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ void InicializarConstantesSoporte(const QString& dirPrograma) {
     DirUsuario = DirPrograma;
     if (!ModoPortable) {
         DirUsuario = CarpetaUsuarioZentilo();
-        QDir().mkpath(DirUsuario);
+        CrearCarpetaPrivada(DirUsuario);
     }
     LeerIni(FicheroIniSoporte(DirUsuario));
     DirDatos = ModoPortable ? DirPrograma + QStringLiteral("BD/")
