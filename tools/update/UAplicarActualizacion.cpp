@@ -299,10 +299,22 @@ QString TAplicadorActualizacion::RutaDestino(const QString& relativa) const {
     const QStringList partes = r.split(QLatin1Char('/'));
     const bool absoluta =
         r.startsWith(QLatin1Char('/')) || (r.size() >= 2 && r.at(1) == QLatin1Char(':'));
+    const QString fuera =
+        QStringLiteral("Nombre de fichero no permitido fuera de la carpeta del programa.");
     if (r.isEmpty() || absoluta || partes.contains(QStringLiteral("..")) ||
         r.endsWith(QLatin1Char('/')))
-        throw EDifferenceError(
-            QStringLiteral("Nombre de fichero no permitido fuera de la carpeta del programa."));
+        throw EDifferenceError(fuera);
+    // A symbolic link inside the folder must not carry a write outside it: the deepest part of
+    // the path that exists, its links resolved, must still lie in the folder (a broken link
+    // resolves to nothing and is refused).
+    const QString base = QFileInfo(Destino_).canonicalFilePath();
+    QString existente = Destino_ + r;
+    while (!Existe(existente) && existente.size() > Destino_.size())
+        existente = QFileInfo(existente).path();
+    const QString real = QFileInfo(existente).canonicalFilePath();
+    if (base.isEmpty() || real.isEmpty() ||
+        (real != base && !real.startsWith(base + QLatin1Char('/'))))
+        throw EDifferenceError(fuera);
     return Destino_ + r;
 }
 

@@ -194,6 +194,50 @@ TEST_F(Paquete, DanosEnUnRegistro) {
     EXPECT_FALSE(QFile::exists(QFileInfo(Programa).path() + "/fuera.txt"));
 }
 
+// A signed package cannot write, patch or delete through a symbolic link of the program folder
+// that leads outside it; a link that stays inside is followed.
+TEST_F(Paquete, UnEnlaceQueSaleDeLaCarpetaNoSeSigue) {
+    const QString fuera = prueba::CarpetaNueva(QStringLiteral("fuera"));
+    prueba::EscribirFichero(fuera + QStringLiteral("/y.dll"), "ajeno");
+    prueba::EscribirFichero(fuera + QStringLiteral("/bashrc"), Viejo);
+    ASSERT_TRUE(QFile::link(fuera, Programa + QStringLiteral("/Plugins")));
+    ASSERT_TRUE(
+        QFile::link(fuera + QStringLiteral("/bashrc"), Programa + QStringLiteral("/enlace.dll")));
+    ASSERT_TRUE(
+        QFile::link(fuera + QStringLiteral("/no-existe"), Programa + QStringLiteral("/roto")));
+    ASSERT_TRUE(
+        QFile::link(Programa + QStringLiteral("/Skins7"), Programa + QStringLiteral("/Actual")));
+    const auto antesFuera = Contenido(fuera);
+    const auto antes = Contenido(Programa);
+    const QString mensaje =
+        QStringLiteral("Nombre de fichero no permitido fuera de la carpeta del programa.");
+    const struct {
+        const char* caso;
+        TPaquete paquete;
+    } casos[] = {
+        {"fichero nuevo en una carpeta enlazada", TPaquete().Anadir("Plugins\\x.dll", "x")},
+        {"reemplazo en una carpeta enlazada", TPaquete().Anadir("Plugins\\y.dll", "x", 4)},
+        {"borrado en una carpeta enlazada", TPaquete().Borrar("Plugins\\y.dll")},
+        {"carpeta nueva bajo un enlace", TPaquete().Anadir("Plugins\\sub\\z.dll", "x")},
+        {"parche de un fichero enlazado", TPaquete().Parche("enlace.dll", Viejo, Nuevo)},
+        {"reemplazo de un fichero enlazado", TPaquete().Anadir("enlace.dll", "x", 4)},
+        {"enlace roto", TPaquete().Anadir("roto", "x")},
+    };
+    for (const auto& c : casos) {
+        EXPECT_FALSE(Aplicar(c.paquete.Firmado(Claves.Privada))) << c.caso;
+        ASSERT_FALSE(Mensajes.isEmpty()) << c.caso;
+        EXPECT_TRUE(Mensajes[0].endsWith("\r\n   " + mensaje + "\r\n"))
+            << c.caso << Mensajes[0].toStdString();
+        EXPECT_EQ(Contenido(fuera), antesFuera) << c.caso;
+        EXPECT_EQ(Contenido(Programa), antes) << c.caso;
+        EXPECT_FALSE(QFileInfo::exists(fuera + QStringLiteral("/no-existe"))) << c.caso;
+    }
+    EXPECT_TRUE(
+        Aplicar(TPaquete().Anadir("Actual\\Nuevo.skn", "piel nueva").Firmado(Claves.Privada)))
+        << Mensajes.join('|').toStdString();
+    EXPECT_EQ(prueba::LeerFichero(Programa + QStringLiteral("/Skins7/Nuevo.skn")), "piel nueva");
+}
+
 TEST_F(Paquete, SinDeshacerSeSaltaElRegistroFallido) {
     TPaquete p;
     p.Deshacer = false;
