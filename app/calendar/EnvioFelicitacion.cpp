@@ -30,7 +30,8 @@ QString ComprobarFelicitacion(const TXCorreo& correo, const TXCumple& cumple) {
 }
 
 bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
-                        const QString& nombreRemitente, const QString& email, QString* error) {
+                        const QString& nombreRemitente, const QString& email, QString* error,
+                        TCorteRed* corte, QString* detalle) {
     auto fallo = [&](const QString& e) {
         if (error)
             *error = e;
@@ -48,12 +49,14 @@ bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
     const bool html =
         tipo.contains(QStringLiteral(".HTM")) || !tipo.contains(QStringLiteral(".TXT"));
     return EnviarCorreoCuenta(correo, nombreRemitente, email, cumple.SujetoMensaje,
-                              DecodificarTexto(fichero.readAll()), html, error);
+                              DecodificarTexto(fichero.readAll()), html, error, corte, detalle);
 }
 
 bool EnviarCorreoCuenta(const TXCorreo& correo, const QString& nombreRemitente, const QString& para,
-                        const QString& asunto, const QString& cuerpo, bool html, QString* error) {
+                        const QString& asunto, const QString& cuerpo, bool html, QString* error,
+                        TCorteRed* corte, QString* detalle) {
     TGRUPOcorreoSMTP g;
+    g.Corte = corte;
     g.Mensa.DireccionRemitente = correo.EmailPOP3;
     if (correo.IncluirNombre)
         g.Mensa.NombreRemitente = nombreRemitente;
@@ -71,6 +74,8 @@ bool EnviarCorreoCuenta(const TXCorreo& correo, const QString& nombreRemitente, 
     if (!g.EnviarMensaje()) {
         if (error)
             *error = g.UltimoError;
+        if (detalle)
+            *detalle = g.UltimoDetalle;
         return false;
     }
     return true;

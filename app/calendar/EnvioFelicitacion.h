@@ -9,21 +9,27 @@
 #include "Constantes.h"
 #include "FechasAviso.h"
 
+class TCorteRed;
+
 // Why the greeting cannot be sent with these settings (the message to show), or empty.
 QString ComprobarFelicitacion(const TXCorreo& correo, const TXCumple& cumple);
 
 // Sends the greeting file of cumple to email. False with the message to show in *error.
-// nombreRemitente is the display name used when correo.IncluirNombre is set.
+// nombreRemitente is the display name used when correo.IncluirNombre is set. corte and
+// detalle as for EnviarCorreoCuenta.
 bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
                         const QString& nombreRemitente, const QString& email,
-                        QString* error = nullptr);
+                        QString* error = nullptr, TCorteRed* corte = nullptr,
+                        QString* detalle = nullptr);
 
 // One message through the mail module with the account's settings (the greeting, the note
 // e-mail): the POP3 login first when a POP3 server is set, for servers that want it before
-// they relay (its failure shows at sending), then SMTP. False with the reason in *error.
+// they relay (its failure shows at sending), then SMTP. False with the reason in *error and
+// the server's own words in *detalle (for the log). corte, when given, cuts it at once.
 bool EnviarCorreoCuenta(const TXCorreo& correo, const QString& nombreRemitente, const QString& para,
                         const QString& asunto, const QString& cuerpo, bool html,
-                        QString* error = nullptr);
+                        QString* error = nullptr, TCorteRed* corte = nullptr,
+                        QString* detalle = nullptr);
 
 using TEnvioFelicitacion = std::function<bool(const QString& nombre, const QString& email)>;
 using TAvisoFelicitacion = std::function<void(const QString& mensaje)>;

@@ -25,10 +25,7 @@ TFEnvioCorreoFelicitacion::TFEnvioCorreoFelicitacion(QWidget* padre)
     }
 }
 
-TFEnvioCorreoFelicitacion::~TFEnvioCorreoFelicitacion() {
-    if (hilo_.joinable())
-        hilo_.join();
-}
+TFEnvioCorreoFelicitacion::~TFEnvioCorreoFelicitacion() = default;
 
 void TFEnvioCorreoFelicitacion::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -49,17 +46,28 @@ void TFEnvioCorreoFelicitacion::Enviar() {
     }
     const QString email = EmailFelicitado;
     const QString remitente = GetCurrentUserName();
-    // The dialogue with the servers may take seconds: the window keeps painting meanwhile.
-    hilo_ = std::thread([this, correo, cumple, remitente, email] {
-        const bool ok = EnviarFelicitacion(correo, cumple, remitente, email);
-        // The destructor joins this thread; an answer left queued then goes with the window.
-        QMetaObject::invokeMethod(
-            this, [this, ok] { Terminado(ok); }, Qt::QueuedConnection);
-    });
+    struct TFin {
+        bool Ok = false;
+        QString Error, Detalle;
+    };
+    // The dialogue with the servers may take seconds: the window keeps painting meanwhile,
+    // and closing it cuts the dialogue.
+    envio_.Lanzar<TFin>(
+        this,
+        [correo, cumple, remitente, email](TParadaTarea& parada) {
+            TFin f;
+            f.Ok = EnviarFelicitacion(correo, cumple, remitente, email, &f.Error, &parada.Corte,
+                                      &f.Detalle);
+            return f;
+        },
+        [this](TFin f) { Terminado(f.Ok, f.Error, f.Detalle); });
 }
 
-void TFEnvioCorreoFelicitacion::Terminado(bool ok) {
+void TFEnvioCorreoFelicitacion::Terminado(bool ok, const QString& error, const QString& detalle) {
     enviado_ = ok;
+    if (!ok && !detalle.isEmpty())
+        Registrar(QStringLiteral("Enviando felicitación a ") + EmailFelicitado,
+                  error + QStringLiteral(" (") + detalle + QLatin1Char(')'));
     Retardo->start();
 }
 

@@ -2,10 +2,11 @@
 // thread while it shows whom, and closes 750 ms after the answer; accepted when it was sent.
 #pragma once
 
+#include "vdrtarea.h"
+
 #include <QDialog>
 #include <QTimer>
 #include <memory>
-#include <thread>
 
 namespace Ui {
 class TFEnvioCorreoFelicitacion;
@@ -24,13 +25,14 @@ protected:
 
 private:
     void Enviar();
-    void Terminado(bool ok);
+    void Terminado(bool ok, const QString& error, const QString& detalle);
 
     std::unique_ptr<Ui::TFEnvioCorreoFelicitacion> ui;
     QTimer* Retardo;
-    std::thread hilo_;
     bool empezado_ = false;
     bool enviado_ = false;
+    // Last: it goes first, cutting a dialogue with the server that still runs.
+    TTareaRed envio_;
 };
 
 // Shows the window for one person (sets NombreFelicitado and EmailFelicitado); true when sent.

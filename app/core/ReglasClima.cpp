@@ -47,6 +47,18 @@ TColor ColorTemperatura(int grados) {
 }
 
 void GuardarLecturaClima(const TWeather& w, TXClima& c) {
+    if (!w.Leida) {
+        // No reading is shown as such, never as a clear sky at some made-up temperature.
+        c.Cadena = w.CadenaMETAR;
+        for (QString* t : {&c.FechaDatos, &c.Viento, &c.EstadoTiempo, &c.Visibilidad,
+                           &c.Temperatura, &c.Rocio, &c.Presion, &c.Sensacion, &c.Humedad})
+            t->clear();
+        c.EstadoCielo = MsgSinDatosClima;
+        c.vv = 0;
+        c.DirViento = -1;
+        c.Grafico = -1;
+        return;
+    }
     c.Cadena = w.CadenaMETAR;
     c.FechaDatos = w.METARFechaText;
     c.Viento = w.VientoText;

@@ -21,7 +21,10 @@ int NumeroGraficoClima(int grafico, int hora);
 int TamanoFlechaViento(int vv);
 // Blue up to 4 degrees, black below 30, red from 30.
 TColor ColorTemperatura(int grados);
-// The reading's texts and numbers into the [Clima] record (the station's settings stay).
+// What the sky says when there is no reading.
+inline const QString MsgSinDatosClima = QStringLiteral("Sin datos");
+// The reading's texts and numbers into the [Clima] record (the station's settings stay); a
+// reading that failed leaves "Sin datos" as the sky, no picture (Grafico -1) and no values.
 void GuardarLecturaClima(const TWeather& lectura, TXClima& clima);
 // Writes the stored reading's texts into the labels under raiz named as the settings
 // (Pais, Lugar, Ubicacion, FechaDatos, Viento ... Humedad); a label that is missing is skipped.

@@ -1,10 +1,13 @@
 #include "SincroReloj.h"
 
+#include "vdrcorte.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -28,8 +31,9 @@ class TConexion {
 public:
     ~TConexion() {
         if (fd_ >= 0)
-            ::close(fd_);
+            Cerrar(fd_);
     }
+    explicit TConexion(TCorteRed* corte) : corte_(corte) {}
     // Connects within the time left; the reason in Motivo() when it cannot.
     bool Conectar(const QString& host, uint16_t puerto, const QElapsedTimer& reloj, int esperaMs) {
         addrinfo pista{};
@@ -65,7 +69,9 @@ public:
 private:
     void Probar(const addrinfo& a, const QElapsedTimer& reloj, int esperaMs) {
         const int fd =
-            ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+            corte_ ? corte_->Abrir(a.ai_family, a.ai_socktype | SOCK_NONBLOCK, a.ai_protocol)
+                   : ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                              a.ai_protocol);
         if (fd < 0) {
             motivo_ = QString::fromLocal8Bit(std::strerror(errno));
             return;
@@ -83,8 +89,14 @@ private:
                 return;
         }
         motivo_ = QString::fromLocal8Bit(std::strerror(error));
-        ::close(fd);
+        Cerrar(fd);
         fd_ = -1;
+    }
+    void Cerrar(int fd) {
+        if (corte_)
+            corte_->Cerrar(fd);
+        else
+            ::close(fd);
     }
     // Whether the socket became ready for the event before the time ran out.
     bool Esperar(short evento, const QElapsedTimer& reloj, int esperaMs) const {
@@ -101,6 +113,7 @@ private:
         }
     }
 
+    TCorteRed* corte_;
     int fd_ = -1;
     QString motivo_;
 };
@@ -118,14 +131,19 @@ uint32_t RFC868DeHora(const QDateTime& hora) {
     return static_cast<uint32_t>((hora.toSecsSinceEpoch() + kDe1900a1970) % kVuelta);
 }
 
-QDateTime LeerHoraServidor(const QString& host, uint16_t puerto, int esperaMs) {
-    TConexion s;
+QDateTime LeerHoraServidor(const QString& host, uint16_t puerto, int esperaMs, TCorteRed* corte) {
+    TConexion s(corte);
     QElapsedTimer reloj;
     reloj.start();
-    if (!s.Conectar(host, puerto, reloj, esperaMs))
+    const bool conectado = s.Conectar(host, puerto, reloj, esperaMs);
+    if (corte && corte->Cancelado())
+        throw Fallo(QStringLiteral("Operación cancelada."));
+    if (!conectado)
         throw Fallo(QStringLiteral("No se puede conectar con el servidor de hora ") + host +
                     QStringLiteral(": ") + s.Motivo());
     const QByteArray datos = s.Leer(4, reloj, esperaMs);
+    if (corte && corte->Cancelado())
+        throw Fallo(QStringLiteral("Operación cancelada."));
     if (datos.size() < 4)
         throw Fallo(QStringLiteral("El servidor de hora ") + host +
                     QStringLiteral(" no ha enviado la hora."));
@@ -164,10 +182,32 @@ TAjustadorReloj& AjustadorReloj() {
     return ajustador;
 }
 
-TResultadoSincro SincronizarReloj(const QString& host, uint16_t puerto, bool interactivo) {
+QString MotivoHoraRechazada(const QDateTime& pc, const QDateTime& servidor,
+                            const QDate& ultimaSincro) {
+    if (std::abs(servidor.secsTo(pc)) > MaximaDiferenciaHoraSegundos)
+        return QStringLiteral("La hora del servidor difiere de la del equipo en más de 24 "
+                              "horas: no se ajusta el reloj.");
+    // A day of margin: the date was the PC's, which may have been a little off at midnight.
+    if (ultimaSincro.isValid() && servidor.toLocalTime().date() < ultimaSincro.addDays(-1))
+        return QStringLiteral("La hora del servidor es anterior a la última sincronización: "
+                              "no se ajusta el reloj.");
+    return {};
+}
+
+QDate FechaSincro(const QString& texto) {
+    return QDate::fromString(texto.trimmed(), QStringLiteral("yyyyMMdd"));
+}
+
+TResultadoSincro SincronizarReloj(const QString& host, uint16_t puerto, bool interactivo,
+                                  TCorteRed* corte, const QDate& ultimaSincro) {
     TResultadoSincro r;
     r.HoraPC = QDateTime::currentDateTime();
-    r.HoraServidor = LeerHoraServidor(host, puerto);
+    r.HoraServidor = LeerHoraServidor(host, puerto, EsperaServidorHoraMs, corte);
+    const QString rechazo =
+        MotivoHoraRechazada(QDateTime::currentDateTime(), r.HoraServidor, ultimaSincro);
+    if (!rechazo.isEmpty())
+        throw Fallo(rechazo + QStringLiteral(" (") + host + QStringLiteral(": ") +
+                    r.HoraServidor.toString(Qt::ISODate) + QLatin1Char(')'));
     try {
         AjustadorReloj()(r.HoraServidor, interactivo);
     } catch (const std::exception& e) {

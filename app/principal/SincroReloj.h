@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+class TCorteRed;
+
 // Waits at most this long for a server.
 inline constexpr int EsperaServidorHoraMs = 1500;
 
@@ -18,8 +20,18 @@ QDateTime HoraDeRFC868(uint32_t segundos);
 uint32_t RFC868DeHora(const QDateTime& hora);
 
 // Reads a server's time; raises std::runtime_error with a Spanish text when it cannot.
+// corte, when given, cuts the wait at once from another thread.
 QDateTime LeerHoraServidor(const QString& host, uint16_t puerto,
-                           int esperaMs = EsperaServidorHoraMs);
+                           int esperaMs = EsperaServidorHoraMs, TCorteRed* corte = nullptr);
+
+// The most a server's time may differ from the PC's for the clock to be set with it: one
+// unauthenticated answer must not move the clock by days.
+inline constexpr qint64 MaximaDiferenciaHoraSegundos = 24 * 3600;
+// Why a server's answer is not to be trusted, empty when it is: it differs from the PC's
+// time by more than the limit, or it lies before the last synchronisation that succeeded
+// by more than a day (an old answer played again). pc: the PC's time when the answer came.
+QString MotivoHoraRechazada(const QDateTime& pc, const QDateTime& servidor,
+                            const QDate& ultimaSincro = {});
 
 // Seconds the PC's clock is ahead of the server's, the whole hours left aside (time zones):
 // in -1800..1799, so a difference of a few seconds across an hour boundary stays small.
@@ -48,8 +60,12 @@ struct TResultadoSincro {
     QDateTime HoraServidor; // as the server gave it
 };
 // Reads the server's time and sets the system clock with it; raises when either fails
-// (EAjusteReloj when only the setting did).
-TResultadoSincro SincronizarReloj(const QString& host, uint16_t puerto, bool interactivo);
+// (EAjusteReloj when only the setting did), and when the answer is refused
+// (MotivoHoraRechazada, against [Reloj] Sincro Fecha): the clock is then left alone.
+TResultadoSincro SincronizarReloj(const QString& host, uint16_t puerto, bool interactivo,
+                                  TCorteRed* corte = nullptr, const QDate& ultimaSincro = {});
+// [Reloj] Sincro Fecha as a date; invalid when empty or not a date.
+QDate FechaSincro(const QString& texto);
 
 // [Reloj] Sincro Fecha of a date: "yyyymmdd".
 QString TextoSincroFecha(const QDate& fecha);

@@ -38,6 +38,7 @@ void TPaginaClima::Rellenar(const TXClima& c, int hora, int caracter) {
         ui->EtiTiempo->setPixmap(
             QPixmap::fromImage(zentilo.PNG(NumeroGraficoClima(c.Grafico, hora))));
     } catch (const std::exception&) {
-        // The page shows without the picture.
+        // The page shows without the picture (none for "Sin datos"), not with the last one.
+        ui->EtiTiempo->clear();
     }
 }

@@ -74,7 +74,11 @@ void TPaginaReloj::CrearFormulario() {
     connect(ui->BotonEscanear, &QPushButton::clicked, this, &TPaginaReloj::EscanearClick);
 }
 
-TPaginaReloj::~TPaginaReloj() = default;
+TPaginaReloj::~TPaginaReloj() {
+    // A run cut short never hands back its end: the cursor is given back here.
+    if (tarea_.Ocupada())
+        QApplication::restoreOverrideCursor();
+}
 
 void TPaginaReloj::Mostrar(const TXReloj& reloj) {
     sincroAuto_ = reloj.SincroAuto;
@@ -159,10 +163,35 @@ bool TPaginaReloj::HayConexion() const {
     return Conectado ? Conectado() : ConexionInternet();
 }
 
-void TPaginaReloj::Sincronizar(const QString& host) {
-    const auto puerto = static_cast<uint16_t>(ConfigUsuario.TXReloj.Puerto);
-    ui->HoraSistema->setText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")));
-    const TResultadoSincro r = SincronizarReloj(host, puerto, true);
+TPaginaReloj::TIntento TPaginaReloj::Intentar(const QString& host, uint16_t puerto,
+                                              const QDate& ultima, TParadaTarea& parada) {
+    TIntento i;
+    i.Host = host;
+    try {
+        i.Resultado = SincronizarReloj(host, puerto, true, &parada.Corte, ultima);
+        i.Ok = true;
+    } catch (const EAjusteReloj& e) {
+        i.Ajuste = true;
+        i.Error = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        i.Error = QString::fromUtf8(e.what());
+    }
+    return i;
+}
+
+void TPaginaReloj::Empezar() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->bsSkinButton1->setEnabled(false);
+    ui->BotonEscanear->setEnabled(false);
+}
+
+void TPaginaReloj::Acabar() {
+    ui->bsSkinButton1->setEnabled(true);
+    ui->BotonEscanear->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void TPaginaReloj::MostrarResultado(const TResultadoSincro& r) {
     const QDateTime servidor = r.HoraServidor.toLocalTime();
     ui->HoraSistema->setText(r.HoraPC.toString(QStringLiteral("HH:mm:ss")));
     ui->HoraServidor->setText(servidor.toString(QStringLiteral("HH:mm:ss")));
@@ -175,49 +204,81 @@ void TPaginaReloj::Sincronizar(const QString& host) {
 
 void TPaginaReloj::SincronizarClick() {
     Construir();
+    if (tarea_.Ocupada())
+        return;
     if (!HayConexion()) {
         Prompter().Informar(MsgSinConexion, this);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    try {
-        Sincronizar(ui->ServidorHorario->text().trimmed());
-    } catch (const EAjusteReloj& e) {
-        error = MsgAjusteReloj(QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Sincronizando el relój con ") + ui->ServidorHorario->text());
-        error = MsgErrorHora;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
-        Prompter().MostrarError(error, this);
+    const QString host = ui->ServidorHorario->text().trimmed();
+    const auto puerto = static_cast<uint16_t>(ConfigUsuario.TXReloj.Puerto);
+    const QDate ultima = FechaSincro(ConfigUsuario.TXReloj.SincroFecha);
+    ui->HoraSistema->setText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")));
+    Empezar();
+    tarea_.Lanzar<TIntento>(
+        this,
+        [host, puerto, ultima](TParadaTarea& parada) {
+            return Intentar(host, puerto, ultima, parada);
+        },
+        [this](TIntento i) {
+            Acabar();
+            if (i.Ok) {
+                MostrarResultado(i.Resultado);
+            } else if (i.Ajuste) {
+                Prompter().MostrarError(MsgAjusteReloj(i.Error), this);
+            } else {
+                Registrar(QStringLiteral("Sincronizando el relój con ") + i.Host, i.Error);
+                Prompter().MostrarError(MsgErrorHora, this);
+            }
+        });
 }
 
 void TPaginaReloj::EscanearClick() {
     Construir();
+    if (tarea_.Ocupada())
+        return;
     if (!HayConexion()) {
         Prompter().Informar(MsgSinConexion, this);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ui->SG->setRange(0, static_cast<int>(filas_.size()));
-    ui->SG->setValue(std::min<int>(1, static_cast<int>(filas_.size())));
-    for (const TServidorHora& f : std::as_const(filas_)) {
-        const QString host = f.Dir.trimmed();
-        ui->Servidor->setText(host);
-        try {
-            Sincronizar(host);
-            break;
-        } catch (const EAjusteReloj& e) {
-            // The server answered: the others would meet the same refusal.
-            QApplication::restoreOverrideCursor();
-            Prompter().MostrarError(MsgAjusteReloj(QString::fromUtf8(e.what())), this);
-            return;
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("ERROR Sincronizando relój con el servidor: ") + host);
-        }
-        ui->SG->setValue(ui->SG->value() + 1);
-    }
-    QApplication::restoreOverrideCursor();
+    QStringList hosts;
+    for (const TServidorHora& f : std::as_const(filas_))
+        hosts << f.Dir.trimmed();
+    const auto puerto = static_cast<uint16_t>(ConfigUsuario.TXReloj.Puerto);
+    const QDate ultima = FechaSincro(ConfigUsuario.TXReloj.SincroFecha);
+    ui->SG->setRange(0, static_cast<int>(hosts.size()));
+    ui->SG->setValue(std::min<int>(1, static_cast<int>(hosts.size())));
+    Empezar();
+    tarea_.Lanzar<TIntento>(
+        this,
+        [this, hosts, puerto, ultima](TParadaTarea& parada) {
+            TIntento i;
+            for (const QString& host : hosts) {
+                if (parada.Cancelar)
+                    break;
+                QMetaObject::invokeMethod(
+                    this, [this, host] { ui->Servidor->setText(host); }, Qt::QueuedConnection);
+                i = Intentar(host, puerto, ultima, parada);
+                // The server answered: the others would meet the same refusal.
+                if (i.Ok || i.Ajuste)
+                    break;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, i] {
+                        Registrar(QStringLiteral("ERROR Sincronizando relój con el servidor: ") +
+                                      i.Host,
+                                  i.Error);
+                        ui->SG->setValue(ui->SG->value() + 1);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return i;
+        },
+        [this](TIntento i) {
+            Acabar();
+            if (i.Ok)
+                MostrarResultado(i.Resultado);
+            else if (i.Ajuste)
+                Prompter().MostrarError(MsgAjusteReloj(i.Error), this);
+        });
 }

@@ -3,6 +3,8 @@
 
 #include "Constantes.h"
 #include "PaginaDiferida.h"
+#include "SincroReloj.h"
+#include "vdrtarea.h"
 
 #include <QList>
 #include <QPixmap>
@@ -67,6 +69,11 @@ public:
     void SincronizarClick();
     // "Escanear Servidor": the servers of TSH in order until one synchronises.
     void EscanearClick();
+    // Both work on a worker: the window goes on meanwhile, the two buttons off. The results
+    // come as events; this says whether one is still awaited.
+    bool Sincronizando() const { return tarea_.Ocupada(); }
+    // Stops a synchronisation or a scan that runs (the window closes).
+    void Cancelar() { tarea_.Cancelar(); }
 
     // Whether the computer is online; empty: the system's own check.
     std::function<bool()> Conectado;
@@ -75,10 +82,22 @@ protected:
     void CrearFormulario() override;
 
 private:
+    // How one server answered, as the worker hands it back.
+    struct TIntento {
+        QString Host;
+        bool Ok = false;
+        bool Ajuste = false; // the time was read, the clock could not be set
+        QString Error;
+        TResultadoSincro Resultado;
+    };
+    static TIntento Intentar(const QString& host, uint16_t puerto, const QDate& ultima,
+                             TParadaTarea& parada);
     bool HayConexion() const;
-    // Synchronises with a host and shows the times; raises when it fails. On success
-    // [Reloj] Sincro Fecha becomes today and the settings are written.
-    void Sincronizar(const QString& host);
+    void Empezar();
+    void Acabar();
+    // Shows the times of a synchronisation that succeeded; [Reloj] Sincro Fecha becomes
+    // today and the settings are written.
+    void MostrarResultado(const TResultadoSincro& r);
     void LlenarArbol(const QList<TServidorHora>& filas);
     void IconosArbol();
     QList<TServidorHora> filas_;
@@ -86,4 +105,6 @@ private:
     QList<QPixmap> imagenes_;
     // The box's value while the form is not built.
     bool sincroAuto_ = false;
+    // Last: it goes first, cancelling its work before the controls go.
+    TTareaRed tarea_;
 };

@@ -9,6 +9,7 @@
 #include "vdrdia.h"
 #include "vdrfecha.h"
 #include "vdrmetar.h"
+#include "vdrtarea.h"
 #include "vdrtimer.h"
 
 #include <QImage>
@@ -119,7 +120,8 @@ public:
     // Appointment reminders every 40 s, on while [Citas] Avisar (windows that close the
     // database files stop it meanwhile).
     TvdrThreadTimer AvisoCitas;
-    // The weather reading: every 10 s until one succeeds, then every 15 minutes.
+    // The weather reading: every 15 minutes once one succeeds; while they fail, from 10 s
+    // on, each wait twice the last, up to those 15 minutes.
     TvdrThreadTimer TimerClima;
     // The daily clock synchronisation; every 60 s while it fails.
     TvdrThreadTimer TimerReloj;
@@ -127,7 +129,8 @@ public:
     TvdrThreadTimer TimerTray;
     // Offers the update the start-up found, once, 15 s later.
     QTimer* TimerActualiza = nullptr;
-    // The handlers (tests call them directly).
+    // The handlers (tests call them directly). The weather and clock ones start their
+    // network work on a worker and return; its end comes back as an event.
     void AvisoCitasTimer();
     void TimerClimaTimer();
     void TimerRelojTimer();
@@ -147,7 +150,11 @@ private:
     void CrearTemporizadores();
     void PararTemporizadores();
     bool Conectado();
+    void ClimaLeido(const std::shared_ptr<TWeather>& lectura, const QString& estacion);
+    void RelojSincronizado(const QString& host, const QString& error);
     TVigiaAvisos vigiaAvisos_;
+    // Weather reads that failed in a row (their first one is logged, and the recovery).
+    int fallosClima_ = 0;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -157,6 +164,9 @@ private:
     friend class TInicioCierre;
     std::unique_ptr<Ui::TFZentilo> ui;
     std::unique_ptr<TInicioCierre> inicio_;
+    // Last: they go first, cancelling their work before the window's parts go.
+    TTareaRed tareaClima_;
+    TTareaRed tareaReloj_;
 };
 
 // The main window while it exists.

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QTime>
 #include <QTimer>
+#include <cerrno>
 
 namespace {
 
@@ -49,6 +50,8 @@ void TFZentilo::CrearTemporizadores() {
 void TFZentilo::PararTemporizadores() {
     for (TvdrThreadTimer* t : {&AvisoCitas, &TimerClima, &TimerReloj, &TimerTray})
         t->SetEnabled(false);
+    tareaClima_.Cancelar();
+    tareaReloj_.Cancelar();
     if (TimerActualiza)
         TimerActualiza->stop();
 }
@@ -102,20 +105,45 @@ void TFZentilo::TimerActualizaTimer() {
 
 void TFZentilo::TimerClimaTimer() {
     const TXClima& clima = ConfigUsuario.TXClima;
-    if (ModoPortable || !clima.Activo || !Conectado())
+    if (ModoPortable || !clima.Activo || !Conectado() || tareaClima_.Ocupada())
         return;
     TimerClima.SetEnabled(false);
-    try {
-        TWeather lectura;
-        lectura.PlantillaURL = PlantillaMetar;
-        if (!lectura.ObtenerDesdeWeb(clima.METAR.trimmed())) {
-            // No reading yet: the next try keeps the timer's pace.
-            Registrar(QStringLiteral("Actualizando datos climatológicos en TimerClima."),
-                      QStringLiteral("Sin datos de la estación ") + clima.METAR.trimmed());
-            TimerClima.SetEnabled(true);
-            return;
+    const QString estacion = clima.METAR.trimmed();
+    const QString plantilla = PlantillaMetar;
+    tareaClima_.Lanzar<std::shared_ptr<TWeather>>(
+        this,
+        [estacion, plantilla](TParadaTarea& parada) {
+            auto lectura = std::make_shared<TWeather>();
+            lectura->PlantillaURL = plantilla;
+            if (!lectura->ObtenerDesdeWeb(estacion, &parada.Cancelar, &parada.Corte))
+                lectura.reset();
+            return lectura;
+        },
+        [this, estacion](std::shared_ptr<TWeather> lectura) { ClimaLeido(lectura, estacion); });
+}
+
+void TFZentilo::ClimaLeido(const std::shared_ptr<TWeather>& lectura, const QString& estacion) {
+    if (Terminando)
+        return;
+    const QString contexto = QStringLiteral("Actualizando datos climatológicos en TimerClima.");
+    if (!lectura) {
+        // The first failure is logged, not every try; the tries space out.
+        if (fallosClima_++ == 0) {
+            errno = 0; // no system error behind this one
+            Registrar(contexto, QStringLiteral("Sin datos de la estación ") + estacion);
         }
-        GuardarLecturaClima(lectura, ConfigUsuario.TXClima);
+        TimerClima.SetInterval(std::min<qint64>(
+            kIntervaloClimaLeido, qint64(kIntervaloClima) << std::min(fallosClima_ - 1, 16)));
+        TimerClima.SetEnabled(true);
+        return;
+    }
+    if (fallosClima_ > 0 && LogErrores)
+        LogErrores->X(QStringLiteral("Datos climatológicos de la estación ") + estacion +
+                      QStringLiteral(" de nuevo disponibles tras ") +
+                      QString::number(fallosClima_) + QStringLiteral(" intentos fallidos."));
+    fallosClima_ = 0;
+    try {
+        GuardarLecturaClima(*lectura, ConfigUsuario.TXClima);
         GrabarClima();
         if (IniConfiguracion)
             IniConfiguracion->FlushFile();
@@ -130,7 +158,7 @@ void TFZentilo::TimerClimaTimer() {
         TimerClima.SetEnabled(true);
         MostrarClima();
     } catch (const std::exception& e) {
-        Registrar(e, QStringLiteral("Actualizando datos climatológicos en TimerClima."));
+        Registrar(e, contexto);
     }
 }
 
@@ -147,21 +175,38 @@ void TFZentilo::TimerRelojTimer() {
         const QString host = reloj.Servidor.trimmed();
         const QDate hoy = QDate::currentDate();
         if (!auto_ || ModoPortable || host.isEmpty() ||
-            reloj.SincroFecha == TextoSincroFecha(hoy) || !Conectado())
+            reloj.SincroFecha == TextoSincroFecha(hoy) || !Conectado() || tareaReloj_.Ocupada())
             return;
-        try {
-            SincronizarReloj(host, static_cast<uint16_t>(reloj.Puerto), false);
-        } catch (const std::exception& e) {
-            TimerReloj.SetEnabled(true);
-            Registrar(QStringLiteral("Error sincronizando con: ") + host,
-                      QString::fromUtf8(e.what()));
-            return;
-        }
-        reloj.SincroFecha = TextoSincroFecha(hoy);
-        ui->PReloj->MostrarSincronizado(hoy);
+        const auto puerto = static_cast<uint16_t>(reloj.Puerto);
+        const QDate ultima = FechaSincro(reloj.SincroFecha);
+        tareaReloj_.Lanzar<QString>(
+            this,
+            [host, puerto, ultima](TParadaTarea& parada) {
+                try {
+                    SincronizarReloj(host, puerto, false, &parada.Corte, ultima);
+                    return QString();
+                } catch (const std::exception& e) {
+                    return QString::fromUtf8(e.what());
+                }
+            },
+            [this, host](QString error) { RelojSincronizado(host, error); });
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Sincronizando el relój del sitema en TimerReloj."));
     }
+}
+
+void TFZentilo::RelojSincronizado(const QString& host, const QString& error) {
+    if (Terminando)
+        return;
+    if (!error.isEmpty()) {
+        TimerReloj.SetEnabled(true);
+        errno = 0;
+        Registrar(QStringLiteral("Error sincronizando con: ") + host, error);
+        return;
+    }
+    const QDate hoy = QDate::currentDate();
+    ConfigUsuario.TXReloj.SincroFecha = TextoSincroFecha(hoy);
+    ui->PReloj->MostrarSincronizado(hoy);
 }
 
 void TFZentilo::TimerTrayTimer() {

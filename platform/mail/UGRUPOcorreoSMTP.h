@@ -13,8 +13,12 @@ public:
     TServidorCorreo POP;
     // Aborts the dialogue when it returns false (a Cancel button).
     TProgresoCorreo Progreso;
-    // Why the last operation failed (never holds a password).
+    // Why the last operation failed (never holds a password), and libcurl's own text for
+    // the log.
     QString UltimoError;
+    QString UltimoDetalle;
+    // Cuts the dialogue at once when cancelled (a Cancel button); may be null.
+    TCorteRed* Corte = nullptr;
 
     // Sends Mensa through SMTP; an empty sender becomes "....". False on any error.
     bool EnviarMensaje();

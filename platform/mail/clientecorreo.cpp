@@ -2,7 +2,13 @@
 
 #include <mutex>
 
+#include "vdrcorte.h"
 #include "vdrcurl.h"
+
+std::atomic<bool>& ClaveSinTLSEnLocal() {
+    static std::atomic<bool> permitido{true};
+    return permitido;
+}
 
 namespace {
 
@@ -30,9 +36,17 @@ int Progreso(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (*p && !(*p)()) ? 1 : 0;
 }
 
+bool EnEsteOrdenador(const QString& host) {
+    const QString h = host.trimmed().toLower();
+    return h == QLatin1String("127.0.0.1") || h == QLatin1String("localhost") ||
+           h == QLatin1String("::1") || h == QLatin1String("[::1]");
+}
+
 // A handle for scheme://host:port with the limits, the certificate checks and the login.
+// conClave: the dialogue sends a user and password, which never go out in clear.
 vdrcurl::Curl Nuevo(const TServidorCorreo& s, const char* claro, const char* cifrado,
-                    int puertoCifrado, const TProgresoCorreo& progreso, char* errbuf) {
+                    int puertoCifrado, bool conClave, const TProgresoCorreo& progreso,
+                    TCorteRed* corte, char* errbuf) {
     static std::once_flag iniciado;
     std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     vdrcurl::Curl h(curl_easy_init());
@@ -44,8 +58,11 @@ vdrcurl::Curl Nuevo(const TServidorCorreo& s, const char* claro, const char* cif
                            ":" + QByteArray::number(s.Puerto) + "/";
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, tls ? cifrado : claro);
-    if (!tls)
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!tls) {
+        const bool claroPermitido = ClaveSinTLSEnLocal() && EnEsteOrdenador(s.Host);
+        curl_easy_setopt(c, CURLOPT_USE_SSL,
+                         long(conClave && !claroPermitido ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    }
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -55,6 +72,7 @@ vdrcurl::Curl Nuevo(const TServidorCorreo& s, const char* claro, const char* cif
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progreso);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progreso);
+    vdrcurl::Vincular(c, corte);
     return h;
 }
 
@@ -71,22 +89,25 @@ bool Fallo(QString* error, const QString& e) {
     return false;
 }
 
-// The reason libcurl gives; its buffer holds the server's answer, never what we sent.
-QString Motivo(CURLcode r, const char* errbuf) {
-    if (r == CURLE_ABORTED_BY_CALLBACK)
+// The reason in Spanish; libcurl's own text (its buffer holds the server's answer, never what
+// we sent) goes to *detalle for the log.
+QString Motivo(CURLcode r, const char* errbuf, QString* detalle, const TCorteRed* corte) {
+    if (detalle)
+        *detalle = QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(r));
+    if (r == CURLE_ABORTED_BY_CALLBACK || (corte && corte->Cancelado()))
         return QStringLiteral("Envío cancelado.");
-    if (r == CURLE_LOGIN_DENIED)
-        return QStringLiteral("El servidor no acepta el usuario o la contraseña.");
-    return QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(r));
+    return vdrcurl::TextoError(r);
 }
 
 } // namespace
 
 struct TSesionSMTP::TEstado {
-    TEstado(const TServidorCorreo& s, TProgresoCorreo p) : servidor(s), progreso(std::move(p)) {}
+    TEstado(const TServidorCorreo& s, TProgresoCorreo p, TCorteRed* c)
+        : servidor(s), progreso(std::move(p)), corte(c) {}
 
     TServidorCorreo servidor;
     TProgresoCorreo progreso;
+    TCorteRed* corte;
     char errbuf[CURL_ERROR_SIZE] = {};
     vdrcurl::Curl h;
     QByteArray usuario, clave;
@@ -95,7 +116,7 @@ struct TSesionSMTP::TEstado {
     // The handle keeps its connection between transfers; it is made on first use.
     CURL* Manejador() {
         if (!h) {
-            h = Nuevo(servidor, "smtp", "smtps", 465, progreso, errbuf);
+            h = Nuevo(servidor, "smtp", "smtps", 465, servidor.Autenticar, progreso, corte, errbuf);
             if (h && servidor.Autenticar)
                 Login(h.get(), servidor, usuario, clave);
         }
@@ -103,8 +124,9 @@ struct TSesionSMTP::TEstado {
     }
 };
 
-TSesionSMTP::TSesionSMTP(const TServidorCorreo& servidor, TProgresoCorreo progreso)
-    : e_(std::make_unique<TEstado>(servidor, std::move(progreso))) {}
+TSesionSMTP::TSesionSMTP(const TServidorCorreo& servidor, TProgresoCorreo progreso,
+                         TCorteRed* corte)
+    : e_(std::make_unique<TEstado>(servidor, std::move(progreso), corte)) {}
 
 TSesionSMTP::~TSesionSMTP() {
     Desconectar();
@@ -130,7 +152,7 @@ bool TSesionSMTP::Conectar(QString* error) {
     const CURLcode r = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
     if (r != CURLE_OK) {
-        const QString motivo = Motivo(r, e_->errbuf);
+        const QString motivo = Motivo(r, e_->errbuf, &detalle_, e_->corte);
         Desconectar();
         return Fallo(error, motivo);
     }
@@ -167,21 +189,25 @@ bool TSesionSMTP::Enviar(const TMensajeMIME& m, QString* error) {
     // libcurl closes the connection after a failed dialogue.
     conectado_ = r == CURLE_OK;
     if (r != CURLE_OK)
-        return Fallo(error, Motivo(r, e_->errbuf));
+        return Fallo(error, Motivo(r, e_->errbuf, &detalle_, e_->corte));
     return true;
 }
 
 bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString* error,
-                const TProgresoCorreo& progreso) {
-    TSesionSMTP sesion(servidor, progreso);
-    return sesion.Enviar(m, error);
+                const TProgresoCorreo& progreso, QString* detalle, TCorteRed* corte) {
+    TSesionSMTP sesion(servidor, progreso, corte);
+    const bool ok = sesion.Enviar(m, error);
+    if (detalle)
+        *detalle = sesion.Detalle();
+    return ok;
 }
 
-int ContarPOP3(const TServidorCorreo& servidor, QString* error, const TProgresoCorreo& progreso) {
+int ContarPOP3(const TServidorCorreo& servidor, QString* error, const TProgresoCorreo& progreso,
+               QString* detalle, TCorteRed* corte) {
     if (servidor.Host.trimmed().isEmpty())
         return Fallo(error, QStringLiteral("No hay servidor POP3.")), -1;
     char errbuf[CURL_ERROR_SIZE] = {};
-    vdrcurl::Curl h = Nuevo(servidor, "pop3", "pop3s", 995, progreso, errbuf);
+    vdrcurl::Curl h = Nuevo(servidor, "pop3", "pop3s", 995, true, progreso, corte, errbuf);
     if (!h)
         return Fallo(error, QStringLiteral("No se pudo preparar la conexión.")), -1;
     CURL* c = h.get();
@@ -192,7 +218,7 @@ int ContarPOP3(const TServidorCorreo& servidor, QString* error, const TProgresoC
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &lista);
     const CURLcode r = curl_easy_perform(c);
     if (r != CURLE_OK)
-        return Fallo(error, Motivo(r, errbuf)), -1;
+        return Fallo(error, Motivo(r, errbuf, detalle, corte)), -1;
     int n = 0;
     for (const QByteArray& linea : lista.split('\n'))
         n += linea.trimmed().isEmpty() ? 0 : 1;

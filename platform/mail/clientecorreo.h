@@ -1,13 +1,21 @@
 // The SMTP sender and the POP3 login check, over libcurl. Port 465 (SMTP) and 995 (POP3) speak
-// TLS from the start; other ports move to TLS when the server offers STARTTLS. Certificates
-// are always checked. Passwords are never written to a log or an error text.
+// TLS from the start; other ports move to TLS when the server offers STARTTLS, and a dialogue
+// that sends a user and password refuses to go on without it. Certificates are always
+// checked. Passwords are never written to a log or an error text.
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 #include "mensajemime.h"
+
+class TCorteRed;
+
+// Whether a server on this computer (127.0.0.1, ::1, localhost) may take a password without
+// TLS, as a local relay does. On unless changed; nothing else ever gets one in clear.
+std::atomic<bool>& ClaveSinTLSEnLocal();
 
 struct TServidorCorreo {
     QString Host;
@@ -23,15 +31,18 @@ struct TServidorCorreo {
 using TProgresoCorreo = std::function<bool()>;
 
 // Sends the message to every address of m.Para. False with a Spanish reason in *error when
-// the message cannot be built or the server does not take it.
+// the message cannot be built or the server does not take it; *detalle then gets libcurl's
+// own text, for the log. corte, when given, can cut the dialogue at once.
 bool EnviarSMTP(const TServidorCorreo& servidor, const TMensajeMIME& m, QString* error = nullptr,
-                const TProgresoCorreo& progreso = {});
+                const TProgresoCorreo& progreso = {}, QString* detalle = nullptr,
+                TCorteRed* corte = nullptr);
 
 // One SMTP connection that carries many messages: a mailing logs in once and sends each
 // message on the same connection. A send that fails closes it; the next one connects again.
 class TSesionSMTP {
 public:
-    explicit TSesionSMTP(const TServidorCorreo& servidor, TProgresoCorreo progreso = {});
+    explicit TSesionSMTP(const TServidorCorreo& servidor, TProgresoCorreo progreso = {},
+                         TCorteRed* corte = nullptr);
     ~TSesionSMTP();
     TSesionSMTP(const TSesionSMTP&) = delete;
     TSesionSMTP& operator=(const TSesionSMTP&) = delete;
@@ -44,14 +55,18 @@ public:
     bool Enviar(const TMensajeMIME& m, QString* error = nullptr);
     // Says goodbye to the server (QUIT); nothing when there is no connection.
     void Desconectar();
+    // libcurl's own text for the last failure, for the log.
+    const QString& Detalle() const { return detalle_; }
 
 private:
     struct TEstado;
     std::unique_ptr<TEstado> e_;
     bool conectado_ = false;
+    QString detalle_;
 };
 
 // Logs in (always with the user and password) and returns the number of waiting messages;
 // -1 with the reason in *error on any failure.
 int ContarPOP3(const TServidorCorreo& servidor, QString* error = nullptr,
-               const TProgresoCorreo& progreso = {});
+               const TProgresoCorreo& progreso = {}, QString* detalle = nullptr,
+               TCorteRed* corte = nullptr);

@@ -6,6 +6,8 @@
 #include <curl/curl.h>
 #include <memory>
 
+class TCorteRed;
+
 namespace vdrcurl {
 
 // libcurl is loaded on the first use of the network, not at start-up: it brings a dozen
@@ -52,8 +54,16 @@ using Curl = std::unique_ptr<CURL, BorrarCurl>;
 using Cabeceras = std::unique_ptr<curl_slist, BorrarLista>;
 
 // A handle for URL limited to http and https (also after redirects, which are followed), with
-// certificate checks on and the platform's usual time limits. Null when libcurl fails.
-Curl Nuevo(const QString& URL);
+// certificate checks on, a connect limit of 30 s and the whole exchange limited to
+// segundosTotal. Null when libcurl fails.
+Curl Nuevo(const QString& URL, long segundosTotal = 60);
+
+// The exchanges of h open their sockets through corte, which can cut them at once.
+void Vincular(CURL* h, TCorteRed* corte);
+
+// What the user reads for a failure: libcurl's own texts are English and technical, so they
+// go to the log only.
+QString TextoError(CURLcode r);
 
 // Adds a header line; the list grows in place.
 void Anadir(Cabeceras& lista, const QByteArray& linea);

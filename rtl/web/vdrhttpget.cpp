@@ -80,7 +80,9 @@ void THTTPGetThread::Execute() {
         if (Terminated())
             return;
         const TPeticionHTTP& p = peticion_;
-        vdrcurl::Curl h = vdrcurl::Nuevo(p.URL);
+        // An update of some megabytes on a slow line, and no more.
+        constexpr long kSegundosDescarga = 1800;
+        vdrcurl::Curl h = vdrcurl::Nuevo(p.URL, kSegundosDescarga);
         if (!h)
             return;
         CURL* c = h.get();

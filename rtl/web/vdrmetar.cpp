@@ -105,6 +105,11 @@ bool SoloDigitos(const QString& t) {
            std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// Beyond the coldest and the hottest air ever measured a group is a mistake, not a reading.
+bool TemperaturaPosible(int grados) {
+    return grados >= -90 && grados <= 60;
+}
+
 QString TextoGrados(int valor) {
     return QString::number(valor) + QLatin1Char(' ') + kGrados + QLatin1Char('C');
 }
@@ -117,18 +122,20 @@ int RedondeoMETAR(long double valor) {
 }
 
 void TWeather::LimpiarTextos() {
+    Leida = false;
     for (QString* t : {&CadenaMETAR, &METARFechaText, &VientoText, &VisibilidadText, &EstadoCielo,
                        &EstadoTiempo, &TemperaturaText, &PuntoDeRocioText, &PresionText,
                        &SensacionTermicaText, &HumedadRelativaText, &UbicacionEstacion})
         t->clear();
 }
 
-bool TWeather::ObtenerDesdeWeb(const QString& Station) {
+bool TWeather::ObtenerDesdeWeb(const QString& Station, const std::atomic<bool>* cancelar,
+                               TCorteRed* corte) {
     QString url = PlantillaURL;
     // The code is one path segment of the address, whatever it holds.
     url.replace(QStringLiteral("[CODIGO]"), QString::fromLatin1(QUrl::toPercentEncoding(Station)),
                 Qt::CaseInsensitive);
-    const QString texto = Station.isEmpty() ? QString() : LeerHtmlWeb(url);
+    const QString texto = Station.isEmpty() ? QString() : LeerHtmlWeb(url, cancelar, corte);
     LimpiarTextos();
     if (texto.isEmpty())
         return false;
@@ -156,13 +163,19 @@ bool TWeather::ObtenerDesdeCadena(const QString& Report) {
 
 bool TWeather::ObtenerDesdeCadena(const QString& Report, const QDate& hoyUTC) {
     CadenaMETAR = Report;
+    Leida = false;
     static const QRegularExpression blancos(QStringLiteral("\\s+"));
     const QStringList g = Report.split(blancos, Qt::SkipEmptyParts);
-    if (!g.isEmpty())
-        LeerHora(g[0], hoyUTC);
+    const bool hora = !g.isEmpty() && LeerHora(g[0], hoyUTC);
     if (g.size() < 3)
         return false;
     qsizetype i = g[1] == QLatin1String("AUTO") ? 2 : 1;
+    // A text without the time and wind groups of a report is no report: nothing is made up
+    // from it (a clear sky, a temperature).
+    static const QRegularExpression viento(
+        QStringLiteral("^(\\d{3}|VRB|///)(P?\\d{2,3}|//)(GP?\\d{2,3})?(KT|MPS|KMH)$"));
+    if (!hora || !viento.match(g[i]).hasMatch())
+        return false;
     LeerViento(g[i++]);
     // The range of a varying wind direction ("240V300") comes before the visibility.
     static const QRegularExpression rango(QStringLiteral("^\\d{3}V\\d{3}$"));
@@ -171,17 +184,18 @@ bool TWeather::ObtenerDesdeCadena(const QString& Report, const QDate& hoyUTC) {
     LeerVisibilidad(i < g.size() ? g[i] : QString());
     LeerResto(g.mid(i + 1));
     CalcularDerivados();
+    Leida = true;
     return true;
 }
 
-void TWeather::LeerHora(const QString& grupo, const QDate& hoyUTC) {
+bool TWeather::LeerHora(const QString& grupo, const QDate& hoyUTC) {
     if (grupo.size() < 6 || !SoloDigitos(grupo.left(6)) || !hoyUTC.isValid())
-        return;
+        return false;
     const int dia = grupo.mid(0, 2).toInt();
     const int hora = grupo.mid(2, 2).toInt();
     const int minuto = grupo.mid(4, 2).toInt();
     if (hora > 23 || minuto > 59)
-        return;
+        return false;
     int anyo = hoyUTC.year();
     int mes = hoyUTC.month();
     // A day still to come this month is last month's.
@@ -191,7 +205,7 @@ void TWeather::LeerHora(const QString& grupo, const QDate& hoyUTC) {
     }
     TDateTime fecha = 0;
     if (!TryEncodeDate(anyo, mes, dia, fecha))
-        return;
+        return false;
     fecha += EncodeTime(hora, minuto, 0);
     METARDia = static_cast<quint16>(dia);
     METARHora = static_cast<quint16>(hora);
@@ -199,6 +213,7 @@ void TWeather::LeerHora(const QString& grupo, const QDate& hoyUTC) {
     METARFechaDatos = fecha;
     METARFechaText =
         FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), fecha) + QStringLiteral(" UTC");
+    return true;
 }
 
 void TWeather::LeerViento(const QString& grupo) {
@@ -254,7 +269,9 @@ void TWeather::LeerResto(const QStringList& grupos) {
             tiempo << g;
             leve = leve || intensidad == u'-';
             fuerte = fuerte || intensidad == u'+';
-        } else if (const auto t = temperatura.match(g); t.hasMatch() && !hayTemperatura) {
+        } else if (const auto t = temperatura.match(g);
+                   t.hasMatch() && !hayTemperatura &&
+                   TemperaturaPosible(t.captured(2).toInt() * (t.captured(1).isEmpty() ? 1 : -1))) {
             hayTemperatura = true;
             Temperatura = t.captured(2).toInt() * (t.captured(1).isEmpty() ? 1 : -1);
             PuntoDeRocio = t.captured(4).isEmpty()

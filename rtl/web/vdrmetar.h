@@ -5,6 +5,9 @@
 
 #include <QDate>
 #include <QString>
+#include <atomic>
+
+class TCorteRed;
 
 // Where the reports lie; "[CODIGO]" stands for the station's four-letter code.
 inline const QString kPlantillaURLMetar =
@@ -59,22 +62,28 @@ public:
     QString HumedadRelativaText;
     QString UbicacionEstacion;
     int Grafico = 0;
+    // Whether the last report parsed was one: false after a failed read, whatever the other
+    // fields hold.
+    bool Leida = false;
 
     // The address the station's report is read from.
     QString PlantillaURL = kPlantillaURLMetar;
 
     // Reads the station's file and parses its report. False when the file could not be read or
     // holds no report of the station; the numbers then keep their values and the texts are empty.
-    bool ObtenerDesdeWeb(const QString& Station);
+    // cancelar and corte stop the read from another thread (see LeerHtmlWeb).
+    bool ObtenerDesdeWeb(const QString& Station, const std::atomic<bool>* cancelar = nullptr,
+                         TCorteRed* corte = nullptr);
     // Parses a report that follows the station code. False for fewer than three groups (what
-    // could be read is kept). The observation's month is today's (UTC), or the previous one when
+    // could be read is kept), and for a text whose time or wind group is not one (nothing
+    // after the time is read). The observation's month is today's (UTC), or the previous one when
     // the report's day is later than today's.
     bool ObtenerDesdeCadena(const QString& Report);
     bool ObtenerDesdeCadena(const QString& Report, const QDate& hoyUTC);
 
 private:
     void LimpiarTextos();
-    void LeerHora(const QString& grupo, const QDate& hoyUTC);
+    bool LeerHora(const QString& grupo, const QDate& hoyUTC);
     void LeerViento(const QString& grupo);
     void LeerVisibilidad(const QString& grupo);
     void LeerResto(const QStringList& grupos);

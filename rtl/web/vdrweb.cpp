@@ -73,7 +73,7 @@ const TApiCurl& Api() {
     return api;
 }
 
-Curl Nuevo(const QString& URL) {
+Curl Nuevo(const QString& URL, long segundosTotal) {
     static std::once_flag iniciado;
     std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     Curl h(curl_easy_init());
@@ -96,6 +96,7 @@ Curl Nuevo(const QString& URL) {
     // A transfer that stalls for a minute is given up.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, segundosTotal);
     return h;
 }
 
@@ -104,6 +105,59 @@ void Anadir(Cabeceras& lista, const QByteArray& linea) {
     if (nueva) {
         (void)lista.release();
         lista.reset(nueva);
+    }
+}
+
+QString TextoError(CURLcode r) {
+    switch (r) {
+    case CURLE_OK:
+        return {};
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("Operación cancelada.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("No se encuentra el servidor: compruebe su nombre.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("No se puede conectar con el servidor: compruebe el servidor y "
+                              "el puerto.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("El servidor no ha respondido a tiempo.");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("El servidor no acepta el usuario o la contraseña.");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("El servidor no ofrece conexión cifrada (TLS): la contraseña no "
+                              "se envía sin cifrar. Use el puerto cifrado del servidor (465 "
+                              "para SMTP, 995 para POP3) o uno que admita STARTTLS.");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return QStringLiteral("No se ha podido establecer una conexión cifrada segura con el "
+                              "servidor (certificado no válido o cifrado rechazado).");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("Se ha perdido la conexión con el servidor.");
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_SEND_FAIL_REWIND:
+        return QStringLiteral("El servidor no ha aceptado el mensaje.");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("El servidor ha denegado el acceso.");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("El servidor ha dado una respuesta no válida.");
+    case CURLE_HTTP_RETURNED_ERROR:
+        return QStringLiteral("El servidor ha respondido con un error.");
+    case CURLE_FAILED_INIT:
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("No se ha podido preparar la conexión.");
+    default:
+        return QStringLiteral("Error de comunicación con el servidor (código %1).")
+            .arg(static_cast<int>(r));
     }
 }
 
@@ -195,7 +249,7 @@ int SeguirLectura(void* cancelar, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 }
 } // namespace
 
-QByteArray LeerDatosWeb(const QString& URL, const std::atomic<bool>* cancelar) {
+QByteArray LeerDatosWeb(const QString& URL, const std::atomic<bool>* cancelar, TCorteRed* corte) {
     vdrcurl::Curl h = vdrcurl::Nuevo(URL);
     if (!h)
         return {};
@@ -210,6 +264,7 @@ QByteArray LeerDatosWeb(const QString& URL, const std::atomic<bool>* cancelar) {
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cab.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribirLectura);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &l);
+    vdrcurl::Vincular(c, corte);
     if (cancelar) {
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, SeguirLectura);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelar));
@@ -222,8 +277,8 @@ QByteArray LeerDatosWeb(const QString& URL, const std::atomic<bool>* cancelar) {
     return l.datos;
 }
 
-QString LeerHtmlWeb(const QString& URL, const std::atomic<bool>* cancelar) {
-    return TextoDeBytesWeb(LeerDatosWeb(URL, cancelar));
+QString LeerHtmlWeb(const QString& URL, const std::atomic<bool>* cancelar, TCorteRed* corte) {
+    return TextoDeBytesWeb(LeerDatosWeb(URL, cancelar, corte));
 }
 
 QString TextoDeBytesWeb(const QByteArray& bytes) {

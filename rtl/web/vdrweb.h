@@ -7,6 +7,8 @@
 #include <QString>
 #include <atomic>
 
+class TCorteRed;
+
 // One address of a network interface, as the system lists it.
 struct TDireccionRed {
     QString Interfaz;
@@ -28,10 +30,13 @@ constexpr qsizetype kMaximoLecturaWeb = 40001;
 
 // The first kMaximoLecturaWeb bytes of a web page or file (http or https only), read until that
 // limit or the end of the data. Empty on any failure, also for an answer of status 400 or more.
-// A read whose cancelar turns true gives up within about a second (empty).
-QByteArray LeerDatosWeb(const QString& URL, const std::atomic<bool>* cancelar = nullptr);
+// The whole read takes a minute at most. A read whose cancelar turns true gives up within
+// about a second (empty); one whose corte is cancelled, at once.
+QByteArray LeerDatosWeb(const QString& URL, const std::atomic<bool>* cancelar = nullptr,
+                        TCorteRed* corte = nullptr);
 // The same bytes as text: UTF-8 when valid, cp1252 otherwise.
-QString LeerHtmlWeb(const QString& URL, const std::atomic<bool>* cancelar = nullptr);
+QString LeerHtmlWeb(const QString& URL, const std::atomic<bool>* cancelar = nullptr,
+                    TCorteRed* corte = nullptr);
 
 // UTF-8 when the bytes are valid UTF-8 (a sequence cut at the end is dropped), cp1252 otherwise.
 QString TextoDeBytesWeb(const QByteArray& bytes);

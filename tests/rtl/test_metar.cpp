@@ -136,12 +136,17 @@ TEST(Metar, FechaDelInformeEnElMesQueLeCorresponde) {
     };
     for (const auto& c : casos) {
         TWeather w;
-        EXPECT_TRUE(w.ObtenerDesdeCadena(
-            QStringLiteral("%1 27015KT 9999 FEW020 18/12 Q1013").arg(QLatin1String(c.hora)),
-            c.hoy));
+        // A report without its time is no report at all.
+        EXPECT_EQ(
+            w.ObtenerDesdeCadena(
+                QStringLiteral("%1 27015KT 9999 FEW020 18/12 Q1013").arg(QLatin1String(c.hora)),
+                c.hoy),
+            *c.texto != 0)
+            << c.hora;
         EXPECT_EQ(w.METARFechaText, QString::fromUtf8(c.texto)) << c.hora;
         if (*c.texto == 0) {
             EXPECT_EQ(w.METARFechaDatos, 0) << c.hora;
+            EXPECT_TRUE(w.EstadoCielo.isEmpty()) << c.hora;
         }
     }
 }
@@ -164,6 +169,28 @@ TEST(Metar, InformeIncompletoConservaLoLeido) {
     EXPECT_EQ(w.Presion, 1000);
     EXPECT_TRUE(w.TemperaturaText.isEmpty());
     EXPECT_EQ(w.EstadoCielo, QStringLiteral("Despejado."));
+}
+
+// Text that is no report (a web page, a cut line, noise) reads as nothing: no clear sky, no
+// temperature made up from it. A temperature group beyond any air ever measured is no reading.
+TEST(Metar, UnTextoQueNoEsUnInformeNoDaLectura) {
+    const char* basura[] = {
+        "<html><body>Error 500</body></html> 99/99",
+        "XXXXXX YYYYY ZZZZ M99/M99",
+        "121030Z basura 9999 FEW020 18/12 Q1013",
+        "ABCDEFZ 27015KT 9999 M99/M99",
+    };
+    for (const char* t : basura) {
+        TWeather w;
+        EXPECT_FALSE(w.ObtenerDesdeCadena(QString::fromLatin1(t), kHoy)) << t;
+        EXPECT_FALSE(w.Leida) << t;
+        EXPECT_TRUE(w.EstadoCielo.isEmpty()) << t;
+        EXPECT_TRUE(w.TemperaturaText.isEmpty()) << t;
+    }
+    TWeather w;
+    EXPECT_TRUE(w.ObtenerDesdeCadena(QStringLiteral("121030Z 27015KT 9999 M99/M99 Q1013"), kHoy));
+    EXPECT_TRUE(w.TemperaturaText.isEmpty());
+    EXPECT_TRUE(w.Leida);
 }
 
 TEST(Metar, RedondeoAlParMasCercano) {

@@ -2,6 +2,8 @@
 // arrived and answers through a handler, one connection at a time, on its own thread.
 #pragma once
 
+#include "servidor_guion.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -45,17 +47,7 @@ public:
     using TManejador = std::function<TRespuesta(const TPeticionRecibida&)>;
 
     explicit TServidorHTTP(TManejador manejador) : manejador_(std::move(manejador)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int si = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 8);
-        socklen_t largo = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &largo);
-        puerto_ = ntohs(a.sin_port);
+        fd_ = EscucharEnLocal(&puerto_);
         hilo_ = std::thread([this] { Bucle(); });
     }
     ~TServidorHTTP() {

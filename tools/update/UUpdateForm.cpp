@@ -140,19 +140,47 @@ void TUpdateForm::showEvent(QShowEvent* e) {
 }
 
 void TUpdateForm::FormShow() {
-    if (!ModoDescarga())
+    if (!ModoDescarga() || lectura_.Ocupada())
         return;
     ui->EtiNombreAplicacion->setText(Producto_);
     ui->EtiDescripcion->setText(ui->EtiDescripcion->text() + QStringLiteral("de ") + Producto_);
-    // A list that cannot be read, that is short or that names no known kind offers nothing:
-    // the page keeps its design-time captions.
-    HayLista_ = LeerListaActualizacion(LeerHtmlWeb(DireccionLista_), Lista_);
-    if (HayLista_) {
-        ui->EtiTitulo->setText(Lista_.Titulo);
-        ui->EtiTamano->setText(Lista_.Tamano + QStringLiteral(" KBytes."));
-        CargarTextoORtf(LeerDatosWeb(Lista_.Descripcion), ui->RichEdit->document());
-    }
-    Mostrar(ui->PagDescripcion);
+    // The list and its description are read on a worker: the window paints and answers
+    // meanwhile, and closing it cuts the read.
+    struct TLeido {
+        bool Hay = false;
+        TListaActualizacion Lista;
+        QByteArray Descripcion;
+    };
+    const QString direccion = DireccionLista_;
+    lectura_.Lanzar<std::shared_ptr<TLeido>>(
+        this,
+        [direccion](TParadaTarea& parada) {
+            auto r = std::make_shared<TLeido>();
+            r->Hay = LeerListaActualizacion(LeerHtmlWeb(direccion, &parada.Cancelar, &parada.Corte),
+                                            r->Lista);
+            if (r->Hay)
+                r->Descripcion =
+                    LeerDatosWeb(r->Lista.Descripcion, &parada.Cancelar, &parada.Corte);
+            return r;
+        },
+        [this](std::shared_ptr<TLeido> r) {
+            // A list that cannot be read, that is short or that names no known kind offers
+            // nothing: the page keeps its design-time captions.
+            HayLista_ = r->Hay;
+            Lista_ = r->Lista;
+            if (HayLista_) {
+                ui->EtiTitulo->setText(Lista_.Titulo);
+                ui->EtiTamano->setText(Lista_.Tamano + QStringLiteral(" KBytes."));
+                CargarTextoORtf(r->Descripcion, ui->RichEdit->document());
+            }
+            Mostrar(ui->PagDescripcion);
+        });
+}
+
+void TUpdateForm::closeEvent(QCloseEvent* e) {
+    lectura_.Cancelar();
+    Actualiza_->Abort();
+    QWidget::closeEvent(e);
 }
 
 void TUpdateForm::Mostrar(QWidget* pagina) {

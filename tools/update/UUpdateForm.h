@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vdrlistaactualizacion.h"
+#include "vdrtarea.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,7 +38,8 @@ public:
     void bsSkinDirTreeView1Change(const QString& carpeta);
     void bsSkinFileListView1Click(const QString& fichero);
 
-    // Download mode: reads the list and its description and shows the description page.
+    // Download mode: reads the list and its description on a worker, then shows the
+    // description page.
     void FormShow();
 
     std::unique_ptr<Ui::TUpdateForm> ui;
@@ -49,6 +51,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Cuts the reading of the list and the download.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void FormCreate();
@@ -73,6 +77,8 @@ private:
     QFileSystemModel* Carpetas1_ = nullptr;
     QFileSystemModel* Carpetas2_ = nullptr;
     QFileSystemModel* Ficheros_ = nullptr;
+    // Last: it goes first, cutting a read that still runs.
+    TTareaRed lectura_;
 };
 
 // "Operación abortada.": a download that failed.

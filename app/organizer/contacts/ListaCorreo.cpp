@@ -73,7 +73,7 @@ void TEnvioGrupo::Ejecutar(const std::function<void(const TPasoEnvio&)>& alPaso)
     enviados_ = erroneos_ = 0;
     tiempo_.clear();
     const TProgresoCorreo seguir = [this] { return !cortar_; };
-    TSesionSMTP smtp(ajustes_.SMTP, seguir);
+    TSesionSMTP smtp(ajustes_.SMTP, seguir, &corte_);
     TMensajeMIME m = ajustes_.Mensa;
     // "...." is no address: without a sender every message fails before the server.
     if (m.DireccionRemitente.trimmed().isEmpty())
@@ -85,7 +85,7 @@ void TEnvioGrupo::Ejecutar(const std::function<void(const TPasoEnvio&)>& alPaso)
             // Servers that relay only after a POP3 login want it again now and then.
             smtp.Desconectar();
             if (!ajustes_.POP.Host.trimmed().isEmpty())
-                ContarPOP3(ajustes_.POP, nullptr, seguir);
+                ContarPOP3(ajustes_.POP, nullptr, seguir, nullptr, &corte_);
             smtp.Conectar(&errorConexion);
             intentado = true;
         }
@@ -102,6 +102,8 @@ void TEnvioGrupo::Ejecutar(const std::function<void(const TPasoEnvio&)>& alPaso)
             paso.Ok = smtp.Conectado() && smtp.Enviar(m, &paso.Error);
             if (!paso.Ok && paso.Error.isEmpty())
                 paso.Error = errorConexion;
+            if (!paso.Ok)
+                paso.Detalle = smtp.Detalle();
         }
         ++(paso.Ok ? enviados_ : erroneos_);
         paso.Tiempo = tiempo_ = TextoTiempoEnvio(reloj.elapsed() / 1000);

@@ -5,6 +5,7 @@
 #include "AlmacenAgenda.h"
 #include "Constantes.h"
 #include "clientecorreo.h"
+#include "vdrcorte.h"
 #include "vdrfecha.h"
 
 #include <QList>
@@ -45,7 +46,8 @@ TAjustesEnvio AjustesEnvio(const TXCorreo& correo, const QString& nombreRemitent
 struct TPasoEnvio {
     int Indice = 0; // of the recipient just handled
     bool Ok = false;
-    QString Error; // why it failed
+    QString Error;   // why it failed
+    QString Detalle; // libcurl's own text, for the log
     int Enviados = 0;
     int Erroneos = 0;
     int Total = 0;
@@ -69,6 +71,7 @@ public:
     void Cortar() {
         cortar_ = true;
         parar_ = true;
+        corte_.Cancelar();
     }
 
     // Read once Ejecutar has returned.
@@ -82,6 +85,7 @@ private:
     QList<TDestinatarioCorreo> destinatarios_;
     std::atomic<bool> parar_{false};
     std::atomic<bool> cortar_{false};
+    TCorteRed corte_;
     int enviados_ = 0;
     int erroneos_ = 0;
     QString tiempo_;

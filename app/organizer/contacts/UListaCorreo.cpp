@@ -6,6 +6,7 @@
 #include "prompter.h"
 #include "skin.h"
 #include "vdrcodif.h"
+#include "vdrlog.h"
 #include "vdrsistema.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ void TFListaCorreo::BotonEnviarClick() {
     if (!PrepararEnvio(ajustes))
         return;
     ui->ListLog->clear();
+    UltimoDetalle.clear();
     AgendaEnvio = FAgendaActiva;
     GrupoEnvio = FGrupoActivo == GrupoTodos ? QString() : FGrupoActivo;
     SujetoEnvio = ui->SujetoMensaje->text();
@@ -146,6 +148,12 @@ void TFListaCorreo::Paso(const TPasoEnvio& paso) {
         d.Nombre + QStringLiteral("  (") + d.Direccion + QLatin1Char(')'), ui->ListLog);
     linea->setData(Qt::UserRole, paso.Ok);
     linea->setToolTip(paso.Error);
+    // The server's own words go to the log, once for a run of the same failure.
+    if (!paso.Ok && !paso.Detalle.isEmpty() && paso.Detalle != UltimoDetalle) {
+        UltimoDetalle = paso.Detalle;
+        Registrar(QStringLiteral("Enviando Mailing a ") + d.Direccion,
+                  paso.Error + QStringLiteral(" (") + paso.Detalle + QLatin1Char(')'));
+    }
     ui->ListLog->setCurrentItem(linea);
     ui->ListLog->scrollToItem(linea);
 }
@@ -178,8 +186,9 @@ void TFListaCorreo::HiloCorreoTerminate() {
 void TFListaCorreo::BotonAbortarClick() {
     if (!Envio)
         return;
-    // Enviar comes back only when the worker has ended (HiloCorreoTerminate).
-    Envio->Parar();
+    // The dialogue in course is cut too: a stalled server holds nobody. Enviar comes back only
+    // when the worker has ended (HiloCorreoTerminate).
+    Envio->Cortar();
     ui->BotonAbortar->setEnabled(false);
 }
 

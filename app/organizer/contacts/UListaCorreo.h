@@ -50,6 +50,7 @@ private:
     QString AgendaEnvio;
     QString GrupoEnvio;
     QString SujetoEnvio;
+    QString UltimoDetalle; // the last failure logged in this run
     QList<TDestinatarioCorreo> Destinatarios;
     std::unique_ptr<TEnvioGrupo> Envio;
     std::thread HiloCorreo;

@@ -191,6 +191,26 @@ QStringList DireccionesParaNota(TVDBDatabase& bd) {
     return r;
 }
 
+bool NotaEnHtml(TEditorRico& nota, const QString& carpeta, QString* html, QString* error) {
+    TVDRBSFRTFConvert conversor;
+    conversor.RTF = &nota;
+    conversor.HTMLFichero = carpeta + QStringLiteral("NOTA.htm");
+    QString motivo;
+    bool ok = conversor.Convertir(&motivo);
+    if (ok) {
+        QFile f(conversor.HTMLFichero);
+        ok = f.open(QIODevice::ReadOnly);
+        if (ok)
+            *html = DecodificarTexto(f.readAll());
+        else
+            motivo = f.errorString();
+    }
+    QFile::remove(conversor.HTMLFichero);
+    if (!ok && error)
+        *error = motivo;
+    return ok;
+}
+
 bool EnviarNotaCorreo(TEditorRico& nota, const TEnvioNota& envio, const QString& carpeta,
                       QString* error) {
     if (envio.Correo.ServidorSMTP.trimmed().isEmpty()) {
@@ -198,27 +218,10 @@ bool EnviarNotaCorreo(TEditorRico& nota, const TEnvioNota& envio, const QString&
             *error = MsgSinServidorSMTP;
         return false;
     }
-    TVDRBSFRTFConvert conversor;
-    conversor.RTF = &nota;
-    conversor.HTMLFichero = carpeta + QStringLiteral("NOTA.htm");
-    QString motivo;
-    bool ok = conversor.Convertir(&motivo);
     QString cuerpo;
-    if (ok) {
-        QFile f(conversor.HTMLFichero);
-        ok = f.open(QIODevice::ReadOnly);
-        if (ok)
-            cuerpo = DecodificarTexto(f.readAll());
-        else
-            motivo = f.errorString();
-    }
-    QFile::remove(conversor.HTMLFichero);
-    if (ok)
-        ok = EnviarCorreoCuenta(envio.Correo, envio.Remitente, envio.Para, envio.Asunto, cuerpo,
-                                true, &motivo);
-    if (!ok && error)
-        *error = motivo;
-    return ok;
+    return NotaEnHtml(nota, carpeta, &cuerpo, error) &&
+           EnviarCorreoCuenta(envio.Correo, envio.Remitente, envio.Para, envio.Asunto, cuerpo, true,
+                              error);
 }
 
 QString MsgFalloEnvioNota(const QString& motivo) {

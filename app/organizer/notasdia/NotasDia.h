@@ -94,8 +94,11 @@ struct TEnvioNota {
     QString Para;
     QString Asunto;
 };
-// Converts the editor's note to HTML in carpeta + "NOTA.htm" (removed afterwards) and sends it
-// as the body of a text/html message. False with the reason in *error (Spanish).
+// The editor's note as HTML, through carpeta + "NOTA.htm" (removed afterwards). False with the
+// reason in *error (Spanish). On the window's thread: the editor is a widget.
+bool NotaEnHtml(TEditorRico& nota, const QString& carpeta, QString* html, QString* error);
+// NotaEnHtml, then the HTML sent as the body of a text/html message. False with the reason in
+// *error (Spanish).
 bool EnviarNotaCorreo(TEditorRico& nota, const TEnvioNota& envio, const QString& carpeta,
                       QString* error = nullptr);
 // What the user is told when the note could not be sent.

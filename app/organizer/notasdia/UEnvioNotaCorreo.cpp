@@ -1,6 +1,7 @@
 #include "UEnvioNotaCorreo.h"
 #include "ui_UEnvioNotaCorreo.h"
 
+#include "EnvioFelicitacion.h"
 #include "NotasDia.h"
 #include "prompter.h"
 #include "recursos.h"
@@ -54,7 +55,11 @@ TFEnvioNotaCorreo::TFEnvioNotaCorreo(TVDBDatabase& bd, TEditorRico& nota,
     connect(ui->BotonEnviar, &QPushButton::clicked, this, &TFEnvioNotaCorreo::BotonEnviarClick);
 }
 
-TFEnvioNotaCorreo::~TFEnvioNotaCorreo() = default;
+TFEnvioNotaCorreo::~TFEnvioNotaCorreo() {
+    // A dialogue cut short never hands back its end: the cursor is given back here.
+    if (envio_.Ocupada())
+        QApplication::restoreOverrideCursor();
+}
 
 void TFEnvioNotaCorreo::BotonAgendaClick() {
     if (!abridores_.Agenda) {
@@ -74,6 +79,8 @@ void TFEnvioNotaCorreo::BotonConfigurarClick() {
 }
 
 void TFEnvioNotaCorreo::BotonEnviarClick() {
+    if (envio_.Ocupada())
+        return;
     TEnvioNota envio;
     envio.Correo = ConfigUsuario.TXCorreo;
     if (envio.Correo.ServidorSMTP.trimmed().isEmpty()) {
@@ -87,16 +94,37 @@ void TFEnvioNotaCorreo::BotonEnviarClick() {
         Prompter().Avisar(QStringLiteral("Indique la dirección de correo del destinatario."), this);
         return;
     }
-    QString error;
-    bool ok = false;
-    {
-        const TCursorEspera espera;
-        ok = EnviarNotaCorreo(nota_, envio, DirDatos, &error);
-    }
-    if (!ok) {
+    QString cuerpo, error;
+    if (!NotaEnHtml(nota_, DirDatos, &cuerpo, &error)) {
         Registrar(QStringLiteral("Envío de la nota por correo."), error);
         Prompter().MostrarError(MsgFalloEnvioNota(error), this);
         return;
     }
-    accept();
+    struct TFin {
+        bool Ok = false;
+        QString Error, Detalle;
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->BotonEnviar->setEnabled(false);
+    envio_.Lanzar<TFin>(
+        this,
+        [envio, cuerpo](TParadaTarea& parada) {
+            TFin f;
+            f.Ok = EnviarCorreoCuenta(envio.Correo, envio.Remitente, envio.Para, envio.Asunto,
+                                      cuerpo, true, &f.Error, &parada.Corte, &f.Detalle);
+            return f;
+        },
+        [this](TFin f) {
+            QApplication::restoreOverrideCursor();
+            ui->BotonEnviar->setEnabled(true);
+            if (!f.Ok) {
+                Registrar(QStringLiteral("Envío de la nota por correo."),
+                          f.Detalle.isEmpty()
+                              ? f.Error
+                              : f.Error + QStringLiteral(" (") + f.Detalle + QLatin1Char(')'));
+                Prompter().MostrarError(MsgFalloEnvioNota(f.Error), this);
+                return;
+            }
+            accept();
+        });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UMenuPrincipal.h"
+#include "vdrtarea.h"
 
 #include <QDialog>
 #include <memory>
@@ -23,12 +24,16 @@ public:
 
     void BotonAgendaClick();
     void BotonConfigurarClick();
-    // Sends with the mail settings in force; the window closes only when the mail went.
+    // Sends with the mail settings in force, on a worker: the window answers meanwhile and
+    // closing it cuts the dialogue. The window closes only when the mail went.
     void BotonEnviarClick();
+    bool Enviando() const { return envio_.Ocupada(); }
 
     std::unique_ptr<Ui::TFEnvioNotaCorreo> ui;
 
 private:
     TEditorRico& nota_;
     const TAbridorModulos& abridores_;
+    // Last: it goes first, cutting a dialogue with the server that still runs.
+    TTareaRed envio_;
 };

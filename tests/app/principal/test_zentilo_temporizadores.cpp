@@ -9,8 +9,10 @@
 #include "UPaginaReloj.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "esperar.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
+#include "servidor_guion.h"
 #include "servidor_hora.h"
 #include "servidor_http.h"
 #include "vdrini.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +54,26 @@ struct Temporizadores : ::testing::Test {
         return c;
     }
     QString Texto(const char* etiqueta) { return C<QLabel>(etiqueta)->text(); }
+    // The window goes on while the network works: its results come as events.
+    static bool EsperarHasta(const std::function<bool()>& cond, int ms = 10000) {
+        return prueba::EsperarHasta(cond, ms);
+    }
+    TPaginaReloj* Pagina() { return v.findChild<TPaginaReloj*>(); }
+    void Pulsar(const char* boton) {
+        C<QPushButton>(boton)->click();
+        ASSERT_TRUE(EsperarHasta([&] { return !Pagina()->Sincronizando(); })) << boton;
+    }
+    void LeerTiempo() {
+        v.TimerClimaTimer();
+        ASSERT_TRUE(EsperarHasta([&] { return v.TimerClima.Enabled(); }));
+    }
+    void Sincronizar() {
+        v.TimerRelojTimer();
+        ASSERT_TRUE(EsperarHasta([&] {
+            return v.TimerReloj.Enabled() ||
+                   ConfigUsuario.TXReloj.SincroFecha == TextoSincroFecha(QDate::currentDate());
+        }));
+    }
     QString Log() { return LogErrores ? LogErrores->Lineas().join(QLatin1Char('\n')) : QString(); }
     void PrepararReloj(quint16 puerto) {
         TXReloj& r = ConfigUsuario.TXReloj;
@@ -111,16 +134,14 @@ TEST_F(Temporizadores, LaLecturaDelTiempoLlenaLaPaginaClima) {
     clima.METAR = QStringLiteral(" XXXX ");
     EXPECT_EQ(v.TimerClima.Interval(), 10000);
 
-    // No report yet: the tick comes back every 10 s.
-    v.TimerClimaTimer();
-    EXPECT_TRUE(v.TimerClima.Enabled());
+    // No report yet: the tick comes back in 10 s.
+    LeerTiempo();
     EXPECT_EQ(v.TimerClima.Interval(), 10000);
     EXPECT_TRUE(Log().contains(QStringLiteral("Actualizando datos climatológicos en TimerClima.")));
 
     clima.METAR = QStringLiteral(" LEMD ");
     clima.Pais = QStringLiteral("España");
-    v.TimerClimaTimer();
-    EXPECT_TRUE(v.TimerClima.Enabled());
+    LeerTiempo();
     EXPECT_EQ(v.TimerClima.Interval(), 900000);
     EXPECT_EQ(clima.Grados, 31);
     EXPECT_EQ(Texto("Pais"), QStringLiteral("España"));
@@ -136,13 +157,14 @@ TEST_F(Temporizadores, LaLecturaDelTiempoLlenaLaPaginaClima) {
     const int peticiones = static_cast<int>(web.Peticiones().size());
     v.ComprobarConexion = [] { return false; };
     v.TimerClimaTimer();
+    QApplication::processEvents();
     EXPECT_EQ(web.Peticiones().size(), peticiones);
 }
 
 TEST_F(Temporizadores, RelojSincronizadoUnaVezAlDia) {
     prueba::TServidorHora servidor(-3603);
     PrepararReloj(servidor.Puerto());
-    v.TimerRelojTimer();
+    Sincronizar();
     ASSERT_EQ(ajustes.size(), 1);
     EXPECT_FALSE(v.TimerReloj.Enabled());
     EXPECT_EQ(ConfigUsuario.TXReloj.SincroFecha, TextoSincroFecha(QDate::currentDate()));
@@ -154,7 +176,7 @@ TEST_F(Temporizadores, RelojSincronizadoUnaVezAlDia) {
 
 TEST_F(Temporizadores, RelojQueFallaLoReintentaYLoRegistra) {
     PrepararReloj(prueba::PuertoCerrado());
-    v.TimerRelojTimer();
+    Sincronizar();
     EXPECT_TRUE(v.TimerReloj.Enabled());
     EXPECT_TRUE(ajustes.isEmpty());
     EXPECT_TRUE(ConfigUsuario.TXReloj.SincroFecha.isEmpty());
@@ -165,7 +187,7 @@ TEST_F(Temporizadores, PaginaRelojMuestraLaDiferenciaSinLasHoras) {
     prueba::TServidorHora servidor(-3603);
     PrepararReloj(servidor.Puerto());
     C<QLabel>("ServidorHorario")->setText(QStringLiteral("127.0.0.1"));
-    C<QPushButton>("bsSkinButton1")->click();
+    Pulsar("bsSkinButton1");
     EXPECT_EQ(Texto("Diferencia"), QStringLiteral("3 Segundos"));
     EXPECT_FALSE(Texto("HoraServidor").isEmpty());
     EXPECT_EQ(ajustes.size(), 1);
@@ -174,11 +196,11 @@ TEST_F(Temporizadores, PaginaRelojMuestraLaDiferenciaSinLasHoras) {
 
     // A refused setting of the clock says so; a server that does not answer says the Part's text.
     AjustadorReloj() = [](const QDateTime&, bool) { throw std::runtime_error("denegado"); };
-    C<QPushButton>("bsSkinButton1")->click();
+    Pulsar("bsSkinButton1");
     ASSERT_EQ(programa.prompter->Mostrados.size(), 1);
     EXPECT_TRUE(programa.prompter->Mostrados[0].contains(QStringLiteral("denegado")));
     ConfigUsuario.TXReloj.Puerto = prueba::PuertoCerrado();
-    C<QPushButton>("bsSkinButton1")->click();
+    Pulsar("bsSkinButton1");
     EXPECT_EQ(programa.prompter->Mostrados.value(1), MsgErrorHora);
     v.ComprobarConexion = [] { return false; };
     C<QPushButton>("bsSkinButton1")->click();
@@ -192,13 +214,124 @@ TEST_F(Temporizadores, EscanearPruebaLosServidoresHastaElPrimeroQueResponde) {
         {{QStringLiteral("Pruebas"), QStringLiteral("127.0.0.2"), {}},
          {QStringLiteral("Pruebas"), QStringLiteral("127.0.0.1"), {}},
          {QStringLiteral("Pruebas"), QStringLiteral("127.0.0.3"), {}}});
-    C<QPushButton>("BotonEscanear")->click();
+    Pulsar("BotonEscanear");
     EXPECT_EQ(Texto("Servidor"), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(ajustes.size(), 1);
     EXPECT_TRUE(
         Log().contains(QStringLiteral("ERROR Sincronizando relój con el servidor: 127.0.0.2")));
     EXPECT_FALSE(Log().contains(QStringLiteral("127.0.0.3")));
     EXPECT_EQ(Texto("Diferencia"), QStringLiteral("0 Segundos"));
+}
+
+// While a server stalls, the window serves its events at once: the weather tick, the clock
+// tick and both buttons of the clock page only start their work. Closing the window cuts it.
+TEST_F(Temporizadores, LaVentanaNoEsperaALaRed) {
+    prueba::TServidorGuion mudo;
+    PrepararReloj(mudo.Puerto());
+    v.PlantillaMetar = QStringLiteral("http://127.0.0.1:%1/[CODIGO].TXT").arg(mudo.Puerto());
+    ConfigUsuario.TXClima.Activo = true;
+    ConfigUsuario.TXClima.METAR = QStringLiteral("LEMD");
+    C<QLabel>("ServidorHorario")->setText(QStringLiteral("127.0.0.1"));
+    Pagina()->CargarServidores({{QStringLiteral("Pruebas"), QStringLiteral("127.0.0.1"), {}}});
+    const struct {
+        const char* que;
+        std::function<void()> accion;
+    } casos[] = {
+        {"reloj", [&] { v.TimerRelojTimer(); }},
+        {"Conectar", [&] { C<QPushButton>("bsSkinButton1")->click(); }},
+        {"Escanear", [&] { C<QPushButton>("BotonEscanear")->click(); }},
+        {"tiempo", [&] { v.TimerClimaTimer(); }},
+    };
+    for (const auto& c : casos) {
+        const int antes = mudo.Conexiones();
+        QElapsedTimer t;
+        t.start();
+        c.accion();
+        qint64 servido = -1;
+        QTimer::singleShot(0, &v, [&] { servido = t.elapsed(); });
+        ASSERT_TRUE(EsperarHasta([&] { return servido >= 0; }, 120000)) << c.que;
+        EXPECT_LT(servido, 100) << c.que;
+        EXPECT_TRUE(EsperarHasta([&] { return mudo.Conexiones() > antes; })) << c.que;
+        // The clock's wait has its limit; the page's buttons come back after it.
+        if (std::string(c.que) != "tiempo") {
+            EXPECT_TRUE(EsperarHasta([&] {
+                return !Pagina()->Sincronizando() && (c.que[0] != 'r' || v.TimerReloj.Enabled());
+            })) << c.que;
+        }
+    }
+    EXPECT_TRUE(ajustes.isEmpty());
+    QElapsedTimer t;
+    t.start();
+    v.Terminar(false);
+    EXPECT_LT(t.elapsed(), 1000);
+}
+
+// A station that cannot be read is logged once, not at every try, and the tries space out
+// up to the 15 minutes of a good reading; the recovery is logged too.
+TEST_F(Temporizadores, ElTiempoQueFallaSeRegistraUnaVezYEspaciaLosIntentos) {
+    bool caido = true;
+    prueba::TServidorHTTP web([&](const prueba::TPeticionRecibida&) {
+        prueba::TRespuesta r;
+        if (caido)
+            r.Estado = "503 Service Unavailable";
+        else
+            r.Cuerpo = kInformeMetar;
+        return r;
+    });
+    v.PlantillaMetar = web.URL(QStringLiteral("/[CODIGO].TXT"));
+    ConfigUsuario.TXClima.Activo = true;
+    ConfigUsuario.TXClima.METAR = QStringLiteral("LEMD");
+    QList<int> esperas;
+    for (int i = 0; i < 8; ++i) {
+        LeerTiempo();
+        esperas << v.TimerClima.Interval() / 1000;
+    }
+    EXPECT_EQ(esperas, (QList<int>{10, 20, 40, 80, 160, 320, 640, 900}));
+    const QString log = Log();
+    EXPECT_EQ(log.count(QStringLiteral("Actualizando datos climatológicos en TimerClima.")), 1)
+        << log.toStdString();
+    // Its block says what failed and nothing else: no stray system error.
+    const qsizetype bloque = log.indexOf(QStringLiteral("Sin datos de la estación LEMD"));
+    ASSERT_GE(bloque, 0);
+    const QString resto = log.mid(bloque, log.indexOf(QStringLiteral("-----"), bloque) - bloque);
+    EXPECT_FALSE(resto.contains(QStringLiteral("No such file or directory")))
+        << resto.toStdString();
+    caido = false;
+    LeerTiempo();
+    EXPECT_EQ(v.TimerClima.Interval(), 900000);
+    EXPECT_TRUE(Log().contains(QStringLiteral("de nuevo disponibles tras 8 intentos fallidos")))
+        << Log().toStdString();
+}
+
+// One unauthenticated answer never moves the clock by more than a day, nor back before the
+// last synchronisation; the refusal is logged and the next try comes as after a failure.
+TEST_F(Temporizadores, UnaHoraQueNoEsCreibleNoAjustaElReloj) {
+    const struct {
+        qint64 desfase;
+        int diasUltimaSincro; // from today; 0: none
+        const char* motivo;
+    } casos[] = {
+        {25 * 3600, 0, "difiere de la del equipo en más de 24 horas"},
+        {-25 * 3600, 0, "difiere de la del equipo en más de 24 horas"},
+        {-20 * 3600, 3, "anterior a la última sincronización"},
+    };
+    for (const auto& c : casos) {
+        prueba::TServidorHora servidor(c.desfase);
+        PrepararReloj(servidor.Puerto());
+        if (c.diasUltimaSincro)
+            ConfigUsuario.TXReloj.SincroFecha =
+                TextoSincroFecha(QDate::currentDate().addDays(c.diasUltimaSincro));
+        Sincronizar();
+        EXPECT_TRUE(v.TimerReloj.Enabled()) << c.motivo;
+        EXPECT_TRUE(Log().contains(QString::fromUtf8(c.motivo))) << Log().toStdString();
+        EXPECT_EQ(servidor.Atendidas(), 1);
+    }
+    EXPECT_TRUE(ajustes.isEmpty());
+    // Within the day it is set.
+    prueba::TServidorHora cerca(-23 * 3600);
+    PrepararReloj(cerca.Puerto());
+    Sincronizar();
+    EXPECT_EQ(ajustes.size(), 1);
 }
 
 TEST_F(Temporizadores, CambioDeDiaGuardaLaNotaPendienteYMuestraHoy) {

@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "UGRUPOcorreoSMTP.h"
+#include "servidor_guion.h"
 #include "servidorescorreo.h"
+#include "vdrcorte.h"
+
+#include <QDateTime>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -136,4 +142,95 @@ TEST(SesionSMTP, UnaConexionParaVariosMensajesYOtraTrasUnCorte) {
     EXPECT_FALSE(error.contains("clave mala"));
     EXPECT_FALSE(mala.Enviar(g.Mensa));
     EXPECT_EQ(servidor.Mensajes().size(), 3);
+}
+
+// With a password set, a server that offers no TLS never gets it: neither the SMTP login nor
+// the POP3 one leaves the computer in clear, and the user reads why. Only a server on this
+// computer may take it in clear, and only while that is allowed.
+TEST(ClienteCorreo, SinTLSLaClaveNoSale) {
+    const QByteArray usuario = "yo@ejemplo.es", clave = "clave secreta";
+    const QByteArray plano = QByteArray("\0", 1) + usuario + QByteArray("\0", 1) + clave;
+    for (const bool smtp : {true, false}) {
+        for (const bool local : {false, true}) {
+            prueba::TServidorGuion servidor(smtp ? "220 prueba ESMTP\r\n" : "+OK listo\r\n",
+                                            smtp ? prueba::SMTPSinTLS() : prueba::POP3SinTLS());
+            ClaveSinTLSEnLocal() = local;
+            TGRUPOcorreoSMTP g = Modulo(servidor.Puerto());
+            g.SMTP.Autenticar = true;
+            g.SMTP.Usuario = g.POP.Usuario = usuario;
+            g.SMTP.Password = g.POP.Password = clave;
+            g.POP.Host = "127.0.0.1";
+            g.POP.Puerto = servidor.Puerto();
+            g.POP.SegundosTotal = 30;
+            if (smtp)
+                g.EnviarMensaje();
+            else
+                g.ComprobarPOP();
+            ClaveSinTLSEnLocal() = true;
+            const QByteArray recibido = servidor.Recibido();
+            const bool llego = recibido.contains(clave) || recibido.contains(plano.toBase64()) ||
+                               recibido.contains(clave.toBase64());
+            EXPECT_EQ(llego, local) << smtp << local << recibido.toStdString();
+            if (!local) {
+                EXPECT_TRUE(g.UltimoError.contains("no ofrece conexión cifrada (TLS)"))
+                    << g.UltimoError.toStdString();
+                EXPECT_FALSE(g.UltimoDetalle.isEmpty());
+            }
+        }
+    }
+    // Without a login nothing secret is said: the message goes as before.
+    prueba::TServidorSMTP servidor;
+    ASSERT_TRUE(servidor.Arrancado());
+    ClaveSinTLSEnLocal() = false;
+    TGRUPOcorreoSMTP g = Modulo(servidor.Puerto());
+    EXPECT_TRUE(g.EnviarMensaje()) << g.UltimoError.toStdString();
+    ClaveSinTLSEnLocal() = true;
+    EXPECT_EQ(servidor.Mensajes().size(), 1);
+}
+
+// The user reads Spanish; libcurl's English text stays for the log.
+TEST(ClienteCorreo, LosFallosSeDicenEnCastellano) {
+    prueba::TServidorGuion mudo;
+    const struct {
+        int puerto;
+        const char* texto;
+    } casos[] = {
+        {prueba::PuertoLibre(), "No se puede conectar con el servidor"},
+        {mudo.Puerto(), "El servidor no ha respondido a tiempo."},
+    };
+    for (const auto& c : casos) {
+        TGRUPOcorreoSMTP g = Modulo(c.puerto);
+        g.SMTP.SegundosConexion = 5;
+        g.SMTP.SegundosTotal = 1;
+        EXPECT_FALSE(g.EnviarMensaje());
+        EXPECT_TRUE(g.UltimoError.startsWith(c.texto)) << g.UltimoError.toStdString();
+        EXPECT_FALSE(g.UltimoDetalle.isEmpty());
+        EXPECT_NE(g.UltimoDetalle, g.UltimoError);
+    }
+}
+
+// A server that stalls is cut the moment the exchange is cancelled from another thread, not
+// when libcurl next looks (about a second) nor at the time limit.
+TEST(ClienteCorreo, UnCorteDesdeOtroHiloEsInmediato) {
+    prueba::TServidorGuion mudo;
+    for (const bool smtp : {true, false}) {
+        TCorteRed corte;
+        TGRUPOcorreoSMTP g = Modulo(mudo.Puerto());
+        g.POP = g.SMTP;
+        g.Corte = &corte;
+        std::atomic<qint64> cortado{0};
+        std::thread cortar([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cortado = QDateTime::currentMSecsSinceEpoch();
+            corte.Cancelar();
+        });
+        if (smtp)
+            EXPECT_FALSE(g.EnviarMensaje());
+        else
+            g.ComprobarPOP();
+        const qint64 ms = QDateTime::currentMSecsSinceEpoch() - cortado;
+        cortar.join();
+        EXPECT_LT(ms, 200) << smtp;
+        EXPECT_EQ(g.UltimoError, "Envío cancelado.");
+    }
 }

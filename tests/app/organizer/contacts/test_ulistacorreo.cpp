@@ -6,7 +6,9 @@
 #include "UZentilo.h"
 #include "correo_grupo.h"
 #include "datos_agenda.h"
+#include "esperar.h"
 #include "programa_prueba.h"
+#include "servidor_guion.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +25,7 @@
 
 namespace {
 
-bool EsperarHasta(const std::function<bool()>& cond, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using prueba::EsperarHasta;
 
 struct Escena {
     explicit Escena(bool conServidores = true) {
@@ -173,8 +165,8 @@ TEST(VentanaListaCorreo, CientoVeinteEnviosYSuHistorial) {
     EXPECT_EQ(h[0].Sujeto, "Boletín de invierno");
 }
 
-// Abortar ends the run after the current message; Enviar comes back only once the worker has
-// ended. Closing the window during a run stops it and still writes its row.
+// Abortar ends the run; Enviar comes back only once the worker has ended. Closing the window
+// during a run stops it and still writes its row.
 TEST(VentanaListaCorreo, AbortarYCerrarDuranteElEnvio) {
     Escena e;
     ASSERT_TRUE(e.servidores->smtp.Arrancado() && e.servidores->pop.Arrancado());
@@ -204,6 +196,28 @@ TEST(VentanaListaCorreo, AbortarYCerrarDuranteElEnvio) {
     h = e.Historial();
     ASSERT_EQ(h.size(), 2);
     EXPECT_NE(h[1].ENT.indexOf("/120 ("), -1) << h[1].ENT.toStdString();
+}
+
+// Against servers that accept and never answer, Abortar gives Enviar back within a second,
+// not at the end of the stalled dialogue, and the run's row is written.
+TEST(VentanaListaCorreo, AbortarCortaUnServidorQueNoResponde) {
+    Escena e(false);
+    prueba::TServidorGuion smtp, pop;
+    ConfigUsuario.TXCorreo.PuertoSMTP = smtp.Puerto();
+    ConfigUsuario.TXCorreo.PuertoPOP3 = pop.Puerto();
+    EscribirContactos(e.d.bd, TLibro::Personal, Personas(3, "Clientes"));
+    auto v = e.Ventana("Clientes");
+    Enviar(v.get());
+    ASSERT_TRUE(EsperarHasta([&] { return pop.Conexiones() + smtp.Conexiones() > 0; }, 5000));
+    QThread::msleep(300);
+    QElapsedTimer reloj;
+    reloj.start();
+    C<QAbstractButton>(v.get(), "BotonAbortar")->click();
+    ASSERT_TRUE(EsperarHasta([&] { return EnviarVisible(v.get()); }, 5000));
+    EXPECT_LT(reloj.elapsed(), 1000);
+    const QList<TLineaHistorialCorreo> h = e.Historial();
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_TRUE(h[0].ENT.startsWith("0/3 (")) << h[0].ENT.toStdString();
 }
 
 // "_TODOS" sends nothing until the box is ticked, then mails every group; a group without

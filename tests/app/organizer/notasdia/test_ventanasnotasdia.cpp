@@ -3,6 +3,7 @@
 #include "ModuloNotasDia.h"
 #include "NotasDia.h"
 #include "UBaseDatos.h"
+#include "UEnvioNotaCorreo.h"
 #include "UNotasRapidasPropiedades.h"
 #include "UZentilo.h"
 #include "correo_prueba.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,13 +248,21 @@ TEST_F(NotasDiaPrograma, CorreoDeLaNotaLlegaYUnFalloNoSeDaPorBueno) {
         Boton(w, "BotonAgenda")->click();
         para->setCurrentText("ana@ejemplo.es");
         Control<QLineEdit>(w, "Asunto")->setText("La nota");
-        Boton(w, "BotonEnviar")->click();
+        // The dialogue runs on a worker: the dialog waits for its end as an event.
+        const auto enviar = [w] {
+            Boton(w, "BotonEnviar")->click();
+            QElapsedTimer t;
+            t.start();
+            while (static_cast<TFEnvioNotaCorreo*>(w)->Enviando() && t.elapsed() < 30000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        enviar();
         EXPECT_TRUE(w->isVisible());
         ASSERT_EQ(programa.prompter->Mostrados.size(), 1);
         EXPECT_TRUE(programa.prompter->Mostrados[0].startsWith(
             "No se ha podido enviar la nota por correo."));
         ConfigUsuario.TXCorreo = CorreoDePrueba(smtp.Puerto(), pop.Puerto());
-        Boton(w, "BotonEnviar")->click();
+        enviar();
         EXPECT_FALSE(w->isVisible());
     });
     EXPECT_TRUE(agenda);

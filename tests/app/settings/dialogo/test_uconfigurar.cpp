@@ -435,6 +435,32 @@ TEST(DialogoConfigurar, ObtenerDatosDeUnaEstacion) {
     EXPECT_EQ(Control<QLabel>(otra, "Temperatura")->text(), c.Temperatura);
 }
 
+// A station whose file holds no readable report shows no reading, never a clear sky at a
+// temperature made up from the noise; that is what is stored too.
+TEST(DialogoConfigurar, UnInformeIlegibleNoMuestraDatosInventados) {
+    EntornoConfigurar e;
+    prueba::TServidorHTTP servidor([](const prueba::TPeticionRecibida&) {
+        prueba::TRespuesta r;
+        r.Cuerpo = "<html>\nLEMD XXXXXX YYYYY ZZZZ M99/M99 Q9999\n</html>\n";
+        return r;
+    });
+    TFConfigurar d(e.bd, e.principal);
+    d.HayConexion = [] { return true; };
+    d.PlantillaMetar = servidor.URL(QStringLiteral("/[CODIGO].TXT"));
+    Escribir(d, "Codigo", QStringLiteral("LEMD"));
+    Pulsar(d, "bsSkinButton1");
+    EXPECT_EQ(Control<QLabel>(d, "MetarString")->text(),
+              QStringLiteral("ERROR al obtener datos de la estación indicada."));
+    EXPECT_EQ(Control<QLabel>(d, "EstadoCielo")->text(), QStringLiteral("Sin datos"));
+    for (const char* etiqueta : {"Temperatura", "Rocio", "Presion", "Sensacion", "Humedad",
+                                 "Visibilidad", "Viento", "EstadoTiempo"})
+        EXPECT_TRUE(Control<QLabel>(d, etiqueta)->text().isEmpty()) << etiqueta;
+    EXPECT_TRUE(Control<QLabel>(d, "EtiTiempo")->pixmap().isNull());
+    EXPECT_EQ(
+        IniConfiguracion->ReadString(QStringLiteral("Clima"), QStringLiteral("Estado Cielo"), {}),
+        QStringLiteral("Sin datos"));
+}
+
 TEST(DialogoConfigurar, ElegirEstacionPorPaisYLugar) {
     EntornoConfigurar e;
     TFConfigurar d(e.bd, e.principal);
