@@ -174,6 +174,7 @@ void TUpdateForm::FormShow() {
                 CargarTextoORtf(r->Descripcion, ui->RichEdit->document());
             }
             Mostrar(ui->PagDescripcion);
+            emit ListaLeida();
         });
 }
 

@@ -48,6 +48,8 @@ public:
 signals:
     // The program is to end (the exit button, or a started program that asks for it).
     void Terminar();
+    // Download mode: the list has been read (or could not be) and its page is shown.
+    void ListaLeida();
 
 protected:
     void showEvent(QShowEvent* e) override;

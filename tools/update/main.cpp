@@ -15,6 +15,11 @@ int main(int argc, char* argv[]) {
     QObject::connect(&ventana, &TUpdateForm::Terminar, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     ventana.show();
-    AplicarAutoSalida(&ventana);
+    // The list is read on a worker once the window shows: an automatic run sees it read.
+    if (ModoAutoSalida() && ventana.ModoDescarga())
+        QObject::connect(&ventana, &TUpdateForm::ListaLeida, &ventana, &QWidget::close,
+                         Qt::QueuedConnection);
+    else
+        AplicarAutoSalida(&ventana);
     return app.exec();
 }

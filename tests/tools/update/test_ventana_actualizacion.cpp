@@ -1,5 +1,6 @@
 #include "entorno.h"
 #include "paquetes.h"
+#include "servidor_guion.h"
 #include "servidor_http.h"
 
 #include "UProgresoActualizacion.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -182,6 +184,37 @@ TEST(VentanaActualizacion, DescargaLaActualizacionListadaYSoloAplicaLaFirmada) {
             EXPECT_EQ(Entradas(programa), QStringList({"Zentilo"}));
         }
     }
+    EXPECT_TRUE(guion.Guion().Mostrados.isEmpty());
+}
+
+// A support site that accepts and never answers: the window reads the list on a worker and
+// keeps serving its events; closing it cuts the read at once.
+TEST(VentanaActualizacion, LaVentanaNoEsperaALaLista) {
+    TGuion guion;
+    prueba::TServidorGuion mudo;
+    const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+    QElapsedTimer t;
+    {
+        TUpdateForm v({"0", "Zentilo",
+                       QStringLiteral("http://127.0.0.1:%1/Z735.Updlis").arg(mudo.Puerto()),
+                       programa},
+                      CarpetaConClave(GenerarClavesFirma().Publica));
+        // Posted behind the start of the read: served at once all the same.
+        t.start();
+        v.show();
+        qint64 servido = -1;
+        QTimer::singleShot(0, &v, [&] { servido = t.elapsed(); });
+        Esperar([&] { return servido >= 0; }, 120000);
+        EXPECT_GE(servido, 0);
+        EXPECT_LT(servido, 100);
+        Esperar([&] { return mudo.Conexiones() > 0; });
+        ASSERT_EQ(mudo.Conexiones(), 1);
+        EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(),
+                  "PagBienvenido");
+        t.start();
+        v.close();
+    }
+    EXPECT_LT(t.elapsed(), 1000);
     EXPECT_TRUE(guion.Guion().Mostrados.isEmpty());
 }
 
