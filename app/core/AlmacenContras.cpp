@@ -278,6 +278,8 @@ void TAlmacenContras::Recrear() {
     clave_.reset();
     TTransaccionVdr t(bd_);
     bd_.ExecSQL(QStringLiteral("DELETE FROM Contras"));
+    // The history was sealed under the key that goes now: it could never be read again.
+    bd_.ExecSQL(QStringLiteral("DELETE FROM MRUContras"));
     bd_.ExecSQL(QStringLiteral("INSERT INTO Contras (Tipo, Nombre, Superior) VALUES (?, ?, '')"),
                 {QStringLiteral("C"), NombreArchivoContras});
     bd_.ExecSQL(QStringLiteral("UPDATE Usuario SET PASSCONTRAS = NULL WHERE ID = (SELECT MIN(ID) "

@@ -87,8 +87,8 @@ public:
     void Mover(qint64 id, const QString& superior);
     // The root row when missing (the settings dialog's "Crear").
     void CrearRaiz();
-    // Empties the vault: every row goes (the key row too), the root row comes back and the
-    // vault password is cleared; one transaction. The store is left closed.
+    // Empties the vault: every row goes (the key row and the search history too), the root row
+    // comes back and the vault password is cleared; one transaction. The store is left closed.
     void Recrear();
     // Whether another node has the name (case-insensitive).
     bool ExisteNombre(const QString& nombre, qint64 excepto = 0);

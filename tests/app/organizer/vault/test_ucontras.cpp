@@ -320,6 +320,21 @@ TEST(VentanaContras, ElHistorialEnClaroSeSellaAlAbrir) {
     EXPECT_EQ(b.almacen.Busquedas(), QStringList{QStringLiteral("trozo-de-clave")});
 }
 
+// The settings' "Crear" makes a new vault key: the history sealed under the old one goes too.
+TEST(VentanaContras, RecrearLaBovedaVaciaElHistorial) {
+    Ventana w;
+    Ctl<QComboBox>(*w.v, "Buscar")->setCurrentText(QStringLiteral("CLAVE-"));
+    w.v->IniciarBusquedaClick();
+    ASSERT_EQ(w.almacen.Busquedas(), QStringList{QStringLiteral("CLAVE-")});
+    w.v.reset();
+    w.almacen.Recrear();
+    EXPECT_EQ(w.bd.BDUS.ValorSQL(QStringLiteral("SELECT count(*) FROM MRUContras")).toInt(), 0);
+    ASSERT_TRUE(w.almacen.Abrir());
+    TFContras nueva(w.almacen, w.bd.BDUS);
+    EXPECT_EQ(Ctl<QComboBox>(nueva, "Buscar")->count(), 0);
+    EXPECT_TRUE(w.almacen.GuardarBusqueda(QStringLiteral("CLAVE-")));
+}
+
 TEST(VentanaContras, ImprimirPideConfirmacionYLasFichasSalenEnOrden) {
     Ventana w;
     w.v->SeleccionarNombre(QStringLiteral("Caja"));
