@@ -157,7 +157,9 @@ int TAlmacenFechas::BorrarCaducadas(TDateTime hoy) {
     return bd_.ExecSQL(QStringLiteral("DELETE FROM Caducas WHERE FECHA < ?"), {DateOf(hoy)});
 }
 
-int TAlmacenFechas::Importar(TListaFechas lista, const QList<QString>& lineas) {
+TResumenImportacion TAlmacenFechas::Importar(TListaFechas lista,
+                                             const QList<TRegistroCSV>& registros) {
+    TResumenImportacion r;
     TTransaccionVdr tr(bd_);
     const QList<TFilaFecha> tenidas = Filas(lista);
     QList<TFilaFecha> nuevas;
@@ -165,19 +167,20 @@ int TAlmacenFechas::Importar(TListaFechas lista, const QList<QString>& lineas) {
         QStringList fechas;
         for (const TFilaFecha& f : tenidas)
             fechas << f.Texto;
-        for (const QStringList& campos : ImportarFijos(fechas, lineas)) {
+        for (const QStringList& campos : ImportarFijos(fechas, registros, &r)) {
             TFilaFecha f;
             f.Texto = campos[0];
             f.Descri = campos[1];
             nuevas << f;
         }
     } else {
-        nuevas = ImportarFechas(tenidas, lineas, lista != TListaFechas::Variables, EsCumple(lista));
+        nuevas = ImportarFechas(tenidas, registros, lista != TListaFechas::Variables,
+                                EsCumple(lista), &r);
     }
     for (const TFilaFecha& f : nuevas)
         Escribir(lista, f);
     tr.Commit();
-    return int(nuevas.size());
+    return r;
 }
 
 QList<QStringList> TAlmacenFechas::Exportar(TListaFechas lista) {

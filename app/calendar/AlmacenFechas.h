@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FechasAviso.h"
+#include "FechasCSV.h"
 
 #include <QList>
 #include <QString>
@@ -42,8 +43,8 @@ public:
     int BorrarCaducadas(TDateTime hoy);
 
     // Adds what a comma-separated file holds and the list lacks (see ImportarFijos and
-    // ImportarFechas), all or nothing; how many rows were added.
-    int Importar(TListaFechas lista, const QList<QString>& lineas);
+    // ImportarFechas), all or nothing; what was read, added, found and skipped.
+    TResumenImportacion Importar(TListaFechas lista, const QList<TRegistroCSV>& registros);
     // The fields of each row as the export writes them.
     QList<QStringList> Exportar(TListaFechas lista);
 

@@ -62,27 +62,72 @@ bool PartirLineaCSV(const QString& linea, QStringList& campos) {
     }
 }
 
-QList<QString> LineasFicheroCSV(const QByteArray& bytes) {
-    const QString texto = DecodificarTexto(bytes);
-    QList<QString> r;
-    QString actual;
-    bool dentro = false;
+namespace {
+
+// A physical line and the line break that ends it.
+struct TLineaFisica {
+    QString Texto;
+    QString Fin;
+};
+
+QList<TLineaFisica> LineasFisicas(const QString& texto) {
+    QList<TLineaFisica> r;
+    qsizetype inicio = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c == u'"')
-            dentro = !dentro;
-        if (!dentro && (c == u'\n' || c == u'\r')) {
-            if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
-                ++i;
-            if (!actual.isEmpty())
-                r << actual;
-            actual.clear();
+        if (texto[i] != u'\r' && texto[i] != u'\n')
+            continue;
+        const qsizetype fin =
+            texto[i] == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n' ? i + 2 : i + 1;
+        r.append({texto.mid(inicio, i - inicio), texto.mid(i, fin - i)});
+        inicio = fin;
+        i = fin - 1;
+    }
+    if (inicio < texto.size())
+        r.append({texto.mid(inicio), QString()});
+    return r;
+}
+
+} // namespace
+
+QList<TRegistroCSV> RegistrosFicheroCSV(const QByteArray& bytes) {
+    const QList<TLineaFisica> lineas = LineasFisicas(DecodificarTexto(bytes));
+    const qsizetype n = lineas.size();
+    // An odd number of quotes leaves a field open at the line's end; the next such line
+    // closes it. siguienteImpar[k]: the first line from k that has one, n when none.
+    QList<qsizetype> siguienteImpar(n + 1, n);
+    for (qsizetype k = n - 1; k >= 0; --k)
+        siguienteImpar[k] = lineas[k].Texto.count(u'"') % 2 ? k : siguienteImpar[k + 1];
+    QList<TRegistroCSV> r;
+    QStringList campos;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& texto = lineas[i].Texto;
+        if (texto.trimmed().isEmpty())
+            continue;
+        const int numero = int(i + 1);
+        if (texto.count(u'"') % 2 == 0) {
+            r.append({numero, texto, true});
             continue;
         }
-        actual += c;
+        const qsizetype cierre = siguienteImpar[i + 1];
+        if (cierre < n) {
+            QString junto = texto;
+            for (qsizetype k = i; k < cierre; ++k)
+                junto += lineas[k].Fin + lineas[k + 1].Texto;
+            if (PartirLineaCSV(junto, campos)) {
+                r.append({numero, junto, true});
+                i = cierre;
+                continue;
+            }
+        }
+        r.append({numero, texto, false});
     }
-    if (!actual.isEmpty())
-        r << actual;
+    return r;
+}
+
+QList<QString> LineasFicheroCSV(const QByteArray& bytes) {
+    QList<QString> r;
+    for (const TRegistroCSV& l : RegistrosFicheroCSV(bytes))
+        r << l.Texto;
     return r;
 }
 
@@ -93,49 +138,140 @@ QByteArray FicheroCSV(const QList<QStringList>& filas) {
     return r;
 }
 
-QList<QStringList> ImportarFijos(QStringList fechasExistentes, const QList<QString>& lineas) {
+namespace {
+
+QList<TRegistroCSV> Numeradas(const QList<QString>& lineas) {
+    QList<TRegistroCSV> r;
+    for (qsizetype i = 0; i < lineas.size(); ++i)
+        r.append({int(i + 1), lineas[i], true});
+    return r;
+}
+
+// The fields of a record that has at least `minimo` of them; else false, and why in resumen.
+bool Campos(const TRegistroCSV& registro, int minimo, QStringList& campos,
+            TResumenImportacion* resumen) {
+    QString motivo;
+    if (!registro.Cerrado)
+        motivo = QStringLiteral("unas comillas no se cierran.");
+    else if (!PartirLineaCSV(registro.Texto, campos))
+        motivo = QStringLiteral("las comillas no están bien puestas.");
+    else if (campos.size() < minimo)
+        motivo = QStringLiteral("faltan campos (se esperan %1).").arg(minimo);
+    if (motivo.isEmpty())
+        return true;
+    if (resumen)
+        resumen->Omitidos << QStringLiteral("Línea %1: %2").arg(registro.Linea).arg(motivo);
+    return false;
+}
+
+void FechaNoValida(const TRegistroCSV& registro, const QString& fecha,
+                   TResumenImportacion* resumen) {
+    if (resumen)
+        resumen->Omitidos << QStringLiteral("Línea %1: la fecha «%2» no es válida.")
+                                 .arg(registro.Linea)
+                                 .arg(TextoLegible(fecha));
+}
+
+// DESCRI and EMAIL as their columns hold them.
+constexpr int kLargoDescri = 50;
+constexpr int kLargoEmail = 100;
+
+QString Descripcion(const TRegistroCSV& registro, const QString& descri,
+                    TResumenImportacion* resumen) {
+    if (descri.size() <= kLargoDescri)
+        return descri;
+    if (resumen)
+        resumen->Avisos << QStringLiteral(
+                               "Línea %1: la descripción se ha acortado a %2 caracteres.")
+                               .arg(registro.Linea)
+                               .arg(kLargoDescri);
+    return descri.left(kLargoDescri);
+}
+
+} // namespace
+
+QList<QStringList> ImportarFijos(QStringList fechasExistentes, const QList<TRegistroCSV>& registros,
+                                 TResumenImportacion* resumen) {
     QList<QStringList> r;
     QStringList campos;
-    for (const QString& l : lineas) {
-        if (!PartirLineaCSV(l, campos) || campos.size() < 2 || campos[0].size() < 5)
+    for (const TRegistroCSV& l : registros) {
+        if (resumen)
+            ++resumen->Leidos;
+        if (!Campos(l, 2, campos, resumen))
             continue;
         bool okM = false, okD = false;
         const int mes = campos[0].mid(0, 2).toInt(&okM);
         const int dia = campos[0].mid(3, 2).toInt(&okD);
         TDateTime f;
-        if (!okM || !okD || !TryEncodeDate(2000, mes, dia, f))
+        if (campos[0].size() < 5 || !okM || !okD || !TryEncodeDate(2000, mes, dia, f)) {
+            FechaNoValida(l, campos[0], resumen);
             continue;
+        }
         const QString fecha = QString::asprintf("%02d/%02d", mes, dia);
-        if (fechasExistentes.contains(fecha, Qt::CaseInsensitive))
+        if (fechasExistentes.contains(fecha, Qt::CaseInsensitive)) {
+            if (resumen)
+                ++resumen->Existentes;
             continue;
+        }
         fechasExistentes << fecha;
-        r << QStringList{fecha, campos[1]};
+        r << QStringList{fecha, Descripcion(l, campos[1], resumen)};
+        if (resumen)
+            ++resumen->Importados;
     }
     return r;
 }
 
-QList<TFilaFecha> ImportarFechas(QList<TFilaFecha> existentes, const QList<QString>& lineas,
-                                 bool porDescri, bool conEmail) {
+QList<TFilaFecha> ImportarFechas(QList<TFilaFecha> existentes, const QList<TRegistroCSV>& registros,
+                                 bool porDescri, bool conEmail, TResumenImportacion* resumen) {
     QList<TFilaFecha> r;
     QStringList campos;
-    for (const QString& l : lineas) {
-        TFilaFecha nueva;
-        if (!PartirLineaCSV(l, campos) || campos.size() < (conEmail ? 3 : 2) ||
-            !LeerFecha(campos[0].trimmed(), nueva.Fecha))
+    for (const TRegistroCSV& l : registros) {
+        if (resumen)
+            ++resumen->Leidos;
+        if (!Campos(l, conEmail ? 3 : 2, campos, resumen))
             continue;
-        nueva.Descri = campos[1];
-        if (conEmail)
-            nueva.Email = campos[2];
+        TFilaFecha nueva;
+        if (!LeerFecha(campos[0].trimmed(), nueva.Fecha)) {
+            FechaNoValida(l, campos[0], resumen);
+            continue;
+        }
         const QString clave = campos[1].trimmed();
         bool tenida = false;
         for (const TFilaFecha& e : existentes)
             if (e.Valida && DateOf(e.Fecha) == DateOf(nueva.Fecha) &&
                 (!porDescri || e.Descri.startsWith(clave, Qt::CaseInsensitive)))
                 tenida = true;
-        if (tenida)
+        if (tenida) {
+            if (resumen)
+                ++resumen->Existentes;
             continue;
+        }
+        nueva.Descri = Descripcion(l, campos[1], resumen);
+        if (conEmail) {
+            nueva.Email = campos[2];
+            if (nueva.Email.trimmed().size() > kLargoEmail) {
+                nueva.Email.clear();
+                if (resumen)
+                    resumen->Avisos
+                        << QStringLiteral("Línea %1: la dirección de correo tiene más de %2 "
+                                          "caracteres y no se ha importado.")
+                               .arg(l.Linea)
+                               .arg(kLargoEmail);
+            }
+        }
         existentes << nueva;
         r << nueva;
+        if (resumen)
+            ++resumen->Importados;
     }
     return r;
+}
+
+QList<QStringList> ImportarFijos(QStringList fechasExistentes, const QList<QString>& lineas) {
+    return ImportarFijos(std::move(fechasExistentes), Numeradas(lineas));
+}
+
+QList<TFilaFecha> ImportarFechas(QList<TFilaFecha> existentes, const QList<QString>& lineas,
+                                 bool porDescri, bool conEmail) {
+    return ImportarFechas(std::move(existentes), Numeradas(lineas), porDescri, conEmail);
 }

@@ -247,9 +247,11 @@ void TPanelFechas::BtnImportarClick() {
         Prompter().MostrarError(QStringLiteral("No se ha podido leer el fichero."), this);
         return;
     }
-    const QList<QString> lineas = LineasFicheroCSV(f.readAll());
-    Ejecutar(QStringLiteral("Importando fechas señaladas."),
-             [&] { almacen_.Importar(lista_, lineas); });
+    const QList<TRegistroCSV> registros = RegistrosFicheroCSV(f.readAll());
+    TResumenImportacion resumen;
+    if (Ejecutar(QStringLiteral("Importando fechas señaladas."),
+                 [&] { resumen = almacen_.Importar(lista_, registros); }))
+        Prompter().Informar(resumen.Texto(), this);
 }
 
 void TPanelFechas::BtnInformesClick() {

@@ -9,7 +9,7 @@
 EVCard::EVCard(int linea, const QString& motivo)
     : std::runtime_error(
           QStringLiteral("Línea %1: %2").arg(linea).arg(motivo).toUtf8().toStdString()),
-      Linea(linea) {}
+      Linea(linea), Motivo(motivo) {}
 
 namespace {
 
@@ -24,14 +24,43 @@ bool EsQuotedPrintable(const QByteArray& linea) {
     return dosPuntos > 0 && linea.left(dosPuntos).toUpper().contains("QUOTED-PRINTABLE");
 }
 
+// The file's bytes as UTF-8 or 8-bit text: a UTF-16 file (told by its byte-order mark) becomes
+// UTF-8 and `unicode` is set; a UTF-8 byte-order mark goes.
+QByteArray SinMarcaOrden(const QByteArray& datos, bool& unicode) {
+    unicode = false;
+    if (datos.startsWith("\xEF\xBB\xBF"))
+        return datos.mid(3);
+    const bool le = datos.startsWith("\xFF\xFE");
+    if (!le && !datos.startsWith("\xFE\xFF"))
+        return datos;
+    unicode = true;
+    QStringDecoder d(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return QString(d.decode(datos.mid(2))).toUtf8();
+}
+
+// Physical lines end in CR LF, LF or CR alone.
+QList<QByteArray> LineasFisicas(const QByteArray& datos) {
+    QList<QByteArray> r;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < datos.size(); ++i) {
+        const char c = datos.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        r.append(datos.mid(inicio, i - inicio));
+        if (c == '\r' && i + 1 < datos.size() && datos.at(i + 1) == '\n')
+            ++i;
+        inicio = i + 1;
+    }
+    r.append(datos.mid(inicio));
+    return r;
+}
+
 QList<TLineaLogica> Desplegar(const QByteArray& datos) {
     QList<TLineaLogica> r;
-    const QList<QByteArray> fisicas = datos.split('\n');
+    const QList<QByteArray> fisicas = LineasFisicas(datos);
     bool continuaQp = false;
     for (int n = 0; n < fisicas.size(); ++n) {
-        QByteArray l = fisicas.at(n);
-        if (l.endsWith('\r'))
-            l.chop(1);
+        const QByteArray& l = fisicas.at(n);
         if (continuaQp && !r.isEmpty()) {
             // A soft line break of quoted-printable: the "=" goes, the next line joins.
             r.last().Texto.chop(1);
@@ -82,7 +111,7 @@ QByteArray DecodificarQp(const QByteArray& texto, int linea) {
 
 QString Decodificar(const QByteArray& bytes, const QString& juego, int linea) {
     const QString j = juego.toLower();
-    if (j.isEmpty())
+    if (j.isEmpty() || j == QLatin1String("utf-16") || j == QLatin1String("unicode"))
         return DecodificarTexto(bytes);
     if (j == QLatin1String("utf-8") || j == QLatin1String("utf8"))
         return QString::fromUtf8(bytes);
@@ -103,7 +132,8 @@ QString Quitar(QByteArray v) {
     return QString::fromUtf8(v);
 }
 
-TPropiedadVCard LeerPropiedad(const TLineaLogica& l) {
+// Raises EVCard for a line that is no property or whose value cannot be decoded.
+TPropiedadVCard LeerPropiedad(const TLineaLogica& l, bool unicode) {
     const QList<QByteArray> partes = Partir(l.Texto, ':');
     if (partes.size() < 2)
         throw EVCard(l.Linea, QStringLiteral("falta \":\" tras el nombre de la propiedad."));
@@ -118,7 +148,8 @@ TPropiedadVCard LeerPropiedad(const TLineaLogica& l) {
         p.Grupo = nombre.left(punto);
         nombre = nombre.mid(punto + 1);
     }
-    static const QRegularExpression valido(QStringLiteral("^[A-Z0-9-]+$"));
+    // Some exporters write "_" in their own names: such a property is one more unknown one.
+    static const QRegularExpression valido(QStringLiteral("^[A-Z0-9_-]+$"));
     if (!valido.match(nombre).hasMatch())
         throw EVCard(l.Linea, QStringLiteral("nombre de propiedad no válido."));
     p.Nombre = nombre;
@@ -145,6 +176,10 @@ TPropiedadVCard LeerPropiedad(const TLineaLogica& l) {
             juego = v;
         } else if (clave == QLatin1String("PREF")) {
             p.Tipos << QStringLiteral("PREF");
+        } else if (clave == QLatin1String("VALUE")) {
+            p.TipoValor = v.toUpper();
+        } else if (clave == QLatin1String("X-APPLE-OMIT-YEAR")) {
+            p.OmitirAnio = v;
         }
     }
     if (codificacion == QLatin1String("QUOTED-PRINTABLE")) {
@@ -152,9 +187,18 @@ TPropiedadVCard LeerPropiedad(const TLineaLogica& l) {
     } else if (codificacion == QLatin1String("B") || codificacion == QLatin1String("BASE64")) {
         p.Binario = true;
     } else {
-        p.Valor = Decodificar(valor, juego, l.Linea);
+        // The text of a UTF-16 file is UTF-8 by now, whatever CHARSET says.
+        p.Valor = Decodificar(valor, unicode ? QString() : juego, l.Linea);
     }
     return p;
+}
+
+// A name read from a file, fit to be shown in a message.
+QString TextoTarjeta(const QString& texto) {
+    QString r;
+    for (QChar c : texto.left(60))
+        r += c.isPrint() ? c : QChar(u'?');
+    return r;
 }
 
 QString Desescapar(const QString& texto) {
@@ -202,39 +246,76 @@ const TPropiedadVCard* TTarjetaVCard::Propiedad(const char* nombre) const {
     return nullptr;
 }
 
-QList<TTarjetaVCard> LeerVCard(const QByteArray& datos) {
+QList<TTarjetaVCard> LeerVCard(const QByteArray& datos, TOmisionesVCard* omisiones) {
+    TOmisionesVCard propias;
+    TOmisionesVCard& om = omisiones ? *omisiones : propias;
+    const auto texto = [](int linea, const QString& motivo) {
+        return QStringLiteral("Línea %1: %2").arg(linea).arg(motivo);
+    };
     QList<TTarjetaVCard> r;
     bool dentro = false;
-    for (const TLineaLogica& l : Desplegar(datos)) {
-        const TPropiedadVCard p = LeerPropiedad(l);
-        const QString valor = p.Texto().toUpper();
-        if (p.Nombre == QLatin1String("BEGIN")) {
-            if (valor != QLatin1String("VCARD"))
-                throw EVCard(l.Linea, QStringLiteral("se esperaba BEGIN:VCARD."));
-            if (dentro)
-                throw EVCard(l.Linea, QStringLiteral("BEGIN:VCARD sin END:VCARD anterior."));
-            dentro = true;
-            r.append(TTarjetaVCard{l.Linea, QString(), {}});
+    QString fallo; // why the open card cannot be read
+    int primeraSuelta = 0;
+    // The card begun last is dropped and named.
+    const auto omitirTarjeta = [&](const QString& motivo) {
+        const TTarjetaVCard t = r.takeLast();
+        const TPropiedadVCard* fn = t.Propiedad("FN");
+        const QString nombre = fn ? TextoTarjeta(fn->Texto()) : QString();
+        om.Tarjetas << texto(
+            t.Linea, nombre.isEmpty() ? motivo : QStringLiteral("«%1»: %2").arg(nombre, motivo));
+    };
+    bool unicode = false;
+    for (const TLineaLogica& l : Desplegar(SinMarcaOrden(datos, unicode))) {
+        TPropiedadVCard p;
+        try {
+            p = LeerPropiedad(l, unicode);
+        } catch (const EVCard& e) {
+            const QString& motivo = e.Motivo;
+            if (dentro) {
+                r.last().Omitidas << texto(l.Linea, motivo);
+            } else {
+                om.Lineas << texto(l.Linea, motivo);
+                primeraSuelta = primeraSuelta ? primeraSuelta : l.Linea;
+            }
             continue;
         }
-        if (!dentro)
-            throw EVCard(l.Linea, QStringLiteral("propiedad fuera de BEGIN:VCARD."));
-        if (p.Nombre == QLatin1String("END")) {
-            if (valor != QLatin1String("VCARD"))
-                throw EVCard(l.Linea, QStringLiteral("se esperaba END:VCARD."));
+        const QString valor = p.Texto().toUpper();
+        const bool tarjeta = valor == QLatin1String("VCARD");
+        if (p.Nombre == QLatin1String("BEGIN") && tarjeta) {
+            if (dentro)
+                omitirTarjeta(QStringLiteral("falta END:VCARD."));
+            dentro = true;
+            fallo.clear();
+            r.append(TTarjetaVCard{l.Linea, QString(), {}, {}});
+            continue;
+        }
+        if (!dentro) {
+            om.Lineas << texto(l.Linea, QStringLiteral("fuera de BEGIN:VCARD ... END:VCARD."));
+            primeraSuelta = primeraSuelta ? primeraSuelta : l.Linea;
+            continue;
+        }
+        if (p.Nombre == QLatin1String("END") && tarjeta) {
             dentro = false;
+            if (!fallo.isEmpty())
+                omitirTarjeta(fallo);
+            continue;
+        }
+        if (p.Nombre == QLatin1String("BEGIN") || p.Nombre == QLatin1String("END")) {
+            r.last().Omitidas << texto(l.Linea, QStringLiteral("%1 no esperado.").arg(p.Nombre));
             continue;
         }
         if (p.Nombre == QLatin1String("VERSION")) {
             if (valor != QLatin1String("2.1") && valor != QLatin1String("3.0") &&
                 valor != QLatin1String("4.0"))
-                throw EVCard(l.Linea,
-                             QStringLiteral("versión de vCard no admitida: %1").arg(valor));
+                fallo = QStringLiteral("versión de vCard no admitida: %1").arg(valor);
             r.last().Version = valor;
         }
         r.last().Propiedades.append(p);
     }
     if (dentro)
-        throw EVCard(r.last().Linea, QStringLiteral("falta END:VCARD."));
+        omitirTarjeta(QStringLiteral("falta END:VCARD."));
+    if (r.isEmpty() && om.Tarjetas.isEmpty() && primeraSuelta > 0)
+        throw EVCard(primeraSuelta,
+                     QStringLiteral("el fichero no contiene ninguna tarjeta vCard."));
     return r;
 }

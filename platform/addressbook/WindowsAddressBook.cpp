@@ -87,6 +87,27 @@ bool LeerCumple(const QString& texto, TDateTime& fecha) {
                                          m.captured(3).toInt(), fecha);
 }
 
+// A birthday given without its year: "--0517" or "--05-17", or a date whose year is the one
+// X-APPLE-OMIT-YEAR names. True with its day and month when it is one.
+bool LeerCumpleSinAnio(const QString& texto, const QString& anioOmitido, int& mes, int& dia) {
+    static const QRegularExpression sinAnio(QStringLiteral("^--(\\d{2})-?(\\d{2})$"));
+    static const QRegularExpression conAnio(QStringLiteral("^(\\d{4})-?(\\d{2})-?(\\d{2})(T.*)?$"));
+    const QString t = texto.trimmed();
+    QRegularExpressionMatch m = sinAnio.match(t);
+    int primero = 1;
+    if (!m.hasMatch()) {
+        m = conAnio.match(t);
+        if (!m.hasMatch() || anioOmitido.isEmpty() || m.captured(1) != anioOmitido.trimmed())
+            return false;
+        primero = 2;
+    }
+    mes = m.captured(primero).toInt();
+    dia = m.captured(primero + 1).toInt();
+    // 2000 is a leap year: 29 February is a birthday too.
+    TDateTime f = 0;
+    return TryEncodeDate(2000, mes, dia, f);
+}
+
 TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
     TEntrada e;
     QByteArray id(4, '\0');
@@ -94,6 +115,8 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
     e.Poner(ID_ENTRYID, PT_BINARY, id);
     bool lista = false;
     QString correoPreferido;
+    QStringList nota;
+    QStringList omitidos = t.Omitidas;
     for (const TPropiedadVCard& p : t.Propiedades) {
         const QString& n = p.Nombre;
         if (p.Binario)
@@ -158,14 +181,24 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
         } else if (n == QLatin1String("URL")) {
             e.Texto(p.EsTipo("WORK") ? ID_BUSINESS_HOME_PAGE : ID_PERSONAL_HOME_PAGE, p.Texto());
         } else if (n == QLatin1String("NOTE")) {
-            e.Texto(ID_COMMENT, p.Texto());
-        } else if (n == QLatin1String("BDAY")) {
+            if (nota.isEmpty() && !p.Texto().isEmpty())
+                nota << p.Texto();
+        } else if (n == QLatin1String("BDAY") && !e.Tiene(ID_BIRTHDAY)) {
             TDateTime fecha = 0;
+            int mes = 0, dia = 0;
             const QString v = p.Texto();
-            if (LeerCumple(v, fecha))
+            if (p.TipoValor != QLatin1String("TEXT") &&
+                LeerCumpleSinAnio(v, p.OmitirAnio, mes, dia))
+                // No year, no age: the day and month go to the note.
+                nota << QStringLiteral("Cumpleaños: %1/%2 (año desconocido).")
+                            .arg(dia, 2, 10, QLatin1Char('0'))
+                            .arg(mes, 2, 10, QLatin1Char('0'));
+            else if (p.TipoValor != QLatin1String("TEXT") && LeerCumple(v, fecha))
                 e.Poner(ID_BIRTHDAY, PT_SYSTIME, fecha);
-            else if (!v.startsWith(QLatin1String("--")))
-                throw EVCard(p.Linea, QStringLiteral("fecha de nacimiento no válida: %1").arg(v));
+            else
+                omitidos << QStringLiteral("Línea %1: fecha de nacimiento no válida: %2")
+                                .arg(p.Linea)
+                                .arg(v.left(40));
         }
     }
     // The preferred address, when one is marked, is the entry's address.
@@ -175,6 +208,7 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
                 v.Value = correoPreferido;
     if (e.Tiene(ID_EMAIL_ADDRESS))
         e.Texto(ID_ADDRTYPE, QStringLiteral("SMTP"));
+    e.Texto(ID_COMMENT, nota.join(QLatin1Char('\n')));
     // A card without FN is named as a mail program would show it.
     if (!e.Tiene(ID_DISPLAY_NAME)) {
         QStringList partes;
@@ -190,7 +224,7 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
         e.Texto(ID_DISPLAY_NAME, nombre);
     }
     e.Poner(ID_OBJECT_TYPE, PT_LONG, lista ? MAPI_DISTLIST : MAPI_MAILUSER);
-    return {!lista, e.props};
+    return {!lista, e.props, omitidos};
 }
 
 } // namespace
@@ -201,7 +235,10 @@ QList<TEntradaLibreta> TFuenteVCard::Abrir(const QString& fichero) {
         throw EAddressBook(QStringLiteral("No se puede abrir la libreta de direcciones %1.")
                                .arg(fichero)
                                .toStdString());
-    const QList<TTarjetaVCard> tarjetas = LeerVCard(f.readAll());
+    TOmisionesVCard omisiones;
+    const QList<TTarjetaVCard> tarjetas = LeerVCard(f.readAll(), &omisiones);
+    EntradasOmitidas = omisiones.Tarjetas;
+    LineasOmitidas = omisiones.Lineas;
     QList<TEntradaLibreta> r;
     for (int i = 0; i < tarjetas.size(); ++i)
         r.append(DeTarjeta(tarjetas.at(i), i + 1));
@@ -229,26 +266,45 @@ void TWinAddressBook::setToDefaultAddressBook() {
 }
 
 void TWinAddressBook::loadFile() {
+    contacts.clear();
+    entradas_.clear();
+    EntradasOmitidas.clear();
+    LineasOmitidas.clear();
+    fuente_->EntradasOmitidas.clear();
+    fuente_->LineasOmitidas.clear();
     loadItems(fuente_->Abrir(fileName));
 }
 
 void TWinAddressBook::loadItems(const QList<TEntradaLibreta>& entradas) {
-    contacts.clear();
-    entradas_.clear();
+    EntradasOmitidas = fuente_->EntradasOmitidas;
+    LineasOmitidas = fuente_->LineasOmitidas;
     for (const TEntradaLibreta& e : entradas) {
-        if (!e.UsuarioCorreo)
+        if (!e.UsuarioCorreo) {
+            EntradasOmitidas << QStringLiteral("«%1»: es una lista de distribución.")
+                                    .arg(NombreEntrada(e.Propiedades));
             continue;
-        entradas_.append(e.Propiedades);
+        }
+        entradas_.append(e);
         contacts.append(NombreEntrada(e.Propiedades));
     }
 }
 
 void TWinAddressBook::getPropertiesOf(const QString& Name) {
-    properties.clear();
     for (int i = 0; i < contacts.size(); ++i)
         if (contacts.at(i).compare(Name, Qt::CaseInsensitive) == 0) {
-            for (const TSPropValue& v : entradas_.at(i))
-                properties << SPropValueToTypeStr(v) + QLatin1Char('=') + SPropValueToStr(v);
+            LeerPropiedadesEn(i);
             return;
         }
+    properties.clear();
+    PropiedadesOmitidas.clear();
+}
+
+void TWinAddressBook::LeerPropiedadesEn(int posicion) {
+    properties.clear();
+    PropiedadesOmitidas.clear();
+    if (posicion < 0 || posicion >= entradas_.size())
+        return;
+    for (const TSPropValue& v : entradas_.at(posicion).Propiedades)
+        properties << SPropValueToTypeStr(v) + QLatin1Char('=') + SPropValueToStr(v);
+    PropiedadesOmitidas = entradas_.at(posicion).Omitidos;
 }

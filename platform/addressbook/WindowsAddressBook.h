@@ -20,17 +20,23 @@ public:
 struct TEntradaLibreta {
     bool UsuarioCorreo = true; // false for distribution lists and other objects
     QList<TSPropValue> Propiedades;
+    QStringList Omitidos; // values of the entry that could not be read, each with why
 };
 
 class TFuenteLibreta {
 public:
     virtual ~TFuenteLibreta() = default;
-    // Every entry of the file, in file order; raises EAddressBook (or EVCard) on failure.
+    // Every entry of the file that can be read, in file order; raises EAddressBook (or
+    // EVCard) when the file cannot be read at all.
     virtual QList<TEntradaLibreta> Abrir(const QString& fichero) = 0;
+    // Filled by Abrir: the entries left out, and the lines outside every entry, with why.
+    QStringList EntradasOmitidas;
+    QStringList LineasOmitidas;
 };
 
 // A vCard file: FN, N, NICKNAME, EMAIL, TEL by type, ORG, TITLE, ADR, URL, NOTE and BDAY as
-// the properties of an address-book entry; a card of KIND group is a distribution list.
+// the properties of an address-book entry; a card of KIND group is a distribution list. A
+// birthday without a year is no date: its day and month go to the comment.
 class TFuenteVCard : public TFuenteLibreta {
 public:
     QList<TEntradaLibreta> Abrir(const QString& fichero) override;
@@ -44,6 +50,12 @@ public:
     QString fileName;
     QStringList contacts;   // display names of the mail users, in file order
     QStringList properties; // the lines of the last contact read
+    // What loadFile left out: entries that could not be read and objects that are no mail
+    // user; lines outside every entry. Each with its reason.
+    QStringList EntradasOmitidas;
+    QStringList LineasOmitidas;
+    // The values of the last contact read that could not be read, each with its reason.
+    QStringList PropiedadesOmitidas;
 
     // Whether a source is there to read address books.
     bool connect() const { return bool(fuente_); }
@@ -54,12 +66,15 @@ public:
     // properties := the lines of the first contact of that name (case-insensitive); empty
     // when there is none.
     void getPropertiesOf(const QString& Name);
+    // properties := the lines of the contact at that position of contacts: two contacts of
+    // one name are each read.
+    void LeerPropiedadesEn(int posicion);
 
 private:
     void loadItems(const QList<TEntradaLibreta>& entradas);
 
     std::unique_ptr<TFuenteLibreta> fuente_;
-    QList<QList<TSPropValue>> entradas_; // one per contact, same position
+    QList<TEntradaLibreta> entradas_; // one per contact, same position
 };
 
 // The display name of an entry's properties (empty without one).

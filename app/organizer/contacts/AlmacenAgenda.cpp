@@ -104,6 +104,27 @@ bool EsGrupoFijo(const QString& grupo) {
     return grupo == GrupoTodos || grupo == GrupoVarios;
 }
 
+bool EsColumnaTelefono(const QString& columna) {
+    static const QStringList telefonos{
+        QStringLiteral("TELEFONO1"),  QStringLiteral("TELEFONO2"),    QStringLiteral("TELEFONO3"),
+        QStringLiteral("MOVIL"),      QStringLiteral("MOVIL2"),       QStringLiteral("FAX"),
+        QStringLiteral("BUSCAPER"),   QStringLiteral("TELTRABAJO1"),  QStringLiteral("TELTRABAJO2"),
+        QStringLiteral("FAXTRABAJO"), QStringLiteral("MOVILTRABAJO"), QStringLiteral("BUSCA"),
+        QStringLiteral("FAXEMPRESA")};
+    return telefonos.contains(columna);
+}
+
+QString TelefonoQueCabe(const QString& telefono, int longitud) {
+    const QString t = telefono.trimmed();
+    if (t.size() <= longitud)
+        return t;
+    QString r;
+    for (QChar c : t)
+        if (!c.isSpace() && c != u'-' && c != u'.' && c != u'/' && c != u'(' && c != u')')
+            r += c;
+    return r;
+}
+
 QString ErrorFicha(TLibro libro, const TFicha& ficha) {
     QString nombre;
     if (libro == TLibro::Personal) {

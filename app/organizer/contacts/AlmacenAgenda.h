@@ -40,6 +40,13 @@ QString ComponerDireccion(const QString& codPost, const QString& provincia, cons
 // True for the two groups that always exist and can be neither renamed nor deleted.
 bool EsGrupoFijo(const QString& grupo);
 
+// Whether a column of either book holds a telephone number.
+bool EsColumnaTelefono(const QString& columna);
+// A telephone as a column of that many characters stores it: as given when it fits, else
+// without its blanks and separators ("-", ".", "/", parentheses); the digits, a leading "+"
+// and anything else stay. May still not fit.
+QString TelefonoQueCabe(const QString& telefono, int longitud);
+
 // One contact as column → value; columns of the book's table only.
 using TFicha = QVariantHash;
 

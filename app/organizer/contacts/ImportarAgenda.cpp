@@ -2,6 +2,7 @@
 
 #include "EscritorRtf.h"
 #include "WindowsAddressBook.h"
+#include "mensajemime.h"
 #include "vdrdia.h"
 #include "vdrfecha.h"
 
@@ -11,10 +12,23 @@ namespace {
 
 const QString kIndice = QStringLiteral("Indice");
 
-// The text cut to what the column holds.
-QString Cabe(const TTablaDef& def, const QString& columna, const QString& texto) {
+// Whether the text fits the column.
+bool Cabe(const TTablaDef& def, const QString& columna, const QString& texto) {
     const TColumnaDef* c = def.Columna(columna);
-    return c && c->longitud > 0 ? texto.left(c->longitud) : texto;
+    return !c || c->longitud <= 0 || texto.size() <= c->longitud;
+}
+
+int Longitud(const TTablaDef& def, const QString& columna) {
+    const TColumnaDef* c = def.Columna(columna);
+    return c ? c->longitud : 0;
+}
+
+// A plain address, every character printable (a binary file's bytes are not).
+bool EsDireccion(const QString& texto) {
+    for (QChar c : texto)
+        if (!c.isPrint() || c == QChar::ReplacementCharacter)
+            return false;
+    return DireccionCorreoValida(texto);
 }
 
 QSet<QString> NombresIndexados(TVDBDatabase& bd, TLibro libro) {
@@ -30,8 +44,9 @@ QSet<QString> NombresIndexados(TVDBDatabase& bd, TLibro libro) {
 
 } // namespace
 
-int ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro, const QString& grupoActivo,
-                         const QStringList& lineas, const TAvanceImportar& avance) {
+TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
+                                         const QString& grupoActivo, const QStringList& lineas,
+                                         const TAvanceImportar& avance) {
     TVDBDatabase& bd = almacen.Database();
     const TTablasLibro& tl = TablasLibro(libro);
     const bool personal = libro == TLibro::Personal;
@@ -41,36 +56,57 @@ int ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro, const QString& g
     const TTablaDef& defC = bd.Tabla(tl.Contactos);
     const TTablaDef& defI = bd.Tabla(tl.Indice);
 
+    TResumenImportacion r;
     TTransaccionVdr tr(bd);
     QSet<QString> indexados = NombresIndexados(bd, libro);
     TVDBTable c(&bd, tl.Contactos);
     c.Open();
     TVDBTable i(&bd, tl.Indice);
     i.Open();
-    int anadidos = 0;
     int n = 0;
     for (const QString& linea : lineas) {
+        ++n;
         if (avance)
-            avance(++n, int(lineas.size()));
+            avance(n, int(lineas.size()));
         const QString direccion = linea.trimmed();
-        QString nombre = direccion;
-        QString letra = direccion.left(1).toUpper();
-        if (LetraIndice(letra).isNull()) {
-            letra = QStringLiteral("X");
-            nombre = letra + direccion;
-        }
-        nombre = Cabe(defI, kIndice, Cabe(defC, tl.CampoNombre, nombre));
-        if (nombre.size() <= 4 || indexados.contains(nombre))
+        if (direccion.isEmpty())
             continue;
+        ++r.Leidos;
+        const auto omitir = [&](const QString& motivo) {
+            r.Omitidos
+                << QStringLiteral("Línea %1: «%2» %3").arg(n).arg(TextoLegible(direccion), motivo);
+        };
+        if (!EsDireccion(direccion)) {
+            omitir(QStringLiteral("no es una dirección de correo."));
+            continue;
+        }
+        const QChar inicial = LetraIndice(direccion);
+        const QString letra = inicial.isNull() ? QStringLiteral("X") : QString(inicial);
+        const QString nombre = inicial.isNull() ? letra + direccion : direccion;
+        if (nombre.size() <= 4) {
+            omitir(QStringLiteral("es demasiado corta."));
+            continue;
+        }
+        if (indexados.contains(nombre)) {
+            ++r.Existentes;
+            continue;
+        }
+        if (!Cabe(defC, QStringLiteral("EMAIL"), direccion) ||
+            !Cabe(defC, tl.CampoNombre, nombre) ||
+            (personal && !Cabe(defC, QStringLiteral("APELLIDOS"), nombre)) ||
+            !Cabe(defI, kIndice, nombre)) {
+            omitir(QStringLiteral("es demasiado larga (el correo admite %1 caracteres).")
+                       .arg(Longitud(defC, QStringLiteral("EMAIL"))));
+            continue;
+        }
         c.Append();
         c.FieldByName(QStringLiteral("ID")).Set(GetIDFromDate());
         c.FieldByName(QStringLiteral("GRUPO")).Set(grupo);
         if (personal)
-            c.FieldByName(QStringLiteral("APELLIDOS"))
-                .Set(Cabe(defC, QStringLiteral("APELLIDOS"), nombre));
+            c.FieldByName(QStringLiteral("APELLIDOS")).Set(nombre);
         c.FieldByName(tl.CampoNombre).Set(nombre);
         c.FieldByName(QStringLiteral("FECHAreg")).Set(Now());
-        c.FieldByName(QStringLiteral("EMAIL")).Set(Cabe(defC, QStringLiteral("EMAIL"), direccion));
+        c.FieldByName(QStringLiteral("EMAIL")).Set(direccion);
         c.FieldByName(QStringLiteral("IDXLetra")).Set(letra);
         c.Post();
         i.Append();
@@ -81,40 +117,45 @@ int ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro, const QString& g
         i.FieldByName(kIndice).Set(nombre);
         i.Post();
         indexados << nombre;
-        ++anadidos;
+        ++r.Importados;
     }
     almacen.ActualizarLetrasGrupo(libro, grupo);
     almacen.ActualizarLetrasGrupo(libro, GrupoTodos);
     tr.Commit();
-    return anadidos;
+    return r;
 }
 
 // ---- address book
 
 namespace {
 
-// Property of the address book → personal column.
-const QList<std::pair<const char*, const char*>>& Columnas() {
-    static const QList<std::pair<const char*, const char*>> c{
-        {"CORREO", "EMAIL"},
-        {"WEBPERSONAL", "WEB"},
-        {"CALLE", "DIRECCION"},
-        {"CIUDAD", "POBLACION"},
-        {"PROVINCIA", "PROVINCIA"},
-        {"CODIGOPOSTAL", "CODPOST"},
-        {"PAIS", "PAIS"},
-        {"TELEFONO", "TELEFONO1"},
-        {"TELEFONO2", "TELEFONO2"},
-        {"FAX", "FAX"},
-        {"MOVIL", "MOVIL"},
-        {"EMPRESA", "ORGANIZACION"},
-        {"PUESTO", "PUESTO"},
-        {"DEPARTAMENTO", "DEPARTAMENTO"},
-        {"OFICINA", "OFICINA"},
-        {"TELEFONOTRABAJO", "TELTRABAJO1"},
-        {"FAXTRABAJO", "FAXTRABAJO"},
-        {"BUSCATRABAJO", "BUSCA"},
-        {"PROFESION", "PROFESION"},
+// Property of the address book → personal column, and the column's caption.
+struct TColumnaImportada {
+    const char* propiedad;
+    const char* columna;
+    const char* etiqueta;
+};
+const QList<TColumnaImportada>& Columnas() {
+    static const QList<TColumnaImportada> c{
+        {"CORREO", "EMAIL", "Correo electrónico"},
+        {"WEBPERSONAL", "WEB", "Página web"},
+        {"CALLE", "DIRECCION", "Dirección"},
+        {"CIUDAD", "POBLACION", "Población"},
+        {"PROVINCIA", "PROVINCIA", "Provincia"},
+        {"CODIGOPOSTAL", "CODPOST", "Código postal"},
+        {"PAIS", "PAIS", "País"},
+        {"TELEFONO", "TELEFONO1", "Teléfono 1"},
+        {"TELEFONO2", "TELEFONO2", "Teléfono 2"},
+        {"FAX", "FAX", "Fax"},
+        {"MOVIL", "MOVIL", "Móvil"},
+        {"EMPRESA", "ORGANIZACION", "Organización"},
+        {"PUESTO", "PUESTO", "Puesto"},
+        {"DEPARTAMENTO", "DEPARTAMENTO", "Departamento"},
+        {"OFICINA", "OFICINA", "Oficina"},
+        {"TELEFONOTRABAJO", "TELTRABAJO1", "Teléfono trabajo 1"},
+        {"FAXTRABAJO", "FAXTRABAJO", "Fax trabajo"},
+        {"BUSCATRABAJO", "BUSCA", "Busca"},
+        {"PROFESION", "PROFESION", "Profesión"},
     };
     return c;
 }
@@ -123,11 +164,18 @@ QString NombrePropiedad(const QString& linea) {
     return linea.section(QLatin1Char('='), 0, 0);
 }
 
+// The first index letter of a name; null when it does not start with "A".."Z". One
+// character always: "ß" upper-cased is two.
+QString LetraDe(const QString& nombre) {
+    const QChar c = LetraIndice(nombre);
+    return c.isNull() ? QString() : QString(c);
+}
+
 } // namespace
 
 QString ValorPropiedad(const QString& linea) {
     const int igual = linea.indexOf(QLatin1Char('='));
-    const QString v = igual < 0 ? QString() : linea.mid(igual + 1).left(255);
+    const QString v = igual < 0 ? QString() : linea.mid(igual + 1);
     return v.contains(QLatin1String("[Binary")) || v.contains(QLatin1String("[Unk")) ? QString()
                                                                                      : v;
 }
@@ -154,8 +202,8 @@ TNombreImportado ConstruirNombre(const QStringList& propiedades) {
         n.Nombres.clear();
     }
     n.Apellidos = n.Apellidos.trimmed();
-    n.Letra = n.Apellidos.left(1).toUpper();
-    if (LetraIndice(n.Letra).isNull()) {
+    n.Letra = LetraDe(n.Apellidos);
+    if (n.Letra.isEmpty()) {
         n.Apellidos.prepend(QLatin1Char('X'));
         n.Letra = QStringLiteral("X");
     }
@@ -174,9 +222,9 @@ TFicha FichaImportada(const QStringList& propiedades, const TNombreImportado& no
     for (const QString& l : propiedades) {
         const QString p = NombrePropiedad(l);
         const QString v = ValorPropiedad(l);
-        for (const auto& [propiedad, columna] : Columnas())
-            if (p == QLatin1String(propiedad))
-                f.insert(QLatin1String(columna), v);
+        for (const TColumnaImportada& c : Columnas())
+            if (p == QLatin1String(c.propiedad))
+                f.insert(QLatin1String(c.columna), v);
         if (p == QLatin1String("BIRTHDAY")) {
             TDateTime fecha = 0;
             if (LeerFecha(v.left(10), fecha))
@@ -198,11 +246,68 @@ TFicha FichaImportada(const QStringList& propiedades, const TNombreImportado& no
     return f;
 }
 
-int ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
-                    const TAvanceImportar& avance) {
+namespace {
+
+// Makes every text of the contact fit its column without cutting what the user typed in
+// their address book: a telephone loses its separators; any other value too long for its
+// column leaves it for the note, and a name too long is shortened with the whole of it in
+// the note. Returns the warnings, the lines added to the note in `nota`.
+QStringList AjustarAColumnas(const TTablaDef& def, TFicha& f, const QString& mostrado,
+                             QStringList& nota) {
+    QStringList avisos;
+    for (const TColumnaImportada& c : Columnas()) {
+        const QString columna = QLatin1String(c.columna);
+        const QString v = f.value(columna).toString();
+        const int max = Longitud(def, columna);
+        if (max <= 0 || v.size() <= max)
+            continue;
+        if (EsColumnaTelefono(columna)) {
+            const QString t = TelefonoQueCabe(v, max);
+            if (t.size() <= max) {
+                f[columna] = t;
+                continue;
+            }
+        }
+        f.remove(columna);
+        nota << QStringLiteral("%1: %2").arg(QString::fromUtf8(c.etiqueta), v);
+        avisos << QStringLiteral(
+                      "%1: %2 «%3» no cabe en su campo (%4 caracteres); está en la nota.")
+                      .arg(mostrado, QString::fromUtf8(c.etiqueta), TextoLegible(v))
+                      .arg(max);
+    }
+    bool acortado = false;
+    for (const char* columna : {"APELLIDOS", "NOMBRE", "NOMAPEL"}) {
+        const QString col = QLatin1String(columna);
+        const int max = Longitud(def, col);
+        const QString v = f.value(col).toString();
+        if (max > 0 && v.size() > max) {
+            f[col] = v.left(max);
+            acortado = true;
+        }
+    }
+    if (acortado) {
+        nota << QStringLiteral("Nombre completo: %1").arg(mostrado);
+        avisos << QStringLiteral("%1: el nombre no cabe entero; está completo en la nota.")
+                      .arg(TextoLegible(mostrado));
+    }
+    // The composed address line is made of values that are stored whole.
+    const int maxDir = Longitud(def, QStringLiteral("DIRCOMP"));
+    if (maxDir > 0)
+        f[QStringLiteral("DIRCOMP")] = f.value(QStringLiteral("DIRCOMP")).toString().left(maxDir);
+    return avisos;
+}
+
+} // namespace
+
+TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
+                                    const TAvanceImportar& avance) {
     TVDBDatabase& bd = almacen.Database();
     const TTablasLibro& tl = TablasLibro(TLibro::Personal);
     const TTablaDef& defC = bd.Tabla(tl.Contactos);
+    TResumenImportacion r;
+    r.Leidos = int(libreta.contacts.size() + libreta.EntradasOmitidas.size());
+    r.Omitidos = libreta.EntradasOmitidas;
+    r.Avisos = libreta.LineasOmitidas;
     TTransaccionVdr tr(bd);
     bool hayGrupo = false;
     for (const QString& g : almacen.Grupos(TLibro::Personal))
@@ -216,39 +321,52 @@ int ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
             g.FieldByName(QString(QChar(u'A' + n))).Set(false);
         g.Post();
     }
-    QStringList existentes;
+    QSet<QString> existentes;
     {
         TVDBQuery q(&bd,
                     QStringLiteral("SELECT %1 FROM %2")
                         .arg(IdentificadorSql(tl.CampoNombre), IdentificadorSql(tl.Contactos)));
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            existentes << q.FieldByName(tl.CampoNombre).AsString();
+            existentes << q.FieldByName(tl.CampoNombre).AsString().toCaseFolded();
     }
     TVDBTable c(&bd, tl.Contactos);
     c.Open();
     TVDBTable i(&bd, tl.Indice);
     i.Open();
-    int importados = 0;
     for (int e = 0; e < libreta.contacts.size(); ++e) {
         if (avance)
             avance(e + 1, int(libreta.contacts.size()));
-        libreta.getPropertiesOf(libreta.contacts.at(e));
+        // By position: two entries of one display name are two people.
+        libreta.LeerPropiedadesEn(e);
         const TNombreImportado nombre = ConstruirNombre(libreta.properties);
-        const QString mostrado = Cabe(defC, tl.CampoNombre, nombre.Mostrado);
-        if (std::any_of(existentes.cbegin(), existentes.cend(), [&](const QString& x) {
-                return x.startsWith(mostrado, Qt::CaseInsensitive);
-            }))
-            continue;
         TFicha f = FichaImportada(libreta.properties, nombre);
-        f[QStringLiteral("NOMAPEL")] = mostrado;
+        QStringList nota;
+        const QStringList avisos = AjustarAColumnas(defC, f, nombre.Mostrado, nota);
+        const QString mostrado = f.value(QStringLiteral("NOMAPEL")).toString();
+        if (existentes.contains(mostrado.toCaseFolded())) {
+            ++r.Existentes;
+            continue;
+        }
+        r.Avisos << avisos;
+        for (const QString& o : libreta.PropiedadesOmitidas)
+            r.Avisos << QStringLiteral("%1: %2").arg(TextoLegible(mostrado), o);
+        if (!nota.isEmpty()) {
+            const QString comentario = [&] {
+                for (const QString& l : libreta.properties)
+                    if (NombrePropiedad(l) == QLatin1String("COMENTARIO"))
+                        return ValorPropiedad(l).trimmed();
+                return QString();
+            }();
+            if (!comentario.isEmpty())
+                nota.prepend(comentario);
+            f[QStringLiteral("Nota")] = TextoARtf(nota.join(QLatin1Char('\n')));
+        }
         f[QStringLiteral("ID")] = GetIDFromDate();
         f[QStringLiteral("FECHAreg")] = Now();
         c.Append();
         for (auto it = f.cbegin(); it != f.cend(); ++it)
-            c.FieldByName(it.key()).Set(it.value().typeId() == QMetaType::QString
-                                            ? QVariant(Cabe(defC, it.key(), it.value().toString()))
-                                            : it.value());
+            c.FieldByName(it.key()).Set(it.value());
         c.Post();
         i.Append();
         i.FieldByName(QStringLiteral("IDAgenda"))
@@ -257,11 +375,11 @@ int ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
         i.FieldByName(QStringLiteral("Grupo")).Set(GrupoImportados);
         i.FieldByName(kIndice).Set(mostrado);
         i.Post();
-        existentes << mostrado;
-        ++importados;
+        existentes << mostrado.toCaseFolded();
+        ++r.Importados;
     }
     almacen.ActualizarLetrasGrupo(TLibro::Personal, GrupoImportados);
     almacen.ActualizarLetrasGrupo(TLibro::Personal, GrupoTodos);
     tr.Commit();
-    return importados;
+    return r;
 }

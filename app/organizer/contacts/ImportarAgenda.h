@@ -1,9 +1,11 @@
 // Contacts brought in from outside: a plain list of e-mail addresses (one contact per line)
 // into either book, and the entries of an address book into the personal book's group
 // "IMPORTADOS". Each import is one transaction: a failure leaves the books as they were.
+// What cannot be imported is skipped and told in the summary, never the whole file.
 #pragma once
 
 #include "AlmacenAgenda.h"
+#include "ResumenImportacion.h"
 
 #include <functional>
 
@@ -12,10 +14,12 @@ using TAvanceImportar = std::function<void(int, int)>;
 
 // One contact per line (the trimmed line is its address and its name; a name not starting
 // with a letter "A".."Z" gets "X" in front and the letter "X"), filed in grupoActivo
-// ("_VARIOS" for "_TODOS"). Names of 4 characters or fewer and names already indexed are
-// skipped. Returns the number of contacts added.
-int ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro, const QString& grupoActivo,
-                         const QStringList& lineas, const TAvanceImportar& avance = {});
+// ("_VARIOS" for "_TODOS"). Blank lines are no rows. Names already indexed are counted as
+// there; lines that are no address, names of 4 characters or fewer and what does not fit
+// its column are skipped with their line number.
+TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
+                                         const QString& grupoActivo, const QStringList& lineas,
+                                         const TAvanceImportar& avance = {});
 
 class TWinAddressBook;
 
@@ -33,9 +37,8 @@ struct TNombreImportado {
     QString Letra;    // the index letter
 };
 
-// The value of a property line "NAME=value": the text after the first "=", at most 255
-// characters; a value the address book could not give as text ("[Binary...", "[Unk...")
-// is empty.
+// The value of a property line "NAME=value": the text after the first "="; a value the
+// address book could not give as text ("[Binary...", "[Unk...") is empty.
 QString ValorPropiedad(const QString& linea);
 // Surnames (the full name when there are none, and then no given names), "X" in front of
 // a name that does not start with "A".."Z", the first pair of parentheses made square.
@@ -43,8 +46,11 @@ TNombreImportado ConstruirNombre(const QStringList& propiedades);
 // The personal contact's columns from the property lines and the built names.
 TFicha FichaImportada(const QStringList& propiedades, const TNombreImportado& nombre);
 
-// Copies every contact of the loaded address book into the personal group "IMPORTADOS"
-// (created when no group begins with that name), skipping those whose display name begins
-// an existing contact's. Returns the number imported.
-int ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
-                    const TAvanceImportar& avance = {});
+// Copies every contact of the loaded address book, each by its position, into the personal
+// group "IMPORTADOS" (created when no group begins with that name); a contact whose whole
+// display name a personal contact already has (case aside) is counted as there. A value
+// longer than its column is not cut: a telephone loses its blanks and separators, anything
+// that still does not fit goes to the contact's note and is named in the summary. The
+// entries the address book could not read are the summary's skipped rows.
+TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
+                                    const TAvanceImportar& avance = {});

@@ -53,6 +53,8 @@ const QString kFiltroJpeg = QStringLiteral("JPEG Image File (*.jpg *.jpeg)");
 // company edit page.
 const char* const kNotas[] = {"Comentarios", "DBMemo3", "DBMemo1", "DBMemo2"};
 const QString kMascaraFecha = QStringLiteral("99/99/9999; ");
+// What a telephone's editor takes, blanks and separators included ("+34 (915) 55-66-77").
+constexpr int kLargoTelefonoEscrito = 30;
 
 enum class TControl { Texto, Correo, Web, Pais, Fecha, Organizacion, Nota };
 
@@ -356,8 +358,12 @@ void TFAgenda::CrearCampos() {
             }
             default: {
                 auto* edit = new TVDRBSFEdit;
+                // A telephone may be typed or pasted with its blanks and separators; saving
+                // drops those that do not fit.
                 if (const TColumnaDef* col = def.Columna(QLatin1String(c.columna)))
-                    edit->setMaxLength(col->longitud);
+                    edit->setMaxLength(EsColumnaTelefono(QLatin1String(c.columna))
+                                           ? qMax(col->longitud, kLargoTelefonoEscrito)
+                                           : col->longitud);
                 editor = edit;
             }
             }
@@ -828,6 +834,29 @@ void TFAgenda::Guardar(TLibro libro) {
         ficha[columna] = ficha.value(columna).toString().trimmed();
         if (auto* edit = qobject_cast<QLineEdit*>(Control(control)))
             edit->setText(ficha.value(columna).toString());
+    }
+    // Telephones as they will be stored; one that still does not fit is not cut.
+    const TTablaDef& def = FAlmacen.Database().Tabla(TablasLibro(libro).Contactos);
+    for (const TCampo& c : Campos(libro)) {
+        const QString columna = QLatin1String(c.columna);
+        const TColumnaDef* col = def.Columna(columna);
+        if (!EsColumnaTelefono(columna) || !col)
+            continue;
+        auto* edit = qobject_cast<QLineEdit*>(Control(Editor(c, libro)));
+        const QString telefono = TelefonoQueCabe(ficha.value(columna).toString(), col->longitud);
+        if (telefono.size() > col->longitud) {
+            Prompter().Avisar(QStringLiteral("El teléfono %1 no cabe en su campo: admite %2 "
+                                             "caracteres sin contar espacios ni separadores.")
+                                  .arg(telefono)
+                                  .arg(col->longitud),
+                              this);
+            if (edit)
+                edit->setFocus();
+            return;
+        }
+        ficha[columna] = telefono;
+        if (edit)
+            edit->setText(telefono);
     }
     QString error = ErrorFicha(libro, ficha);
     // A birth date typed in part or out of the calendar is not dropped without a word.
@@ -1413,15 +1442,18 @@ void TFAgenda::OpcImportarListaCorreosSimpleClick() {
     ui->Barra->setMaximum(qMax(1, int(lineas.size())));
     ui->Barra->setValue(1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Cambio(QStringLiteral("Importando lista de correos."), [&] {
-        ImportarListaCorreos(FAlmacen, Libro(), GrupoActivo, lineas,
-                             [this](int n, int) { ui->Barra->setValue(n); });
+    TResumenImportacion resumen;
+    const bool hecho = Cambio(QStringLiteral("Importando lista de correos."), [&] {
+        resumen = ImportarListaCorreos(FAlmacen, Libro(), GrupoActivo, lineas,
+                                       [this](int n, int) { ui->Barra->setValue(n); });
     });
     QApplication::restoreOverrideCursor();
     ui->Barra->setValue(ui->Barra->maximum());
     RefrescarIndice();
     ActivarBotonesLetras();
     AplicarFiltro();
+    if (hecho)
+        Prompter().Informar(resumen.Texto(), this);
 }
 
 // ---- address-book import

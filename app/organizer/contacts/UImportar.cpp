@@ -56,14 +56,20 @@ void TFImportar::FormCreate(const QString& fichero) {
         QStringLiteral("Encontrados %1 elementos.").arg(FLeida ? Address.contacts.size() : 0));
     ui->BotonImportar->setEnabled(FLeida);
     if (!FLeida) {
-        // The dialog closes itself a second after it shows.
-        Salir.start();
+        // The dialog closes itself a second after it shows (showEvent): the warning may be
+        // read for longer than that, and a dialog not shown yet cannot be closed.
         if (!Address.fileName.isEmpty())
             Prompter().Avisar(MsgErrorLibreta + (error.isEmpty()
                                                      ? QString()
                                                      : QStringLiteral("\r\n\r\n") + error),
                               this);
     }
+}
+
+void TFImportar::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (!FLeida && !Salir.isActive())
+        Salir.start();
 }
 
 void TFImportar::BotonImportarClick() {
@@ -73,9 +79,11 @@ void TFImportar::BotonImportarClick() {
     ui->Progresion->setMaximum(qMax(1, int(Address.contacts.size())));
     ui->Progresion->setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    TResumenImportacion resumen;
     try {
-        Importados =
+        resumen =
             ImportarLibreta(FAlmacen, Address, [this](int n, int) { ui->Progresion->setValue(n); });
+        Importados = resumen.Importados;
     } catch (const std::exception& e) {
         Importados = 0;
         Registrar(e, QStringLiteral("Importando la libreta de direcciones."));
@@ -89,6 +97,7 @@ void TFImportar::BotonImportarClick() {
     }
     QApplication::restoreOverrideCursor();
     ui->Importados->setText(QStringLiteral("Elementos importados:  %1").arg(Importados));
+    Prompter().Informar(resumen.Texto(), this);
 }
 
 void TFImportar::SalirTimer() {

@@ -1,6 +1,7 @@
 // The address-book import dialog: reads the chosen address book (a vCard file here), tells
 // how many entries it holds and, on "Iniciar", copies them into the personal group
-// "IMPORTADOS". The copy itself is ImportarLibreta.
+// "IMPORTADOS" and shows the import's summary. The copy itself is ImportarLibreta. When the
+// address book cannot be read the dialog closes itself a second after it shows.
 #pragma once
 
 #include "AlmacenAgenda.h"
@@ -30,6 +31,9 @@ public:
     QTimer Salir;
     int Importados = 0;
     std::unique_ptr<Ui::TFImportar> ui;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
 
 private:
     TAlmacenAgenda& FAlmacen;

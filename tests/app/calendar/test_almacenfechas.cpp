@@ -77,9 +77,11 @@ TEST(AlmacenFechas, ExportarEImportarDosVecesAnadeUnaSola) {
     prueba::EscribirFichero(ruta, FicheroCSV(origen.almacen.Exportar(L::Cumple)));
 
     TBaseFechasPrueba destino;
-    const QList<QString> lineas = LineasFicheroCSV(prueba::LeerFichero(ruta));
-    EXPECT_EQ(destino.almacen.Importar(L::Cumple, lineas), 2);
-    EXPECT_EQ(destino.almacen.Importar(L::Cumple, lineas), 0);
+    const QList<TRegistroCSV> lineas = RegistrosFicheroCSV(prueba::LeerFichero(ruta));
+    EXPECT_EQ(destino.almacen.Importar(L::Cumple, lineas).Importados, 2);
+    const TResumenImportacion otra = destino.almacen.Importar(L::Cumple, lineas);
+    EXPECT_EQ(otra.Importados, 0);
+    EXPECT_EQ(otra.Existentes, 2);
     const QList<TFilaFecha> a = origen.almacen.Filas(L::Cumple);
     const QList<TFilaFecha> d = destino.almacen.Filas(L::Cumple);
     ASSERT_EQ(d.size(), a.size());
@@ -90,9 +92,11 @@ TEST(AlmacenFechas, ExportarEImportarDosVecesAnadeUnaSola) {
     }
     EXPECT_EQ(destino.Contar("SELECT COUNT(*) FROM AGEmail"), 2);
 
-    const QList<QString> fijos = LineasFicheroCSV(FicheroCSV(origen.almacen.Exportar(L::Fijos)));
-    EXPECT_EQ(fijos, QList<QString>{"02/29,Bisiesto"});
-    EXPECT_EQ(destino.almacen.Importar(L::Fijos, fijos + fijos), 1);
+    const QList<TRegistroCSV> fijos =
+        RegistrosFicheroCSV(FicheroCSV(origen.almacen.Exportar(L::Fijos)));
+    ASSERT_EQ(fijos.size(), 1);
+    EXPECT_EQ(fijos[0].Texto, "02/29,Bisiesto");
+    EXPECT_EQ(destino.almacen.Importar(L::Fijos, fijos + fijos).Importados, 1);
 }
 
 TEST(AlmacenFechas, BorraLasCaducadasYListaEntreDosFechas) {

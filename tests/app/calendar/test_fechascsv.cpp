@@ -37,6 +37,41 @@ TEST(FechasCSV, CamposYLineasMalFormadas) {
     EXPECT_EQ(LineasFicheroCSV("01/01/2000,A\xf1o\r\n"), QList<QString>{"01/01/2000,Año"});
 }
 
+// A quote left open takes in the next lines only when that makes a record that splits into
+// fields; else its line alone is a faulty record and the next line is read on its own.
+TEST(FechasCSV, RegistrosConSuNumeroDeLinea) {
+    struct TEsperado {
+        int linea;
+        QString texto;
+        bool cerrado;
+    };
+    const struct {
+        QByteArray bytes;
+        QList<TEsperado> registros;
+    } casos[] = {
+        {"a,\"x\r\ny\"\r\n\r\nb,c\n", {{1, "a,\"x\r\ny\"", true}, {4, "b,c", true}}},
+        {"01/01/2000,Uno\r\n02/01/2000,\"Dos\r\n03/01/2000,Tres\r\n04/01/2000,Cuatro\r\n",
+         {{1, "01/01/2000,Uno", true},
+          {2, "02/01/2000,\"Dos", false},
+          {3, "03/01/2000,Tres", true},
+          {4, "04/01/2000,Cuatro", true}}},
+        // The next odd line closes the field, but the whole does not split: both are faulty.
+        {"1,\"a\n2,b\"c\n3,d\n", {{1, "1,\"a", false}, {2, "2,b\"c", false}, {3, "3,d", true}}},
+        {"\"a\nb,c\nd\",e\n", {{1, "\"a\nb,c\nd\",e", true}}},
+        // CR alone ends a line; a line of blanks is none.
+        {"a,b\rc,d\r  \re,f", {{1, "a,b", true}, {2, "c,d", true}, {4, "e,f", true}}},
+    };
+    for (const auto& c : casos) {
+        const QList<TRegistroCSV> r = RegistrosFicheroCSV(c.bytes);
+        ASSERT_EQ(r.size(), c.registros.size()) << c.bytes.constData();
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            EXPECT_EQ(r[i].Linea, c.registros[i].linea) << c.bytes.constData();
+            EXPECT_EQ(r[i].Texto, c.registros[i].texto) << c.bytes.constData();
+            EXPECT_EQ(r[i].Cerrado, c.registros[i].cerrado) << c.bytes.constData();
+        }
+    }
+}
+
 TEST(FechasCSV, ImportarDosVecesNoAnadeNada) {
     const QList<QString> fijos = {"01/06,Día del niño", "13/01,Mes malo",
                                   "02/30,Imposible",    "\"roto,x",

@@ -247,6 +247,34 @@ TEST(PaginaFechas, ExportaEImportaPorLosDialogosDeFichero) {
     EXPECT_EQ(prompter->Mostrados.last(), MsgSinAvisos);
 }
 
+// A faulty line is skipped and named; every other line of the file is imported, and the
+// summary accounts for each line read.
+TEST(PaginaFechas, ImportarSaltaYNombraLasLineasMalas) {
+    TBaseFechasPrueba b;
+    TPrompterDePrueba prompter;
+    b.Fila(L::Aniversarios, EncodeDate(2010, 6, 20), "Boda");
+    TPaginaFechas pagina(b.bd);
+    const QString ruta = prueba::CarpetaNueva("importar") + "/aniversarios.csv";
+    prueba::EscribirFichero(ruta, "01/02/2001,Uno\r\n"
+                                  "02/02/2002,\"Dos sin cerrar\r\n"
+                                  "03/02/2003,Tres\r\n"
+                                  "31/02/2004,Fecha imposible\r\n"
+                                  "20/06/2010,Boda\r\n"
+                                  "sin coma\r\n"
+                                  "05/02/2005,\"Cinco, con coma\"\r\n");
+    prompter->Textos << ruta;
+    pagina.findChild<QPushButton*>("BtnImportarAniversarios")->click();
+    EXPECT_EQ(b.Descris(L::Aniversarios), (QStringList{"Uno", "Tres", "Cinco, con coma", "Boda"}));
+    // The file dialog's title, then the summary.
+    ASSERT_EQ(prompter->Mostrados.size(), 2);
+    EXPECT_EQ(prompter->Mostrados[1],
+              "Leídos: 7\r\nImportados: 3\r\nYa existentes: 1\r\nOmitidos: 3\r\n\r\n"
+              "No se han importado:\r\n"
+              " - Línea 2: unas comillas no se cierran.\r\n"
+              " - Línea 4: la fecha «31/02/2004» no es válida.\r\n"
+              " - Línea 6: faltan campos (se esperan 2).");
+}
+
 TEST(ProgramaFechas, LaAccionCumpleanosAbreLaPaginaDeCumpleanos) {
     Programa p;
     RegistrarFechas(AbridoresModulos());

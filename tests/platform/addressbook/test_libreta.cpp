@@ -110,61 +110,195 @@ TEST(Libreta, VCard40) {
     EXPECT_EQ(contactos, (QStringList{"Pepe (Bar) Centro", "Seán O'Brien"}));
     EXPECT_TRUE(p.contains("TELEFONO=+34-91-555-0000")) << p.join("\n").toStdString();
     EXPECT_TRUE(p.contains("CORREO=pepe@bar.example"));
-    // A birthday without a year is no date.
+    // A birthday without a year is no date: the day and month are the comment.
     EXPECT_FALSE(p.join("\n").contains("BIRTHDAY"));
+    EXPECT_TRUE(p.contains(QStringLiteral("COMENTARIO=Cumpleaños: 15/04 (año desconocido).")));
 }
 
-TEST(Libreta, FicheroMalFormadoDiceSuLinea) {
+namespace {
+
+// What the reader gives for a vCard file: the contacts and every property line of each, and
+// what it left out.
+struct TLeido {
+    QStringList Contactos;
+    QList<QStringList> Propiedades;
+    QStringList Omitidas; // of every contact, in order
+    QStringList Entradas;
+    QStringList Lineas;
+};
+
+TLeido LeerBytes(const QByteArray& bytes) {
+    const QString ruta = prueba::CarpetaNueva("vcf") + "/libreta.vcf";
+    prueba::EscribirFichero(ruta, bytes);
+    TWinAddressBook libro;
+    libro.fileName = ruta;
+    libro.loadFile();
+    TLeido r{libro.contacts, {}, {}, libro.EntradasOmitidas, libro.LineasOmitidas};
+    for (int i = 0; i < libro.contacts.size(); ++i) {
+        libro.LeerPropiedadesEn(i);
+        r.Propiedades << libro.properties;
+        r.Omitidas << libro.PropiedadesOmitidas;
+    }
+    return r;
+}
+
+QByteArray Utf16(const QString& texto, bool le) {
+    QByteArray r = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : texto) {
+        const char alto = char(c.unicode() >> 8), bajo = char(c.unicode() & 0xFF);
+        r += le ? bajo : alto;
+        r += le ? alto : bajo;
+    }
+    return r;
+}
+
+} // namespace
+
+// One line that cannot be read leaves out that property, or the card it belongs to when the
+// card cannot be read; the rest of the file is read, and what was left out names its line.
+TEST(Libreta, UnaLineaMalaSoloPierdeLoSuyo) {
     const struct {
         const char* texto;
-        int linea;
+        QStringList contactos;
+        QStringList omitidas;
+        QStringList entradas;
+        QStringList lineas;
     } casos[] = {
-        {"BEGIN:VCARD\nVERSION:3.0\nFN:Rosa\nTEL;TYPE=CELL 600\nEND:VCARD\n", 4},
-        {"FN:Rosa\n", 1},
-        {"BEGIN:VCARD\nVERSION:3.0\nFN:Rosa\n", 1},
-        {"BEGIN:VCARD\nVERSION:5.0\nEND:VCARD\n", 2},
-        {"BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:Ros=ZZa\r\nEND:VCARD\r\n", 2},
-        {"BEGIN:VCARD\nFN:Rosa\nBDAY:31/02/1990\nEND:VCARD\n", 3},
-        {"BEGIN:VCARD\nFN:Rosa\nBEGIN:VCARD\nEND:VCARD\n", 3},
+        {"BEGIN:VCARD\nVERSION:3.0\nFN:Rosa\nTEL;TYPE=CELL 600\nEND:VCARD\n",
+         {"Rosa"},
+         {"Línea 4: falta \":\" tras el nombre de la propiedad."},
+         {},
+         {}},
+        {"BEGIN:VCARD\nFN:Rosa\nBDAY:1982-02-29\nEND:VCARD\nBEGIN:VCARD\nFN:Luis\nBDAY:"
+         "1980-02-31\nEND:VCARD\n",
+         {"Rosa", "Luis"},
+         {"Línea 3: fecha de nacimiento no válida: 1982-02-29",
+          "Línea 7: fecha de nacimiento no válida: 1980-02-31"},
+         {},
+         {}},
+        {"BEGIN:VCARD\nVERSION:4.0\nFN:Rosa\nBDAY;VALUE=text:circa 1800\nEND:VCARD\n",
+         {"Rosa"},
+         {"Línea 4: fecha de nacimiento no válida: circa 1800"},
+         {},
+         {}},
+        // A name with "_" is one more property nobody reads.
+        {"BEGIN:VCARD\nFN:Rosa\nX-MS_OL:1\nEND:VCARD\n", {"Rosa"}, {}, {}, {}},
+        {"BEGIN:VCARD\r\nN:Prado;Rosa\r\nFN;ENCODING=QUOTED-PRINTABLE:Ros=ZZa\r\nEND:VCARD\r\n",
+         {"Rosa Prado"},
+         {"Línea 3: valor quoted-printable no válido."},
+         {},
+         {}},
+        {"BEGIN:VCARD\nFN:Rosa\nORG;CHARSET=klingon:Qapla\nEND:VCARD\n",
+         {"Rosa"},
+         {"Línea 3: juego de caracteres desconocido: klingon"},
+         {},
+         {}},
+        {"BEGIN:VCARD\nVERSION:5.0\nFN:Rosa\nEND:VCARD\nBEGIN:VCARD\nFN:Luis\nEND:VCARD\n",
+         {"Luis"},
+         {},
+         {"Línea 1: «Rosa»: versión de vCard no admitida: 5.0"},
+         {}},
+        {"BEGIN:VCARD\nFN:Rosa\nBEGIN:VCARD\nFN:Luis\nEND:VCARD\nBEGIN:VCARD\nFN:Ana\n",
+         {"Luis"},
+         {},
+         {"Línea 1: «Rosa»: falta END:VCARD.", "Línea 6: «Ana»: falta END:VCARD."},
+         {}},
+        {"FN:Suelta\nBEGIN:VCARD\nFN:Rosa\nEND:VCARD\n",
+         {"Rosa"},
+         {},
+         {},
+         {"Línea 1: fuera de BEGIN:VCARD ... END:VCARD."}},
     };
     for (const auto& c : casos) {
-        const QString ruta = prueba::CarpetaNueva("vcf") + "/mal.vcf";
-        QFile f(ruta);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.texto);
-        f.close();
-        TWinAddressBook libro;
-        libro.fileName = ruta;
-        try {
-            libro.loadFile();
-            ADD_FAILURE() << "sin error: " << c.texto;
-        } catch (const EVCard& e) {
-            EXPECT_EQ(e.Linea, c.linea) << c.texto << " → " << e.what();
-            EXPECT_TRUE(
-                QString::fromUtf8(e.what()).startsWith(QStringLiteral("Línea %1: ").arg(c.linea)));
-        }
-        EXPECT_TRUE(libro.contacts.isEmpty());
+        const TLeido r = LeerBytes(c.texto);
+        EXPECT_EQ(r.Contactos, c.contactos) << c.texto;
+        EXPECT_EQ(r.Omitidas, c.omitidas) << c.texto;
+        EXPECT_EQ(r.Entradas, c.entradas) << c.texto;
+        EXPECT_EQ(r.Lineas, c.lineas) << c.texto;
+        // The properties that were read are there.
+        for (const QStringList& p : r.Propiedades)
+            EXPECT_TRUE(p.join("\n").contains("NOMBRECOMPLETO=")) << c.texto;
     }
+    // A file with text but no card is no address book; an empty one is an empty book.
+    try {
+        LeerBytes("hola\n\x01\x02\xff\n");
+        ADD_FAILURE() << "sin error";
+    } catch (const EVCard& e) {
+        EXPECT_EQ(e.Linea, 1);
+    }
+    EXPECT_TRUE(LeerBytes("").Contactos.isEmpty());
     TWinAddressBook libro;
     libro.fileName = prueba::CarpetaNueva("vcf") + "/no-existe.vcf";
     EXPECT_THROW(libro.loadFile(), EAddressBook);
 }
 
+// UTF-16 with its byte-order mark and lines ended by CR alone, as some programs write them.
+TEST(Libreta, Utf16YRetornosSolos) {
+    const QString tarjeta = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Muñoz;Íñigo\r\n"
+                                           "FN:Íñigo Muñoz\r\nTEL;TYPE=CELL:600 11 22 33\r\n"
+                                           "END:VCARD\r\n");
+    for (const QByteArray& bytes : QList<QByteArray>{
+             Utf16(tarjeta, true), Utf16(tarjeta, false), tarjeta.toUtf8().replace("\r\n", "\r"),
+             QByteArray("\xEF\xBB\xBF") + tarjeta.toUtf8()}) {
+        const TLeido r = LeerBytes(bytes);
+        ASSERT_EQ(r.Contactos, QStringList{"Íñigo Muñoz"});
+        EXPECT_TRUE(r.Propiedades[0].contains("APELLIDOS=Muñoz"))
+            << r.Propiedades[0].join("|").toStdString();
+        EXPECT_TRUE(r.Propiedades[0].contains("MOVIL=600 11 22 33"));
+        EXPECT_TRUE(r.Omitidas.isEmpty() && r.Lineas.isEmpty());
+    }
+}
+
+// A birthday whose year was left out carries no year: the day and month go to the comment.
+TEST(Libreta, CumpleanosSinAnio) {
+    const struct {
+        const char* bday;
+        const char* comentario; // nullptr: a whole date
+    } casos[] = {
+        {"BDAY;X-APPLE-OMIT-YEAR=1604:1604-05-17", "Cumpleaños: 17/05 (año desconocido)."},
+        {"BDAY:--0517", "Cumpleaños: 17/05 (año desconocido)."},
+        {"BDAY:--02-29", "Cumpleaños: 29/02 (año desconocido)."},
+        {"BDAY;X-APPLE-OMIT-YEAR=1604:1980-05-17", nullptr},
+    };
+    for (const auto& c : casos) {
+        const TLeido r =
+            LeerBytes(QByteArray("BEGIN:VCARD\nFN:Rosa\nNOTE:Vecina\n") + c.bday + "\nEND:VCARD\n");
+        ASSERT_EQ(r.Propiedades.size(), 1);
+        const QString p = r.Propiedades[0].join("\n");
+        if (c.comentario) {
+            EXPECT_FALSE(p.contains("BIRTHDAY")) << c.bday;
+            EXPECT_TRUE(
+                p.contains(QStringLiteral("COMENTARIO=Vecina\n") + QString::fromUtf8(c.comentario)))
+                << c.bday << " → " << p.toStdString();
+        } else {
+            EXPECT_TRUE(p.contains("BIRTHDAY=17/05/1980")) << p.toStdString();
+        }
+        EXPECT_TRUE(r.Omitidas.isEmpty()) << c.bday;
+    }
+}
+
 TEST(Libreta, FuenteDePruebaListaYPrimerNombre) {
     auto fuente = std::make_unique<TFuenteFija>();
     fuente->Entradas = {
-        {false, {Texto(0x3001, "Amigos")}},
-        {true, {Texto(0x3001, "Ana"), Texto(0x3A4F, "Anita"), {PropTag(0x3A11, PT_UNICODE), "x"}}},
-        {true, {Texto(0x3001, "ANA"), Texto(0x3003, "segunda@ana.example")}},
+        {false, {Texto(0x3001, "Amigos")}, {}},
+        {true,
+         {Texto(0x3001, "Ana"), Texto(0x3A4F, "Anita"), {PropTag(0x3A11, PT_UNICODE), "x"}},
+         {}},
+        {true, {Texto(0x3001, "ANA"), Texto(0x3003, "segunda@ana.example")}, {}},
     };
     TWinAddressBook libro(std::move(fuente));
     EXPECT_TRUE(libro.connect());
     libro.loadFile();
     EXPECT_EQ(libro.contacts, (QStringList{"Ana", "ANA"}));
+    // The list is no contact, but it is told.
+    EXPECT_EQ(libro.EntradasOmitidas, QStringList{"«Amigos»: es una lista de distribución."});
     // Two contacts of one name: the first; compared without regard to case.
     libro.getPropertiesOf("ana");
     EXPECT_EQ(libro.properties,
               (QStringList{"NOMBRECOMPLETO=Ana", "APODO=Anita", "APELLIDOS=[Unknown type 1f]"}));
     libro.getPropertiesOf("Amigos");
     EXPECT_TRUE(libro.properties.isEmpty());
+    // By position each of the two is read.
+    libro.LeerPropiedadesEn(1);
+    EXPECT_EQ(libro.properties, (QStringList{"NOMBRECOMPLETO=ANA", "CORREO=segunda@ana.example"}));
 }

@@ -30,7 +30,12 @@ const QStringList kLista{QStringLiteral("  ana@correo.es  "),
                          QStringLiteral("zoe@web.org\r")};
 
 TEST_F(ImportarLista, UnContactoPorLineaUnaSolaVez) {
-    EXPECT_EQ(ImportarListaCorreos(almacen, TLibro::Personal, GrupoTodos, kLista), 3);
+    const TResumenImportacion r =
+        ImportarListaCorreos(almacen, TLibro::Personal, GrupoTodos, kLista);
+    EXPECT_EQ(r.Leidos, 5);
+    EXPECT_EQ(r.Importados, 3);
+    EXPECT_EQ(r.Existentes, 1);
+    EXPECT_EQ(r.Omitidos, QStringList{"Línea 3: «a@b» es demasiado corta."});
     // A line beginning with no letter is filed under "X" with "X" in front; short lines and
     // repeated names are skipped; "_TODOS" files them in "_VARIOS".
     EXPECT_EQ(Indice("AGIndicePer"),
@@ -46,7 +51,7 @@ TEST_F(ImportarLista, UnContactoPorLineaUnaSolaVez) {
     EXPECT_EQ(almacen.LetrasGrupo(TLibro::Personal, GrupoTodos)['Z' - 'A'], true);
 
     // The same list again adds nothing.
-    EXPECT_EQ(ImportarListaCorreos(almacen, TLibro::Personal, GrupoTodos, kLista), 0);
+    EXPECT_EQ(ImportarListaCorreos(almacen, TLibro::Personal, GrupoTodos, kLista).Existentes, 4);
     EXPECT_EQ(Filas("AGPersonal"), 3);
     EXPECT_TRUE(FallosInvariantes(bd).isEmpty()) << FallosInvariantes(bd).join("\n").toStdString();
 }
@@ -54,7 +59,8 @@ TEST_F(ImportarLista, UnContactoPorLineaUnaSolaVez) {
 TEST_F(ImportarLista, EmpresasEnElGrupoActivo) {
     almacen.AnadirGrupo(TLibro::Empresas, QStringLiteral("Proveedores"));
     EXPECT_EQ(ImportarListaCorreos(almacen, TLibro::Empresas, QStringLiteral("Proveedores"),
-                                   {QStringLiteral("ventas@acme.es")}),
+                                   {QStringLiteral("ventas@acme.es")})
+                  .Importados,
               1);
     EXPECT_EQ(Indice("AGIndiceEmp"), QStringList{"ventas@acme.es|V|Proveedores"});
     EXPECT_EQ(bd.ValorSQL("SELECT ORGANIZACION FROM AGEmpresa").toString(),
@@ -89,6 +95,8 @@ TEST(NombreImportado, ConstruirNombre) {
         {{"NOMBRECOMPLETO=Ñandú Sport", "NOMBRE=x"}, "XÑandú Sport", "XÑandú Sport", "X"},
         {{"CORREO=sin@nombre.es"}, "X", "X", "X"},
         {{"APELLIDOS=[Unknown type 1f]", "NOMBRECOMPLETO=Rosa"}, "Rosa", "Rosa", "R"},
+        // "ß" upper-cased is two letters, and neither is the index letter.
+        {{"APELLIDOS=ßler", "NOMBRE=Eva"}, "Xßler, Eva", "Xßler", "X"},
     };
     for (const auto& c : casos) {
         const TNombreImportado n = ConstruirNombre(c.propiedades);
@@ -98,7 +106,8 @@ TEST(NombreImportado, ConstruirNombre) {
     }
     EXPECT_EQ(ValorPropiedad("CORREO=a=b"), "a=b");
     EXPECT_EQ(ValorPropiedad("ENTRYID=[Binary - Size: 4 bytes] (00000001)"), "");
-    EXPECT_EQ(ValorPropiedad("NOTA=" + QString(300, 'n')).size(), 255);
+    // Not cut: the columns' own lengths decide.
+    EXPECT_EQ(ValorPropiedad("NOTA=" + QString(300, 'n')).size(), 300);
 }
 
 struct ImportarLibreta : ::testing::Test, TDataDBPrueba {
@@ -106,7 +115,7 @@ struct ImportarLibreta : ::testing::Test, TDataDBPrueba {
         TWinAddressBook libreta;
         libreta.fileName = prueba::Fixture(QStringLiteral("vcard/") + QLatin1String(fixture));
         libreta.loadFile();
-        return ::ImportarLibreta(almacen, libreta);
+        return ::ImportarLibreta(almacen, libreta).Importados;
     }
     TFicha Contacto(const QString& nombre) {
         TVDBTable t(&bd, "AGPersonal");
@@ -157,25 +166,39 @@ TEST_F(ImportarLibreta, TresVersionesUnaSolaVez) {
     EXPECT_TRUE(FallosInvariantes(bd).isEmpty()) << FallosInvariantes(bd).join("\n").toStdString();
 }
 
-TEST_F(ImportarLibreta, NombreQueEmpiezaOtroSeSalta) {
+TEST_F(ImportarLibreta, SoloElNombreEnteroEstaYa) {
     almacen.Guardar(TLibro::Personal, 0, Persona("García", "Ana Belén"), GrupoTodos);
-    // "García, Ana" begins "García, Ana Belén": the entry is taken as already there.
+    // "García, Ana" only begins "García, Ana Belén": another person.
+    EXPECT_EQ(Importar("libreta-30.vcf"), 1);
     EXPECT_EQ(Importar("libreta-30.vcf"), 0);
-    EXPECT_EQ(Filas("AGPersonal"), 1);
+    EXPECT_EQ(Filas("AGPersonal"), 2);
 }
 
-TEST_F(ImportarLibreta, ValoresLargosCortadosAlCampo) {
+// Nothing is cut: a telephone drops its separators; a value that still does not fit stays out
+// of its column, whole in the note, and named in the summary.
+TEST_F(ImportarLibreta, ValoresLargosSinCortar) {
     struct TFuenteFija : TFuenteLibreta {
         QList<TEntradaLibreta> Abrir(const QString&) override {
             return {{true,
                      {{PropTag(0x3001, PT_STRING8), QStringLiteral("Largo")},
-                      {PropTag(0x3A59, PT_STRING8), QString(200, QChar('c'))}}}};
+                      {PropTag(0x3A09, PT_STRING8), QStringLiteral("+34 915 55 66 77")},
+                      {PropTag(0x3A59, PT_STRING8), QString(200, QChar('c'))},
+                      {PropTag(0x3004, PT_STRING8), QString(300, QChar('n'))}},
+                     {}}};
         }
     };
     TWinAddressBook libreta(std::make_unique<TFuenteFija>());
     libreta.loadFile();
-    EXPECT_EQ(::ImportarLibreta(almacen, libreta), 1);
-    EXPECT_EQ(Contacto("Largo").value("POBLACION").toString().size(), 45);
+    const TResumenImportacion r = ::ImportarLibreta(almacen, libreta);
+    EXPECT_EQ(r.Importados, 1);
+    const TFicha f = Contacto("Largo");
+    EXPECT_EQ(f.value("TELEFONO1"), "+34915556677");
+    EXPECT_TRUE(f.value("POBLACION").toString().isEmpty());
+    const QString nota = TextoPlanoRtf(f.value("Nota").toByteArray());
+    EXPECT_TRUE(nota.contains(QString(300, QChar('n')))) << nota.toStdString();
+    EXPECT_TRUE(nota.contains("Población: " + QString(200, QChar('c'))));
+    ASSERT_EQ(r.Avisos.size(), 1);
+    EXPECT_TRUE(r.Avisos[0].startsWith("Largo: Población «ccc"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "BusquedaAgenda.h"
 #include "Constantes.h"
 #include "ImportarAgenda.h"
+#include "LectorRtf.h"
 #include "Modulos.h"
 #include "UAgenda.h"
 #include "UImportar.h"
@@ -22,6 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -32,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -424,30 +428,90 @@ TEST(VentanaAgenda, InformesEnLaVistaPrevia) {
     EXPECT_TRUE(*ficha) << w.p.prompter->Mostrados.join("|").toStdString();
 }
 
-// A list of addresses becomes contacts of the shown group, once.
+// A list of addresses becomes contacts of the shown group, once; a line that is no address
+// (or a whole binary file) is skipped and counted, and the summary accounts for every line.
 TEST(VentanaAgenda, ImportarListaDeCorreos) {
-    Ventana w;
-    const QString ruta = prueba::CarpetaNueva("lista") + "/correos.txt";
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("luis@correo.es\r\n1a@b.es\r\nx@y\r\nluis@correo.es\r\n");
-    f.close();
-    auto* accion = w.v.findChild<QAction*>("OpcImportarListaCorreosSimple");
-    ASSERT_NE(accion, nullptr);
-    EXPECT_EQ(accion->text(), "Lista de correos simple.");
-    w.p.prompter->Textos = {ruta};
-    accion->trigger();
-    EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
-    EXPECT_TRUE(w.C<QAbstractButton>("BL12")->isEnabled());
-    EXPECT_TRUE(w.C<QAbstractButton>("BL24")->isEnabled());
-    w.p.prompter->Textos = {ruta};
-    accion->trigger();
-    EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
-    EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
+    const struct {
+        QByteArray contenido;
+        QStringList nombres; // NOMAPEL of the contacts, in name order
+        const char* resumen;
+    } casos[] = {
+        {"luis@correo.es\r\n1a@b.es\r\nx@y\r\nluis@correo.es\r\n",
+         {"X1a@b.es", "luis@correo.es"},
+         "Leídos: 4\r\nImportados: 2\r\nYa existentes: 1\r\nOmitidos: 1\r\n\r\n"
+         "No se han importado:\r\n - Línea 3: «x@y» es demasiado corta."},
+        {"ana@correo.es\nno-es-correo\n\nAna García <ana@correo.es>\nßtraße@correo.de\n",
+         {"Xßtraße@correo.de", "ana@correo.es"},
+         "Leídos: 4\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 2\r\n\r\n"
+         "No se han importado:\r\n"
+         " - Línea 2: «no-es-correo» no es una dirección de correo.\r\n"
+         " - Línea 4: «Ana García <ana@correo.es>» no es una dirección de correo."},
+        {QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x10\xdf@\xff\n\xde\xad\n",
+                    27) +
+             QStringLiteral("muy.largo.%1@correo.es\n").arg(QString(40, 'x')).toUtf8(),
+         {},
+         nullptr},
+    };
+    for (const auto& c : casos) {
+        Ventana w;
+        const QString ruta = prueba::CarpetaNueva("lista") + "/correos.txt";
+        prueba::EscribirFichero(ruta, c.contenido);
+        auto* accion = w.v.findChild<QAction*>("OpcImportarListaCorreosSimple");
+        ASSERT_NE(accion, nullptr);
+        EXPECT_EQ(accion->text(), "Lista de correos simple.");
+        w.p.prompter->Textos = {ruta};
+        accion->trigger();
+        QStringList nombres;
+        TVDBQuery q(&w.d.bd, "SELECT NOMAPEL, EMAIL FROM AGPersonal ORDER BY NOMAPEL");
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            nombres << q.FieldByName("NOMAPEL").AsString();
+            EXPECT_TRUE(nombres.last().endsWith(q.FieldByName("EMAIL").AsString()));
+        }
+        EXPECT_EQ(nombres, c.nombres) << c.contenido.constData();
+        ASSERT_FALSE(w.p.prompter->Mostrados.isEmpty());
+        const QString resumen = w.p.prompter->Mostrados.last();
+        if (c.resumen) {
+            EXPECT_EQ(resumen, QString::fromUtf8(c.resumen));
+        } else {
+            // The binary file: nothing imported, every line that is not blank skipped.
+            EXPECT_TRUE(resumen.startsWith("Leídos: 6\r\nImportados: 0\r\nYa existentes: 0\r\n"
+                                           "Omitidos: 6\r\n"))
+                << resumen.toStdString();
+            EXPECT_TRUE(resumen.contains("Línea 6: «muy.largo.")) << resumen.toStdString();
+        }
+        if (!c.nombres.isEmpty()) {
+            EXPECT_TRUE(
+                w.C<QAbstractButton>(c.nombres[0].startsWith('X') ? "BL24" : "BL1")->isEnabled());
+        }
+        // Again: everything is already there.
+        w.p.prompter->Textos = {ruta};
+        accion->trigger();
+        EXPECT_EQ(w.d.Filas("AGPersonal"), c.nombres.size());
+        EXPECT_TRUE(w.p.prompter->Mostrados.last().contains("Importados: 0\r\n"));
+        EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
+    }
 }
 
-// The address-book import: the chosen vCard file goes into "IMPORTADOS"; a malformed one is
-// reported with its line and nothing is imported.
+namespace {
+
+// Runs the address-book import as the user does: the menu item, the file, "Iniciar". Returns
+// the summary shown at the end (empty when none).
+QString ImportarLibretaDesdeMenu(Ventana& w, const QString& ruta) {
+    auto* accion = w.v.findChild<QAction*>("OpcImportarWAB");
+    EXPECT_NE(accion, nullptr);
+    w.p.prompter->Textos = {ruta};
+    w.p.prompter->Mostrados.clear();
+    auto abierta = prueba::AlAbrirse(
+        "FImportar", [&](QWidget* d) { d->findChild<QAbstractButton*>("BotonImportar")->click(); });
+    accion->trigger();
+    EXPECT_TRUE(*abierta);
+    return w.p.prompter->Mostrados.size() > 1 ? w.p.prompter->Mostrados.last() : QString();
+}
+
+} // namespace
+
+// The address-book import: the chosen vCard file goes into "IMPORTADOS".
 TEST(VentanaAgenda, ImportarLibretaVCard) {
     Ventana w;
     auto* accion = w.v.findChild<QAction*>("OpcImportarWAB");
@@ -464,19 +528,216 @@ TEST(VentanaAgenda, ImportarLibretaVCard) {
     EXPECT_TRUE(*abierta);
     EXPECT_EQ(cantidad, "Encontrados 2 elementos.");
     EXPECT_EQ(importados, "Elementos importados:  2");
+    EXPECT_EQ(w.p.prompter->Mostrados.last(),
+              "Leídos: 2\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 0");
     EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
     EXPECT_GE(w.C<QComboBox>("ListaGrupos")->findText(GrupoImportados), 0);
     EXPECT_TRUE(w.C<QAbstractButton>("BL15")->isEnabled());
     EXPECT_TRUE(w.C<QAbstractButton>("BL16")->isEnabled());
-
-    w.p.prompter->Textos = {prueba::Fixture("vcard/libreta-mal.vcf")};
-    w.p.prompter->Mostrados.clear();
-    auto mala = prueba::AlAbrirse("FImportar", {}, 5000);
-    accion->trigger();
-    // The file dialog's title, then the warning with the faulty line.
-    ASSERT_EQ(w.p.prompter->Mostrados.size(), 2) << w.p.prompter->Mostrados.join("|").toStdString();
-    EXPECT_TRUE(w.p.prompter->Mostrados[1].startsWith(MsgErrorLibreta));
-    EXPECT_TRUE(w.p.prompter->Mostrados[1].contains("Línea 4:"));
-    EXPECT_EQ(w.d.Filas("AGPersonal"), 2);
     EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
+}
+
+// Small address books, each with a fault of real exporters: what lands in Data.db and what
+// the summary says. Every card read is imported, already there, or named as skipped; a value
+// left out of its column is in the contact's note and named.
+TEST(VentanaAgenda, ImportarLibretaCadaTarjetaCuenta) {
+    struct TContacto {
+        const char* nombre;
+        QList<std::pair<const char*, const char*>> columnas; // "" for an empty column
+        QStringList nota;                                    // lines the note must hold
+    };
+    const struct {
+        const char* fixture;
+        QList<TContacto> contactos;
+        const char* cuentas;
+        QStringList detalles; // lines the summary must hold
+    } casos[] = {
+        // Two people of one display name are two contacts.
+        {"mismo-nombre.vcf",
+         {{"López, Juan", {{"EMAIL", "juan.lopez@example.com"}}, {}},
+          {"Pérez, Juan", {{"EMAIL", "juan.perez@example.com"}}, {}}},
+         "Leídos: 2\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 0",
+         {}},
+        // A telephone loses its blanks to fit; what still does not fit is not cut.
+        {"largos.vcf",
+         {{"Ruiz, Marta",
+           {{"TELEFONO1", "+34915556677"}, {"MOVIL", ""}, {"EMAIL", ""}},
+           {"Compañera de trabajo", "Móvil: +34 (600) 11-22-33 ext 4567",
+            "Correo electrónico: marta.ruiz.de.la.fuente.y.garcia-ortega@departamento.example."
+            "com"}}},
+         "Leídos: 1\r\nImportados: 1\r\nYa existentes: 0\r\nOmitidos: 0",
+         {" - Ruiz, Marta: Móvil «+34 (600) 11-22-33 ext 4567» no cabe en su campo (15 "
+          "caracteres); está en la nota.",
+          " - Ruiz, Marta: Correo electrónico «marta.ruiz.de.la.fuente.y.garcia-ortega@...» no "
+          "cabe en su campo (50 caracteres); está en la nota."}},
+        // One bad line loses that value (or its card), never the file.
+        {"lineas-malas.vcf",
+         {{"Gil, Ana", {{"MOVIL", "600 000 001"}, {"FNAC", ""}}, {}},
+          {"Mora, Pía", {{"FNAC", ""}}, {"Cumpleaños: 17/05 (año desconocido)."}},
+          {"Sanz, Eva", {{"EMAIL", "eva@example.com"}, {"ORGANIZACION", ""}}, {}},
+          {"Vidal, Luis", {{"FNAC", ""}}, {}}},
+         "Leídos: 5\r\nImportados: 4\r\nYa existentes: 0\r\nOmitidos: 1",
+         {"No se han importado:", " - Línea 22: «Otra Versión»: versión de vCard no admitida: 5.0",
+          "Importados con cambios:",
+          " - Gil, Ana: Línea 5: fecha de nacimiento no válida: 1982-02-29",
+          " - Vidal, Luis: Línea 12: fecha de nacimiento no válida: circa 1800",
+          " - Sanz, Eva: Línea 18: valor quoted-printable no válido.",
+          " - Sanz, Eva: Línea 19: juego de caracteres desconocido: klingon"}},
+        // UTF-16 with its byte-order mark, lines ended by CR alone, a birthday without year.
+        {"utf16.vcf",
+         {{"Núñez, Íñigo",
+           {{"MOVIL", "600 11 22 33"}, {"FNAC", ""}},
+           {"Cumpleaños: 17/05 (año desconocido)."}}},
+         "Leídos: 1\r\nImportados: 1\r\nYa existentes: 0\r\nOmitidos: 0",
+         {}},
+    };
+    for (const auto& c : casos) {
+        Ventana w;
+        const QString resumen =
+            ImportarLibretaDesdeMenu(w, prueba::Fixture(QStringLiteral("vcard/") + c.fixture));
+        EXPECT_TRUE(resumen.startsWith(QString::fromUtf8(c.cuentas))) << c.fixture << ":\n"
+                                                                      << resumen.toStdString();
+        for (const QString& d : c.detalles)
+            EXPECT_TRUE(resumen.split("\r\n").contains(d))
+                << c.fixture << ": " << d.toStdString() << "\n"
+                << resumen.toStdString();
+        QStringList nombres;
+        TVDBQuery q(&w.d.bd, "SELECT NOMAPEL FROM AGPersonal ORDER BY NOMAPEL");
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            nombres << q.FieldByName("NOMAPEL").AsString();
+        QStringList esperados;
+        for (const TContacto& e : c.contactos)
+            esperados << QString::fromUtf8(e.nombre);
+        EXPECT_EQ(nombres, esperados) << c.fixture;
+        for (const TContacto& e : c.contactos) {
+            TVDBTable t(&w.d.bd, "AGPersonal");
+            t.Open();
+            ASSERT_TRUE(t.Locate("NOMAPEL", QString::fromUtf8(e.nombre))) << e.nombre;
+            const TFicha f = w.d.almacen.Leer(TLibro::Personal, t.FieldByName("IDx").AsInt64());
+            for (const auto& [columna, valor] : e.columnas)
+                EXPECT_EQ(f.value(QLatin1String(columna)).toString(), QString::fromUtf8(valor))
+                    << e.nombre << " " << columna;
+            const QString nota = TextoPlanoRtf(f.value("Nota").toByteArray());
+            for (const QString& l : e.nota)
+                EXPECT_TRUE(nota.split('\n').contains(l))
+                    << e.nombre << ": " << l.toStdString() << "\n"
+                    << nota.toStdString();
+        }
+        // Again: every card is found by its whole name.
+        const QString otra =
+            ImportarLibretaDesdeMenu(w, prueba::Fixture(QStringLiteral("vcard/") + c.fixture));
+        EXPECT_TRUE(otra.contains(
+            QStringLiteral("Importados: 0\r\nYa existentes: %1").arg(c.contactos.size())))
+            << otra.toStdString();
+        EXPECT_EQ(w.d.Filas("AGPersonal"), c.contactos.size());
+        EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
+    }
+}
+
+// Only a contact of the same whole name is already there: "García, Ana" is not
+// "García, Ana Belén".
+TEST(VentanaAgenda, ImportarLibretaComparaElNombreEntero) {
+    Ventana w;
+    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("García", "Ana Belén"), GrupoTodos);
+    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("O'BRIEN", "SEÁN"), GrupoTodos);
+    const QString resumen = ImportarLibretaDesdeMenu(w, prueba::Fixture("vcard/libreta-30.vcf"));
+    EXPECT_TRUE(resumen.startsWith("Leídos: 2\r\nImportados: 1\r\nYa existentes: 0\r\n"
+                                   "Omitidos: 1"))
+        << resumen.toStdString();
+    EXPECT_EQ(w.d.Filas("AGPersonal"), 3);
+    const QString otra = ImportarLibretaDesdeMenu(w, prueba::Fixture("vcard/libreta-40.vcf"));
+    EXPECT_TRUE(otra.startsWith("Leídos: 2\r\nImportados: 1\r\nYa existentes: 1\r\n"))
+        << otra.toStdString();
+    EXPECT_EQ(w.d.Filas("AGPersonal"), 4);
+}
+
+// A file that is no address book: the warning names the line, the dialog closes itself a
+// second after it shows, also when the user takes longer than that to read the warning.
+TEST(VentanaAgenda, ImportarLibretaIlegibleSeCierraSola) {
+    // A prompter whose messages are read for a second and a half, as a user does.
+    struct TPrompterLento : TPrompterGuion {
+        TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
+                           TRespuesta porDefecto, QWidget* padre) override {
+            QEventLoop espera;
+            QTimer::singleShot(1500, &espera, &QEventLoop::quit);
+            espera.exec();
+            return TPrompterGuion::Mensaje(texto, tipo, botones, porDefecto, padre);
+        }
+    };
+    Ventana w;
+    const QString ruta = prueba::CarpetaNueva("vcf") + "/foto.vcf";
+    prueba::EscribirFichero(ruta, QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16));
+    auto* lento = new TPrompterLento;
+    lento->Textos = {ruta};
+    auto anterior = EstablecerPrompter(std::unique_ptr<TPrompter>(lento));
+    // Closed by the test only if it does not close itself.
+    bool cerradaPorLaPrueba = false;
+    bool vista = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* d : QApplication::topLevelWidgets())
+            if (d->objectName() == "FImportar" && d->isVisible()) {
+                vista = true;
+                if (reloj.elapsed() > 6000) {
+                    cerradaPorLaPrueba = true;
+                    d->close();
+                }
+            }
+    });
+    vigia.start(20);
+    w.v.findChild<QAction*>("OpcImportarWAB")->trigger();
+    vigia.stop();
+    const QStringList mostrados = lento->Mostrados;
+    EstablecerPrompter(std::move(anterior));
+    EXPECT_TRUE(vista);
+    EXPECT_FALSE(cerradaPorLaPrueba);
+    ASSERT_EQ(mostrados.size(), 2) << mostrados.join("|").toStdString();
+    EXPECT_TRUE(mostrados[1].startsWith(MsgErrorLibreta));
+    EXPECT_TRUE(mostrados[1].contains("Línea 1: el fichero no contiene ninguna tarjeta vCard."));
+    EXPECT_EQ(w.d.Filas("AGPersonal"), 0);
+}
+
+// The edit page takes a telephone as it is written and stores it without the blanks and
+// separators that do not fit; one that still does not fit is refused, not cut.
+TEST(VentanaAgenda, TelefonoConSeparadores) {
+    const struct {
+        const char* editor;
+        const char* tecleado;
+        const char* guardado; // nullptr: refused
+    } casos[] = {
+        {"EditTELEFONO1", "+34 915 55 66 77", "+34915556677"},
+        {"EditTELEFONO1", "91 555 12 34", "91 555 12 34"},
+        {"EditMOVILTRABAJO", "+34 (600) 11-22-33", "+34600112233"},
+        {"EditFAX", "+34 (600) 11-22-33 ext 4567", nullptr},
+    };
+    for (const auto& c : casos) {
+        Ventana w;
+        w.Pulsar("BotonAnadirRegistro");
+        w.Escribir("Apellidos", "Gil");
+        prueba::Teclear(w.C(c.editor), QString::fromUtf8(c.tecleado));
+        w.Pulsar("BotonAceptarPersonal");
+        const QString columna = QString::fromLatin1(c.editor).mid(4);
+        if (c.guardado) {
+            EXPECT_EQ(w.d.bd.ValorSQL("SELECT " + columna + " FROM AGPersonal").toString(),
+                      c.guardado);
+            EXPECT_TRUE(w.p.prompter->Mostrados.isEmpty());
+        } else {
+            EXPECT_EQ(w.d.Filas("AGPersonal"), 0);
+            EXPECT_EQ(w.Pagina(), 1);
+            EXPECT_EQ(w.p.prompter->Mostrados,
+                      QStringList{"El teléfono +34600112233ext4567 no cabe en su campo: admite "
+                                  "15 caracteres sin contar espacios ni separadores."});
+        }
+    }
+    // The company page too.
+    Ventana w;
+    w.Pulsar("BotonAgendaEmpresas");
+    w.Pulsar("BotonAnadirRegistro");
+    w.Escribir("OrganizacionEmpresa", "acme");
+    prueba::Teclear(w.C("EditEmpTELEFONO1"), "+34 954 000 111 22");
+    w.Pulsar("BotonAceptarEmpresas");
+    EXPECT_EQ(w.d.bd.ValorSQL("SELECT TELEFONO1 FROM AGEmpresa").toString(), "+3495400011122");
 }
