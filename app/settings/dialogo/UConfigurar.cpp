@@ -111,6 +111,9 @@ TFConfigurar::TFConfigurar(TBasesDatos& bd, TPrincipalConfigurar& principal, QWi
 TFConfigurar::~TFConfigurar() {
     if (FConfigurar == this)
         FConfigurar = nullptr;
+    // A read cut short never hands back its end: the cursor is given back here.
+    if (lecturaClima_.Ocupada())
+        QApplication::restoreOverrideCursor();
 }
 
 void TFConfigurar::Guardado(const QString& contexto, const std::function<void()>& paso) {
@@ -728,6 +731,8 @@ void TFConfigurar::SeleccionLugarChange() {
 }
 
 void TFConfigurar::bsSkinButton1Click() {
+    if (lecturaClima_.Ocupada())
+        return;
     if (!HayConexion || !HayConexion()) {
         Prompter().Avisar(MsgSinConexion, this);
         return;
@@ -738,13 +743,27 @@ void TFConfigurar::bsSkinButton1Click() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->bsSkinButton1->setEnabled(false);
     ui->MetarString->clear();
     MostrarFlechaViento(-1);
     ui->DirViento->setProperty("Caracter", 159);
     ui->DirViento->setText(FlechaViento(159));
-    TWeather lectura;
-    lectura.PlantillaURL = PlantillaMetar;
-    if (!lectura.ObtenerDesdeWeb(codigo.toUpper())) {
+    // The station is read on a worker: the dialog answers meanwhile, and closing it cuts the
+    // read.
+    const QString plantilla = PlantillaMetar;
+    lecturaClima_.Lanzar<std::shared_ptr<TWeather>>(
+        this,
+        [plantilla, estacion = codigo.toUpper()](TParadaTarea& parada) {
+            auto lectura = std::make_shared<TWeather>();
+            lectura->PlantillaURL = plantilla;
+            lectura->ObtenerDesdeWeb(estacion, &parada.Cancelar, &parada.Corte);
+            return lectura;
+        },
+        [this, codigo](std::shared_ptr<TWeather> lectura) { ClimaLeido(*lectura, codigo); });
+}
+
+void TFConfigurar::ClimaLeido(TWeather& lectura, const QString& codigo) {
+    if (!lectura.Leida) {
         ui->MetarString->setText(MsgErrorEstacion);
         if (LogErrores)
             LogErrores->X(MsgErrorEstacion);
@@ -774,6 +793,7 @@ void TFConfigurar::bsSkinButton1Click() {
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Grabando datos de clima."));
     }
+    ui->bsSkinButton1->setEnabled(true);
     QApplication::restoreOverrideCursor();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ReglasConfigurar.h"
+#include "vdrtarea.h"
 
 #include <QDialog>
 #include <functional>
@@ -16,6 +17,7 @@ class TFConfigurar;
 
 class QComboBox;
 class QLineEdit;
+class TWeather;
 class TBasesDatos;
 class TPrincipalConfigurar;
 struct TAbridorModulos;
@@ -50,6 +52,8 @@ public:
     void SkinAplicarClick();
     void FormatoChange();
     void IncluirCabeceraClick();
+    // Whether "Obtener Datos" still waits for its station.
+    bool LeyendoClima() const { return lecturaClima_.Ocupada(); }
 
 protected:
     void done(int resultado) override;
@@ -86,6 +90,9 @@ private:
     TOpcionesInicio inicio_;
     bool cargando_ = true;
     bool sinGrabar_ = false; // the program ends after a reset: nothing is copied back
+    void ClimaLeido(TWeather& lectura, const QString& codigo);
+    // Last: it goes first, cutting a read that still runs.
+    TTareaRed lecturaClima_;
 };
 
 // The dialog while it is open.

@@ -5,6 +5,8 @@
 #include "UPasswordUsuario.h"
 #include "base_configurar.h"
 #include "entorno.h"
+#include "esperar.h"
+#include "servidor_guion.h"
 #include "servidor_http.h"
 #include "vdrautoarranque.h"
 #include "vdrregistro.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -34,8 +38,11 @@ template <class T = QWidget> T* Control(QWidget& d, const char* nombre) {
     return w;
 }
 
+// A button that starts work on a worker is pressed when that work has ended too.
 void Pulsar(QWidget& d, const char* nombre) {
     Control<QAbstractButton>(d, nombre)->click();
+    if (auto* c = qobject_cast<TFConfigurar*>(&d))
+        prueba::EsperarHasta([c] { return !c->LeyendoClima(); }, 30000);
 }
 
 void Escribir(QWidget& d, const char* nombre, const QString& texto) {
