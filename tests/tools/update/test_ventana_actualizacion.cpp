@@ -199,16 +199,17 @@ TEST(VentanaActualizacion, LaVentanaNoEsperaALaLista) {
                        QStringLiteral("http://127.0.0.1:%1/Z735.Updlis").arg(mudo.Puerto()),
                        programa},
                       CarpetaConClave(GenerarClavesFirma().Publica));
-        // Posted behind the start of the read: served at once all the same.
-        t.start();
+        // While the server holds the read, the window serves a timer at once, and stays on
+        // its first page.
         v.show();
+        Esperar([&] { return mudo.Conexiones() > 0; }, 120000);
+        ASSERT_EQ(mudo.Conexiones(), 1);
+        t.start();
         qint64 servido = -1;
         QTimer::singleShot(0, &v, [&] { servido = t.elapsed(); });
-        Esperar([&] { return servido >= 0; }, 120000);
+        Esperar([&] { return servido >= 0; });
         EXPECT_GE(servido, 0);
         EXPECT_LT(servido, 100);
-        Esperar([&] { return mudo.Conexiones() > 0; });
-        ASSERT_EQ(mudo.Conexiones(), 1);
         EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(),
                   "PagBienvenido");
         t.start();
