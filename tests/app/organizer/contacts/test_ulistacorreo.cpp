@@ -220,6 +220,30 @@ TEST(VentanaListaCorreo, AbortarCortaUnServidorQueNoResponde) {
     EXPECT_TRUE(h[0].ENT.startsWith("0/3 (")) << h[0].ENT.toStdString();
 }
 
+// Real servers that offer no TLS (aiosmtpd, dovecot) never get the account's password: with
+// the allowance for this computer off, no POP3 login and no message gets through, and every
+// line of the run says why in Spanish.
+TEST(VentanaListaCorreo, SinTLSNoSeEnviaLaClave) {
+    Escena e;
+    ASSERT_TRUE(e.servidores->smtp.Arrancado() && e.servidores->pop.Arrancado());
+    EscribirContactos(e.d.bd, TLibro::Personal, Personas(3, "Clientes"));
+    ClaveSinTLSEnLocal() = false;
+    auto v = e.Ventana("Clientes");
+    Enviar(v.get());
+    const bool fin = EsperarHasta([&] { return EnviarVisible(v.get()); });
+    ClaveSinTLSEnLocal() = true;
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(e.servidores->pop.LoginsCorrectos(), 0);
+    EXPECT_TRUE(e.servidores->smtp.Mensajes().isEmpty());
+    EXPECT_EQ(Texto(v.get(), "EtiErroneos"), "3");
+    auto* log = C<QListWidget>(v.get(), "ListLog");
+    ASSERT_EQ(log->count(), 3);
+    for (int i = 0; i < log->count(); ++i)
+        EXPECT_TRUE(log->item(i)->toolTip().startsWith(
+            "El servidor no ofrece conexión cifrada (TLS): la contraseña no se envía sin cifrar."))
+            << log->item(i)->toolTip().toStdString();
+}
+
 // "_TODOS" sends nothing until the box is ticked, then mails every group; a group without
 // addresses still leaves a row of 0 of 0 and the progress as it was.
 TEST(VentanaListaCorreo, TodosLosGruposYGrupoSinDirecciones) {
