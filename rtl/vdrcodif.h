@@ -10,6 +10,8 @@ QString DesdeCp1252(const QByteArray& bytes);
 QByteArray ACp1252(const QString& texto);
 // Text files written by DOS programs (the OEM code page of Western Europe).
 QString DesdeCp850(const QByteArray& bytes);
+// Names in zip archives without the UTF-8 flag, as DOS and Windows zip tools write them.
+QString DesdeCp437(const QByteArray& bytes);
 bool EsUtf8Valido(const QByteArray& bytes);
 // UTF-8 when the bytes are valid UTF-8 (a BOM is dropped), cp1252 otherwise.
 QString DecodificarTexto(const QByteArray& bytes);

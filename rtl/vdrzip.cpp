@@ -241,7 +241,20 @@ void EscribirDirectorio(TEscritor& e, const std::vector<TFileHeader>& centrales,
 QString NombreDe(const TLocalFile& lf) {
     if (lf.Flags & FlagUtf8)
         return QString::fromUtf8(lf.Name);
-    return DesdeCp1252(lf.Name);
+    // Unix zip tools write the locale's UTF-8 without the flag; DOS and Windows ones, CP437.
+    return EsUtf8Valido(lf.Name) ? QString::fromUtf8(lf.Name) : DesdeCp437(lf.Name);
+}
+
+// ASCII names are stored as they are; any other is UTF-8 with the flag that says so.
+QByteArray NombreParaZip(const QString& nombre, uint16_t& flags) {
+    const bool ascii =
+        std::all_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        flags &= ~FlagUtf8;
+        return nombre.toLatin1();
+    }
+    flags |= FlagUtf8;
+    return nombre.toUtf8();
 }
 
 [[noreturn]] void ErrorCRC(const QString& nombre) {
@@ -379,14 +392,13 @@ QString TZipFile::GetName(int indice) const {
 
 void TZipFile::SetName(int indice, const QString& nombre) {
     ComprobarIndice(indice);
-    const QByteArray bytes = ACp1252(nombre);
-    const uint16_t n = Longitud16(bytes);
     TLocalFile& lf = locales_[indice];
     TFileHeader& c = centrales_[indice];
+    const QByteArray bytes = NombreParaZip(nombre, lf.Flags);
+    const uint16_t n = Longitud16(bytes);
     lf.Name = c.Name = bytes;
     lf.NameLength = c.NameLength = n;
-    lf.Flags &= ~FlagUtf8;
-    c.Flags &= ~FlagUtf8;
+    c.Flags = (c.Flags & ~FlagUtf8) | (lf.Flags & FlagUtf8);
 }
 
 QByteArray TZipFile::GetUncompressed(int indice) const {
@@ -403,7 +415,7 @@ void TZipFile::SetUncompressed(int indice, const QByteArray& datos) {
     TFileHeader& c = centrales_[indice];
     lf.Data = Desinflar(datos);
     lf.VersionNeeded = 20;
-    lf.Flags = 0;
+    lf.Flags &= FlagUtf8;
     lf.Method = 8;
     lf.DateTime = DateTimeADos(Now());
     lf.Crc32 = ZipCRC32(datos);
@@ -418,10 +430,11 @@ void TZipFile::AddFile(const QString& nombre, uint32_t atributos) {
     if (locales_.size() >= 0xffff)
         throw EZipFileError(SZipArchivoDanado);
     TLocalFile lf;
-    lf.Name = ACp1252(nombre);
+    lf.Name = NombreParaZip(nombre, lf.Flags);
     lf.NameLength = Longitud16(lf.Name);
     lf.DateTime = DateTimeADos(Now());
     TFileHeader c;
+    c.Flags = lf.Flags;
     c.DateTime = lf.DateTime;
     c.NameLength = lf.NameLength;
     c.Name = lf.Name;
@@ -540,7 +553,7 @@ void TZipEscritor::Anadir(const QString& nombre, uint32_t atributos, QIODevice& 
         throw EZipFileError(SZipArchivoDanado);
     const qint64 total = origen.size() - origen.pos();
     TLocalFile lf;
-    lf.Name = ACp1252(nombre);
+    lf.Name = NombreParaZip(nombre, lf.Flags);
     lf.NameLength = Longitud16(lf.Name);
     lf.DateTime = TZipFile::DateTimeADos(Now());
     QByteArray bloque = LeerBloque(origen, Muestra);

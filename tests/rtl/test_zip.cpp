@@ -413,3 +413,116 @@ TEST(ZipPorPartes, LeeLoDeOtrasHerramientasYRechazaLoDanado) {
         EXPECT_THROW(TZipLector{b}, EZipFileError) << corte;
     }
 }
+
+namespace {
+
+// The names python3's zipfile reads from an archive: UTF-8 where bit 11 says so, CP437 elsewhere,
+// as the format lays down.
+QStringList NombresSegunPython(const QString& ruta) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    p.setProcessEnvironment(e);
+    p.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                              : QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile\n"
+                            "for n in zipfile.ZipFile(sys.argv[1]).namelist(): print(n)\n"),
+             ruta});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Accented names go out as UTF-8 with the flag that says so, in both writers; our own ASCII names
+// keep their bytes and no flag. Other tools read back what we wrote.
+TEST(ZipNombres, LosAcentosSalenComoUtf8Marcado) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("utf8"));
+    const QString enMemoria = carpeta + QStringLiteral("/memoria.zip");
+    TZipFile z;
+    z.AddFile(QStringLiteral("Data.db"), 0x20);
+    z.AddFile(QStringLiteral("ñandú.txt"), 0x20);
+    z.SetUncompressed(0, "base");
+    z.SetUncompressed(1, "ave");
+    z.AddFile(QStringLiteral("x"), 0x20);
+    z.SetUncompressed(2, "renombrado");
+    z.SetName(2, QStringLiteral("Pingüino.txt"));
+    z.SaveToFile(enMemoria);
+
+    const QString porPartes = carpeta + QStringLiteral("/partes.zip");
+    {
+        QFile f(porPartes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        TZipEscritor e(f);
+        for (const QString& nombre : {QStringLiteral("Data.db"), QStringLiteral("ñandú.txt"),
+                                      QStringLiteral("Pingüino.txt")}) {
+            QByteArray datos = nombre.toUtf8();
+            QBuffer b(&datos);
+            b.open(QIODevice::ReadOnly);
+            e.Anadir(nombre, 0x20, b, {});
+        }
+        e.Terminar();
+    }
+    const QStringList esperados = {QStringLiteral("Data.db"), QStringLiteral("ñandú.txt"),
+                                   QStringLiteral("Pingüino.txt")};
+    for (const QString& ruta : {enMemoria, porPartes}) {
+        const TSalida t = Ejecutar(QStringLiteral("unzip"), {QStringLiteral("-t"), ruta});
+        EXPECT_EQ(t.codigo, 0) << t.texto.toStdString();
+        EXPECT_EQ(NombresSegunPython(ruta), esperados) << ruta.toStdString();
+        TZipFile r;
+        r.LoadFromFile(ruta);
+        ASSERT_EQ(r.GetCount(), 3);
+        EXPECT_EQ(r.Local(0).Name, QByteArray("Data.db"));
+        EXPECT_EQ(r.Local(0).Flags & 0x0800, 0);
+        EXPECT_EQ(r.Central(0).Flags & 0x0800, 0);
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_EQ(r.GetName(i), esperados[i]);
+            EXPECT_EQ(r.Local(i).Flags & 0x0800, 0x0800) << i;
+            EXPECT_EQ(r.Central(i).Flags & 0x0800, 0x0800) << i;
+        }
+    }
+}
+
+// Names without the flag: the UTF-8 that Unix zip tools write, and CP437 from DOS-era tools.
+TEST(ZipNombres, SinMarcaSeLeenComoLasHerramientas) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("sinmarca"));
+    const QString fuente = carpeta + QStringLiteral("/ñandú.txt");
+    prueba::EscribirFichero(fuente, "ave");
+    QProcess zip;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    zip.setProcessEnvironment(e);
+    zip.setWorkingDirectory(carpeta);
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-q"), QStringLiteral("unix.zip"), QStringLiteral("ñandú.txt")});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    ASSERT_EQ(zip.exitCode(), 0) << zip.readAll().toStdString();
+
+    // A DOS tool's archive: the same entry with its name in CP437 bytes (ñ = A4, ú = A3).
+    TZipFile dos;
+    dos.AddFile(QStringLiteral("_and_.txt"), 0x20);
+    dos.SetUncompressed(0, "ave");
+    QByteArray bytes = dos.SaveToBytes();
+    bytes.replace(QByteArray("_and_.txt"), QByteArray("\xa4"
+                                                      "and"
+                                                      "\xa3"
+                                                      ".txt"));
+    const QString rutaDos = carpeta + QStringLiteral("/dos.zip");
+    prueba::EscribirFichero(rutaDos, bytes);
+
+    for (const QString& ruta : {carpeta + QStringLiteral("/unix.zip"), rutaDos}) {
+        TZipFile r;
+        r.LoadFromFile(ruta);
+        ASSERT_EQ(r.GetCount(), 1);
+        EXPECT_EQ(r.GetName(0), QStringLiteral("ñandú.txt")) << ruta.toStdString();
+        QByteArray datos = prueba::LeerFichero(ruta);
+        QBuffer b(&datos);
+        b.open(QIODevice::ReadOnly);
+        TZipLector lector(b);
+        EXPECT_EQ(lector.GetName(0), QStringLiteral("ñandú.txt")) << ruta.toStdString();
+        EXPECT_EQ(lector.GetUncompressed(0), QByteArray("ave"));
+    }
+    EXPECT_EQ(NombresSegunPython(rutaDos), QStringList{QStringLiteral("ñandú.txt")});
+}
