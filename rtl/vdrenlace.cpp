@@ -24,9 +24,11 @@ bool AbrirUrlExterna(const QUrl& url) {
 }
 
 bool Llamar(const QString& numero) {
+    // An international number keeps its leading "+"; anywhere else it would dial another number.
     QString digitos;
     for (const QChar c : numero)
-        if (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('*') || c == QLatin1Char('#'))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') ||
+            c == QLatin1Char('#') || (c == QLatin1Char('+') && digitos.isEmpty()))
             digitos += c;
     if (!digitos.isEmpty())
         AbrirUrlExterna(QUrl(QStringLiteral("tel:") + digitos));

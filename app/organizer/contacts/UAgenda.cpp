@@ -931,7 +931,7 @@ void TFAgenda::LlamarNumeroTelefono(QObject* sender) {
         return;
     const QString numero = FFicha.value(QLatin1String(c->columna)).toString().trimmed();
     if (!numero.isEmpty())
-        Llamar(SoloDigitos(numero));
+        Llamar(numero);
 }
 
 void TFAgenda::ModificarGrupo1Click() {

@@ -263,6 +263,33 @@ TEST(VentanaAgenda, LlamarYEnlaces) {
     UsarAbridorUrl(nullptr);
 }
 
+// An international number keeps its leading "+"; separators go, and so does a "+" that is not
+// the first sign (it would make another number).
+TEST(VentanaAgenda, LlamarConservaElPrefijoInternacional) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"+34 600 123 456", "tel:+34600123456"},
+        {" +1(555)010-999", "tel:+1555010999"},
+        {"0034 600123456", "tel:0034600123456"},
+        {"600 12+34", "tel:6001234"},
+    };
+    for (const auto& [numero, url] : casos) {
+        QStringList abiertas;
+        UsarAbridorUrl([&](const QUrl& u) {
+            abiertas << u.toString();
+            return true;
+        });
+        Ventana w;
+        TFicha f = w.d.Persona("Gil", "Ana");
+        f["TELEFONO1"] = QString::fromUtf8(numero);
+        w.d.almacen.Guardar(TLibro::Personal, 0, f, GrupoTodos);
+        w.v.CambiarAgenda();
+        w.Pulsar("BL7");
+        w.Pulsar("BotonLlamar100");
+        EXPECT_EQ(abiertas, QStringList({QString::fromUtf8(url)})) << numero;
+        UsarAbridorUrl(nullptr);
+    }
+}
+
 // A JPEG loaded from a file is stored, shown and written back byte for byte; anything else is
 // refused with a message.
 TEST(VentanaAgenda, FotoDeUnFichero) {
