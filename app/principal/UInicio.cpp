@@ -14,6 +14,8 @@ TFInicio::TFInicio(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(250, 100);
     ui->EtiVersion->setText(VersionPrograma);
+    // The notice is wider than the picture: it wraps instead of losing both ends.
+    ui->EtiCreditos->setWordWrap(true);
     ui->EtiCreditos->setText(LineaCreditos);
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
         move(pantalla->geometry().center() - rect().center());

@@ -1,8 +1,10 @@
 // Page PAcerca: name, version and the maker's two links.
 #include "Constantes.h"
+#include "UInicio.h"
 #include "UPaginaAcerca.h"
 #include "vdrenlace.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -26,4 +28,22 @@ TEST(PaginaAcerca, NombreVersionYEnlaces) {
     UsarAbridorUrl(nullptr);
     EXPECT_EQ(abiertas, QList<QUrl>({QUrl(WebSoporteDefecto),
                                      QUrl(QStringLiteral("mailto:soporte@zentilo.example"))}));
+}
+
+// The start-up picture keeps its size; the notice below the version is read whole, on as many
+// lines as it needs, and inside the picture.
+TEST(PantallaInicio, ElAvisoSeLeeEntero) {
+    TFInicio inicio;
+    inicio.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inicio.size(), QSize(250, 100));
+    auto* creditos = inicio.findChild<QLabel*>(QStringLiteral("EtiCreditos"));
+    ASSERT_NE(creditos, nullptr);
+    EXPECT_EQ(creditos->text(), LineaCreditos);
+    const QRect caja = creditos->contentsRect();
+    const QRect texto = creditos->fontMetrics().boundingRect(
+        caja, Qt::AlignCenter | Qt::TextWordWrap, creditos->text());
+    EXPECT_TRUE(caja.contains(texto))
+        << texto.width() << "x" << texto.height() << " en " << caja.width() << "x" << caja.height();
+    EXPECT_TRUE(inicio.rect().contains(creditos->geometry()));
 }

@@ -461,3 +461,22 @@ TEST(VentanaPrincipal, VentanaReducidaAlIniciar) {
         EXPECT_EQ(QFile::exists(ini), termina);
     }
 }
+
+// The about page, reached from the tools page, shows both ways back: each arrow looks like
+// where it goes, and neither hides the other.
+TEST(VentanaPrincipal, LasDosFlechasDeVueltaSeDistinguen) {
+    Programa p;
+    CopiarDelPrograma({"Zentilo.cdb", "Zentilo.keys", "Zentilo.rcc", "vdrg.rcc"});
+    TFZentilo v({});
+    v.show();
+    EsperarGraficos(v);
+    Control<QAbstractButton>(v, "BotonMenu").click();
+    Control<QAbstractButton>(v, "BotonAcerca").click();
+    QCoreApplication::processEvents();
+    auto& aNota = Control<QAbstractButton>(v, "BotonVolverANota");
+    auto& aHerramientas = Control<QAbstractButton>(v, "BtnVolverHerramientas");
+    ASSERT_TRUE(aNota.isVisible() && aHerramientas.isVisible());
+    EXPECT_FALSE(aNota.geometry().intersects(aHerramientas.geometry()));
+    EXPECT_NE(aNota.grab().toImage(), aHerramientas.grab().toImage());
+    v.Terminar(false);
+}
