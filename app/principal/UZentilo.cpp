@@ -5,7 +5,9 @@
 #include "Despachador.h"
 #include "InicioCierre.h"
 #include "ui_UZentilo.h"
+#include "vdrfinsesion.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -18,6 +20,10 @@ TFZentilo::TFZentilo(const QStringList& argumentos, QWidget* parent)
     inicio_ = std::make_unique<TInicioCierre>(*this, *ui, argumentos);
     ui->setupUi(this);
     FZentilo = this;
+    AtenderFinDeSesion([] {
+        if (FZentilo != nullptr)
+            FZentilo->TerminarPorSenal();
+    });
     notaDia_ = std::make_unique<TControladorNotaDia>(*this, *ui);
     connect(ui->BotonSalir, &QAbstractButton::clicked, this, &TFZentilo::BotonSalirClick);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -120,6 +126,15 @@ void TFZentilo::BotonSalirClick() {
     if (!notaDia_->PuedeCerrarConNota())
         return;
     ui->PanelNotas->hide();
+    Terminar(true);
+}
+
+void TFZentilo::TerminarPorSenal() {
+    // Open module windows close first, each by its own path, so none outlives the databases.
+    for (int i = 0; i < 20 && QApplication::activeModalWidget() != nullptr; ++i) {
+        QApplication::activeModalWidget()->close();
+        QCoreApplication::processEvents();
+    }
     Terminar(true);
 }
 

@@ -47,6 +47,8 @@ public:
     void CerrarAplicacion();
     // The exit button: to the tray when so set, else the shutdown.
     void BotonSalirClick();
+    // The session ends (shutdown, logout, a kill): the shutdown without a question.
+    void TerminarPorSenal();
 
     // True once the end was asked for (the main block then skips the message loop).
     bool CierrePedido() const;

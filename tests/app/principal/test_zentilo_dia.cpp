@@ -27,7 +27,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -632,6 +634,22 @@ TEST_F(Dia, NotaQueNoSePuedeGuardarSeAvisaYCerrarPregunta) {
     EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("antes y después"));
     EXPECT_FALSE(QFile::exists(copia));
     EXPECT_EQ(mostrados.size(), 2);
+}
+
+// The session ends by a signal (shutdown, logout, kill) with a note just typed: it is saved in
+// its day, and the settings are written, as the exit button does.
+TEST_F(Dia, UnaSenalDeFinDeSesionGuardaLaNotaTecleada) {
+    const QString ini = DirUsuario + QStringLiteral("Zentilo7.ini");
+    QFile::remove(ini);
+    v.MostrarDia(lunes);
+    Teclear(p.Nota, QStringLiteral("antes del apagado"));
+    std::raise(SIGTERM);
+    const bool terminado = EsperarHasta([] { return Terminando; }, 5000);
+    alarm(0); // the program's own limit on ending: this test process goes on
+    ASSERT_TRUE(terminado);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("antes del apagado"));
+    EXPECT_TRUE(QFile::exists(ini));
 }
 
 TEST_F(Dia, ComandosDeNotaSinVentanaAvisanQueNoEstanDisponibles) {
