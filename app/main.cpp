@@ -46,6 +46,16 @@ int BloquePrincipal(QApplication& app) {
     if (!ModoPortable) {
         const QString datos = CarpetaDatosUtilizable(DirDatos);
         if (datos != DirDatos) {
+            // A folder on a disk not connected keeps its place in the settings unless the
+            // user takes the default one for good.
+            if (CarpetaDatosAusente(DirDatos) &&
+                !Prompter().Preguntar(MsgCarpetaDatosAusente(DirDatos, datos), false))
+                DirDatosAusente = DirDatos;
+            // Backups that went beside the data follow it: nothing is written where the
+            // missing disk should be.
+            QString& copias = ConfigUsuario.TXBackup.Directorio;
+            if (copias == DirDatos + QStringLiteral("Backups/"))
+                copias = datos + QStringLiteral("Backups/");
             DirDatos = datos;
             DirBackups = DirDatos + QStringLiteral("Backups/");
             DirAnterior = DirDatos + QStringLiteral("Anterior/");

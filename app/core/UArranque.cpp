@@ -106,9 +106,24 @@ QString CarpetaDatosUtilizable(const QString& dirDatos) {
         dirDatos.size() >= 2 && dirDatos.at(1) == QLatin1Char(':') && dirDatos.at(0).isLetter();
     const bool red =
         dirDatos.startsWith(QStringLiteral("\\\\")) || dirDatos.startsWith(QStringLiteral("//"));
-    if (unidadWindows || red || !QDir::isAbsolutePath(dirDatos))
-        return GetPathDocuments() + QStringLiteral("Zentilo 7/");
+    if (unidadWindows || red || !QDir::isAbsolutePath(dirDatos) || CarpetaDatosAusente(dirDatos))
+        return CarpetaDatosPorDefecto();
     return dirDatos;
+}
+
+bool CarpetaDatosAusente(const QString& dirDatos) {
+    return QDir::isAbsolutePath(dirDatos) && dirDatos != CarpetaDatosPorDefecto() &&
+           !QFileInfo(dirDatos).isDir();
+}
+
+QString MsgCarpetaDatosAusente(const QString& ausente, const QString& usada) {
+    return QStringLiteral("No se encuentra la carpeta de datos:") + kEol2 + QStringLiteral("   ") +
+           ausente + kEol2 +
+           QStringLiteral("Puede que esté en un disco que no está conectado. En esta sesión "
+                          "Zentilo usará la carpeta:") +
+           kEol2 + QStringLiteral("   ") + usada + kEol2 +
+           QStringLiteral("¿Desea usar esta carpeta también en adelante? Si contesta No, "
+                          "Zentilo volverá a buscar la carpeta anterior la próxima vez.");
 }
 
 QString CarpetaDatosAnterior() {
@@ -134,8 +149,11 @@ QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& 
 }
 
 void PrepararCarpetaDatos() {
-    if (ModoPortable)
+    // A portable copy made by hand may lack its BD/ folder: the database goes there.
+    if (ModoPortable) {
+        CrearCarpeta(DirDatos);
         return;
+    }
     if (!QFileInfo::exists(DirDatos)) {
         // The data folder first, so it is made private too (not as a parent of Backups).
         CrearCarpeta(DirDatos);
@@ -269,6 +287,35 @@ QString MsgDataDBIlegible(const QString& ruta) {
     return QStringLiteral("No se puede abrir la Base de Datos:") + kEol2 + QStringLiteral("   ") +
            ruta + kEol2 +
            QStringLiteral("No es una Base de Datos de Zentilo o está dañada. No se ha modificado.");
+}
+
+QString MsgDataDBNoSeAbre(const QString& dirDatos, const QString& dirPrograma,
+                          const QString& error) {
+    const QString ruta = dirDatos + FicheroBDUS;
+    const QString cabecera = QStringLiteral("No se puede abrir la Base de Datos:") + kEol2 +
+                             QStringLiteral("   ") + ruta + kEol2;
+    try {
+        ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
+    } catch (const std::exception&) {
+        return cabecera + QStringLiteral("Falta el fichero de claves ") +
+               QLatin1String(FicheroClaves) +
+               QStringLiteral(" o no es válido. Se busca en la carpeta del programa:") + kEol2 +
+               QStringLiteral("   ") + dirPrograma + kEol2 +
+               QStringLiteral("No se ha modificado ningún fichero.");
+    }
+    const QFileInfo carpeta(dirDatos);
+    if (!carpeta.isDir())
+        return cabecera + QStringLiteral("No existe la carpeta de datos ") + dirDatos +
+               QStringLiteral(" y no se ha podido crear.");
+    const QFileInfo fichero(ruta);
+    if (fichero.exists() ? !(fichero.isReadable() && fichero.isWritable()) : !carpeta.isWritable())
+        return cabecera + QStringLiteral("No tiene permiso para leer y escribir en ") +
+               (fichero.exists() ? ruta : dirDatos) + QLatin1Char('.');
+    if (error.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive) ||
+        error.contains(QStringLiteral("No space left"), Qt::CaseInsensitive))
+        return cabecera +
+               QStringLiteral("El disco está lleno. Libere espacio y vuelva a iniciar Zentilo.");
+    return MsgDataDBIlegible(ruta);
 }
 
 namespace {

@@ -37,6 +37,11 @@ bool PantallaSuficiente(const QSize& pantalla);
 // network path from an older settings file) is replaced, for this run, by Documents +
 // "Zentilo 7/". Returns the folder to use.
 QString CarpetaDatosUtilizable(const QString& dirDatos);
+// An absolute data folder other than the default one that is not there (a disk not
+// connected): it is replaced for the run, never created empty.
+bool CarpetaDatosAusente(const QString& dirDatos);
+// The question when the data folder ausente is missing and usada is used instead.
+QString MsgCarpetaDatosAusente(const QString& ausente, const QString& usada);
 
 // The folder of an older release's data: the registry value when set (taken as it is), else
 // Documents + "Zentilo/" when it holds BUS.MDB. Empty when none.
@@ -129,6 +134,11 @@ extern const QString MsgDatosVersionAnterior;
 QString MsgDatosAnteriores(int version);
 // A Data.db that cannot be opened; ruta is the file.
 QString MsgDataDBIlegible(const QString& ruta);
+// A Data.db of dirDatos that could not be created or opened: the cause the user can act on
+// (the key file, the folder, permissions, a full disk), else that the file is not readable.
+// error: the engine's text, for the log.
+QString MsgDataDBNoSeAbre(const QString& dirDatos, const QString& dirPrograma,
+                          const QString& error);
 
 // The weather picture of vdrg.rcc for [Clima] Grados: 86 from 30 up, 88 up to 4, else 87.
 int RecursoTemperatura(int grados);

@@ -374,7 +374,7 @@ bool TInicioCierre::AbrirDatos() {
             LogErrores->X(std::runtime_error(datos.Error.toStdString()),
                           QStringLiteral("Abriendo Data.db."));
         CerrarInicio();
-        Prompter().MostrarError(MsgDataDBIlegible(DirDatos + FicheroBDUS));
+        Prompter().MostrarError(MsgDataDBNoSeAbre(DirDatos, DirPrograma, datos.Error));
         Terminar(true);
         return false;
     }
@@ -399,7 +399,8 @@ bool TInicioCierre::AbrirDatos() {
         Registrar(e, QStringLiteral("Abriendo Data.db."));
         sinBCA();
         CerrarInicio();
-        Prompter().MostrarError(MsgDataDBIlegible(DirDatos + FicheroBDUS));
+        Prompter().MostrarError(
+            MsgDataDBNoSeAbre(DirDatos, DirPrograma, QString::fromUtf8(e.what())));
         Terminar(true);
         return false;
     }

@@ -16,6 +16,7 @@ QString DirPrograma;
 bool ModoPortable = false;
 QString DirUsuario;
 QString DirDatos;
+QString DirDatosAusente;
 QString DirSkins;
 QString DirBackups;
 QString DirAnterior;
@@ -488,16 +489,25 @@ void GrabarClima() {
             Escribir(*IniConfiguracion, c);
 }
 
+QString CarpetaDatosPorDefecto() {
+    return GetPathDocuments() + QStringLiteral("Zentilo 7/");
+}
+
 void GrabarConfiguracion() {
     if (!IniConfiguracion)
         return;
     TvdrIniFile& ini = *IniConfiguracion;
     ini.WriteString(QStringLiteral("Inicio"), QStringLiteral("Direc"), DirPrograma);
-    ini.WriteString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"), DirDatos);
+    const bool sustituida = !DirDatosAusente.isEmpty() && DirDatos == CarpetaDatosPorDefecto();
+    ini.WriteString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"),
+                    sustituida ? DirDatosAusente : DirDatos);
     for (const Clave& c : Claves())
         if (qstrcmp(c.parte, "Clima") != 0)
             Escribir(ini, c);
     GrabarClima();
+    if (sustituida && ConfigUsuario.TXBackup.Directorio == DirDatos + QStringLiteral("Backups/"))
+        ini.WriteString(QStringLiteral("Backup"), QStringLiteral("Directorio"),
+                        DirDatosAusente + QStringLiteral("Backups/"));
     const QString clases = QStringLiteral("Clases de citas");
     if (!ini.SectionExists(clases)) {
         QStringList lista{QStringLiteral("Sin clasificar"), QStringLiteral("Trabajo"),
@@ -532,7 +542,7 @@ TCarpetasBase CarpetasBase(const QString& dirPrograma) {
 QString CarpetaDatosDe(const TCarpetasBase& c, TvdrIniFile& ini, qsizetype* rechazada) {
     if (c.Portable)
         return c.Programa + QStringLiteral("BD/");
-    const QString defecto = GetPathDocuments() + QStringLiteral("Zentilo 7/");
+    const QString defecto = CarpetaDatosPorDefecto();
     const QString leida =
         ini.ReadString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"), defecto);
     if (RutaAdmisible(leida))

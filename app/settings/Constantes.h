@@ -16,6 +16,10 @@ extern QString DirPrograma;
 extern bool ModoPortable;
 extern QString DirUsuario;
 extern QString DirDatos;
+// The data folder of the settings when it was not found at start-up (a disk not connected)
+// and the user kept it: DirDatos is the default folder for this run, and the settings still
+// name this one, so the data is found again when the disk is back.
+extern QString DirDatosAusente;
 extern QString DirSkins;
 extern QString DirBackups;
 extern QString DirAnterior;
@@ -338,6 +342,9 @@ inline const QString TareasNueva = QStringLiteral("Tareas.Nueva.htm");
 inline const QString USBDescripcion = QStringLiteral("USB.Descripcion.htm");
 QStringList Todos();
 } // namespace TemasAyuda
+
+// Documents + "Zentilo 7/": the data folder of a new installation.
+QString CarpetaDatosPorDefecto();
 
 // --- routines
 // Fixes the folders, loads the settings and opens the log with its header block.

@@ -314,6 +314,10 @@ TEST(Programa, CopiaPortableLoGuardaTodoJuntoAlPrograma) {
                     .contains(QStringLiteral("<<<< Zentilo ")));
     EXPECT_FALSE(QFileInfo::exists(CarpetaUsuario() + QStringLiteral("Zentilo7.ini")));
     EXPECT_FALSE(QFileInfo::exists(CarpetaDatos()));
+    // A copy made by hand has no BD/ folder yet: the database is made there, without a word.
+    EXPECT_FALSE(r.errores.contains(QStringLiteral("No se puede abrir")))
+        << r.errores.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(prog + QStringLiteral("/BD/Data.db")));
     QThread::msleep(300);
     EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("/backup-iniciado")));
 }
@@ -352,4 +356,96 @@ TEST(Programa, PrimerArranqueOfreceLosDatosDeLaVersionAnterior) {
         QStringLiteral("Existe una Base de Datos de una versión anterior de Zentilo.")));
     EXPECT_EQ(prueba::LeerFichero(CarpetaDatos() + QStringLiteral("BUS.MDB")), "jet");
     EXPECT_TRUE(QFileInfo(CarpetaDatos() + QStringLiteral("Notas")).isDir());
+}
+
+// A shutdown or logout that does not close the windows ends the program by a signal: it ends
+// as the exit button does, with the settings, the log's footer and the exit backup.
+TEST(Programa, UnaSenalDeFinDeSesionTerminaComoElBotonSalir) {
+    for (const int senal : {SIGTERM, SIGHUP}) {
+        QDir(CarpetaUsuario()).removeRecursively();
+        const QString prog = CopiaPrograma(QStringLiteral("senal"), true);
+        prueba::EscribirFichero(prog + QStringLiteral("/Backup"),
+                                "#!/bin/sh\ntouch \"$(dirname \"$0\")/backup-iniciado\"\n");
+        QFile::setPermissions(prog + QStringLiteral("/Backup"), QFileDevice::ReadOwner |
+                                                                    QFileDevice::WriteOwner |
+                                                                    QFileDevice::ExeOwner);
+        const QString listo = prog + QStringLiteral("/listo");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZENTILO_AUTOEXIT"));
+        env.insert(QStringLiteral("ZENTILO_LISTO"), listo);
+        p.setProcessEnvironment(env);
+        p.start(prog + QStringLiteral("/Zentilo"), {});
+        ASSERT_TRUE(p.waitForStarted());
+        const QDeadlineTimer arranque(60000);
+        while (!QFileInfo(listo).size() && !arranque.hasExpired() && p.state() == QProcess::Running)
+            QThread::msleep(50);
+        ASSERT_GT(QFileInfo(listo).size(), 0) << p.readAllStandardError().toStdString();
+
+        ::kill(pid_t(p.processId()), senal);
+        // A few seconds at most, as a session's end allows.
+        ASSERT_TRUE(p.waitForFinished(15000)) << senal;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << senal;
+        EXPECT_EQ(p.exitCode(), 0) << senal;
+        const QString ini = QString::fromUtf8(
+            prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo7.ini")));
+        EXPECT_TRUE(ini.contains(QStringLiteral("Base Datos=") + CarpetaDatos())) << senal;
+        const QString log = QString::fromUtf8(
+            prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo.log")));
+        EXPECT_TRUE(log.contains(QStringLiteral("<<<< Zentilo "))) << senal;
+        const QDeadlineTimer limite(10000);
+        while (!QFileInfo::exists(prog + QStringLiteral("/backup-iniciado")) &&
+               !limite.hasExpired())
+            QThread::msleep(50);
+        EXPECT_TRUE(QFileInfo::exists(prog + QStringLiteral("/backup-iniciado"))) << senal;
+    }
+}
+
+// The data folder of the settings is on a disk that is not connected (its parent is missing,
+// or an empty mount point holds no folder): this run says which folder is missing and uses the
+// default one; nothing is created where the data should be, and the settings keep naming it so
+// the data is found again when the disk is back.
+TEST(Programa, CarpetaDeDatosEnUnDiscoNoConectado) {
+    const QString montaje = prueba::CarpetaNueva(QStringLiteral("montaje"));
+    for (const QString& ausente : {prueba::Home() + QStringLiteral("/media/usb/DISCO/Zentilo 7/"),
+                                   montaje + QStringLiteral("/Zentilo 7/")}) {
+        SCOPED_TRACE(ausente.toStdString());
+        QDir(CarpetaUsuario()).removeRecursively();
+        QDir().mkpath(CarpetaUsuario());
+        prueba::EscribirFichero(CarpetaUsuario() + QStringLiteral("Zentilo7.ini"),
+                                "[Inicio]\r\nBase Datos=" + ausente.toUtf8() + "\r\n");
+        const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("No se encuentra la carpeta de datos:")))
+            << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(ausente)) << r.errores.toStdString();
+        EXPECT_FALSE(r.errores.contains(QStringLiteral("No se puede abrir")))
+            << r.errores.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ausente));
+        EXPECT_TRUE(QFileInfo::exists(CarpetaDatos() + QStringLiteral("Data.db")));
+        const QString ini = QString::fromUtf8(
+            prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo7.ini")));
+        EXPECT_TRUE(ini.contains(QStringLiteral("Base Datos=") + ausente + QStringLiteral("\r\n")))
+            << ini.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(prueba::Home() + QStringLiteral("/media")));
+}
+
+// Data.db cannot be opened for a reason the user can mend: the message says which, not that
+// the database is damaged.
+TEST(Programa, SinFicheroDeClavesLoDiceYDondeSeBusca) {
+    const QString prog = CopiaPrograma(QStringLiteral("sinclaves"), true);
+    QFile::remove(prog + QStringLiteral("/Zentilo.keys"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
+    env.remove(QStringLiteral("ZENTILO_DB_KEY"));
+    p.setProcessEnvironment(env);
+    p.start(prog + QStringLiteral("/Zentilo"), {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString errores = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(errores.contains(QStringLiteral("Falta el fichero de claves Zentilo.keys")))
+        << errores.toStdString();
+    EXPECT_TRUE(errores.contains(prog)) << errores.toStdString();
+    EXPECT_FALSE(errores.contains(QStringLiteral("dañada"))) << errores.toStdString();
 }
