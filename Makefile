@@ -2,6 +2,8 @@
 BUILD   ?= build
 # The optimised program a user gets (make run) and the benchmarks (make bench) share one folder.
 RELEASE ?= build-rel
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer has a folder of its own.
+ASAN    ?= build-asan
 JOBS    ?= $(shell nproc)
 TYPE    ?= Debug
 FUZZ_SECONDS ?= 60
@@ -12,7 +14,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 CRASH_RUNS ?= 200
 CRASH_MODULE_RUNS ?= 30
 
-.PHONY: all deps configure build test release run bench crash-test fuzz format clean
+.PHONY: all deps configure build test test-asan release run bench crash-test fuzz format clean
 
 all: build
 
@@ -30,6 +32,17 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
+
+# Every test built with ASan and UBSan; any finding fails the test that made it.
+test-asan: deps
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DZENTILO_ASAN=ON $(CMAKE_ARGS) > /dev/null
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_init_order=1:detect_stack_use_after_return=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 # -O2 with debug info and assertions off, as a release is built; no tests in this folder.
 release: deps
@@ -61,4 +74,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-fuzz
+	rm -rf $(BUILD) $(RELEASE) $(ASAN) build-fuzz
