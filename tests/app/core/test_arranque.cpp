@@ -124,10 +124,14 @@ TEST(Arranque, PantallaYCarpetaDeDatosUtilizable) {
     EXPECT_FALSE(PantallaSuficiente(QSize(799, 1200)));
     EXPECT_FALSE(PantallaSuficiente(QSize(1920, 599)));
     const QString defecto = GetPathDocuments() + QStringLiteral("Zentilo 7/");
-    EXPECT_EQ(CarpetaDatosUtilizable(QStringLiteral("/srv/datos/")), QStringLiteral("/srv/datos/"));
+    const QString existente =
+        prueba::CarpetaNueva(QStringLiteral("datos-propios")) + QLatin1Char('/');
+    EXPECT_EQ(CarpetaDatosUtilizable(existente), existente);
+    // A folder that is not there (a disk not connected) is not made empty in its place.
     for (const QString& ajena :
          {QStringLiteral("C:\\Datos\\Zentilo\\"), QStringLiteral("\\\\servidor\\datos\\"),
-          QStringLiteral("//servidor/datos/"), QStringLiteral("datos/")})
+          QStringLiteral("//servidor/datos/"), QStringLiteral("datos/"),
+          QStringLiteral("/media/usb/DISCO/Zentilo 7/"), existente + QStringLiteral("no/")})
         EXPECT_EQ(CarpetaDatosUtilizable(ajena), defecto) << ajena.toStdString();
 }
 
@@ -191,7 +195,10 @@ TEST(Arranque, CopiaPortableNoPreparaCarpetas) {
     TPrompterDePrueba p;
     PrepararCarpetaDatos();
     ModoPortable = false;
-    EXPECT_FALSE(QFileInfo::exists(DirDatos));
+    // Only the copy's own BD/ folder, which a copy made by hand may lack.
+    EXPECT_TRUE(QFileInfo(DirDatos).isDir());
+    EXPECT_FALSE(QFileInfo::exists(DirBackups));
+    EXPECT_FALSE(QFileInfo::exists(DirAnterior));
     EXPECT_TRUE(p->Mostrados.isEmpty());
 }
 
