@@ -638,13 +638,32 @@ void TAlmacenContable::Renombrar(const QString& codigo, const QString& anterior,
                                    "CONTAMovimientos.Pago AND o.Pago = CONTAMovimientos.Cobro)"),
                     QVariantList(nombres) << anterior << codigo << anterior);
     } else {
+        // A fund's revaluation "G" names its bank account, not an expense concept.
         bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Alias = ?, AliasCat = ?, AliasTot "
-                                   "= ? WHERE AliasTot = ? AND AliasTipo = ?"),
+                                   "= ? WHERE AliasTot = ? AND AliasTipo = ? AND NOT (CuentaTipo "
+                                   "= 'F' AND AliasTipo = 'G')"),
                     QVariantList(nombres) << anterior << codigo);
     }
     bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Cuenta = ?, CuentaCat = ?, CuentaTot = "
                                "? WHERE CuentaTot = ? AND CuentaTipo = ?"),
                 QVariantList(nombres) << anterior << codigo);
+    // The other rows that keep an account by its name.
+    const QVariantList total{nueva.AliasTot(), anterior};
+    if (codigo == QLatin1String("B")) {
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Alias = ?, AliasCat = ?, AliasTot "
+                                   "= ? WHERE AliasTot = ? AND CuentaTipo = 'F' AND AliasTipo = "
+                                   "'G'"),
+                    QVariantList(nombres) << anterior);
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTAApuntesTarjetas SET Cuenta = ? WHERE Cuenta = ?"),
+                    total);
+    } else if (codigo == QLatin1String("T")) {
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTAApuntesTarjetas SET tarjeta = ? WHERE tarjeta = ?"),
+                    total);
+    } else if (codigo == QLatin1String("G")) {
+        bd_.ExecSQL(QStringLiteral("UPDATE CONTAApuntesTarjetas SET Concepto = ?, ConceptoCat = ?, "
+                                   "ConceptoTot = ? WHERE ConceptoTot = ?"),
+                    QVariantList(nombres) << anterior);
+    }
 }
 
 qint64 TAlmacenContable::GuardarCuenta(const TCuenta& cuenta) {

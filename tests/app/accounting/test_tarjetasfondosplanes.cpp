@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 
@@ -453,6 +455,105 @@ TEST_F(Especiales, VentanaApuntaPagosDeTarjetaYFondos) {
     EXPECT_EQ(grid->model()->index(0, 6).data().toString(), QStringLiteral("500,00"));
     EXPECT_EQ(Saldo(B, QStringLiteral("Banco")), QStringLiteral("500,00"));
     EXPECT_EQ(prompter->Mostrados.size(), 3);
+}
+
+// A rename made on the accounts page reaches every row that names the account: entries,
+// fund revaluations, automatic contributions, the bank's own row and the card charges that
+// still wait for their date, which are then booked on the new names.
+TEST_F(Especiales, RenombrarDesdeLaVentanaLlegaATodasLasTablas) {
+    TPrompterDePrueba prompter;
+    Tarjeta(PagoFinDeMes);
+    Apuntar(T, QStringLiteral("Visa"), TClaseApunte::Pago, 30, hoy);
+    Cuenta(F, QStringLiteral("Fondo"), [&](TCuenta& c) { c.Fondo.IDBanco = idBanco; });
+    Fondo(TClaseApunte::Ingreso, 1000, 100, Fecha(1, 3));
+    Fondo(TClaseApunte::Pago, 90, 10, Fecha(2, 3)); // revalued down, against the bank
+    Plan(Fecha(10, 1));
+    Cuenta(QStringLiteral("E"), QStringLiteral("Caja"));
+    almacen.Apuntar({QStringLiteral("E"),
+                     QStringLiteral("Caja"),
+                     TClaseApunte::Transferencia,
+                     {},
+                     B,
+                     QStringLiteral("Banco"),
+                     QStringLiteral("t"),
+                     Fecha(4, 3),
+                     Euros(5)});
+    Apuntar(B, QStringLiteral("Banco"), TClaseApunte::Ingreso, 7, Fecha(5, 3), 0,
+            QStringLiteral("Intereses"));
+    ASSERT_EQ(Cargos(), 1);
+    ASSERT_EQ(bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM CONTAMovimientos WHERE "
+                                         "CuentaTipo = 'F' AND AliasTipo = 'G'"))
+                  .toInt(),
+              1);
+
+    const struct {
+        const char* opcion;
+        QString viejo, nuevo;
+    } renombres[] = {
+        {"OpcBancos", QStringLiteral("Banco"), QStringLiteral("Rural")},
+        {"OpcEfectivo", QStringLiteral("Caja"), QStringLiteral("Cartera")},
+        {"OpcTarjetas", QStringLiteral("Visa"), QStringLiteral("Oro")},
+        {"OpcFondos", QStringLiteral("Fondo"), QStringLiteral("Bolsa")},
+        {"OpcPlanes", QStringLiteral("Plan"), QStringLiteral("Jubilacion")},
+        {"OpcCobros", QStringLiteral("Intereses"), QStringLiteral("Rentas")},
+        {"OpcGastos", QStringLiteral("Compras"), QStringLiteral("Super")},
+    };
+    {
+        TFContabilidad v(bd, nullptr);
+        v.show();
+        auto* lista = v.findChild<QListWidget*>(QStringLiteral("ListaCuentas"));
+        ASSERT_TRUE(lista);
+        for (const auto& r : renombres) {
+            SCOPED_TRACE(r.opcion);
+            v.findChild<QAction*>(QLatin1String(r.opcion))->trigger();
+            const auto items = lista->findItems(r.viejo, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            lista->scrollToItem(items[0]);
+            prueba::Clic(lista->viewport(), lista->visualItemRect(items[0]).center());
+            v.findChild<QPushButton*>(QStringLiteral("BotonCuentaEditar"))->click();
+            auto* nombre = v.findChild<QLineEdit*>(QStringLiteral("NombreCuenta"));
+            nombre->selectAll();
+            prueba::Teclear(nombre, r.nuevo);
+            v.findChild<QPushButton*>(QStringLiteral("BotonCuentaAceptar"))->click();
+            EXPECT_FALSE(lista->findItems(r.nuevo, Qt::MatchExactly).isEmpty());
+        }
+        EXPECT_TRUE(prompter->Mostrados.isEmpty()) << prompter->Mostrados.join('|').toStdString();
+    }
+
+    const auto quienNombra = [&](const QString& nombre) {
+        QStringList r;
+        const struct {
+            const char* tabla;
+            QStringList columnas;
+        } tablas[] = {
+            {"CONTACuentas", {"Alias", "AliasTot"}},
+            {"CONTABancos", {"Alias"}},
+            {"CONTAMovimientos", {"Cuenta", "CuentaTot", "Alias", "AliasTot"}},
+            {"CONTAApuntesTarjetas", {"Cuenta", "tarjeta", "Concepto", "ConceptoTot"}},
+        };
+        for (const auto& t : tablas)
+            for (const QString& col : t.columnas)
+                if (bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                    .arg(QLatin1String(t.tabla), col),
+                                {nombre})
+                        .toInt() > 0)
+                    r << QLatin1String(t.tabla) + QLatin1Char('.') + col;
+        return r;
+    };
+    for (const auto& r : renombres)
+        EXPECT_EQ(quienNombra(r.viejo).join(u' ').toStdString(), "") << r.viejo.toStdString();
+
+    // The charge falls due: it is booked on the renamed bank, against the renamed concept,
+    // and the next contributions are paid from the renamed bank.
+    hoy = Fecha(10, 4);
+    { TFContabilidad v(bd, nullptr); }
+    EXPECT_EQ(Cargos(), 0);
+    EXPECT_TRUE(Apuntes(B, QStringLiteral("Rural"))
+                    .contains(QStringLiteral("31/03/2026|G|Super|0,00|30,00|-228,00")))
+        << Apuntes(B, QStringLiteral("Rural")).join(u'\n').toStdString();
+    EXPECT_EQ(Saldo(B, QStringLiteral("Rural")), QStringLiteral("-328,00"));
+    for (const auto& r : renombres)
+        EXPECT_EQ(quienNombra(r.viejo).join(u' ').toStdString(), "") << r.viejo.toStdString();
 }
 
 } // namespace
