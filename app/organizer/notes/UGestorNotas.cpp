@@ -42,6 +42,7 @@
 #include <QTextOption>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <cmath>
 
@@ -392,6 +393,7 @@ void TFGestorNotas::CargarArbol(const QString& seleccionar) {
     };
     auto* raiz = new QTreeWidgetItem(ui->Arbol, {arbol.Raiz.Nombre});
     raiz->setData(0, kRolCarpeta, true);
+    raiz->setData(0, kRolNombre, arbol.Raiz.Nombre);
     raiz->setIcon(0, IconoArbolNotas(0));
     poner(raiz, arbol.Raiz);
     ui->Arbol->sortItems(0, Qt::AscendingOrder);
@@ -420,9 +422,11 @@ void TFGestorNotas::MostrarCuentas() {
 QTreeWidgetItem* TFGestorNotas::Item(const QString& nombre) const {
     if (nombre.isEmpty())
         return nullptr;
-    const auto hallados =
-        ui->Arbol->findItems(nombre, Qt::MatchFixedString | Qt::MatchRecursive, 0);
-    return hallados.isEmpty() ? nullptr : hallados.first();
+    // By the stored name: while a node is being renamed in place its text is already the new one.
+    for (QTreeWidgetItemIterator it(ui->Arbol); *it; ++it)
+        if ((*it)->data(0, kRolNombre).toString().compare(nombre, Qt::CaseInsensitive) == 0)
+            return *it;
+    return nullptr;
 }
 
 QTreeWidgetItem* TFGestorNotas::Actual() const {

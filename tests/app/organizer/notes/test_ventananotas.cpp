@@ -7,6 +7,7 @@
 #include "UPreviewRV.h"
 #include "UZentilo.h"
 #include "almacen_prueba.h"
+#include "arbol_prueba.h"
 #include "entorno.h"
 #include "programa_prueba.h"
 #include "prompter.h"
@@ -155,6 +156,59 @@ TEST_F(VentanaNotas, ArbolNuevoRenombrarBorrarYMover) {
     EXPECT_FALSE(b.almacen->EsDocumento(QStringLiteral("Lista")));
     EXPECT_EQ(f->Documentos, 1);
     EXPECT_EQ(prompter->Mostrados.size(), 1);
+}
+
+// Folders and documents renamed in the tree itself (F2, the name, Enter) keep their new names
+// in Data.db: a document made under the renamed folder exists, and a renamed document keeps
+// its text.
+TEST_F(VentanaNotas, RenombrarEnElArbolSeGuarda) {
+    b.Fila(QStringLiteral("E"), QStringLiteral("Compra"), NombreRaizNotas);
+    Abrir();
+    f->show();
+    Escribir(QStringLiteral("Compra"), QStringLiteral("pan y leche"));
+    auto* arbol = f->findChild<QTreeWidget*>(QStringLiteral("Arbol"));
+    const auto item = [&](const QString& nombre) {
+        const auto l = arbol->findItems(nombre, Qt::MatchExactly | Qt::MatchRecursive);
+        return l.isEmpty() ? nullptr : l.first();
+    };
+    ASSERT_TRUE(
+        prueba::RenombrarEnArbol(arbol, item(QStringLiteral("Compra")), QStringLiteral("Lista")));
+    arbol->setCurrentItem(item(NombreRaizNotas));
+    Mando(*f, "NuevaCarpeta")->trigger();
+    ASSERT_TRUE(item(QStringLiteral("Nueva Carpeta")));
+    ASSERT_TRUE(prueba::RenombrarEnArbol(arbol, item(QStringLiteral("Nueva Carpeta")),
+                                         QStringLiteral("Proyectos")));
+    ASSERT_TRUE(item(QStringLiteral("Proyectos")));
+    arbol->setCurrentItem(item(QStringLiteral("Proyectos")));
+    Mando(*f, "NuevoElemento")->trigger();
+    ASSERT_TRUE(item(QStringLiteral("Nuevo Elemento")));
+    ASSERT_TRUE(prueba::RenombrarEnArbol(arbol, item(QStringLiteral("Nuevo Elemento")),
+                                         QStringLiteral("Ideas")));
+    f->reject();
+    EXPECT_TRUE(prompter->Mostrados.isEmpty()) << prompter->Mostrados.join('|').toStdString();
+
+    const auto filas = [&] {
+        QStringList r;
+        TVDBQuery q(&b.bd, QStringLiteral("SELECT Tipo, Nombre, Superior FROM GestorNotas "
+                                          "ORDER BY Nombre"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            r << q.FieldByName(QStringLiteral("Tipo")).AsString() + QLatin1Char('|') +
+                     q.FieldByName(QStringLiteral("Nombre")).AsString() + QLatin1Char('|') +
+                     q.FieldByName(QStringLiteral("Superior")).AsString();
+        return r;
+    };
+    EXPECT_EQ(filas(),
+              (QStringList{"E|Ideas|Proyectos", "E|Lista|Notas", "C|Notas|", "C|Proyectos|Notas"}));
+    EXPECT_EQ(Nota(b, QStringLiteral("Lista")), QStringLiteral("pan y leche"));
+
+    // Opened again: the tree shows the new names and the renamed document its page.
+    Abrir();
+    ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Lista")));
+    EXPECT_EQ(Editor(*f)->toPlainText(), QStringLiteral("pan y leche"));
+    arbol = f->findChild<QTreeWidget*>(QStringLiteral("Arbol"));
+    ASSERT_TRUE(item(QStringLiteral("Ideas")));
+    EXPECT_EQ(item(QStringLiteral("Ideas"))->parent()->text(0), QStringLiteral("Proyectos"));
 }
 
 TEST_F(VentanaNotas, SangriaYListasPorTag) {
