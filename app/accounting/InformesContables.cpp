@@ -121,8 +121,8 @@ TFInformeContabilidadCuentas::TFInformeContabilidadCuentas(TDataSetVdr* TEMP) {
         grupo.Anadir(TTipoElemento::Campo, {0, 6, AnchoVertical, 18}, QStringLiteral("Tipo"));
     t.Nombre = t.Texto;
     t.Fuente = LetraInforme(10, true);
-    for (qsizetype b = 0; b < QRInforme.Bandas.size(); ++b)
-        if (QRInforme.Bandas[b].Tipo == TTipoBanda::Detalle) {
+    for (auto b = QRInforme.Bandas.begin(); b != QRInforme.Bandas.end(); ++b)
+        if (b->Tipo == TTipoBanda::Detalle) {
             QRInforme.Bandas.insert(b, grupo);
             break;
         }

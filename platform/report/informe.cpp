@@ -24,16 +24,16 @@ TElementoInforme& TBandaInforme::Anadir(TTipoElemento tipo, const QRectF& rect,
     e.Tipo = tipo;
     e.Rect = rect;
     e.Texto = texto;
-    Elementos.append(e);
-    return Elementos.last();
+    Elementos.push_back(e);
+    return Elementos.back();
 }
 
 TBandaInforme& TInforme::AnadirBanda(TTipoBanda tipo, qreal alto) {
     TBandaInforme b;
     b.Tipo = tipo;
     b.Alto = alto;
-    Bandas.append(b);
-    return Bandas.last();
+    Bandas.push_back(b);
+    return Bandas.back();
 }
 
 TElementoInforme* TInforme::Elemento(const QString& nombre) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <list>
 
 class QPainter;
 class QPrinter;
@@ -58,7 +59,8 @@ struct TBandaInforme {
     // A band taller than the room left flows on over the next pages, cut between text lines;
     // otherwise it moves whole to the next page and never grows beyond one.
     bool Partible = false;
-    QList<TElementoInforme> Elementos;
+    // A list: the reference Anadir hands out stays good while more elements are added.
+    std::list<TElementoInforme> Elementos;
 
     TElementoInforme& Anadir(TTipoElemento tipo, const QRectF& rect,
                              const QString& texto = QString());
@@ -83,7 +85,9 @@ struct TInformePreparado {
 class TInforme {
 public:
     TDataSetVdr* Fuente = nullptr;
-    QList<TBandaInforme> Bandas;
+    // A list: the reference AnadirBanda hands out stays good while more bands are added or
+    // inserted.
+    std::list<TBandaInforme> Bandas;
     bool Apaisado = false;
     qreal Margen = 38; // pixels on every side (1 cm)
     // The detail prints once, for the row the source stands on (a form bound to a table that

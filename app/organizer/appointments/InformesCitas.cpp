@@ -107,7 +107,7 @@ TFInformeCitasBlanco::TFInformeCitasBlanco() {
     constexpr qreal fila = 36;
     constexpr int horas = 13; // 08 .. 20
     Cabecera(QRCitas, 44 + horas * 2 * fila);
-    TBandaInforme& titulo = QRCitas.Bandas.first();
+    TBandaInforme& titulo = QRCitas.Bandas.front();
     for (int h = 0; h < horas; ++h) {
         const qreal y = 40 + h * 2 * fila;
         Linea(titulo, y);

@@ -4,9 +4,11 @@
 #include "InformesContras.h"
 #include "PortapapelesSecreto.h"
 #include "UContras.h"
+#include "arbol_prueba.h"
 #include "boveda_prueba.h"
 #include "vdbmotor.h"
 #include "vdrenlace.h"
+#include "visorinforme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -110,6 +113,63 @@ TEST(VentanaContras, RenombrarAUnNombreQueExisteSeRechaza) {
     QCoreApplication::processEvents();
     ASSERT_NE(w.Item(QStringLiteral("Finanzas")), nullptr);
     EXPECT_EQ(w.Item(QStringLiteral("Caja"))->parent()->text(0), QStringLiteral("Finanzas"));
+}
+
+// Names changed in the tree itself (F2, the name, Enter) are kept in Data.db, the entries
+// under a renamed folder with it.
+TEST(VentanaContras, RenombrarEnElArbolSeGuarda) {
+    Ventana w;
+    w.v->show();
+    auto* arbol = Ctl<QTreeWidget>(*w.v, "Arbol");
+    arbol->expandAll();
+    ASSERT_TRUE(prueba::RenombrarEnArbol(arbol, w.Item(QStringLiteral("Caja")),
+                                         QStringLiteral("Caja Rural")));
+    ASSERT_TRUE(w.Item(QStringLiteral("Bancos")));
+    arbol->expandAll();
+    ASSERT_TRUE(prueba::RenombrarEnArbol(arbol, w.Item(QStringLiteral("Bancos")),
+                                         QStringLiteral("Finanzas")));
+    w.v->reject();
+    w.v.reset();
+    EXPECT_TRUE(w.prompter->Mostrados.isEmpty()) << w.prompter->Mostrados.join('|').toStdString();
+
+    QStringList nodos;
+    for (const TNodoContras& n : w.almacen.Nodos())
+        nodos << n.Nombre + QLatin1Char('|') + n.Superior;
+    nodos.sort();
+    EXPECT_EQ(nodos, (QStringList{NombreArchivoContras + QLatin1Char('|'), "Caja Rural|Finanzas",
+                                  "Finanzas|" + NombreArchivoContras, "Online|Finanzas"}));
+    EXPECT_EQ(w.almacen.Leer(w.entrada).Pass, QStringLiteral("clave-caja"));
+}
+
+// "Todas las fichas." printed from the window: the column headings are on the page, above
+// the rows.
+TEST(VentanaContras, ElListadoDeTodasLasFichasLlevaSusCabeceras) {
+    Ventana w;
+    Ctl<QTabWidget>(*w.v, "TABS")->setCurrentWidget(Ctl<QWidget>(*w.v, "TABInformes"));
+    Ctl<QRadioButton>(*w.v, "RadioTodas")->click();
+    w.prompter->Respuestas = {TRespuesta::Si};
+    QString textos;
+    QImage pagina;
+    const auto vista = prueba::AlAbrirse(QStringLiteral("Previsualizar"), [&](QWidget* d) {
+        const TInformePreparado* i = d->findChild<TVisorInforme*>()->Informe();
+        textos = i->Volcado();
+        pagina = i->Renderizar(1);
+    });
+    Ctl<QPushButton>(*w.v, "BotonImprimir")->click();
+    ASSERT_TRUE(*vista);
+    for (const char* cabecera : {"Nombre", "Usuario", "Página Web", "Password"})
+        EXPECT_TRUE(
+            textos.contains(QLatin1Char('\n') + QString::fromUtf8(cabecera) + QLatin1Char('\n')))
+            << cabecera << "\n"
+            << textos.toStdString();
+    EXPECT_LT(textos.indexOf(QStringLiteral("\nPassword\n")),
+              textos.indexOf(QStringLiteral("Caja")));
+    // Ink in the heading row, between the title band and the first row.
+    int tinta = 0;
+    for (int y = 84; y < 102; ++y)
+        for (int x = 40; x < 400; ++x)
+            tinta += qGray(pagina.pixel(x, y)) < 128;
+    EXPECT_GT(tinta, 50);
 }
 
 TEST(VentanaContras, SoltarUnaCarpetaDentroDeSiMismaSeRechaza) {
