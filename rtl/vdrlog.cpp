@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <cxxabi.h>
+#include <fcntl.h>
 #include <ios>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace {
 
@@ -67,7 +69,7 @@ QString Acotar(const QString& texto) {
 
 TErrorLog::TErrorLog() = default;
 
-QStringList TErrorLog::LeerLineas(const QString& nombre, bool& existe) {
+QStringList TErrorLog::LeerLineas(const QString& nombre, bool& existe, bool* acotadas) {
     existe = QFileInfo::exists(nombre);
     if (!existe)
         return {};
@@ -79,15 +81,20 @@ QStringList TErrorLog::LeerLineas(const QString& nombre, bool& existe) {
     QStringList lineas = PartirLineas(DecodificarTexto(f.readAll()));
     // A log swollen by an older run heals the next time it is written.
     for (QString& linea : lineas)
-        linea = Acotar(linea);
+        if (linea.size() > MaxTextoLinea) {
+            linea = Acotar(linea);
+            if (acotadas)
+                *acotadas = true;
+        }
     return lineas;
 }
 
-void TErrorLog::Cortar(QStringList& lineas) const {
-    if (lineas.size() > MaxLines) {
-        const int quedan = std::max(0, MaxLines - 100);
-        lineas.erase(lineas.begin(), lineas.end() - quedan);
-    }
+bool TErrorLog::Cortar(QStringList& lineas) const {
+    if (lineas.size() <= MaxLines)
+        return false;
+    const int quedan = std::max(0, MaxLines - 100);
+    lineas.erase(lineas.begin(), lineas.end() - quedan);
+    return true;
 }
 
 QString TErrorLog::LineaMarca(const QString& marca, const QString& texto) const {
@@ -104,6 +111,7 @@ void TErrorLog::LoadFromFile(const QString& nombre) {
     if (existe)
         lineas_ = leidas;
     Cortar(lineas_);
+    escritas_ = existe ? lineas_.size() : 0;
 }
 
 void TErrorLog::SaveToFile(const QString& nombre) {
@@ -113,56 +121,112 @@ void TErrorLog::SaveToFile(const QString& nombre) {
         throw std::runtime_error(QStringLiteral("No se puede escribir el fichero %1: %2")
                                      .arg(nombre, error)
                                      .toStdString());
+    if (nombre == FileName)
+        escritas_ = lineas_.size();
+}
+
+bool TErrorLog::Volcar(QString* error) {
+    escritas_ = std::min(escritas_, lineas_.size());
+    if (escritas_ == lineas_.size())
+        return true;
+    const QByteArray datos = UnirLineasCrLf(lineas_.mid(escritas_));
+    // One write with O_APPEND: lines of another program appending meanwhile never land inside
+    // these, and a kill leaves whole lines.
+    const int fd = ::open(QFile::encodeName(FileName).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const ssize_t n = ::write(fd, datos.constData(), static_cast<size_t>(datos.size()));
+    const int codigo = errno;
+    ::close(fd);
+    if (n != datos.size()) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(n < 0 ? codigo : ENOSPC));
+        return false;
+    }
+    escritas_ = lineas_.size();
+    return true;
+}
+
+void TErrorLog::Normalizar() {
+    bool existe = false, acotadas = false;
+    QStringList fichero = LeerLineas(FileName, existe, &acotadas);
+    if (!existe)
+        return;
+    lineas_ = fichero;
+    if (Cortar(lineas_) || acotadas)
+        SaveToFile(FileName);
+    escritas_ = lineas_.size();
+}
+
+void TErrorLog::Anotar(const QStringList& lineas) {
+    // Logging never throws at its caller, nor leaves errno changed for the next block.
+    const int codigo = errno;
+    lineas_ << lineas;
+    if (abierto_)
+        Volcar();
+    errno = codigo;
 }
 
 void TErrorLog::Cabecera() {
-    const bool existia = QFileInfo::exists(FileName);
     LoadFromFile(FileName);
-    inicioEjecucion_ = existia ? static_cast<int>(lineas_.size()) : 0;
-    lineas_ << QString(100, QLatin1Char('*'));
-    lineas_ << LineaMarca(QStringLiteral(">>>> "), TextoCab);
+    abierto_ = true;
+    try {
+        // A file left long by runs that never wrote their footer is cut before this run.
+        if (escritas_ > 0)
+            Normalizar();
+    } catch (const std::exception&) {
+        // Read or rewritten later by Pie; the header is appended all the same.
+    }
+    // The header reaches the file with the run's first entry (or its footer): a program that
+    // only reads the log meanwhile, as Soporte does, finds no header of its own in it.
+    lineas_ << QString(100, QLatin1Char('*')) << LineaMarca(QStringLiteral(">>>> "), TextoCab);
 }
 
 void TErrorLog::Pie() {
     lineas_ << LineaMarca(QStringLiteral("<<<< "), TextoPie);
     lineas_ << QString(100, QLatin1Char('*'));
     lineas_ << QString();
-    bool existe = false;
-    QStringList fichero = LeerLineas(FileName, existe);
-    fichero += lineas_.mid(std::min<int>(inicioEjecucion_, lineas_.size()));
-    lineas_ = fichero;
-    SaveToFile(FileName);
-    // A later Pie (after a new Cabecera) adds only what comes after this point.
-    inicioEjecucion_ = static_cast<int>(lineas_.size());
+    abierto_ = false;
+    QString error;
+    if (!Volcar(&error))
+        throw std::runtime_error(QStringLiteral("No se puede escribir el fichero %1: %2")
+                                     .arg(FileName, error)
+                                     .toStdString());
+    Normalizar();
 }
 
 void TErrorLog::X(const QString& texto) {
-    lineas_ << FormatoFechaHora(Now()) + QStringLiteral(" \"") + Acotar(texto) + QLatin1Char('"');
+    Anotar({FormatoFechaHora(Now()) + QStringLiteral(" \"") + Acotar(texto) + QLatin1Char('"')});
 }
 
 void TErrorLog::X(const std::exception& e, const QString& texto) {
     const int codigo = errno;
-    lineas_ << QString(80, QLatin1Char('-'));
-    lineas_ << QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what()));
-    lineas_ << kDiez + CadenaClases(e);
-    lineas_ << kDiez + Acotar(texto);
+    QStringList l{QString(80, QLatin1Char('-')),
+                  QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what())),
+                  kDiez + CadenaClases(e), kDiez + Acotar(texto)};
     if (codigo != 0)
-        lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
-    lineas_ << QString(80, QLatin1Char('-'));
+        l << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
+    l << QString(80, QLatin1Char('-'));
+    Anotar(l);
 }
 
 void TErrorLog::Error(const QObject* sender, const std::exception& e) {
     const int codigo = errno;
-    lineas_ << QString(80, QLatin1Char('-'));
-    lineas_ << QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what()));
+    QStringList l{QString(80, QLatin1Char('-')),
+                  QStringLiteral("ERROR --> ") + Acotar(QString::fromUtf8(e.what()))};
     QString linea = kDiez;
     if (sender)
         linea += QString::fromLatin1(sender->metaObject()->className()) + QLatin1Char('(') +
                  Acotar(sender->objectName()) + QLatin1Char(')');
-    lineas_ << linea;
+    l << linea;
     if (codigo != 0)
-        lineas_ << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
-    lineas_ << QString(80, QLatin1Char('-'));
+        l << kDiez + QString::fromLocal8Bit(std::strerror(codigo));
+    l << QString(80, QLatin1Char('-'));
+    Anotar(l);
 }
 
 std::unique_ptr<TErrorLog> LogErrores;

@@ -1,5 +1,6 @@
 // TErrorLog: the text log of program runs, events and caught exceptions.
-// Lines live in memory; Cabecera loads the file, Pie merges this run into it.
+// Lines live in memory too; between Cabecera and Pie every line is appended to the file as it
+// is made, so a run that dies without its footer still leaves its entries.
 #pragma once
 
 #include <QObject>
@@ -19,10 +20,12 @@ public:
     QString TextoPie;
     QString FileName = QStringLiteral("Error.log");
 
-    // Loads FileName and appends the header block.
+    // Loads FileName and appends the header block; from here on each entry reaches the file as
+    // it is made, the header with the first one.
+    // A file that cannot be written is not an error here: the lines wait in memory for Pie.
     void Cabecera();
-    // Appends the footer block and adds this run's lines to the file as it is on disk now,
-    // so a run written meanwhile by another program (or left by a crash) is kept.
+    // Appends the footer block, then cuts the file when it has grown too long. Raises
+    // std::runtime_error when the file cannot be written.
     void Pie();
     void X(const QString& texto);
     void X(const std::exception& e, const QString& texto);
@@ -35,13 +38,21 @@ public:
     const QStringList& Lineas() const { return lineas_; }
 
 private:
-    void Cortar(QStringList& lineas) const;
+    bool Cortar(QStringList& lineas) const;
     QString LineaMarca(const QString& marca, const QString& texto) const;
-    static QStringList LeerLineas(const QString& nombre, bool& existe);
+    // acotadas: some line was too long and has been shortened.
+    static QStringList LeerLineas(const QString& nombre, bool& existe, bool* acotadas = nullptr);
+    void Anotar(const QStringList& lineas);
+    // Appends the lines not yet in the file; false (they keep waiting) when it cannot be written.
+    bool Volcar(QString* error = nullptr);
+    // Reads the file back and rewrites it cut when it is too long (or holds swollen lines).
+    void Normalizar();
 
     QStringList lineas_;
-    // Index of the first line of this run: what Pie adds to the file.
-    int inicioEjecucion_ = 0;
+    // Between Cabecera and Pie: lines go to the file as they are made.
+    bool abierto_ = false;
+    // Index in lineas_ of the first line that is not in the file yet.
+    qsizetype escritas_ = 0;
 };
 
 // The program's error log; null until the program opens it (and in tests that need none).

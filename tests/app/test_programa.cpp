@@ -297,6 +297,49 @@ TEST(Programa, SinZentiloCdbSeDetiene) {
     EXPECT_TRUE(log.contains(QStringLiteral("<<<< Zentilo ")));
 }
 
+// A run killed without its footer leaves what it logged: each entry reaches Zentilo.log as it
+// is made, under the run's header, and the next run adds its own whole block after it.
+TEST(Programa, UnaEjecucionMatadaDejaSusEntradasEnElRegistro) {
+    // A data folder name too long for the file system: logged at start-up.
+    QDir().mkpath(CarpetaUsuario());
+    prueba::EscribirFichero(CarpetaUsuario() + QStringLiteral("Zentilo7.ini"),
+                            "[Inicio]\r\nBase Datos=/datos/" +
+                                QString(200, QChar(0x00F1)).toUtf8() + "/\r\n");
+    const QString ruta = CarpetaUsuario() + QStringLiteral("Zentilo.log");
+    const auto leer = [&] {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QProcess zentilo;
+    zentilo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    zentilo.start(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo"), QStringList());
+    ASSERT_TRUE(zentilo.waitForStarted());
+    const QDeadlineTimer limite(30000);
+    QString log;
+    while (!log.contains(QStringLiteral("Base Datos")) && !limite.hasExpired() &&
+           zentilo.state() == QProcess::Running) {
+        QThread::msleep(50);
+        log = leer();
+    }
+    ::kill(static_cast<pid_t>(zentilo.processId()), SIGKILL);
+    zentilo.waitForFinished();
+    EXPECT_EQ(zentilo.exitStatus(), QProcess::CrashExit) << "it ended before the kill";
+    log = leer();
+    ASSERT_TRUE(log.contains(QStringLiteral(">>>> Zentilo 7.3.5.3224"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Base Datos"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("<<<< "))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\r\n")));
+
+    // The next run keeps the killed one and closes its own.
+    const Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QString despues = QString::fromUtf8(prueba::LeerFichero(ruta));
+    EXPECT_TRUE(despues.startsWith(log)) << despues.toStdString();
+    EXPECT_EQ(despues.count(QStringLiteral(">>>> Zentilo")), 2);
+    EXPECT_EQ(despues.count(QStringLiteral("<<<< Zentilo")), 1);
+    EXPECT_TRUE(despues.endsWith(QString(100, QLatin1Char('*')) + QStringLiteral("\r\n\r\n")));
+}
+
 TEST(Programa, CopiaPortableLoGuardaTodoJuntoAlPrograma) {
     const QString prog = CopiaPrograma(QStringLiteral("portable"), true);
     prueba::EscribirFichero(prog + QStringLiteral("/Zentilo7.ini"), "");

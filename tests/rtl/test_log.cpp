@@ -61,6 +61,12 @@ TEST(RegistroErrores, CorteDeUnRegistroLargo) {
     log.Cabecera();
     ASSERT_EQ(log.Lineas().size(), 1902);
     EXPECT_EQ(log.Lineas().first(), QStringLiteral("linea 251"));
+    // The file is cut too, and the run's header and first entry follow at once.
+    log.X(QStringLiteral("entrada"));
+    const QStringList enDisco = LineasDe(ruta);
+    ASSERT_EQ(enDisco.size(), 1903);
+    EXPECT_EQ(enDisco.first(), QStringLiteral("linea 251"));
+    EXPECT_TRUE(enDisco.last().endsWith(QStringLiteral(" \"entrada\"")));
 
     // Exactly MaxLines stays whole.
     datos.clear();
@@ -99,7 +105,8 @@ TEST(RegistroErrores, BloquesDeExcepcion) {
     EXPECT_EQ(tercero.Lineas()[2], QStringLiteral("          QObject(BotonSalir)"));
 }
 
-// Two programs log into the same file: neither run may be lost, whatever the order of Pie.
+// Two programs log into the same file: neither run may be lost, whatever the order of Pie;
+// each line is in the file in the order it was made.
 TEST(RegistroErrores, DosProgramasConservanAmbasEjecuciones) {
     const QString ruta =
         prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/Zentilo.log");
@@ -118,8 +125,10 @@ TEST(RegistroErrores, DosProgramasConservanAmbasEjecuciones) {
     EXPECT_TRUE(texto.contains(QStringLiteral("\"del soporte\"")));
     EXPECT_TRUE(texto.contains(QStringLiteral("\"antes\"")));
     EXPECT_TRUE(texto.contains(QStringLiteral("\"despues\"")));
-    EXPECT_LT(texto.indexOf(QStringLiteral(">>>> Soporte")),
-              texto.indexOf(QStringLiteral(">>>> Zentilo")));
+    EXPECT_LT(texto.indexOf(QStringLiteral("\"antes\"")),
+              texto.indexOf(QStringLiteral(">>>> Soporte")));
+    EXPECT_LT(texto.indexOf(QStringLiteral("<<<< Soporte")),
+              texto.indexOf(QStringLiteral("\"despues\"")));
     EXPECT_EQ(texto.count(QStringLiteral(">>>> ")), 2);
     EXPECT_EQ(texto.count(QStringLiteral("<<<< ")), 2);
 

@@ -1,5 +1,6 @@
-// The support tool's settings on a fresh program folder of the test's own, with a scripted
-// prompter; undone at the end. Data.db files of any version are made on demand.
+// The support tool's settings on a fresh program folder of the test's own (with the resource
+// bundles), with a scripted prompter; undone at the end. Data.db files of any version are made
+// on demand.
 #pragma once
 
 #include "ConstantesSoporte.h"
@@ -8,6 +9,7 @@
 #include "vdbmotor.h"
 
 #include <QDir>
+#include <QFile>
 
 inline constexpr const char* ClavePrueba = prueba::ClaveDataDb;
 
@@ -15,6 +17,11 @@ struct Soporte {
     Soporte() {
         qputenv("ZENTILO_DB_KEY", ClavePrueba);
         programa = prueba::CarpetaNueva(QStringLiteral("prog")) + QLatin1Char('/');
+        // The skin and the pictures beside it, as installed: the window starts without
+        // logging their absence into the log it shows.
+        for (const char* f : {"Zentilo.rcc", "vdrg.rcc"})
+            QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(f)),
+                        programa + QLatin1String(f));
         InicializarConstantesSoporte(programa);
     }
     ~Soporte() { FinalizarConstantesSoporte(); }
