@@ -141,6 +141,9 @@ public:
     // Announces the appointments not yet announced that start in the minutes up to
     // ahora + [Citas] Minutos since the last call.
     void AvisarCitas(TDateTime ahora);
+    // The reminders on again, or left off, as [Citas] Avisar says now (after the settings or
+    // a window that had them off).
+    void ReanudarAvisosCitas();
     // Midnight: the wallpaper calendar, today's view and the tray's hint follow the day.
     void CambioDeDia();
     // Page PClima from the stored reading.

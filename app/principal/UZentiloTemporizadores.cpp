@@ -62,10 +62,17 @@ bool TFZentilo::Conectado() {
 
 void TFZentilo::AvisoCitasTimer() {
     AvisoCitas.SetEnabled(false);
+    // Whoever switched the timer on, the setting decides whether it announces.
+    if (!ConfigUsuario.TXCitas.Avisar)
+        return;
     AvisarCitas(Now());
+    ReanudarAvisosCitas();
+}
+
+void TFZentilo::ReanudarAvisosCitas() {
     // Not while the shutdown runs or a window has the database files closed.
-    if (!Terminando && BasesDatos() && BasesDatos()->BDUS.Connected())
-        AvisoCitas.SetEnabled(true);
+    AvisoCitas.SetEnabled(ConfigUsuario.TXCitas.Avisar && !Terminando && BasesDatos() &&
+                          BasesDatos()->BDUS.Connected());
 }
 
 void TFZentilo::AvisarCitas(TDateTime ahora) {

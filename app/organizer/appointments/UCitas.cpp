@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 
 int TipoVisorActual = 0;
@@ -535,6 +536,12 @@ void AbrirCitas(QWidget* padre) {
         inicio.ColorInicial = mes->ColorInicial;
     }
     inicio.Tamano = FZentilo->size();
+    // No reminder over the window; back on by [Citas] Avisar once it is closed.
+    FZentilo->AvisoCitas.SetEnabled(false);
+    const auto reanudar = qScopeGuard([] {
+        if (FZentilo)
+            FZentilo->ReanudarAvisosCitas();
+    });
     TFCitas ventana(bd->BDUS, inicio, padre);
     ventana.exec();
 }

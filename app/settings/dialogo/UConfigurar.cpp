@@ -1002,7 +1002,12 @@ void RegistrarConfigurar(TAbridorModulos& abridores) {
         auto principal = PrincipalZentilo();
         if (!principal || !FZentilo->BasesDatos())
             return;
-        TFConfigurar dialogo(*FZentilo->BasesDatos(), *principal, padre);
-        dialogo.exec();
+        {
+            TFConfigurar dialogo(*FZentilo->BasesDatos(), *principal, padre);
+            dialogo.exec();
+        }
+        // "Avisar de las citas" counts from now on.
+        if (FZentilo)
+            FZentilo->ReanudarAvisosCitas();
     };
 }
