@@ -196,6 +196,8 @@ void TErrorLog::Pie() {
         throw std::runtime_error(QStringLiteral("No se puede escribir el fichero %1: %2")
                                      .arg(FileName, error)
                                      .toStdString());
+    // A log an older release made readable by others becomes the user's alone.
+    HacerPrivado(FileName);
     Normalizar();
 }
 
