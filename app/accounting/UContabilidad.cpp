@@ -1,6 +1,7 @@
 #include "UContabilidad.h"
 
 #include "Constantes.h"
+#include "DisposicionFlujo.h"
 #include "UBaseDatos.h"
 #include "UCalculoPrestamos.h"
 #include "UMenuPrincipal.h"
@@ -69,6 +70,9 @@ TFContabilidad::TFContabilidad(TVDBDatabase& bdus, TVDBDatabase* bca, QWidget* p
     : QDialog(padre), ui(std::make_unique<Ui::TFContabilidad>()), bdus_(bdus), bca_(bca),
       almacen_(bdus) {
     ui->setupUi(this);
+    // Tool bars wrap on a narrow screen instead of widening the window.
+    EnvolverFila(ui->BarraApuntes);
+    EnvolverFila(ui->BarraCuentas);
     CrearMenus();
     Conectar();
     FormCreate();

@@ -2,6 +2,7 @@
 #include "ui_UPaginaFechas.h"
 
 #include "Constantes.h"
+#include "DisposicionFlujo.h"
 #include "FechasCSV.h"
 #include "UBaseDatos.h"
 #include "UEditarFechas.h"
@@ -94,7 +95,8 @@ TPanelFechas::TPanelFechas(TVDBDatabase& bd, TListaFechas lista, QWidget* padre)
         BtnModificarClick();
     });
 
-    auto* botones = new QHBoxLayout;
+    // The buttons wrap on a narrow screen instead of widening the window.
+    auto* botones = new TDisposicionFlujo;
     auto conectar = [&](const QString& nombre, const QString& texto, void (TPanelFechas::*m)()) {
         QPushButton* b = Boton(nombre + sufijo, texto);
         connect(b, &QPushButton::clicked, this, m);
@@ -115,7 +117,6 @@ TPanelFechas::TPanelFechas(TVDBDatabase& bd, TListaFechas lista, QWidget* padre)
                  QStringLiteral("Previsualizar ventana de avisos."),
                  &TPanelFechas::BtnPrevisualizarClick);
     }
-    botones->addStretch();
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->addWidget(Rejilla_);

@@ -157,8 +157,9 @@ void TPaginaDias::Vaciar() {
 void TPaginaDias::Rellenar(int primera, int cuantas, const QVector<TEntradaInternacional>& filas) {
     for (int i = 0; i < cuantas && i < filas.size(); ++i) {
         QLabel* e = FEtiquetas[primera + i];
-        e->setText(filas[i].Texto);
+        // A text longer than the page is shortened with "…"; the whole text is its hint.
         e->setToolTip(filas[i].Texto);
+        Acortar(e);
         FDirecciones[primera + i] = filas[i].Direccion;
         const bool enlace = !filas[i].Direccion.trimmed().isEmpty();
         e->setEnabled(enlace);
@@ -183,7 +184,17 @@ void TPaginaDias::Image1Click() {
     MostrarAyuda(TemasAyuda::DIInformacion);
 }
 
+void TPaginaDias::Acortar(QLabel* e) {
+    const int ancho = e->contentsRect().width() - 2 * e->margin();
+    e->setText(ancho > 0 ? e->fontMetrics().elidedText(e->toolTip(), Qt::ElideRight, ancho)
+                         : e->toolTip());
+}
+
 bool TPaginaDias::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Resize)
+        for (QLabel* e : FEtiquetas)
+            if (objeto == e && !e->toolTip().isEmpty())
+                Acortar(e);
     if (evento->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         for (int i = 0; i < NumEtiquetas; ++i)

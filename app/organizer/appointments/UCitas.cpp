@@ -1,6 +1,7 @@
 #include "UCitas.h"
 
 #include "Constantes.h"
+#include "DisposicionFlujo.h"
 #include "UBaseDatos.h"
 #include "UCitasBuscar.h"
 #include "UCitasInformes.h"
@@ -85,6 +86,8 @@ struct TCursorEspera {
 TFCitas::TFCitas(TVDBDatabase& bd, const TInicioCitas& inicio, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFCitas>()), bd_(bd), almacen_(bd), inicio_(inicio) {
     ui->setupUi(this);
+    // The tool bar wraps onto a second row on a narrow screen instead of widening the window.
+    EnvolverFila(ui->BarraBotones);
     setObjectName(QStringLiteral("FCitas"));
     PlannerDia = ui->PlannerDia;
     PlannerMes = ui->PlannerMes;

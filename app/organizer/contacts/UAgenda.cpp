@@ -2,6 +2,7 @@
 
 #include "BusquedaAgenda.h"
 #include "Constantes.h"
+#include "DisposicionFlujo.h"
 #include "EditorRico.h"
 #include "ImportarAgenda.h"
 #include "InformesAgenda.h"
@@ -169,6 +170,8 @@ TFAgenda::TFAgenda(TVDBDatabase& bdus, TVDBDatabase* bca, QWidget* padre)
       AGIndicePer(&bdus, QStringLiteral("AGIndicePer")),
       AGIndiceEmp(&bdus, QStringLiteral("AGIndiceEmp")) {
     ui->setupUi(this);
+    // The tool bar wraps on a narrow screen instead of widening the window.
+    EnvolverFila(ui->BarraMenuAgenda);
     CrearLetras();
     CrearCampos();
     ConectarControles();

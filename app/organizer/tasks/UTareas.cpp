@@ -1,6 +1,7 @@
 #include "UTareas.h"
 
 #include "Constantes.h"
+#include "DisposicionFlujo.h"
 #include "RejillaTareas.h"
 #include "UBaseDatos.h"
 #include "UMenuPrincipal.h"
@@ -39,6 +40,8 @@ QString Trozos(std::initializer_list<QString> partes) {
 TFTareas::TFTareas(TVDBDatabase& bd, QWidget* padre)
     : QDialog(padre), ui(std::make_unique<Ui::TFTareas>()), almacen_(bd) {
     ui->setupUi(this);
+    // The tool bar wraps on a narrow screen instead of widening the window.
+    EnvolverFila(ui->BarraTareas);
     modeloT_ = new TModeloTareas(TRejilla::Pendientes, this);
     modeloTC_ = new TModeloTareas(TRejilla::Completadas, this);
     modeloTH_ = new TModeloTareas(TRejilla::Historico, this);

@@ -1,6 +1,7 @@
 #include "UContras.h"
 
 #include "Constantes.h"
+#include "DisposicionFlujo.h"
 #include "InformesContras.h"
 #include "UPrevisualizar.h"
 #include "prompter.h"
@@ -59,6 +60,8 @@ TFContras::TFContras(TAlmacenContras& almacen, TVDBDatabase& bd, QWidget* parent
     : QDialog(parent), ui(std::make_unique<Ui::TFContras>()), almacen_(almacen), bd_(bd),
       modelo_(almacen) {
     ui->setupUi(this);
+    // Tool bars wrap on a narrow screen instead of widening the window.
+    EnvolverFila(ui->BarraMenuNota);
     setObjectName(QStringLiteral("FContras"));
     FormCreate();
 }

@@ -47,13 +47,14 @@ QLabel* Etiqueta(TPaginaDias& p, const QString& nombre) {
     return e;
 }
 
-// Texts of the visible labels of a group ("D", "A" or "C").
+// Whole texts of the visible labels of a group ("D", "A" or "C"): a label too narrow shows its
+// text shortened with "…" and the whole text as its hint.
 QStringList Visibles(TPaginaDias& p, const char* grupo, int cuantas) {
     QStringList r;
     for (int i = 1; i <= cuantas; ++i) {
         QLabel* e = Etiqueta(p, QString::fromLatin1(grupo) + QString::number(i));
         if (e && !e->isHidden())
-            r << e->text();
+            r << e->toolTip();
     }
     return r;
 }
@@ -213,7 +214,7 @@ TEST_F(PaginaDiasFixture, CadaGrupoSeCortaEnSusEtiquetas) {
     EXPECT_EQ(Visibles(pagina, "A", 4).size(), 4);
     EXPECT_EQ(Visibles(pagina, "A", 4).last(), QStringLiteral("Año 4"));
     EXPECT_EQ(Visibles(pagina, "C", 8).size(), 8);
-    EXPECT_EQ(Etiqueta(pagina, QStringLiteral("C1"))->text(),
+    EXPECT_EQ(Etiqueta(pagina, QStringLiteral("C1"))->toolTip(),
               QStringLiteral("2017-2026  Decenio 1"));
     // The tables are left without filter.
     for (TVDBTable* t : {&tdi, &tsi, &tai, &tci})
