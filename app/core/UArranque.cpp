@@ -334,6 +334,11 @@ bool CopiarLegado(const QString& dirDatos, const QString& nombre, const QString&
     return true;
 }
 
+TTablasALeer SoloTabla(const QString& nombre) {
+    return
+        [nombre](const QString& tabla) { return tabla.compare(nombre, Qt::CaseInsensitive) == 0; };
+}
+
 } // namespace
 
 std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& dirPrograma) {
@@ -354,6 +359,8 @@ std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& d
         try {
             CopiarLegado(dirDatos, FicheroBUA, carpeta);
             TBUA bua(carpeta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma));
+            // Only the version: a damaged table elsewhere is for the upgrade to name.
+            bua.TablasALeer = SoloTabla(QStringLiteral("Version"));
             bua.AbrirBaseDatos();
             return bua.LeerVersion();
         } catch (const std::exception& e) {
@@ -365,6 +372,7 @@ std::optional<int> VersionDatosLegados(const QString& dirDatos, const QString& d
     try {
         CopiarLegado(dirDatos, FicheroBUS, carpeta);
         bus = std::make_unique<TBUS>(carpeta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma));
+        bus->TablasALeer = SoloTabla(QStringLiteral("TVER"));
         bus->AbrirBaseDatos();
     } catch (const std::exception& e) {
         Registrar(e, contexto);

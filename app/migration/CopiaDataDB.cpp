@@ -1,5 +1,6 @@
 #include "CopiaDataDB.h"
 
+#include "AlmacenAgenda.h"
 #include "AlmacenContras.h"
 #include "Constantes.h"
 #include "FilasTraspaso.h"
@@ -9,7 +10,14 @@
 
 namespace {
 
-enum class TCopiaBloque { PrimeraFila, Anadir, Identificador, VaciarYAnadir, Sobrescribir };
+enum class TCopiaBloque {
+    PrimeraFila,
+    Anadir,
+    Identificador,
+    VaciarYAnadir,
+    Sobrescribir,
+    Enlaces // append, only rows whose contact (Clave: its table) and address are there
+};
 
 struct TBloque {
     bool DeBUA;
@@ -101,7 +109,8 @@ const TBloque kBloques[] = {
      "Analizando estructura tabla Agenda Empresas.",
      "Analizando estructura tabla Agenda Empresas. 710", "ORGANIZACION"},
     {false, "TAGPersonal", "AGPersonal", TCopiaBloque::Identificador, "IDx",
-     "ID GRUPO NOMBRE APELLIDOS DNI DIRECCION POBLACION PROVINCIA CODPOST PAIS TELEFONO1 TEL1DESC "
+     "ID GRUPO NOMBRE APELLIDOS SOBRENOMBRE DNI DIRECCION POBLACION PROVINCIA CODPOST PAIS "
+     "TELEFONO1 TEL1DESC "
      "TELEFONO2 TEL2DESC TELEFONO3 TEL3DESC FAX MOVIL MOVILDESC MOVIL2 MOVIL2DESC BUSCAPER EMAIL "
      "EMAIL2 WEB ORGANIZACION PUESTO DEPARTAMENTO OFICINA TELTRABAJO1 TEL1TRADESC TELTRABAJO2 "
      "TEL2TRADESC FAXTRABAJO MOVILTRABAJO BUSCA EMAILTRABAJO PROFESION Nota FOTO FNAC FOTOTipo "
@@ -116,7 +125,41 @@ const TBloque kBloques[] = {
     {false, "Mailings", "Mailings", TCopiaBloque::Anadir, "ID",
      "Agenda GRUPO Sujeto Fecha Enviados Totales Erroneos Tiempo AGT ENT",
      "Analizando estructura tabla Mailings.", "Analizando estructura tabla Mailings. 710"},
+    // The links of each contact to its addresses; both ends keep their old identifiers.
+    {false, "AGEmailPER", "AGEmailPER", TCopiaBloque::Enlaces, "ID", "IDAgenda IDEmail Posicion",
+     "Analizando estructura tabla Emails Agenda Personal.",
+     "Analizando estructura tabla Emails Agenda Personal. 710", "AGPersonal"},
+    {false, "AGEmailEMP", "AGEmailEMP", TCopiaBloque::Enlaces, "ID", "IDAgenda IDEmail Posicion",
+     "Analizando estructura tabla Emails Agenda Empresas.",
+     "Analizando estructura tabla Emails Agenda Empresas. 710", "AGEmpresa"},
 };
+
+bool Vacio(const QVariant& v);
+
+// A personal contact with a first name or a surname, whatever its display name says.
+bool TieneNombre(const QVariantHash& f) {
+    return !ValorColumna(f, QStringLiteral("NOMBRE")).toString().trimmed().isEmpty() ||
+           !ValorColumna(f, QStringLiteral("APELLIDOS")).toString().trimmed().isEmpty();
+}
+
+// The display name and index letter a contact without them gets, as the contact window
+// makes them.
+void CompletarNombre(QVariantHash& fila) {
+    QString mostrado = fila.value(QStringLiteral("NOMAPEL")).toString();
+    if (mostrado.trimmed().isEmpty()) {
+        mostrado =
+            ComponerNombreApellidos(fila.value(QStringLiteral("APELLIDOS")).toString().trimmed(),
+                                    fila.value(QStringLiteral("NOMBRE")).toString().trimmed());
+        if (mostrado.isEmpty())
+            return;
+        fila.insert(QStringLiteral("NOMAPEL"), mostrado);
+    }
+    if (fila.value(QStringLiteral("IDXLetra")).toString().trimmed().isEmpty()) {
+        const QChar letra = LetraIndice(mostrado.trimmed());
+        if (!letra.isNull())
+            fila.insert(QStringLiteral("IDXLetra"), QString(letra));
+    }
+}
 
 bool Vacio(const QVariant& v) {
     if (v.isNull())
@@ -196,6 +239,28 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
             t.AvanzarPaso();
         }
         break;
+    case TCopiaBloque::Enlaces: {
+        const QString contactos = IdentificadorSql(QString::fromLatin1(b.Clave));
+        for (const QVariantHash& f : filas) {
+            const QVariantHash fila = FilaDestino(b, f);
+            const bool completo =
+                bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDx = ?").arg(contactos),
+                            {fila.value(QStringLiteral("IDAgenda"))})
+                        .toInt() > 0 &&
+                bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM AGEmail WHERE ID = ?"),
+                            {fila.value(QStringLiteral("IDEmail"))})
+                        .toInt() > 0;
+            if (completo)
+                EscribirFila(bd, contexto, [&] { InsertarFila(bd, destino, fila); });
+            else
+                Registrar(contexto,
+                          QStringLiteral("Enlace %1 de %2 sin contacto o sin dirección: no se "
+                                         "traspasa.")
+                              .arg(ValorColumna(f, QStringLiteral("ID")).toString(), origen));
+            t.AvanzarPaso();
+        }
+        break;
+    }
     case TCopiaBloque::Sobrescribir: {
         QList<qint64> ids;
         for (const QVariantHash& f :
@@ -229,12 +294,17 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
                 ValorColumna(f, *b.Orden ? QString::fromLatin1(b.Orden) : id).toLongLong();
             ultimo = std::max(ultimo + 1, viejo);
             QVariantHash fila = FilaDestino(b, f);
-            // A row without its key is no row; the first contact stays all the same.
-            if (Vacio(ValorColumna(f, clave)) && !(contactos && ultimo == 1)) {
+            // A row without its key is no row; the first contact stays all the same, and a
+            // contact known by its first name or surname alone keeps its data.
+            const bool sinNombre = Vacio(ValorColumna(f, clave)) &&
+                                   !(destino == QLatin1String("AGPersonal") && TieneNombre(f));
+            if (sinNombre && !(contactos && ultimo == 1)) {
                 t.AvanzarPaso();
                 continue;
             }
             fila.insert(id, ultimo);
+            if (destino == QLatin1String("AGPersonal"))
+                CompletarNombre(fila);
             EscribirFila(bd, contexto, [&] { InsertarFila(bd, destino, fila); });
             t.AvanzarPaso();
         }
@@ -326,6 +396,33 @@ void CopiarContras(TTraspaso& t, const QString& password, const QString& context
         almacen.PonerPassword(password);
 }
 
+// Contacts the old index left out (they had no display name then) get their index row, and
+// every group's letter flags are made again from the index.
+void CompletarIndices(TTraspaso& t) {
+    TVDBDatabase& bd = t.BDUS();
+    TTransaccionVdr tr(bd);
+    TAlmacenAgenda almacen(bd);
+    for (const TLibro libro : {TLibro::Personal, TLibro::Empresas}) {
+        const TTablasLibro& tl = TablasLibro(libro);
+        const QString nombre = IdentificadorSql(tl.CampoNombre);
+        const QList<QVariantHash> sinIndice = Filas(
+            bd, QStringLiteral("SELECT IDx, GRUPO, IDXLetra, %1 AS Nombre FROM %2 WHERE "
+                               "COALESCE(ID, '') <> 'VACIO' AND TRIM(COALESCE(%1, '')) <> '' AND "
+                               "IDx NOT IN (SELECT IDAgenda FROM %3 WHERE IDAgenda IS NOT NULL) "
+                               "ORDER BY IDx")
+                    .arg(nombre, IdentificadorSql(tl.Contactos), IdentificadorSql(tl.Indice)));
+        for (const QVariantHash& f : sinIndice)
+            InsertarFila(bd, tl.Indice,
+                         {{QStringLiteral("IDAgenda"), f.value(QStringLiteral("IDx"))},
+                          {QStringLiteral("Grupo"), f.value(QStringLiteral("GRUPO"))},
+                          {QStringLiteral("Letra"), f.value(QStringLiteral("IDXLetra"))},
+                          {QStringLiteral("Indice"), f.value(QStringLiteral("Nombre"))}});
+        for (const QString& g : almacen.Grupos(libro))
+            almacen.ActualizarLetrasGrupo(libro, g);
+    }
+    tr.Commit();
+}
+
 } // namespace
 
 void ConvertirVersion17(TTraspaso& t) {
@@ -351,4 +448,11 @@ void ConvertirVersion17(TTraspaso& t) {
            });
     for (size_t i = 2; i < std::size(kBloques); ++i)
         bloque(kBloques[i].Mensaje, kBloques[i].Contexto, [&] { CopiarBloque(t, kBloques[i]); });
+    try {
+        CompletarIndices(t);
+    } catch (const std::exception& e) {
+        if (t.BDUS().InTransaction())
+            t.BDUS().Rollback();
+        Registrar(e, QStringLiteral("Reconstruyendo indices de la agenda. 710"));
+    }
 }

@@ -110,7 +110,8 @@ void NotasDelDia(TTraspaso& t) {
         return;
     // Old day notes are the extension-less files of "Notas", in name order.
     QStringList nombres;
-    const QDir carpeta(t.DirDatos() + QStringLiteral("Notas"));
+    // Older releases on Windows wrote the folder's name in any letter case.
+    const QDir carpeta(BuscarCarpetaSinCaso(t.DirDatos(), QStringLiteral("Notas")));
     for (const QString& n : carpeta.entryList(QDir::Files, QDir::Name))
         if (!n.contains(QLatin1Char('.')))
             nombres << n;

@@ -81,7 +81,9 @@ void ConvertirVersion18(TTraspaso& t) {
             bd.ExecSQL(QStringLiteral("UPDATE Tareas SET PRIORIDAD = 4 - COALESCE(PRIORIDAD, 0) "
                                       "WHERE ID = ?"),
                        {f.value(QStringLiteral("ID"))});
-            AnadirProyecto(bd, f.value(QStringLiteral("PROYECTO")).toString());
+            // A blank project is "_VARIOS" (the next pass writes it so): no nameless project.
+            const QString proyecto = f.value(QStringLiteral("PROYECTO")).toString();
+            AnadirProyecto(bd, proyecto.trimmed().isEmpty() ? varios : proyecto);
         }
     });
     t.Cambio(QStringLiteral("Reconstruyendo proyecto _VARIOS."), [&] {

@@ -64,12 +64,81 @@ int MaximoBarra() {
     return std::accumulate(MensajesPorPaso.begin(), MensajesPorPaso.end(), 0);
 }
 
-QString MsgTraspasoFallido(const QString& ficheroLog) {
-    return QStringLiteral("No se ha podido terminar la conversión de los datos de la versión "
-                          "anterior. Los ficheros originales no se han modificado; la próxima "
-                          "vez la conversión seguirá donde se ha detenido.\r\n\n"
-                          "Encontrará el detalle en el registro de errores:\r\n\n   ") +
+QString MsgTraspasoFallido(const TFalloTraspaso& fallo, const QString& ficheroLog,
+                           const QString& apartado) {
+    QString r;
+    if (fallo.Danado) {
+        r = QStringLiteral("No se pueden convertir los datos de la versión anterior: el fichero "
+                           "\"%1\" está dañado")
+                .arg(fallo.Fichero);
+        r += fallo.Detalle.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + fallo.Detalle;
+        r += QStringLiteral(" Los ficheros originales no se han modificado, pero volver a "
+                            "intentarlo no cambiará el resultado.");
+    } else if (fallo.VersionDesconocida) {
+        r = QStringLiteral("No se reconoce la versión de los datos anteriores (%1). No se ha "
+                           "modificado ningún fichero.")
+                .arg(fallo.Detalle);
+    } else {
+        r = QStringLiteral("No se ha podido terminar la conversión de los datos de la versión "
+                           "anterior");
+        if (!fallo.Fichero.isEmpty())
+            r += QStringLiteral(" (fichero \"%1\")").arg(fallo.Fichero);
+        r += QStringLiteral(". Los ficheros originales no se han modificado; si lo deja así, la "
+                            "próxima vez la conversión seguirá donde se ha detenido.");
+    }
+    return r +
+           QStringLiteral("\r\n\nPuede restaurar una copia de seguridad, o empezar con una "
+                          "base de datos vacía: los ficheros antiguos se guardarán aparte, en:"
+                          "\r\n\n   ") +
+           apartado +
+           QStringLiteral("\r\n\nEncontrará el detalle en el registro de errores:\r\n\n   ") +
            ficheroLog;
+}
+
+namespace {
+
+// The working-copy names of the two legacy files, as the stores make them.
+QStringList CopiasDeTrabajo(const QString& carpeta) {
+    QStringList r;
+    for (const QString& f : {QStringLiteral("BUS.MDB"), QStringLiteral("BUA.DB")}) {
+        const QString copia = RutaCopiaTrabajo(BuscarSinCaso(carpeta, f));
+        r << copia << copia + QStringLiteral(".importando");
+    }
+    return r;
+}
+
+// Temporaries of the old vault's import: a deciphered "BCOS-XXXXXX.tmp" and the private
+// folder "BCO-XXXXXX" of its working copy.
+bool EsTemporalContras(const QString& nombre, const QString& prefijo, const QString& sufijo) {
+    return nombre.size() == prefijo.size() + 6 + sufijo.size() && nombre.startsWith(prefijo) &&
+           nombre.endsWith(sufijo);
+}
+
+} // namespace
+
+void BorrarRestosTraspaso(const QString& dirDatos) {
+    const QDir datos(dirDatos);
+    QStringList carpetas{datos.absolutePath()};
+    const QDir anterior(BuscarCarpetaSinCaso(dirDatos, QStringLiteral("Anterior")));
+    for (const QString& s : anterior.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        carpetas << anterior.filePath(s);
+    for (const QString& c : carpetas)
+        for (const QString& f : CopiasDeTrabajo(c))
+            QFile::remove(f);
+    const QString enCurso = datos.filePath(TTraspaso::FicheroDataDBEnCurso());
+    QFile::remove(enCurso);
+    QFile::remove(enCurso + QStringLiteral("-journal"));
+    for (const QString& f : datos.entryList(QDir::Files | QDir::Hidden))
+        if (EsTemporalContras(f, QStringLiteral("BCOS-"), QStringLiteral(".tmp")))
+            QFile::remove(datos.filePath(f));
+    for (const QString& d : datos.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!EsTemporalContras(d, QStringLiteral("BCO-"), QString()))
+            continue;
+        QDir temporal(datos.filePath(d));
+        for (const QString& f : {QStringLiteral("BCO.zdb"), QStringLiteral("BCO.zdb.importando")})
+            temporal.remove(f);
+        datos.rmdir(d); // only when nothing else is in it
+    }
 }
 
 TTraspaso::TTraspaso(QString dirDatos, QString dirPrograma, QByteArray clave)
@@ -247,7 +316,7 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
     }
     if (!notas)
         return;
-    const QDir carpetaNotas(dirDatos_ + QStringLiteral("Notas"));
+    const QDir carpetaNotas(BuscarCarpetaSinCaso(dirDatos_, QStringLiteral("Notas")));
     QDir().mkpath(s + QStringLiteral("Notas"));
     const QStringList nombres = carpetaNotas.entryList(QDir::Files, QDir::Name);
     // Years of day notes take a while: the step gauge shows the copy going on.
@@ -263,6 +332,42 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
     }
 }
 
+void TTraspaso::AnotarFallo(const std::exception& e, const QString& fichero) {
+    if (const auto* d = dynamic_cast<const EJetDanado*>(&e)) {
+        Fallo = {d->Fichero, d->Tabla, d->Detalle, true, false};
+        return;
+    }
+    Fallo = {fichero, QString(), QString::fromUtf8(e.what()), false, false};
+}
+
+bool TTraspaso::ComprobarLegados(QStringList& nuevas) {
+    TBUS bus(dirDatos_, clave_);
+    TBUA bua(dirDatos_, clave_);
+    for (TAlmacenLegado* a :
+         {static_cast<TAlmacenLegado*>(&bus), static_cast<TAlmacenLegado*>(&bua)}) {
+        if (QFileInfo::exists(a->RutaCopia()) || !QFileInfo::exists(a->RutaJet()))
+            continue;
+        const QString nombre = QFileInfo(a->RutaJet()).fileName();
+        try {
+            a->AbrirBaseDatos();
+            a->CerrarBaseDatos();
+            nuevas << a->RutaCopia();
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Abriendo %1 en la conversión de datos.").arg(nombre));
+            AnotarFallo(e, nombre);
+            for (const QString& n : nuevas)
+                QFile::remove(n);
+            nuevas.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TTraspaso::BorrarCopiasTrabajo() {
+    BorrarRestosTraspaso(dirDatos_);
+}
+
 bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     bool esNumero = false;
     int version = versionDatosAnterior.toInt(&esNumero);
@@ -271,9 +376,11 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     int primero = PrimerPaso(version);
     // A run cut short resumes with the first step its marker has not seen committed.
     if (primero > 0 && version <= 17) {
-        // Once the copy has made Data.db, its stored version is the marker.
+        // Once the copy has made Data.db, its stored version is the marker. A Data.db stamped
+        // lower was made before the copy (an older release's start-up stamps it with the
+        // legacy version): the working copies tell how far the run got.
         int marca = VersionDataDB();
-        if (marca == 0)
+        if (marca < 18)
             marca = LeerMarca(dirDatos_, clave_);
         if (marca > primero && marca <= kUltimoPaso) {
             version = marca;
@@ -300,6 +407,15 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
         return completo;
     };
 
+    // Every legacy file is read whole before anything is written: a damaged one stops the
+    // run with the data folder as it was.
+    QStringList copiasNuevas;
+    if ((primero == 0 || version <= 17) && !ComprobarLegados(copiasNuevas))
+        return terminar(false);
+    if (primero == 0)
+        for (const QString& n : copiasNuevas)
+            QFile::remove(n);
+
     for (const QString& carpeta : {QStringLiteral("Backups"), QStringLiteral("Anterior")}) {
         if (!QDir().mkpath(dirDatos_ + carpeta)) {
             Registrar(std::runtime_error("No se puede crear la carpeta " +
@@ -323,12 +439,14 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
         Registrar(std::runtime_error("Versión de datos desconocida: " +
                                      versionDatosAnterior.toStdString()),
                   QStringLiteral("Convirtiendo datos de versiones anteriores."));
+        Fallo = {QString(), QString(), versionDatosAnterior, false, true};
         return terminar(false);
     }
     Progreso.Barra = InicioBarra(primero);
     for (int paso = primero; paso <= kUltimoPaso; ++paso)
         if (!EjecutarPaso(paso))
             return terminar(false);
+    BorrarCopiasTrabajo();
     return terminar(true);
 }
 
@@ -366,6 +484,7 @@ bool TTraspaso::EjecutarPaso(int paso) {
             hecho = EjecutarPasoDataDB(paso, cambios);
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Convirtiendo los datos a la versión %1.").arg(paso + 1));
+        AnotarFallo(e, QString());
         hecho = false;
     }
     CerrarTodo();
@@ -382,6 +501,7 @@ bool TTraspaso::AbrirLegados(bool conBUA) {
         bus_->AbrirBaseDatos();
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo BUS.MDB en la conversión de datos."));
+        AnotarFallo(e, QStringLiteral("BUS.MDB"));
         return false;
     }
     if (!conBUA)
@@ -393,6 +513,7 @@ bool TTraspaso::AbrirLegados(bool conBUA) {
         bua_->AbrirBaseDatos();
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo BUA.DB en la conversión de datos."));
+        AnotarFallo(e, QStringLiteral("BUA.DB"));
         return false;
     }
     return true;
@@ -466,8 +587,11 @@ bool TTraspaso::EjecutarCopia(const std::function<void(TTraspaso&)>& cambios) {
     if (!AbrirLegados(true))
         return false;
     const QString enCurso = dirDatos_ + FicheroDataDBEnCurso();
-    if (QFileInfo::exists(dirDatos_ + FicheroBDUS))
-        throw std::runtime_error("Ya existe " + (dirDatos_ + FicheroBDUS).toStdString());
+    const QString dataDB = dirDatos_ + FicheroBDUS;
+    // A Data.db stamped below 18 was made before any copy, by an older release's start-up:
+    // the copy replaces it. One the copy made would be stamped 18 or more.
+    if (QFileInfo::exists(dataDB) && VersionDataDB() >= 18)
+        throw std::runtime_error("Ya existe " + dataDB.toStdString());
     // What a cut run left is never part of the data.
     QFile::remove(enCurso);
     QFile::remove(enCurso + QStringLiteral("-journal"));
@@ -488,7 +612,17 @@ bool TTraspaso::EjecutarCopia(const std::function<void(TTraspaso&)>& cambios) {
     Punto(QStringLiteral("confirmar:17"));
     bdus_->Close();
     bdus_.reset();
-    if (!QFile::rename(enCurso, dirDatos_ + FicheroBDUS))
+    if (QFileInfo::exists(dataDB)) {
+        // Set aside in the safety folder, never deleted.
+        const QString s = dirDatos_ + QStringLiteral("Anterior/") + VersionAnterior;
+        QDir().mkpath(s);
+        QString aparte = s + QLatin1Char('/') + FicheroBDUS;
+        for (int n = 2; QFileInfo::exists(aparte); ++n)
+            aparte = s + QStringLiteral("/Data (%1).db").arg(n);
+        if (!QFile::rename(dataDB, aparte))
+            throw std::runtime_error("No se puede apartar " + dataDB.toStdString());
+    }
+    if (!QFile::rename(enCurso, dataDB))
         throw std::runtime_error("No se puede renombrar " + enCurso.toStdString());
     return true;
 }

@@ -41,6 +41,15 @@ struct TProgresoTraspaso {
 
 class TVDBDatabase;
 
+// Why a run stopped before its end.
+struct TFalloTraspaso {
+    QString Fichero; // the legacy file's name; empty when no file is to blame
+    QString Tabla;   // the damaged table, when known
+    QString Detalle;
+    bool Danado = false; // the file cannot be read whole: trying again changes nothing
+    bool VersionDesconocida = false;
+};
+
 class TTraspaso {
 public:
     TTraspaso(QString dirDatos, QString dirPrograma, QByteArray clave);
@@ -60,6 +69,8 @@ public:
     TProgresoTraspaso Progreso;
     QStringList Mensajes;
     QString VersionAnterior;
+    // Filled when Ejecutar returns false.
+    TFalloTraspaso Fallo;
 
     // Runs the upgrade from the stored version (decimal text). True when the data reached
     // this program's version; false after a failure, which is in the log.
@@ -89,6 +100,12 @@ public:
     static QString FicheroDataDBEnCurso();
 
 private:
+    // Reads the legacy files that have no working copy yet into one; nuevas gets the copies
+    // made. False, with every copy made removed, when one cannot be read whole.
+    bool ComprobarLegados(QStringList& nuevas);
+    void AnotarFallo(const std::exception& e, const QString& fichero);
+    // The working copies, which hold the old passwords, once the data is in Data.db.
+    void BorrarCopiasTrabajo();
     bool EjecutarPaso(int paso);
     bool EjecutarPasoLegado(int paso, const std::function<void(TTraspaso&)>& cambios);
     bool EjecutarCopia(const std::function<void(TTraspaso&)>& cambios);
@@ -109,5 +126,11 @@ private:
     int pasoActual_ = 0, cambios_ = 0;
 };
 
-// Told to the user when the run stops before its end.
-QString MsgTraspasoFallido(const QString& ficheroLog);
+// Told to the user when the run stops before its end: what failed, whether the next start
+// resumes, and the way out (a backup, or an empty database with the old files in apartado).
+QString MsgTraspasoFallido(const TFalloTraspaso& fallo, const QString& ficheroLog,
+                           const QString& apartado);
+
+// Removes what an upgrade that reached its end may have left in dirDatos (working copies,
+// the Data.db being built, files being imported); called once Data.db is current.
+void BorrarRestosTraspaso(const QString& dirDatos);

@@ -1,6 +1,7 @@
 #include "UTraspaso.h"
 
 #include "Constantes.h"
+#include "CopiasSeguridad.h"
 #include "UMenuPrincipal.h"
 #include "prompter.h"
 #include "ui_UTraspaso.h"
@@ -8,6 +9,9 @@
 #include "vdrlog.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 TFTraspaso::TFTraspaso(const QString& dirDatos, const QString& dirPrograma, const QByteArray& clave,
@@ -23,26 +27,46 @@ TFTraspaso::TFTraspaso(const QString& dirDatos, const QString& dirPrograma, cons
     Salida->setSingleShot(true);
     Salida->setInterval(2000);
     connect(Salida, &QTimer::timeout, this, &TFTraspaso::SalidaTimer);
-    traspaso_->Repintar = [this] { Repintar(); };
+    // Called on the worker: the window paints the latest state in its own event loop, one
+    // request at a time however fast the rows go by.
+    traspaso_->Repintar = [this] {
+        const std::lock_guard<std::mutex> cerrojo(mutex_);
+        ultimo_ = traspaso_->Progreso;
+        if (pendiente_)
+            return;
+        pendiente_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                TProgresoTraspaso p;
+                {
+                    const std::lock_guard<std::mutex> c(mutex_);
+                    p = ultimo_;
+                    pendiente_ = false;
+                }
+                Pintar(p);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
-TFTraspaso::~TFTraspaso() = default;
+TFTraspaso::~TFTraspaso() {
+    if (hilo_) {
+        hilo_->wait();
+        delete hilo_;
+    }
+}
 
 void TFTraspaso::FijarEsperaSalida(int ms) {
     Salida->setInterval(ms);
 }
 
-void TFTraspaso::Repintar() {
-    const TProgresoTraspaso& p = traspaso_->Progreso;
+void TFTraspaso::Pintar(const TProgresoTraspaso& p) {
     ui->Operaciones->setText(p.Operacion);
     ui->B->setMaximum(p.PasoMaximo);
     ui->B->setValue(p.Paso);
     ui->Barra->setMaximum(p.BarraMaximo);
     ui->Barra->setValue(p.Barra);
-    // The run holds the event loop: these repaints are what the user sees.
-    ui->Operaciones->repaint();
-    ui->B->repaint();
-    ui->Barra->repaint();
 }
 
 void TFTraspaso::showEvent(QShowEvent* e) {
@@ -54,11 +78,28 @@ void TFTraspaso::showEvent(QShowEvent* e) {
 }
 
 void TFTraspaso::FormActivate() {
-    completado_ = traspaso_->Ejecutar(VersionDatosAnterior);
+    const QString version = VersionDatosAnterior;
+    // The steps run on a worker so that the window keeps being painted; their pauses
+    // still let the user read each message.
+    hilo_ = QThread::create([this, version] {
+        bool completo = false;
+        try {
+            completo = traspaso_->Ejecutar(version);
+        } catch (const std::exception& e) {
+            Registrar(e, QStringLiteral("Convirtiendo datos de versiones anteriores."));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, completo] { Terminado(completo); }, Qt::QueuedConnection);
+    });
+    hilo_->start();
+}
+
+void TFTraspaso::Terminado(bool completo) {
+    hilo_->wait();
+    Pintar(traspaso_->Progreso);
+    completado_ = completo;
     if (!completado_) {
         terminado_ = true;
-        Prompter().MostrarError(
-            MsgTraspasoFallido(LogErrores ? LogErrores->FileName : DirDatos + FicheroLog), this);
         close();
         return;
     }
@@ -85,12 +126,84 @@ void TFTraspaso::reject() {
         QDialog::reject();
 }
 
+QString CarpetaDatosApartados(const QString& dirDatos) {
+    const QString base = dirDatos + QStringLiteral("Anterior/Sin convertir");
+    QString r = base;
+    for (int n = 2; QFileInfo::exists(r); ++n)
+        r = base + QStringLiteral(" (%1)").arg(n);
+    return r + QLatin1Char('/');
+}
+
+bool ApartarDatosAntiguos(const QString& dirDatos, const QString& apartado, QString& error) {
+    if (!QDir().mkpath(apartado)) {
+        error = QStringLiteral("No se puede crear la carpeta %1.").arg(apartado);
+        return false;
+    }
+    QStringList mover;
+    for (const QString& f : {QStringLiteral("BUS.MDB"), QStringLiteral("BUA.DB"),
+                             QStringLiteral("BCF.510"), FicheroBDUS})
+        mover << BuscarSinCaso(dirDatos, f);
+    mover << BuscarCarpetaSinCaso(dirDatos, QStringLiteral("Notas"));
+    for (const QString& origen : mover) {
+        if (!QFileInfo::exists(origen))
+            continue;
+        // Renamed inside the data folder: nothing is copied, so nothing can be half-moved.
+        const QString destino = apartado + QFileInfo(origen).fileName();
+        if (!QFile::rename(origen, destino) && !QDir().rename(origen, destino)) {
+            error = QStringLiteral("No se puede mover %1 a %2.").arg(origen, apartado);
+            return false;
+        }
+    }
+    BorrarRestosTraspaso(dirDatos);
+    return true;
+}
+
+void OfrecerSalidaTraspaso(const TFalloTraspaso& fallo, QWidget* padre) {
+    const QString apartado = CarpetaDatosApartados(DirDatos);
+    Prompter().MostrarError(
+        MsgTraspasoFallido(fallo, LogErrores ? LogErrores->FileName : DirUsuario + FicheroLog,
+                           QDir::toNativeSeparators(apartado)),
+        padre);
+    QString opcion = OpcionSalirSinCambios;
+    if (!Prompter().Elegir(QStringLiteral("Conversión de datos de anteriores versiones."),
+                           QStringLiteral("¿Qué desea hacer?"),
+                           {OpcionRestaurarCopia, OpcionBaseVacia, OpcionSalirSinCambios}, opcion,
+                           padre))
+        return;
+    if (opcion == OpcionRestaurarCopia) {
+        const QString archivo = Prompter().FicheroAbrir(
+            QStringLiteral("Restaurar copia de seguridad"), DirDatos + QStringLiteral("Backups"),
+            QStringLiteral("Copias de seguridad (*.zip *.ZIP)"), padre);
+        if (archivo.isEmpty())
+            return;
+        if (EjecutarBackup(DirPrograma, ArgumentosRestauracion(
+                                            archivo, QFileInfo(archivo).fileName(), false)) != 0)
+            Prompter().MostrarError(
+                QStringLiteral("No se ha podido iniciar el programa de copias de seguridad."),
+                padre);
+    } else if (opcion == OpcionBaseVacia) {
+        QString error;
+        if (ApartarDatosAntiguos(DirDatos, apartado, error))
+            Prompter().Informar(
+                QStringLiteral("Los ficheros de la versión anterior se han guardado en:\r\n\n   ") +
+                    QDir::toNativeSeparators(apartado) +
+                    QStringLiteral("\r\n\nLa próxima vez que abra Zentilo empezará con una base "
+                                   "de datos vacía."),
+                padre);
+        else
+            Prompter().MostrarError(error, padre);
+    }
+}
+
 bool EjecutarTraspaso(QWidget* padre) {
     TFTraspaso ventana(DirDatos, DirPrograma, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma), padre);
     ventana.exec();
+    if (!ventana.Completado())
+        OfrecerSalidaTraspaso(ventana.Traspaso().Fallo, padre);
     return ventana.Completado();
 }
 
 void RegistrarTraspaso(TAbridorModulos& abridores) {
     abridores.Traspaso = EjecutarTraspaso;
+    abridores.RestosTraspaso = BorrarRestosTraspaso;
 }

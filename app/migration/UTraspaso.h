@@ -1,16 +1,19 @@
 // The progress window of the one-time upgrade of an older release's data: it runs the
-// upgrade (Traspaso.h) on its first showing, shows each message and both gauges, cannot be
-// closed by the user, and closes itself when the run ends.
+// upgrade (Traspaso.h) on a worker from its first showing, shows each message and both gauges
+// as the worker reports them, cannot be closed by the user, and closes itself when the run
+// ends.
 #pragma once
 
 #include "Traspaso.h"
 
 #include <QDialog>
 #include <memory>
+#include <mutex>
 
 namespace Ui {
 class TFTraspaso;
 }
+class QThread;
 class QTimer;
 struct TAbridorModulos;
 
@@ -30,7 +33,6 @@ public:
 
     void FormActivate();
     void SalidaTimer();
-    void MostrarOperacion(const QString& texto) { traspaso_->MostrarOperacion(texto); }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -38,13 +40,35 @@ protected:
     void reject() override;
 
 private:
-    void Repintar();
+    // Shows the state the worker reported.
+    void Pintar(const TProgresoTraspaso& p);
+    void Terminado(bool completo);
 
     std::unique_ptr<Ui::TFTraspaso> ui;
     std::unique_ptr<TTraspaso> traspaso_;
+    QThread* hilo_ = nullptr;
+    std::mutex mutex_;
+    TProgresoTraspaso ultimo_;
+    bool pendiente_ = false;
     QTimer* Salida = nullptr;
     bool activado_ = false, terminado_ = false, completado_ = false;
 };
+
+// What the user is offered when the run stops: the message that names what failed, then
+// restoring a backup, starting with an empty database (the old files set aside) or leaving
+// everything as it is.
+inline const QString OpcionRestaurarCopia = QStringLiteral("Restaurar una copia de seguridad");
+inline const QString OpcionBaseVacia =
+    QStringLiteral("Empezar con una base de datos vacía (los ficheros antiguos se guardan aparte)");
+inline const QString OpcionSalirSinCambios = QStringLiteral("Salir sin cambiar nada");
+void OfrecerSalidaTraspaso(const TFalloTraspaso& fallo, QWidget* padre);
+
+// The folder the old files go to when the user starts with an empty database.
+QString CarpetaDatosApartados(const QString& dirDatos);
+// Moves BUS.MDB, BUA.DB, BCF.510, the day-note folder and an older Data.db into apartado and
+// removes the working copies; false (error says why) when a move fails, with what was moved
+// already in apartado.
+bool ApartarDatosAntiguos(const QString& dirDatos, const QString& apartado, QString& error);
 
 // Runs the upgrade window on DirDatos for the version start-up read (VersionDatosAnterior).
 // True when the data reached this program's version; a failure has been told to the user.

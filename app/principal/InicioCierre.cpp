@@ -404,6 +404,9 @@ bool TInicioCierre::AbrirDatos() {
         Terminar(true);
         return false;
     }
+    if (const auto& restos = AbridoresModulos().RestosTraspaso)
+        Guardado(QStringLiteral("Borrando las copias de trabajo de la conversión de datos."),
+                 [&] { restos(DirDatos); });
     Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] {
         apertura->EsperarBCA();
         servidores_ = apertura->TomarServidores();

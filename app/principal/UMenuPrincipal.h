@@ -120,6 +120,8 @@ struct TAbridorModulos {
     std::function<void(QWidget* padre)> AplicarFondo;
     // The upgrade of an older release's data at start-up; true when it reached this version.
     std::function<bool(QWidget* padre)> Traspaso;
+    // Removes what an upgrade that reached its end left in the data folder.
+    std::function<void(const QString& dirDatos)> RestosTraspaso;
     // The alarm window of an appointment the reminder timer announces (its notes).
     std::function<void(QWidget* padre, const QString& notas)> AlarmaCita;
     // The day note's dialogs: a new quick note (true when one was added), the search through

@@ -96,12 +96,24 @@ QString PalabraTipo(int tipoJet, int longitud, bool contador) {
 
 } // namespace
 
-QString BuscarSinCaso(const QString& carpeta, const QString& nombre) {
-    const QStringList hay = QDir(carpeta).entryList(QDir::Files);
+namespace {
+
+QString BuscarEntradaSinCaso(const QString& carpeta, const QString& nombre, QDir::Filters tipo) {
+    const QStringList hay = QDir(carpeta).entryList(tipo | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& h : hay)
         if (h.compare(nombre, Qt::CaseInsensitive) == 0)
             return QDir(carpeta).filePath(h);
     return QDir(carpeta).filePath(nombre);
+}
+
+} // namespace
+
+QString BuscarSinCaso(const QString& carpeta, const QString& nombre) {
+    return BuscarEntradaSinCaso(carpeta, nombre, QDir::Files);
+}
+
+QString BuscarCarpetaSinCaso(const QString& carpeta, const QString& nombre) {
+    return BuscarEntradaSinCaso(carpeta, nombre, QDir::Dirs);
 }
 
 QStringList ClasesCitasIniciales() {
@@ -148,7 +160,7 @@ void TAlmacenLegado::AbrirBaseDatos() {
     if (!QFileInfo::exists(RutaCopia())) {
         if (!QFileInfo::exists(RutaJet()))
             throw EJetError(QStringLiteral("No existe la base de datos %1.").arg(RutaJet()));
-        ImportarJet(RutaJet(), RutaCopia(), clave_);
+        ImportarJet(RutaJet(), RutaCopia(), clave_, TablasALeer);
     }
     bd_ = std::make_unique<TVDBDatabase>();
     const QFileInfo fi(RutaCopia());
@@ -470,8 +482,21 @@ void CrearCompleta(TAlmacenLegado& a, const std::function<void()>& esquema,
 
 // --- BUS.MDB
 
+bool TablaDescartadaBUS(const QString& tabla) {
+    static const QStringList descartadas{
+        QStringLiteral("TCIRecur"),      QStringLiteral("TNotas"),
+        QStringLiteral("TNX"),           QStringLiteral("CINEActor"),
+        QStringLiteral("CINEDirector"),  QStringLiteral("CINEFilm"),
+        QStringLiteral("CINEFilmActor"), QStringLiteral("CINEFilmDirector"),
+        QStringLiteral("CINEGenero")};
+    return descartadas.contains(tabla, Qt::CaseInsensitive);
+}
+
 TBUS::TBUS(const QString& carpeta, const QByteArray& clave)
-    : TAlmacenLegado(carpeta, QStringLiteral("BUS.MDB"), clave) {}
+    : TAlmacenLegado(carpeta, QStringLiteral("BUS.MDB"), clave) {
+    // An old table that is dropped anyway must not stop the upgrade when it is damaged.
+    TablasALeer = [](const QString& tabla) { return !TablaDescartadaBUS(tabla); };
+}
 
 int TBUS::LeerVersion() {
     const QVariant v =

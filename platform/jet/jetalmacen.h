@@ -18,6 +18,8 @@ struct TColumnaJet {
 // The file of that name in the folder in any letter case (legacy names came from Windows);
 // the name as given when there is none.
 QString BuscarSinCaso(const QString& carpeta, const QString& nombre);
+// The same for a subfolder.
+QString BuscarCarpetaSinCaso(const QString& carpeta, const QString& nombre);
 
 // The 16 appointment classes a new BUS.MDB starts with.
 QStringList ClasesCitasIniciales();
@@ -35,7 +37,10 @@ public:
     QString RutaJet() const;
     QString RutaCopia() const;
     // Opens the working copy, importing the Jet file first when the copy is missing.
+    // EJetDanado when the Jet file cannot be read whole.
     void AbrirBaseDatos();
+    // The tables the import reads (all when empty).
+    TTablasALeer TablasALeer;
     void CerrarBaseDatos();
     bool Abierta() const { return bd_ && bd_->Connected(); }
     TVDBDatabase& BD();
@@ -80,6 +85,9 @@ private:
     QByteArray clave_;
     std::unique_ptr<TVDBDatabase> bd_;
 };
+
+// Tables of BUS.MDB that the upgrade drops without reading them.
+bool TablaDescartadaBUS(const QString& tabla);
 
 class TBUS : public TAlmacenLegado {
 public:

@@ -14,7 +14,16 @@ extern "C" {
 int mdb_crack_row(MdbTableDef* table, int row_start, size_t row_size, MdbField* fields);
 }
 
+EJetDanado::EJetDanado(const QString& fichero, const QString& tabla, const QString& detalle)
+    : EJetError(QStringLiteral("El fichero %1 está dañado: %2").arg(fichero, detalle)),
+      Fichero(fichero), Tabla(tabla), Detalle(detalle) {}
+
 namespace {
+
+// A table that cannot be read whole; ImportarJet names the file.
+struct TTablaDanada {
+    QString Tabla, Detalle;
+};
 
 // Memos are read whole; a memo that fills this buffer would be cut, so it is refused.
 constexpr size_t kTamanoMemo = 16u * 1024u * 1024u;
@@ -39,12 +48,12 @@ PtrMdb AbrirJet(const QString& fichero) {
     if (!QFileInfo(fichero).isFile())
         throw EJetError(QStringLiteral("No existe el fichero %1.").arg(fichero));
     PtrMdb mdb(mdb_open(QFile::encodeName(fichero).constData(), MDB_NOFLAGS));
+    const QString nombre = QFileInfo(fichero).fileName();
     if (!mdb)
-        throw EJetError(
-            QStringLiteral("El fichero %1 no es una base de datos Jet legible.").arg(fichero));
+        throw EJetDanado(nombre, QString(), QStringLiteral("no es una base de datos Jet legible."));
     mdb_set_bind_size(mdb.get(), kTamanoMemo);
     if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
-        throw EJetError(QStringLiteral("No se puede leer el catálogo de %1.").arg(fichero));
+        throw EJetDanado(nombre, QString(), QStringLiteral("no se puede leer su catálogo."));
     return mdb;
 }
 
@@ -106,8 +115,9 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
     const unsigned char* p = mdb->pg_buf + f.start;
     const auto corto = [&](int n) {
         if (f.siz < n || f.start + n > static_cast<int>(sizeof mdb->pg_buf))
-            throw EJetError(
-                QStringLiteral("Valor dañado en %1.%2.").arg(tabla, QString::fromUtf8(col->name)));
+            throw TTablaDanada{tabla,
+                               QStringLiteral("valor ilegible en la columna %1 de la tabla %2.")
+                                   .arg(QString::fromUtf8(col->name), tabla)};
     };
     switch (col->col_type) {
     case MDB_BYTE:
@@ -136,8 +146,9 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
         size_t tam = 0;
         void* datos = mdb_ole_read_full(mdb, col, &tam);
         if (!datos && f.siz > 0)
-            throw EJetError(QStringLiteral("No se puede leer el objeto de %1.%2.")
-                                .arg(tabla, QString::fromUtf8(col->name)));
+            throw TTablaDanada{tabla,
+                               QStringLiteral("objeto ilegible en la columna %1 de la tabla %2.")
+                                   .arg(QString::fromUtf8(col->name), tabla)};
         QByteArray r(static_cast<const char*>(datos), static_cast<qsizetype>(tam));
         g_free(datos);
         return r;
@@ -159,8 +170,8 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
                             .arg(nombre));
     PtrTabla tabla(mdb_read_table(entrada));
     if (!tabla || !mdb_read_columns(tabla.get()))
-        throw EJetError(
-            QStringLiteral("No se pueden leer las columnas de la tabla %1.").arg(nombre));
+        throw TTablaDanada{
+            nombre, QStringLiteral("no se pueden leer las columnas de la tabla %1.").arg(nombre)};
     TTablaDef def;
     def.nombre = nombre;
     QList<MdbColumn*> columnas;
@@ -211,27 +222,39 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
     }
     mdb_rewind_table(tabla.get());
     std::vector<MdbField> campos(std::max<unsigned>(256, tabla->num_cols + 1));
+    const auto filaDanada = [&] {
+        return TTablaDanada{nombre, QStringLiteral("fila ilegible en la tabla %1.").arg(nombre)};
+    };
+    unsigned long leidas = 0;
     while (mdb_fetch_row(tabla.get())) {
         int inicio = 0;
         size_t tam = 0;
         if (mdb_find_row(mdb, static_cast<int>(tabla->cur_row) - 1, &inicio, &tam))
-            throw EJetError(QStringLiteral("Fila ilegible en la tabla %1.").arg(nombre));
+            throw filaDanada();
         const int n =
             mdb_crack_row(tabla.get(), inicio & kMascaraDesplazamiento, tam, campos.data());
         // n counts the columns the row was written with; later columns read as null.
         if (n < 0)
-            throw EJetError(QStringLiteral("Fila dañada en la tabla %1.").arg(nombre));
+            throw filaDanada();
         QVariantList valores;
         valores.resize(tabla->num_cols);
         for (unsigned i = 0; i < tabla->num_cols; ++i) {
             const MdbField& f = campos[i];
             if (f.colnum < 0 || f.colnum >= static_cast<int>(tabla->num_cols))
-                throw EJetError(QStringLiteral("Fila dañada en la tabla %1.").arg(nombre));
+                throw filaDanada();
             valores[f.colnum] = Valor(mdb, columnas[f.colnum], f, nombre,
                                       enlaces[f.colnum] ? enlaces[f.colnum].get() : "");
         }
         bd.ExecSQL(insertar, valores);
+        ++leidas;
     }
+    // Pages that were zeroed or overwritten are passed over by the reader without a word:
+    // only the table's own row count shows the rows they held.
+    if (leidas < tabla->num_rows)
+        throw TTablaDanada{nombre, QStringLiteral("de la tabla %1 se han leído %2 de sus %3 filas.")
+                                       .arg(nombre)
+                                       .arg(leidas)
+                                       .arg(tabla->num_rows)};
 }
 
 } // namespace
@@ -268,7 +291,8 @@ QStringList TablasJet(const QString& ficheroJet) {
     return r;
 }
 
-void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteArray& clave) {
+void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteArray& clave,
+                 const TTablasALeer& leer) {
     PtrMdb mdb = AbrirJet(ficheroJet);
     const QFileInfo fi(destino);
     const QString temporal = fi.fileName() + QStringLiteral(".importando");
@@ -284,9 +308,14 @@ void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteA
         bd.CrearTabla(DefinicionJetColumnas());
         int posicion = 0;
         for (MdbCatalogEntry* e : EntradasTabla(mdb.get()))
-            CopiarTabla(mdb.get(), e, bd, posicion++);
+            if (!leer || leer(QString::fromUtf8(e->object_name)))
+                CopiarTabla(mdb.get(), e, bd, posicion++);
         bd.Commit();
         bd.Close();
+    } catch (const TTablaDanada& d) {
+        bd.Close();
+        QFile::remove(bd.Ruta());
+        throw EJetDanado(QFileInfo(ficheroJet).fileName(), d.Tabla, d.Detalle);
     } catch (const EVDBError& e) {
         bd.Close();
         QFile::remove(bd.Ruta());

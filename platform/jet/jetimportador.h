@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 class EJetError : public std::runtime_error {
@@ -13,6 +14,18 @@ public:
     explicit EJetError(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
     QString Mensaje() const { return QString::fromStdString(what()); }
 };
+
+// A Jet file whose pages do not hold what its tables say: rows missing or unreadable.
+class EJetDanado : public EJetError {
+public:
+    EJetDanado(const QString& fichero, const QString& tabla, const QString& detalle);
+    QString Fichero; // the file's name, without its folder
+    QString Tabla;
+    QString Detalle;
+};
+
+// Which tables of a Jet file are read: all when empty.
+using TTablasALeer = std::function<bool(const QString& tabla)>;
 
 // Jet column types as the file stores them.
 enum class TTipoJet : int {
@@ -47,7 +60,9 @@ QString RutaCopiaTrabajo(const QString& ficheroJet);
 // Table names of a Jet file in file order (system tables left out). Raises EJetError.
 QStringList TablasJet(const QString& ficheroJet);
 
-// Copies every user table of ficheroJet into a new working copy at destino, enciphered with
-// clave. The copy is written under a temporary name and renamed only when complete; any
-// table that cannot be read stops the import with EJetError and leaves no copy behind.
-void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteArray& clave);
+// Copies every user table of ficheroJet (those leer accepts) into a new working copy at
+// destino, enciphered with clave. The copy is written under a temporary name and renamed only
+// when complete; a table that cannot be read, or yields fewer rows than its row count,
+// stops the import with EJetDanado and leaves no copy behind.
+void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteArray& clave,
+                 const TTablasALeer& leer = {});

@@ -82,9 +82,8 @@ void ComprobarDatosIntactos(const QString& carpeta, int version = 0) {
     const QMap<QString, QByteArray> antes = Contenido(carpeta);
     const Resultado r = Ejecutar(prueba::CarpetaProgramas());
     EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
-    EXPECT_TRUE(r.errores.contains(
-        QStringLiteral("No se ha podido terminar la conversión de los datos de la versión "
-                       "anterior.")))
+    // Every stop says what the user can do instead.
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("Puede restaurar una copia de seguridad")))
         << r.errores.toStdString();
     EXPECT_TRUE(r.errores.contains(QStringLiteral("Zentilo.log"))) << r.errores.toStdString();
     const QMap<QString, QByteArray> despues = Contenido(carpeta);
@@ -220,6 +219,9 @@ TEST(Programa, DatosDeUnaVersionAnteriorSeRespetan) {
     QDir().mkpath(CarpetaDatos());
     prueba::EscribirFichero(CarpetaDatos() + QStringLiteral("bus.mdb"), "Standard Jet DB");
     ComprobarDatosIntactos(CarpetaDatos());
+    // A file that is no Jet database is named as damaged: trying again would not help.
+    EXPECT_TRUE(Ejecutar(prueba::CarpetaProgramas())
+                    .errores.contains(QStringLiteral("el fichero \"bus.mdb\" está dañado")));
 }
 
 // An older release's folder is converted on the first start, which then ends as its message

@@ -156,7 +156,15 @@ bool MoverAAnterior(const QString& fichero, const QString& anterior) {
     for (int n = 1; QFileInfo::exists(destino); ++n)
         destino = QDir(anterior).filePath(
             QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
-    if (QFile::rename(fichero, destino))
+    // The old vault holds passwords: kept for the user alone.
+    const auto privado = [&] {
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
         return true;
-    return QFile::copy(fichero, destino) && QFile::remove(fichero);
+    };
+    if (QFile::rename(fichero, destino))
+        return privado();
+    if (!QFile::copy(fichero, destino))
+        return false;
+    privado();
+    return QFile::remove(fichero);
 }

@@ -32,5 +32,5 @@ std::unique_ptr<QTemporaryFile> FicheroPrivado(const QString& carpeta);
 bool DescifrarBCOS(const QString& bcos, const QString& destino, const QString& password);
 
 // Moves an old file into the folder of previous data (created when missing) under a free
-// name; false when it cannot (the file then stays where it was).
+// name, readable by its owner only; false when it cannot (the file then stays where it was).
 bool MoverAAnterior(const QString& fichero, const QString& anterior);

@@ -18,18 +18,6 @@
 
 namespace {
 
-// Every file of a folder (subfolders included) with the hash of its bytes.
-QMap<QString, QByteArray> Huellas(const QString& carpeta) {
-    QMap<QString, QByteArray> r;
-    QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        r[f.mid(carpeta.size())] =
-            QCryptographicHash::hash(prueba::LeerFichero(f), QCryptographicHash::Sha256);
-    }
-    return r;
-}
-
 // A run without pauses or window.
 struct TRun {
     explicit TRun(const QString& dir) : t(dir, QString(), kClave) {
@@ -44,6 +32,14 @@ struct TRun {
     }
     TTraspaso t;
 };
+
+// Stops a run at the named point, as a crash there would (the working copies stay).
+std::function<void(const QString&)> CorteEn(const QString& punto) {
+    return [punto](const QString& p) {
+        if (p == punto)
+            throw std::runtime_error("corte");
+    };
+}
 
 // The working copy of BUS.MDB as the steps left it.
 struct TCopia {
@@ -161,10 +157,7 @@ TEST(TraspasoDatos, Version5HastaLaEntradaDelPaso12) {
     {
         TRun run(dir);
         // The run is stopped where the steps on BUA.DB begin.
-        run.t.AlPunto = [](const QString& p) {
-            if (p == QLatin1String("paso:11"))
-                throw std::runtime_error("corte");
-        };
+        run.t.AlPunto = CorteEn(QStringLiteral("paso:11"));
         EXPECT_THROW(run.t.Ejecutar(QStringLiteral("5")), std::runtime_error);
         LogErrores->Pie();
         EXPECT_EQ(run.t.VersionAnterior, QStringLiteral("5.3.0.752"));
@@ -315,16 +308,15 @@ TEST(TraspasoDatos, ReanudaYVersionesDesconocidas) {
     const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("reanuda"));
     {
         TRun run(dir);
-        run.t.AlPunto = [](const QString& p) {
-            if (p == QLatin1String("paso:8"))
-                throw std::runtime_error("corte");
-        };
+        run.t.AlPunto = CorteEn(QStringLiteral("paso:8"));
         EXPECT_THROW(run.t.Ejecutar(QStringLiteral("5")), std::runtime_error);
     }
     const QString antes = Volcado(dir);
     {
+        // Stopped before the end, which removes the working copies.
         TRun run(dir);
-        EXPECT_TRUE(run.t.Ejecutar(QStringLiteral("5")));
+        run.t.AlPunto = CorteEn(QStringLiteral("paso:16"));
+        EXPECT_THROW(run.t.Ejecutar(QStringLiteral("5")), std::runtime_error);
         EXPECT_EQ(run.t.VersionInicial(), 9);
         EXPECT_EQ(run.t.VersionAnterior, QStringLiteral("6.4.1.1465"));
         EXPECT_EQ(run.t.Progreso.Barra >= InicioBarra(9), true);
@@ -362,7 +354,9 @@ TEST(TraspasoDatos, CambioFallidoDejaLaTablaYSigue) {
         c.bus.BorrarColumna(QStringLiteral("TCI"), QStringLiteral("IMAGE"));
     }
     TRun run(dir);
-    run.t.Ejecutar(QStringLiteral("5"));
+    run.t.AlPunto = CorteEn(QStringLiteral("paso:16"));
+    EXPECT_THROW(run.t.Ejecutar(QStringLiteral("5")), std::runtime_error);
+    LogErrores->Pie();
     EXPECT_TRUE(run.Log(QStringLiteral("Creando nuevos campos en Citas 521.")));
     EXPECT_FALSE(
         run.t.Mensajes.contains(QStringLiteral("Creados nuevos campos en la tabla Citas.")));
@@ -387,7 +381,6 @@ TEST_P(MuerteEnUnPunto, LaReanudacionDejaLoMismoQueSinCorte) {
         TRun run(referencia);
         run.t.Ejecutar(QStringLiteral("5"));
     }
-    const QString esperado = Volcado(referencia);
     const QString esperadoDataDB = VolcadoDataDB(referencia);
     const auto originales =
         Huellas(prueba::Fixture(QStringLiteral("legacy/v5")) + QLatin1Char('/'));
@@ -401,8 +394,9 @@ TEST_P(MuerteEnUnPunto, LaReanudacionDejaLoMismoQueSinCorte) {
         TRun run(dir);
         EXPECT_TRUE(run.t.Ejecutar(QStringLiteral("5")));
     }
-    EXPECT_EQ(Volcado(dir).toStdString(), esperado.toStdString());
     EXPECT_EQ(VolcadoDataDB(dir).toStdString(), esperadoDataDB.toStdString());
+    // The working copies went with the end of the run, however many runs it took.
+    EXPECT_EQ(RestosDeTraspaso(dir), QStringList());
     for (auto it = originales.cbegin(); it != originales.cend(); ++it)
         EXPECT_EQ(QCryptographicHash::hash(prueba::LeerFichero(dir + it.key()),
                                            QCryptographicHash::Sha256),

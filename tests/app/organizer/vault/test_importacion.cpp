@@ -290,3 +290,19 @@ TEST(AbrirContras, ElArchivoAntiguoCuelgaDeLaRaizDeLaBovedaYLasCuentasCuadran) {
     TFBaseDatos panel(o.bd, op);
     EXPECT_EQ(Ctl<QLabel>(panel, "RegArchContras")->text(), QStringLiteral("6"));
 }
+
+// The old vault file kept in the folder of previous data holds passwords: after the import only
+// its owner can read it, whatever it allowed before.
+TEST(AbrirContras, ElArchivoAntiguoQuedaSoloParaSuDueno) {
+    Opener o;
+    QFile::copy(FixtureBCO(), DirDatos + FicheroBCO);
+    QFile::setPermissions(DirDatos + FicheroBCO, QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(o.Abrir());
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(DirAnterior + FicheroBCO).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    TAlmacenContras a = o.Nuevo();
+    ASSERT_TRUE(a.Abrir());
+    EXPECT_EQ(Entradas(a), Importadas);
+}

@@ -1,0 +1,386 @@
+// Older data whose upgrade used to lose rows without a word, or stop for good: damaged Jet
+// pages, a damaged table the upgrade drops anyway, a Data.db stamped before the copy, the
+// day-note folder in capitals, contact data, blank projects, working copies left in the data
+// folder, and a progress window that was not painted while the steps ran.
+#include "Constantes.h"
+#include "Modulos.h"
+#include "Traspaso.h"
+#include "UBaseDatos.h"
+#include "UTraspaso.h"
+#include "UZentilo.h"
+#include "carpeta_legado.h"
+#include "entorno.h"
+#include "programa_prueba.h"
+#include "vdbclaves.h"
+#include "vdrfecha.h"
+#include "vdrlog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// Rows of a Jet table as mdb-count, a reader nobody here wrote, counts them.
+int CuentaMdb(const QString& fichero, const QString& tabla) {
+    QProcess p;
+    p.start(QStringLiteral("mdb-count"), {fichero, tabla});
+    if (!p.waitForFinished(20000))
+        return -1;
+    bool ok = false;
+    const int n = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+// The whole program started on DirDatos, as the user starts it: true when its main window
+// opened on the data (an upgrade ends the program instead).
+bool Arrancar() {
+    Terminando = false;
+    RegistrarModulos(AbridoresModulos());
+    TFZentilo v({});
+    const bool abierta = !v.CierrePedido() && !Terminando && v.BasesDatos() != nullptr;
+    // The quit the closing queued is not for the next start.
+    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+    return abierta;
+}
+
+// Data.db of DirDatos, opened as the program opens it.
+struct TDataDB {
+    TDataDB() {
+        bd.Directorio = DirDatos;
+        bd.NombreBD = FicheroBDUS;
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+        bd.Open();
+    }
+    QVariant V(const QString& sql, const QVariantList& p = {}) { return bd.ValorSQL(sql, p); }
+    int Filas(const QString& tabla) {
+        return V(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)).toInt();
+    }
+    TVDBDatabase bd;
+};
+
+// The data folder's files but the log.
+QMap<QString, QByteArray> HuellasDatos() {
+    QMap<QString, QByteArray> r = Huellas(DirDatos);
+    r.remove(FicheroLog);
+    return r;
+}
+
+QString MensajeCon(const QStringList& mostrados, const QString& texto) {
+    for (const QString& m : mostrados)
+        if (m.contains(texto))
+            return m;
+    return QString();
+}
+
+// The upgrade window run on dir from version, with the pauses shortened; the log lies outside
+// the data folder. True when the data reached this program's version.
+bool ConvertirEnVentana(const QString& dir, const QString& version,
+                        const std::function<void(TFTraspaso&)>& preparar = {}) {
+    LogErrores = std::make_unique<TErrorLog>();
+    LogErrores->FileName =
+        prueba::CarpetaNueva(QStringLiteral("log")) + QStringLiteral("/") + FicheroLog;
+    VersionDatosAnterior = version;
+    TFTraspaso v(dir, QString(), kClave);
+    v.Traspaso().Pausa = [](int) {};
+    v.Traspaso().LimitesContras = LimitesArgonMinimos();
+    v.FijarEsperaSalida(0);
+    if (preparar)
+        preparar(v);
+    v.exec();
+    LogErrores.reset();
+    return v.Completado();
+}
+
+struct TBD {
+    explicit TBD(const QString& dir) {
+        bd.Directorio = dir;
+        bd.NombreBD = FicheroBDUS;
+        bd.Clave = kClave;
+        bd.Open();
+    }
+    QVariant V(const QString& sql, const QVariantList& p = {}) { return bd.ValorSQL(sql, p); }
+    TVDBDatabase bd;
+};
+
+} // namespace
+
+// Zeroed or overwritten data pages of any table of either legacy file: the upgrade stops before
+// writing anything, names the file and the table, offers the ways out, and the data folder stays
+// exactly as it was. mdb-count still sees the table's rows, which the upgrade used to drop.
+TEST(TraspasoDanado, PaginasDanadasParanLaConversionYNombranFicheroYTabla) {
+    struct TCaso {
+        const char* Fichero;
+        const char* Tabla;
+        char Relleno;
+        int Filas;
+    };
+    for (const TCaso& c :
+         {TCaso{"BUS.MDB", "TCI", '\0', 8}, TCaso{"BUS.MDB", "TAGPersonal", '\xA5', 9},
+          TCaso{"BUA.DB", "CONTAMovimientos", '\0', 7}}) {
+        SCOPED_TRACE(c.Tabla);
+        Programa p(true);
+        CopiarCarpetaEn(QStringLiteral("legacy/v17"), DirDatos);
+        const QString fichero = DirDatos + QLatin1String(c.Fichero);
+        const QString tabla = QLatin1String(c.Tabla);
+        ASSERT_GT(DanarTablaJet(fichero, tabla, c.Relleno), 0);
+        EXPECT_EQ(CuentaMdb(fichero, tabla), c.Filas);
+        const auto antes = HuellasDatos();
+
+        EXPECT_FALSE(Arrancar());
+        const QString m = MensajeCon(p.prompter->Mostrados, QLatin1String(c.Fichero));
+        EXPECT_TRUE(m.contains(
+            QStringLiteral("el fichero \"%1\" está dañado").arg(QLatin1String(c.Fichero))))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("de la tabla %1 se han leído").arg(tabla)))
+            << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("seguirá donde se ha detenido")));
+        EXPECT_FALSE(p.prompter->Mostrados.contains(MsgBaseDatosActualizada));
+        EXPECT_EQ(p.prompter->Opciones,
+                  (QStringList{OpcionRestaurarCopia, OpcionBaseVacia, OpcionSalirSinCambios}));
+        // Nothing was written: no Data.db, no working copy, no safety folder.
+        EXPECT_EQ(HuellasDatos(), antes);
+        EXPECT_FALSE(QFileInfo::exists(DirDatos + FicheroBDUS));
+    }
+}
+
+// Starting with an empty database sets the old files aside, byte for byte, and the next start
+// opens a new Data.db.
+TEST(TraspasoDanado, EmpezarVacioApartaLosFicherosAntiguos) {
+    Programa p(true);
+    CopiarCarpetaEn(QStringLiteral("legacy/v5"), DirDatos);
+    ASSERT_GT(DanarTablaJet(DirDatos + QStringLiteral("BUS.MDB"), QStringLiteral("TCI"), '\0'), 0);
+    const auto antes = HuellasDatos();
+    p.prompter->Textos = {OpcionBaseVacia};
+    EXPECT_FALSE(Arrancar());
+    const QString apartado = QStringLiteral("Anterior/Sin convertir/");
+    EXPECT_TRUE(MensajeCon(p.prompter->Mostrados, QStringLiteral("empezará con una base de datos "
+                                                                 "vacía"))
+                    .contains(QDir::toNativeSeparators(DirDatos + apartado)));
+    auto despues = HuellasDatos();
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+        EXPECT_FALSE(despues.contains(it.key())) << it.key().toStdString();
+        EXPECT_EQ(despues.value(apartado + it.key()), it.value()) << it.key().toStdString();
+    }
+
+    p.prompter->Mostrados.clear();
+    EXPECT_TRUE(Arrancar()) << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
+    TDataDB d;
+    EXPECT_EQ(d.V(QStringLiteral("SELECT Version FROM Version")).toInt(), VersionBDUS);
+    EXPECT_EQ(d.Filas(QStringLiteral("Citas")), 0);
+}
+
+// Old tables the upgrade drops are never read: damaged, they stop nothing, and the version
+// start-up reads is still the file's.
+TEST(TraspasoDanado, TablaQueSeDescartaNoSeLee) {
+    Programa p(true);
+    CopiarCarpetaEn(QStringLiteral("legacy/v5"), DirDatos);
+    ASSERT_GT(DanarTablaJet(DirDatos + QStringLiteral("BUS.MDB"), QStringLiteral("TNotas"), '\xA5'),
+              0);
+    ASSERT_GT(DanarTablaJet(DirDatos + QStringLiteral("BUS.MDB"), QStringLiteral("TCIRecur"), '\0'),
+              0);
+    EXPECT_FALSE(Arrancar());
+    EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosActualizada});
+    EXPECT_TRUE(Arrancar()) << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
+    TDataDB d;
+    EXPECT_EQ(d.Filas(QStringLiteral("Citas")), 7);
+    EXPECT_EQ(d.Filas(QStringLiteral("AGPersonal")), 8);
+}
+
+// A Data.db an older release stamped with the legacy version before copying anything is
+// replaced by the copy (and kept in the safety folder), at the first start.
+TEST(TraspasoDanado, DataDBPorDebajoDe18SeReanuda) {
+    Programa p(true);
+    CopiarCarpetaEn(QStringLiteral("legacy/v17"), DirDatos);
+    {
+        TVDBDatabase bd;
+        bd.Directorio = DirDatos;
+        bd.NombreBD = FicheroBDUS;
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+        bd.Create();
+        ASSERT_TRUE(CrearEsquemaDataDB(bd, nullptr));
+        bd.ExecSQL(QStringLiteral("UPDATE Version SET Version = 17"));
+        bd.Close();
+    }
+    EXPECT_FALSE(Arrancar());
+    EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosActualizada});
+    p.prompter->Mostrados.clear();
+    p.prompter->Textos = {QStringLiteral("Inicio#2007")}; // the old start-up password
+    EXPECT_TRUE(Arrancar()) << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
+    TDataDB d;
+    EXPECT_EQ(d.V(QStringLiteral("SELECT Version FROM Version")).toInt(), VersionBDUS);
+    EXPECT_EQ(d.Filas(QStringLiteral("Citas")), 8);
+    EXPECT_EQ(d.Filas(QStringLiteral("CONTAMovimientos")), 7);
+    // The stamped file is kept aside, as it was.
+    TVDBDatabase aparte;
+    aparte.Directorio = DirDatos + QStringLiteral("Anterior/7.1.0.2609/");
+    aparte.NombreBD = FicheroBDUS;
+    aparte.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+    aparte.Open();
+    EXPECT_EQ(aparte.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 17);
+    EXPECT_EQ(aparte.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM Citas")).toInt(), 0);
+}
+
+// The day-note folder as an old release on Windows may have named it.
+TEST(TraspasoDanado, CarpetaDeNotasEnCualquierCaso) {
+    for (const char* nombre : {"NOTAS", "notas"}) {
+        SCOPED_TRACE(nombre);
+        const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("mayus"));
+        ASSERT_TRUE(QDir(dir).rename(QStringLiteral("Notas"), QLatin1String(nombre)));
+        ASSERT_TRUE(ConvertirEnVentana(dir, QStringLiteral("5")));
+        TBD d(dir);
+        EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM Notas")).toInt(), 3);
+        EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Anterior/5.3.0.752/Notas/20041231")));
+        QDir(dir).removeRecursively();
+    }
+}
+
+// Contacts keep their nickname, a contact known by its first name alone stays and can be found
+// under its letter, the links to addresses come across, and no project is nameless.
+TEST(TraspasoDanado, ContactosCompletosYProyectosConNombre) {
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v17"), QStringLiteral("contactos"));
+    {
+        // The working copy is what the steps read: one contact loses its display name.
+        TBUS bus(dir, kClave);
+        bus.AbrirBaseDatos();
+        bus.BD().ExecSQL(QStringLiteral("UPDATE TAGPersonal SET NOMAPEL = NULL, APELLIDOS = NULL, "
+                                        "IDXLetra = NULL WHERE NOMBRE = 'Luis'"));
+        // The old release left such a contact out of its index, as the index steps still do.
+        const QVariant idx =
+            bus.BD().ValorSQL(QStringLiteral("SELECT IDx FROM TAGPersonal WHERE NOMBRE = 'Luis'"));
+        TBUA bua(dir, kClave);
+        bua.AbrirBaseDatos();
+        bua.BD().ExecSQL(QStringLiteral("DELETE FROM AGIndicePer WHERE IDAgenda = ?"), {idx});
+    }
+    ASSERT_TRUE(ConvertirEnVentana(dir, QStringLiteral("17")));
+    TBD d(dir);
+    EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM AGPersonal WHERE NOMBRE = 'Luis' AND "
+                                 "SOBRENOMBRE = 'Luisito' AND NOMAPEL = 'Luis' AND IDXLetra = "
+                                 "'L'"))
+                  .toInt(),
+              1);
+    const qint64 luis =
+        d.V(QStringLiteral("SELECT IDx FROM AGPersonal WHERE NOMBRE = 'Luis'")).toLongLong();
+    EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM AGIndicePer WHERE IDAgenda = ? AND Letra = "
+                                 "'L' AND Indice = 'Luis'"),
+                  {luis})
+                  .toInt(),
+              1);
+    // Every letter flag is what the index says, in each group and in "_TODOS".
+    for (const auto& [indice, grupos] :
+         {std::pair{"AGIndicePer", "AGtpg"}, std::pair{"AGIndiceEmp", "AGteg"}}) {
+        TVDBQuery q(&d.bd, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(grupos)));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString grupo = q.FieldByName(QStringLiteral("GRUPO")).AsString();
+            for (char l = 'A'; l <= 'Z'; ++l) {
+                const QString letra(QLatin1Char{l});
+                const bool hay =
+                    d.V(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Letra = ? AND (Grupo = ? OR "
+                                       "? = '_TODOS')")
+                            .arg(QLatin1String(indice)),
+                        {letra, grupo, grupo})
+                        .toInt() > 0;
+                EXPECT_EQ(q.FieldByName(letra).AsBoolean(), hay)
+                    << grupos << " " << grupo.toStdString() << " " << l;
+            }
+        }
+    }
+    EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM AGEmailPER")).toInt(), 2);
+    EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM AGEmailEMP")).toInt(), 1);
+    EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM AGEmailPER e LEFT JOIN AGEmail a ON a.ID = "
+                                 "e.IDEmail LEFT JOIN AGPersonal p ON p.IDx = e.IDAgenda WHERE "
+                                 "a.ID IS NULL OR p.IDx IS NULL"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM TareasProyecto WHERE "
+                                 "TRIM(COALESCE(PROYECTO, '')) = ''"))
+                  .toInt(),
+              0);
+}
+
+// After the upgrade no working copy (they hold the old vault's passwords) is left in the data
+// folder or its safety folders; the originals stay.
+TEST(TraspasoDanado, SinCopiasDeTrabajoTrasConvertir) {
+    for (const auto& [fixture, version] : {std::pair{"v5", "5"}, std::pair{"v17", "17"}}) {
+        SCOPED_TRACE(fixture);
+        const QString dir = CopiarCarpeta(QStringLiteral("legacy/") + QLatin1String(fixture),
+                                          QStringLiteral("restos"));
+        ASSERT_TRUE(ConvertirEnVentana(dir, QLatin1String(version)));
+        EXPECT_EQ(RestosDeTraspaso(dir), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("BUS.MDB")));
+        TBD d(dir);
+        EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM TareasProyecto WHERE "
+                                     "TRIM(COALESCE(PROYECTO, '')) = ''"))
+                      .toInt(),
+                  0);
+        QDir(dir).removeRecursively();
+    }
+}
+
+// What a run killed at the wrong moment left (working copies, the Data.db being built, a
+// deciphered old vault) is removed at the next start on current data; other files stay.
+TEST(TraspasoDanado, ElArranqueBorraLosRestos) {
+    Programa p(true);
+    EXPECT_TRUE(Arrancar());
+    const QStringList restos{QStringLiteral("BUS.MDB.zdb"),
+                             QStringLiteral("BUA.DB.zdb"),
+                             QStringLiteral("BUS.MDB.zdb.importando"),
+                             QStringLiteral("Data.db.traspaso"),
+                             QStringLiteral("BCOS-a1B2c3.tmp"),
+                             QStringLiteral("BCO-Zx9y8W/BCO.zdb"),
+                             QStringLiteral("Anterior/7.1.0.2609/BUS.MDB.zdb")};
+    const QStringList ajenos{QStringLiteral("BCOS-notas.txt"), QStringLiteral("BUS.MDB"),
+                             QStringLiteral("Anterior/7.1.0.2609/BUS.MDB"),
+                             QStringLiteral("BCO-propio/carta.txt")};
+    for (const QString& f : restos + ajenos) {
+        QDir().mkpath(QFileInfo(DirDatos + f).absolutePath());
+        prueba::EscribirFichero(DirDatos + f, "x");
+    }
+    EXPECT_TRUE(Arrancar());
+    for (const QString& f : restos)
+        EXPECT_FALSE(QFileInfo::exists(DirDatos + f)) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(DirDatos + QStringLiteral("BCO-Zx9y8W")));
+    for (const QString& f : ajenos)
+        EXPECT_TRUE(QFileInfo::exists(DirDatos + f)) << f.toStdString();
+}
+
+// The window is painted while the steps run: its own event loop sees the message and both
+// gauges move from one state to the next, not only the final one.
+TEST(TraspasoDanado, LaVentanaSePintaDuranteLaConversion) {
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("pintada"));
+    QList<int> barras;
+    QSet<QString> textos;
+    QSet<QByteArray> imagenes;
+    bool terminada = false;
+    ASSERT_TRUE(ConvertirEnVentana(dir, QStringLiteral("5"), [&](TFTraspaso& v) {
+        // The pauses stay, shortened, on the run's side.
+        v.Traspaso().Pausa = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms / 25)); };
+        auto* barra = v.findChild<QProgressBar*>(QStringLiteral("Barra"));
+        auto* etiqueta = v.findChild<QLabel*>(QStringLiteral("Operaciones"));
+        auto* muestreo = new QTimer(&v);
+        QObject::connect(muestreo, &QTimer::timeout, &v, [&, barra, etiqueta, muestreo] {
+            if (terminada || barra->value() >= barra->maximum()) {
+                muestreo->stop();
+                terminada = true;
+                return;
+            }
+            barras << barra->value();
+            textos.insert(etiqueta->text());
+            const QImage img = v.grab().toImage();
+            imagenes.insert(
+                QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()));
+        });
+        muestreo->start(15);
+    }));
+    // Many intermediate states were seen and drawn before the end.
+    EXPECT_GE(QSet<int>(barras.cbegin(), barras.cend()).size(), 10);
+    EXPECT_GE(textos.size(), 10);
+    EXPECT_GE(imagenes.size(), 10);
+}
