@@ -289,8 +289,8 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
         return;
     const QString anterior = dirDatos_ + QStringLiteral("Anterior");
     const QString s = anterior + QLatin1Char('/') + VersionAnterior + QLatin1Char('/');
-    QDir().mkpath(anterior);
-    QDir().mkpath(s);
+    CrearCarpetaPrivada(anterior);
+    CrearCarpetaPrivada(s);
     QStringList ficheros;
     const bool notas = version <= 13;
     if (version <= 17)
@@ -317,7 +317,7 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
     if (!notas)
         return;
     const QDir carpetaNotas(BuscarCarpetaSinCaso(dirDatos_, QStringLiteral("Notas")));
-    QDir().mkpath(s + QStringLiteral("Notas"));
+    CrearCarpetaPrivada(s + QStringLiteral("Notas"));
     const QStringList nombres = carpetaNotas.entryList(QDir::Files, QDir::Name);
     // Years of day notes take a while: the step gauge shows the copy going on.
     FijarPasoMaximo(static_cast<int>(nombres.size()));
@@ -417,7 +417,7 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
             QFile::remove(n);
 
     for (const QString& carpeta : {QStringLiteral("Backups"), QStringLiteral("Anterior")}) {
-        if (!QDir().mkpath(dirDatos_ + carpeta)) {
+        if (!CrearCarpetaPrivada(dirDatos_ + carpeta)) {
             Registrar(std::runtime_error("No se puede crear la carpeta " +
                                          (dirDatos_ + carpeta).toStdString()),
                       QStringLiteral("Creando carpetas de la conversión de datos."));
@@ -615,7 +615,7 @@ bool TTraspaso::EjecutarCopia(const std::function<void(TTraspaso&)>& cambios) {
     if (QFileInfo::exists(dataDB)) {
         // Set aside in the safety folder, never deleted.
         const QString s = dirDatos_ + QStringLiteral("Anterior/") + VersionAnterior;
-        QDir().mkpath(s);
+        CrearCarpetaPrivada(s);
         QString aparte = s + QLatin1Char('/') + FicheroBDUS;
         for (int n = 2; QFileInfo::exists(aparte); ++n)
             aparte = s + QStringLiteral("/Data (%1).db").arg(n);

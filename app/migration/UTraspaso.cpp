@@ -6,6 +6,7 @@
 #include "prompter.h"
 #include "ui_UTraspaso.h"
 #include "vdbclaves.h"
+#include "vdrfichero.h"
 #include "vdrlog.h"
 
 #include <QCloseEvent>
@@ -135,7 +136,7 @@ QString CarpetaDatosApartados(const QString& dirDatos) {
 }
 
 bool ApartarDatosAntiguos(const QString& dirDatos, const QString& apartado, QString& error) {
-    if (!QDir().mkpath(apartado)) {
+    if (!CrearCarpetaPrivada(apartado)) {
         error = QStringLiteral("No se puede crear la carpeta %1.").arg(apartado);
         return false;
     }

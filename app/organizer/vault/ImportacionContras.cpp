@@ -7,6 +7,7 @@
 #include "vdrcodif.h"
 #include "vdrdec.h"
 #include "vdrfecha.h"
+#include "vdrfichero.h"
 #include "vdrlog.h"
 
 #include <QDir>
@@ -149,7 +150,7 @@ bool DescifrarBCOS(const QString& bcos, const QString& destino, const QString& p
 }
 
 bool MoverAAnterior(const QString& fichero, const QString& anterior) {
-    if (!QDir().mkpath(anterior))
+    if (!CrearCarpetaPrivada(anterior))
         return false;
     const QFileInfo info(fichero);
     QString destino = QDir(anterior).filePath(info.fileName());
@@ -157,14 +158,10 @@ bool MoverAAnterior(const QString& fichero, const QString& anterior) {
         destino = QDir(anterior).filePath(
             QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
     // The old vault holds passwords: kept for the user alone.
-    const auto privado = [&] {
-        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-        return true;
-    };
     if (QFile::rename(fichero, destino))
-        return privado();
+        return HacerPrivado(destino);
     if (!QFile::copy(fichero, destino))
         return false;
-    privado();
+    HacerPrivado(destino);
     return QFile::remove(fichero);
 }
