@@ -94,7 +94,8 @@ TFZentiloAnual::TFZentiloAnual(TVDRMes* principal, TVDBDatabase* bdus, QWidget* 
         {ui->BotonAnyoSiguiente, 1},
     };
     for (const auto& [boton, paso] : pasos)
-        connect(boton, &QPushButton::clicked, this, [this, paso] { MostrarAnyo(anyo_ + paso); });
+        connect(boton, &QPushButton::clicked, this,
+                [this, p = paso] { MostrarAnyo(anyo_ + p); }); // clang 14 captures no bindings
     connect(ui->BotonAnyoActual, &QPushButton::clicked, this,
             [this] { MostrarAnyo(ui->BotonAnyoActual->text().toInt()); });
     connect(ui->BotonAnual, &QPushButton::clicked, this, &TFZentiloAnual::BotonAnualClick);
