@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         bd.Directorio = carpeta.path();
         bd.NombreBD = QStringLiteral("Data.db");
         bd.Create();
+        bd.ExecSQL(
+            QStringLiteral("PRAGMA synchronous = OFF")); // speed only: nothing outlives a run
         return CrearEsquemaDataDB(bd, nullptr);
     }();
     if (!creada)

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -214,7 +216,11 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     if (imagenFondo)
         imagenFondo->setPixmap(QPixmap::fromImage(r.Fondo));
 
-    const int32_t* b = DisposicionVentana.Bloques[0];
+    // A damaged record may hold any number: positions and sizes are kept to 16-bit window
+    // coordinates (X11's), so that no sum with them overflows and no element is made enormous.
+    std::array<int, PalabrasBloque> b;
+    for (int i = 0; i < PalabrasBloque; ++i)
+        b[i] = std::clamp<int>(DisposicionVentana.Bloques[0][i], -32768, 32767);
     const int32_t* colores = DisposicionVentana.Colores;
 
     // 6. The clock.
@@ -267,13 +273,19 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
     const TColor final_ = config.ColorUsuario ? config.ColorFinal : colores[dcFinal];
     const TColor eventos = config.ColorUsuario ? config.ColorEventos : colores[dcEventos];
     const TColor festivos = config.ColorUsuario ? config.ColorFestivos : colores[dcFestivos];
+    // A damaged record can make the control far larger than the window: no more background
+    // than the window's can ever show under it.
+    const auto PiezaFondo = [&r](const QWidget* w) {
+        const QRect g = w->geometry();
+        return r.Fondo.copy(QRect(g.topLeft(), g.size().boundedTo(r.Fondo.size())));
+    };
     if (auto* mes = dynamic_cast<TVDRMes*>(Hijo("Mensual"))) {
         mes->ColorDiaActual = colores[dcDiaActual];
         mes->ColorInicial = inicial;
         mes->ColorFinal = final_;
         mes->Eventos.ColorEventos = eventos;
         mes->Festivos.ColorFestivos = festivos;
-        mes->SetBackZent(r.Fondo.copy(mes->geometry()));
+        mes->SetBackZent(PiezaFondo(mes));
     } else if (QWidget* m = Hijo("Mensual")) {
         // Any other month widget gets the same values as properties.
         m->setProperty("ColorDiaActual", colores[dcDiaActual]);
@@ -281,7 +293,7 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
         m->setProperty("ColorFinal", final_);
         m->setProperty("ColorEventos", eventos);
         m->setProperty("ColorFestivos", festivos);
-        m->setProperty("BackZent", r.Fondo.copy(m->geometry()));
+        m->setProperty("BackZent", PiezaFondo(m));
     }
 
     // 11. The tools page; a page not built yet is placed when it is.

@@ -261,6 +261,47 @@ TEST(AplicarConfiguracion, SinArchivoOConRegistroCorto) {
     EXPECT_EQ(w.Mes()->ColorDiaActual, 65535);
 }
 
+// A damaged record (skin archives come from anywhere) places the elements where it says, but
+// the window keeps its size and the month control holds no more background than the window's.
+TEST(AplicarConfiguracion, RegistroDanado) {
+    struct TCaso {
+        const char* que;
+        int palabra;
+        int32_t valor;
+    };
+    const TCaso casos[] = {
+        {"mes muy ancho", dvMensual + 2, 100000},
+        {"mes muy alto", dvMensual + 3, 100000},
+        {"día de hoy en el mayor número", dvHoyDia, INT32_MAX},
+        {"notas en el menor número", dvPanelNotas, INT32_MIN},
+        {"reloj en el mayor ancho", dvReloj + 2, INT32_MAX},
+    };
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        RegistroDePrueba();
+        DisposicionVentana.Bloques[1][caso.palabra] = caso.valor;
+        SknConZip(skins, DisposicionABytes());
+        TVentanaPrueba v;
+        TXSkin c;
+        c.Nombre = QStringLiteral("Prueba");
+        TEntornoConfiguracion e;
+        e.DirSkins = skins;
+        e.Pantalla = QSize(1920, 1080);
+        const TResultadoConfiguracion r = AplicarConfiguracion(&v.ventana, c, e);
+        EXPECT_TRUE(r.SkinDelArchivo);
+        EXPECT_EQ(v.ventana.size(), QSize(800, 600));
+        EXPECT_LE(v.Mes()->BackZent().width(), 800);
+        EXPECT_LE(v.Mes()->BackZent().height(), 600);
+        // The elements placed beside others keep their distance from them.
+        EXPECT_GT(v.H("HoyDia2")->x(), v.H("HoyDia")->x());
+        EXPECT_EQ(v.H("HoyDia2")->pos(), v.H("HoyDia")->pos() + QPoint(3, 3));
+        EXPECT_LT(v.H("BotonVolverANota")->x(), v.panelNotas->x());
+        EXPECT_EQ(v.H("BotonVolverANota")->pos(), v.panelNotas->pos() + QPoint(-18, 0));
+        EXPECT_EQ(v.reloj->x(), 100);
+    }
+}
+
 // A background decoded ahead on another thread draws the same window, and is only taken by the
 // skin it was decoded for.
 TEST(AplicarConfiguracion, FondoAdelantadoSoloParaSuSkin) {
