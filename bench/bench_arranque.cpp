@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<double> ms, mb, msVacia, mbVacia, msNueva;
+    const QString kVacia = QStringLiteral("ventana Qt vacía, mostrada y cerrada igual");
     for (int i = 0; i < veces; ++i) {
         medida::Progreso(QStringLiteral("Arranque %1 de %2").arg(i + 1).arg(veces));
         // Alternated, so a change of load on the machine touches all alike.
@@ -153,13 +154,15 @@ int main(int argc, char** argv) {
     using medida::Cifra;
     using medida::Mediana;
     medida::Fila(QStringLiteral("Arranque hasta la ventana principal (Data.db de 30 años)"),
-                 Cifra(Mediana(ms), "ms"), Cifra(Mediana(msVacia), "ms"), QStringLiteral("≤ 3"));
+                 Cifra(Mediana(ms), "ms"), medida::Referencia(Mediana(msVacia), "ms", kVacia),
+                 QStringLiteral("≤ 3"));
     medida::Fila(QStringLiteral("Arranque hasta la ventana principal (carpeta de datos vacía)"),
-                 Cifra(Mediana(msNueva), "ms"), Cifra(Mediana(msVacia), "ms"),
+                 Cifra(Mediana(msNueva), "ms"), medida::Referencia(Mediana(msVacia), "ms", kVacia),
                  QStringLiteral("≤ 2,5"));
-    medida::Fila(QStringLiteral("Memoria máxima del arranque (RSS)"),
-                 Cifra(*std::max_element(mb.begin(), mb.end()), "MB"),
-                 Cifra(*std::max_element(mbVacia.begin(), mbVacia.end()), "MB"),
-                 QStringLiteral("≤ 120 MB"));
+    medida::Fila(
+        QStringLiteral("Memoria máxima del arranque (RSS)"),
+        Cifra(*std::max_element(mb.begin(), mb.end()), "MB"),
+        medida::Referencia(*std::max_element(mbVacia.begin(), mbVacia.end()), "MB", kVacia),
+        QStringLiteral("≤ 120 MB"));
     return 0;
 }

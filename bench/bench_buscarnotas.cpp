@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
                          .arg(halladas)
                          .arg(medida::Mediana(presente), 0, 'f', 1));
     medida::Fila(QStringLiteral("Buscar un texto en todas las notas (%1 notas, 30 años)").arg(n),
-                 medida::Cifra(a, "ms"), medida::Cifra(b, "ms"), QStringLiteral("≤ 1.0 × grep -c"));
+                 medida::Cifra(a, "ms"),
+                 medida::Referencia(b, "ms", QStringLiteral("grep -c de los mismos textos")),
+                 QStringLiteral("≤ 1.0 × grep -c"));
     bases.CerrarBDUS();
     return 0;
 }

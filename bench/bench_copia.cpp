@@ -1,5 +1,7 @@
-// Backup of the generated Data.db (with the settings and the log) against `zip -9` of the
-// same files, and its restore against `unzip` of the same archive; medians of a few runs.
+// Backup of the generated Data.db (with the settings and the log) against `zip -0` of the same
+// files (the archive stores the enciphered Data.db as it is, method 0: like with like), with
+// `zip -9` of them and `cp` of them (the disk's floor) beside it; and its restore against
+// `unzip` of the same archive. Medians of a few runs.
 //   build-rel/bench/bench_copia <carpeta con Data.db> [ejecuciones]
 #include "BackupArchivo.h"
 #include "medida.h"
@@ -66,7 +68,21 @@ int main(int argc, char** argv) {
     copia.Modo = ModoBackup;
     copia.Destino = copias;
     copia.Archivo = QStringLiteral("copia.zip");
-    std::vector<double> nuestra, zip, restaurar, unzip, memoria;
+    std::vector<double> nuestra, zip0, zip9, copiar, restaurar, unzip, memoria;
+    const QStringList ficheros{QStringLiteral("Data.db"), QStringLiteral("Zentilo7.ini"),
+                               QStringLiteral("Zentilo.log"), QStringLiteral("version")};
+    const QString copiados = tmp.filePath(QStringLiteral("cp"));
+    QDir().mkpath(copiados);
+    // Milliseconds of one run of the program in the peer's folder; -1 when it fails.
+    const auto Par = [&](const QString& programa, const QStringList& argumentos) {
+        QElapsedTimer reloj;
+        reloj.start();
+        if (!Ejecutar(programa, argumentos, par)) {
+            std::fprintf(stderr, "%s falló\n", qPrintable(programa));
+            return -1.0;
+        }
+        return reloj.nsecsElapsed() / 1e6;
+    };
     QString archivo;
     for (int i = 0; i < veces; ++i) {
         medida::Progreso(QStringLiteral("Copia %1 de %2").arg(i + 1).arg(veces));
@@ -82,17 +98,23 @@ int main(int argc, char** argv) {
             return 1;
         }
         archivo = r.Ruta;
-        QFile::remove(par + QStringLiteral("/par.zip"));
-        reloj.restart();
-        if (!Ejecutar(QStringLiteral("zip"),
-                      {QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("par.zip"),
-                       QStringLiteral("Data.db"), QStringLiteral("Zentilo7.ini"),
-                       QStringLiteral("Zentilo.log"), QStringLiteral("version")},
-                      par)) {
-            std::fprintf(stderr, "zip falló\n");
-            return 1;
+        for (const char* nivel : {"-0", "-9"}) {
+            QFile::remove(par + QStringLiteral("/par%1.zip").arg(QLatin1String(nivel)));
+            const double ms =
+                Par(QStringLiteral("zip"),
+                    QStringList{QLatin1String(nivel), QStringLiteral("-q"),
+                                QStringLiteral("par%1.zip").arg(QLatin1String(nivel))} +
+                        ficheros);
+            if (ms < 0)
+                return 1;
+            (nivel[1] == '0' ? zip0 : zip9).push_back(ms);
         }
-        zip.push_back(reloj.nsecsElapsed() / 1e6);
+        for (const QString& f : ficheros)
+            QFile::remove(copiados + QLatin1Char('/') + f);
+        const double ms = Par(QStringLiteral("cp"), ficheros + QStringList{copiados});
+        if (ms < 0)
+            return 1;
+        copiar.push_back(ms);
     }
     TComandoBackup recuperar = copia;
     recuperar.Modo = ModoRestore;
@@ -119,14 +141,22 @@ int main(int argc, char** argv) {
     }
     using medida::Cifra;
     using medida::Mediana;
-    std::fprintf(stderr, "Archivo: %lld bytes; zip -9: %lld bytes\n",
+    std::fprintf(stderr, "Archivo: %lld bytes; zip -0: %lld bytes; zip -9: %lld bytes\n",
                  static_cast<long long>(QFileInfo(archivo).size()),
-                 static_cast<long long>(QFileInfo(par + QStringLiteral("/par.zip")).size()));
-    medida::Fila(QStringLiteral("Copia de seguridad de la Data.db de 30 años"),
-                 Cifra(Mediana(nuestra), "ms"), Cifra(Mediana(zip), "ms"),
-                 QStringLiteral("≤ 1,05"));
-    medida::Fila(QStringLiteral("Restauración de esa copia"), Cifra(Mediana(restaurar), "ms"),
-                 Cifra(Mediana(unzip), "ms"), QStringLiteral("≤ 1,1"));
+                 static_cast<long long>(QFileInfo(par + QStringLiteral("/par-0.zip")).size()),
+                 static_cast<long long>(QFileInfo(par + QStringLiteral("/par-9.zip")).size()));
+    medida::Fila(
+        QStringLiteral("Copia de seguridad de la Data.db de 30 años"),
+        Cifra(Mediana(nuestra), "ms"),
+        medida::Referencia(Mediana(zip0), "ms",
+                           QStringLiteral("zip -0 de los mismos ficheros; zip -9: %1; "
+                                          "cp: %2")
+                               .arg(Cifra(Mediana(zip9), "ms"), Cifra(Mediana(copiar), "ms"))),
+        QStringLiteral("≤ 1,05"));
+    medida::Fila(
+        QStringLiteral("Restauración de esa copia"), Cifra(Mediana(restaurar), "ms"),
+        medida::Referencia(Mediana(unzip), "ms", QStringLiteral("unzip del mismo archivo")),
+        QStringLiteral("≤ 1,1"));
     // The whole process (its libraries included) at its highest during the backup.
     medida::Fila(QStringLiteral("Memoria máxima de la copia de seguridad (RSS)"),
                  Cifra(*std::max_element(memoria.begin(), memoria.end()), "MB"), QString(),

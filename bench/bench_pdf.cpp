@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
                  inf.Preparado().NumeroPaginas(), msPreparar, msPdf, tamanoPdf, msZlib, tamanoZlib,
                  double(tamanoPdf) / double(tamanoZlib));
     medida::Fila(QStringLiteral("Exportar a PDF %1 páginas de informe").arg(paginas),
-                 medida::Cifra(double(msPdf), "ms"), medida::Cifra(double(msZlib), "ms"),
+                 medida::Cifra(double(msPdf), "ms"),
+                 medida::Referencia(double(msZlib), "ms",
+                                    QStringLiteral("zlib solo sobre los mismos píxeles")),
                  QStringLiteral("≤ 1,2"));
     return 0;
 }

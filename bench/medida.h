@@ -1,6 +1,6 @@
 // What every benchmark shares: medians of repeated runs, and the one output line per measured
 // row that bench/medir.sh turns into docs/performance.md:
-//   FILA|<descripción>|<ours with unit>|<peer with the same unit, or ->|<goal>
+//   FILA|<descripción>|<ours with unit>|<peer with the same unit and what it is, or ->|<goal>
 // Progress and details go to stderr, so stdout holds the rows alone.
 #pragma once
 
@@ -39,6 +39,11 @@ inline QString Cifra(double valor, const char* unidad) {
     return QStringLiteral("%1 %2")
         .arg(valor, 0, 'f', valor < 10 ? 2 : 1)
         .arg(QLatin1String(unidad));
+}
+
+// The peer's figure with what it is, so that a reader can repeat it ("zip -0 de ...").
+inline QString Referencia(double valor, const char* unidad, const QString& que) {
+    return QStringLiteral("%1 (%2)").arg(Cifra(valor, unidad), que);
 }
 
 inline void Fila(const QString& descripcion, const QString& nuestra, const QString& par,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of an optimised build in one go and writes docs/performance.md from
-# their "FILA|descripción|nuestra|par|objetivo" lines. The large data (GenerarDatos) is made
-# once, in a temporary folder, and handed to every bench_* as its first argument.
+# their "FILA|descripción|nuestra|par|objetivo" lines (par: the peer's figure and what it is).
+# The large data (GenerarDatos) is made once, in a temporary folder, and handed to every bench_*
+# as its first argument.
 # Usage: bench/medir.sh [build-rel] [docs/performance.md]
 # The "Fiabilidad" section of an existing file (crash harness and fuzz runs) is kept.
 set -euo pipefail
@@ -72,7 +73,11 @@ texto = [
 ]
 if fallos:
     texto.append(f"- Medidas que fallaron (sin filas): {fallos}")
-texto += ["", *tabla, ""]
+texto += ["", *tabla, "",
+          "La columna Referencia dice entre paréntesis qué se midió para comparar, en la misma "
+          "ejecución y sobre el mismo trabajo, para que cualquiera pueda repetirlo; la relación "
+          "se calcula con la primera cifra. «-»: la fila no tiene referencia y su objetivo es "
+          "un valor absoluto.", ""]
 open(salida, "w", encoding="utf-8").write("\n".join(texto) + fiabilidad)
 PY
 echo "Escrito $SALIDA" >&2

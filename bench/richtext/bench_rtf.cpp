@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
     const double unrtf = t.nsecsElapsed() / 1e6;
     std::fprintf(stderr, "1000 notas: lector %.1f ms, conversor %.1f ms, unrtf --html %.1f ms\n",
                  lector, conversor, unrtf);
-    medida::Fila(QStringLiteral("RTF a HTML de 1.000 notas en un proceso"),
-                 medida::Cifra(conversor, "ms"), medida::Cifra(unrtf, "ms"),
-                 QStringLiteral("≤ 0,2 (5 veces más rápido)"));
+    medida::Fila(
+        QStringLiteral("RTF a HTML de 1.000 notas en un proceso"), medida::Cifra(conversor, "ms"),
+        medida::Referencia(unrtf, "ms", QStringLiteral("unrtf --html de las mismas notas")),
+        QStringLiteral("≤ 0,2 (5 veces más rápido)"));
     return 0;
 }
