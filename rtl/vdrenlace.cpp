@@ -43,6 +43,8 @@ TEnlace::TEnlace(QWidget* parent) : QLabel(parent) {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, Qt::blue);
     setPalette(p);
+    // A window's style sheet would paint over the palette: the label's own sheet wins.
+    setStyleSheet(QStringLiteral("*:enabled { color: blue; }"));
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -234,7 +234,7 @@ void TFContabilidad::FormCreate() {
 }
 
 void TFContabilidad::CargarImagenes() {
-    TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"));
+    TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
     if (vdrg.Cargada()) {
         try {
             const int iconos[] = {11224, 11124, 13924, 10424};

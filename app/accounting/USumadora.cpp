@@ -5,9 +5,11 @@
 #include "UPrevisualizar.h"
 #include "informe.h"
 #include "prompter.h"
+#include "recursos.h"
 #include "skin.h"
 #include "ui_USumadora.h"
 #include "vdrfichero.h"
+#include "vdrlog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -138,6 +140,27 @@ void TFSumadora::FormCreate() {
     ui->Datos->SetFontColor(skin.ColorBoton);
     ui->Operandos->SetColor(skin.ColorBoton);
     ui->Operandos->SetFontColor(skin.ColorTextoBoton);
+    CargarIconos();
+}
+
+void TFSumadora::CargarIconos() {
+    const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
+    if (!vdrg.Cargada())
+        return;
+    try {
+        // Each button the picture of its meaning; printing's is the printer of "vdr.rcc".
+        const std::pair<QToolButton*, int> iconos[] = {{ui->BotonAbrirCuenta, 3316},
+                                                       {ui->GuardarCuenta, 4116},
+                                                       {ui->BorrarCuenta, 4716},
+                                                       {ui->BotonCopiar, 4616},
+                                                       {ui->BotonAyuda, 2616}};
+        for (const auto& [boton, numero] : iconos)
+            boton->setIcon(QPixmap::fromImage(vdrg.PNG(numero)));
+        const TBibliotecaRecursos vdr(QStringLiteral("vdr.rcc"), DirPrograma);
+        ui->ImprimirCuenta->setIcon(QPixmap::fromImage(vdr.PNG(32004)));
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Cargando imágenes de Sumadora 16."));
+    }
 }
 
 void TFSumadora::Opciones(QObject* sender) {

@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void CargarIconos();
     // Shortcuts off while a dialog, the printout or the help is in progress.
     class TSinAtajos;
     QHash<QObject*, TAccionSumadora> acciones_;

@@ -1,5 +1,6 @@
 #include "vdrbsf.h"
 
+#include "legible.h"
 #include "vdrbitmap.h"
 #include "vdrfecha.h"
 
@@ -257,10 +258,16 @@ void TVDRMes::PintarDia(QPainter& p, const TCeldaDia& c, const QImage& especial)
                 (g.AltoCelda - p.fontMetrics().height()) / 2 + r.Top + 1, t);
     }
 
-    const QColor texto = c.Festivo ? ColorAQColor(Festivos.ColorFestivos) : normal;
+    QColor texto = c.Festivo ? ColorAQColor(Festivos.ColorFestivos) : normal;
     p.setPen(normal);
     p.setBrush(Qt::SolidPattern);
 
+    // On today's cell and on a filled note marker the number is drawn in a shade that reads
+    // there: white digits for a dark wallpaper must not vanish on a white cell.
+    if (c.Hoy)
+        texto = ColorLegible(texto, ColorAQColor(ColorDiaActual));
+    if (Eventos.Dibujar && !c.Marcadores.isEmpty())
+        texto = ColorLegible(texto, ColorAQColor(c.Marcadores.last()));
     if (c.Hoy) {
         p.setBrush(ColorAQColor(ColorDiaActual));
         Rectangulo(p, r.Left, r.Top, r.Right + 1, r.Bottom + 1);

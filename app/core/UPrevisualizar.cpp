@@ -3,6 +3,7 @@
 #include "Constantes.h"
 #include "informe.h"
 #include "prompter.h"
+#include "recursos.h"
 #include "ui_UPrevisualizar.h"
 #include "vdrlog.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSetupDialog>
-#include <QResource>
 #include <QScreen>
 #include <QTimer>
 
@@ -75,17 +75,13 @@ QString TPrevisualizar::BasePDF(const QString& elegido) {
 }
 
 void TPrevisualizar::CargarIconos() {
-    const QString paquete = DirPrograma + QStringLiteral("vdrg.rcc");
-    const bool cargado = QResource::registerResource(paquete);
-    const QIcon mas(QStringLiteral(":/3016.png")), menos(QStringLiteral(":/3116.png"));
-    if (cargado && !mas.isNull() && !menos.isNull()) {
-        ui->BotonZoomMas->setIcon(mas);
-        ui->BotonZoomMenos->setIcon(menos);
-    } else if (LogErrores) {
-        LogErrores->X(QStringLiteral("Cargando imágenes en Preview."));
+    try {
+        const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
+        ui->BotonZoomMas->setIcon(QPixmap::fromImage(vdrg.PNG(3016)));
+        ui->BotonZoomMenos->setIcon(QPixmap::fromImage(vdrg.PNG(3116)));
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Cargando imágenes en Preview."));
     }
-    if (cargado)
-        QResource::unregisterResource(paquete);
 }
 
 void TPrevisualizar::CargarInforme(const TInformePreparado& informe) {

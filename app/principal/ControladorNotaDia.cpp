@@ -1,5 +1,7 @@
 #include "ControladorNotaDia.h"
 
+#include "legible.h"
+
 #include "UZentilo.h"
 
 #include "UBaseDatos.h"
@@ -262,11 +264,8 @@ void TControladorNotaDia::ColorearHoyDia() {
     // The flag is refreshed when the month is painted, which has not happened yet at start-up.
     mes.EsFestivo = mes.ComprobarFestivo(mes.Dia.Dia, mes.Dia.Mes, mes.Dia.Anyo);
     const QColor color = ColorAQColor(mes.EsFestivo ? mes.Festivos.ColorFestivos : mes.ColorFuente);
-    QPalette paleta = ui->HoyDia->palette();
-    paleta.setColor(QPalette::WindowText, color);
-    ui->HoyDia->setPalette(paleta);
     // The skin's style sheet colours every label of the page: the number's own one wins.
-    ui->HoyDia->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    PonerColorTexto(ui->HoyDia, color);
     // The number's box follows its digits, so that no edge of the last one is cut.
     for (QLabel* l : {ui->HoyDia, ui->HoyDia2})
         l->adjustSize();

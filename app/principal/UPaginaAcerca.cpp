@@ -2,6 +2,7 @@
 
 #include "Constantes.h"
 #include "UPaginaDias.h"
+#include "legible.h"
 #include "vdrenlace.h"
 
 #include "ui_UPaginaAcerca.h"
@@ -15,9 +16,7 @@ void TPaginaAcerca::CrearFormulario() {
     ui->setupUi(this);
     ui->AcercaCreditos->setText(LineaCreditos);
     for (QPushButton* b : {ui->BtnAcercaWeb, ui->BtnAcercaEmail}) {
-        QPalette paleta = b->palette();
-        paleta.setColor(QPalette::ButtonText, Qt::blue);
-        b->setPalette(paleta);
+        PonerColorTexto(b, Qt::blue);
         QFont letra = b->font();
         letra.setUnderline(true);
         b->setFont(letra);

@@ -4,6 +4,7 @@
 #include "UArranque.h"
 #include "ui_UPaginaClima.h"
 
+#include "legible.h"
 #include "recursos.h"
 
 TPaginaClima::TPaginaClima(QWidget* parent) : TPaginaDiferida("PClima", parent) {}
@@ -29,9 +30,15 @@ void TPaginaClima::Rellenar(const TXClima& c, int hora, int caracter) {
     letra.setPointSize(TamanoFlechaViento(c.vv));
     ui->DirViento->setFont(letra);
 
-    QPalette paleta = ui->Temperatura->palette();
-    paleta.setColor(QPalette::WindowText, ColorAQColor(ColorTemperatura(c.Grados)));
-    ui->Temperatura->setPalette(paleta);
+    // Blue, the page's text colour or red, in a shade that reads on the window's picture
+    // behind the label.
+    QColor color = ColorAQColor(ColorTemperatura(c.Grados));
+    auto* fondo = window()->findChild<QLabel*>(QStringLiteral("ImagenFondo"));
+    if (fondo && !fondo->pixmap().isNull())
+        color = ColorLegible(color, ColorMedio(fondo->pixmap().toImage(),
+                                               QRect(ui->Temperatura->mapTo(fondo, QPoint(0, 0)),
+                                                     ui->Temperatura->size())));
+    PonerColorTexto(ui->Temperatura, color);
 
     try {
         const TBibliotecaRecursos zentilo(FicheroRecursos, DirPrograma);

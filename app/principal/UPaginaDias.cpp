@@ -4,6 +4,7 @@
 #include "UBaseDatos.h"
 #include "UDiasInternacionales.h"
 #include "UMenuPrincipal.h"
+#include "legible.h"
 #include "prompter.h"
 #include "vdrenlace.h"
 
@@ -113,10 +114,7 @@ void TPaginaDias::CrearFormulario() {
                   ui->C1, ui->C2, ui->C3, ui->C4, ui->C5, ui->C6, ui->C7, ui->C8};
     for (QLabel* e : FEtiquetas) {
         // Links look like links; a disabled one keeps the grey text of a disabled label.
-        QPalette paleta = e->palette();
-        paleta.setColor(QPalette::Active, QPalette::WindowText, Qt::blue);
-        paleta.setColor(QPalette::Inactive, QPalette::WindowText, Qt::blue);
-        e->setPalette(paleta);
+        PonerColorTexto(e, Qt::blue);
         e->installEventFilter(this);
     }
     connect(ui->Image1, &QToolButton::clicked, this, &TPaginaDias::Image1Click);

@@ -6,6 +6,7 @@
 #include "ReglasMinimo.h"
 #include "UMenuPrincipal.h"
 #include "UVistaDia.h"
+#include "legible.h"
 #include "recursos.h"
 #include "skin.h"
 #include "ui_UMinimo.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr int EntradaFondoMinimo = 3;
 constexpr int RecursoFondoMinimo = 402;
 const int PNGsBotones[3] = {5616, 9916, 916};
-
-void ColorTexto(QWidget* w, TColor color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, ColorAQColor(color));
-    w->setPalette(p);
-}
 
 } // namespace
 
@@ -54,11 +49,15 @@ TMinimo::TMinimo(TColor colorDia, TDateTime fecha, QWidget* padre)
     mm.Transparent = true;
     mm.Flat = true;
     mm.Festivos.Sabados = ConfigUsuario.TXZentilo.Sabados;
+    // Seven columns in 129 pixels: a small font keeps the numbers and day names apart.
+    QFont chica = mm.font();
+    chica.setPixelSize(9);
+    mm.setFont(chica);
 
     ui->Luna->SetRotacion(ConfigUsuario.TXZentilo.HemisferioNorte ? 0 : 2);
     const TColor textoBoton = SkinActual().ColorTextoBoton;
-    ColorTexto(ui->HoyDiaSemana, textoBoton);
-    ColorTexto(ui->Mes, textoBoton);
+    PonerColorTexto(ui->HoyDiaSemana, ColorAQColor(textoBoton));
+    PonerColorTexto(ui->Mes, ColorAQColor(textoBoton));
     if (padre) {
         if (auto* reloj = padre->findChild<TVDRClock*>(QStringLiteral("Reloj"))) {
             ui->Reloj->SetColor(reloj->Color());
@@ -113,15 +112,22 @@ void TMinimo::Fondo() {
     if (fondo.isNull())
         return;
     fondo = fondo.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fondo_ = fondo;
     VDRForm1->SetFondo(QPixmap::fromImage(fondo));
     ui->MM->SetBackZent(fondo.copy(ui->MM->geometry()));
+}
+
+void TMinimo::ColorConSentido(QWidget* w, TColor color) {
+    // A shade of the colour that reads on the skin's picture behind the label.
+    const QColor c = ColorAQColor(color);
+    PonerColorTexto(w, fondo_.isNull() ? c : ColorLegible(c, ColorMedio(fondo_, w->geometry())));
 }
 
 void TMinimo::MostrarHechos() {
     const THechosDia h = CalcularHechosDia(fecha_, false, TDatosDia());
     ui->HoyDia->setText(h.NumeroDia);
     ui->HoyDia2->setText(h.NumeroDia);
-    ColorTexto(ui->HoyDia, colorDia_);
+    ColorConSentido(ui->HoyDia, colorDia_);
     ui->HoyDiaSemana->setText(h.DiaSemana);
     ui->DiasQueFaltan->setText(h.DiasQueFaltan);
     ui->Semana->setText(h.Semana);
@@ -135,7 +141,7 @@ void TMinimo::ClimaTimer() {
     const TXClima& clima = ConfigUsuario.TXClima;
     ui->Lugar->setText(clima.Lugar);
     ui->Temperatura->setText(clima.Temperatura);
-    ColorTexto(ui->Temperatura, ColorTemperatura(clima.Grados));
+    ColorConSentido(ui->Temperatura, ColorTemperatura(clima.Grados));
     try {
         const TBibliotecaRecursos zentilo(QStringLiteral("Zentilo.rcc"), DirPrograma);
         const int n = NumeroGraficoClima(clima.Grafico, QTime::currentTime().hour());

@@ -6,6 +6,7 @@
 #include "vdrfecha.h"
 
 #include <QDialog>
+#include <QImage>
 #include <memory>
 
 class QTimer;
@@ -42,9 +43,11 @@ private:
     void Fondo();
     void MostrarHechos();
     void PonerPrimerPlano(bool encima);
+    void ColorConSentido(QWidget* w, TColor color);
 
     std::unique_ptr<Ui::TMinimo> ui;
     TVDRForm* VDRForm1 = nullptr;
+    QImage fondo_; // the background picture at the window's size
     QTimer* Clima = nullptr;
     TColor colorDia_;
     TDateTime fecha_;

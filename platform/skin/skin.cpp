@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPalette>
 #include <QWidget>
 
 namespace {
@@ -90,8 +91,45 @@ const TSkinData& SkinActual() {
     return Actual();
 }
 
+QPalette PaletaSkin(const TSkinData& skin) {
+    const QColor ventana = ColorAQColor(skin.ColorVentana), texto = ColorAQColor(skin.ColorTexto);
+    const QColor boton = ColorAQColor(skin.ColorBoton),
+                 textoBoton = ColorAQColor(skin.ColorTextoBoton);
+    const QColor titulo = ColorAQColor(skin.ColorTitulo),
+                 textoTitulo = ColorAQColor(skin.ColorTextoTitulo);
+    // Halfway to the ground: a disabled text is still seen, but plainly not in use.
+    const auto Apagado = [](const QColor& c, const QColor& fondo) {
+        return QColor((c.red() + fondo.red()) / 2, (c.green() + fondo.green()) / 2,
+                      (c.blue() + fondo.blue()) / 2);
+    };
+    QPalette p(boton, ventana);
+    for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(grupo, QPalette::WindowText, texto);
+        p.setColor(grupo, QPalette::ButtonText, textoBoton);
+        p.setColor(grupo, QPalette::Base, Qt::white);
+        p.setColor(grupo, QPalette::AlternateBase, QColor(244, 244, 244));
+        p.setColor(grupo, QPalette::Text, Qt::black);
+        p.setColor(grupo, QPalette::Highlight, titulo);
+        p.setColor(grupo, QPalette::HighlightedText, textoTitulo);
+        p.setColor(grupo, QPalette::ToolTipBase, QColor(255, 255, 225));
+        p.setColor(grupo, QPalette::ToolTipText, Qt::black);
+        p.setColor(grupo, QPalette::PlaceholderText, QColor(112, 112, 112));
+    }
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Apagado(texto, ventana));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, Apagado(textoBoton, boton));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(232, 232, 232));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, Apagado(titulo, ventana));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, Apagado(textoTitulo, titulo));
+    return p;
+}
+
 void EstablecerSkin(const TSkinData& skin) {
     Actual() = skin;
+    // Whatever the style sheet leaves to the style (panes, menus, tabs, disabled texts) is
+    // drawn in the skin's colours too, in every window of the program.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setPalette(PaletaSkin(skin));
 }
 
 void AplicarSkin(QWidget* ventana) {

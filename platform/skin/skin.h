@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QPalette;
 class QWidget;
 class TErrorLog;
 
@@ -33,7 +34,11 @@ struct TSkinData {
     static bool Cargar(const QByteArray& datos, TSkinData& skin, QString* error = nullptr);
 };
 
-// The skin in force for every skinned window and the message box.
+// The colours of a skin for what the style draws: window, text, buttons, fields, selection,
+// and a faded disabled state.
+QPalette PaletaSkin(const TSkinData& skin);
+// The skin in force for every skinned window and the message box; its palette becomes the
+// program's.
 const TSkinData& SkinActual();
 void EstablecerSkin(const TSkinData& skin);
 // Gives a window the style sheet of the skin in force.

@@ -82,6 +82,14 @@ QString Css(TColor c) {
     return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff).name();
 }
 
+// Halfway from a colour to the ground it lies on: the faded look of what cannot be used.
+QString Apagado(TColor c, const QColor& fondo) {
+    const QColor a(Css(c));
+    return QColor((a.red() + fondo.red()) / 2, (a.green() + fondo.green()) / 2,
+                  (a.blue() + fondo.blue()) / 2)
+        .name();
+}
+
 TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
     TSkinData s;
     s.Nombre = QString::fromLatin1(d.nombre);
@@ -91,8 +99,13 @@ TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
     s.ColorTexto = d.texto;
     s.ColorTitulo = d.titulo;
     s.ColorTextoTitulo = d.textoTitulo;
+    const QColor ventana(Css(d.ventana));
     QString h = plantilla;
     h.replace(QLatin1String("@NOMBRE@"), s.Nombre)
+        .replace(QLatin1String("@TEXTO_BOTON_APAGADO@"), Apagado(d.textoBoton, ventana))
+        .replace(QLatin1String("@BORDE_APAGADO@"), Apagado(d.textoBoton, ventana))
+        .replace(QLatin1String("@TEXTO_TARJETA_APAGADO@"),
+                 Apagado(d.textoTarjeta, d.tarjeta.toRgb()))
         .replace(QLatin1String("@TEXTO_BOTON@"), Css(d.textoBoton))
         .replace(QLatin1String("@TEXTO_TITULO@"), Css(d.textoTitulo))
         .replace(QLatin1String("@TEXTO_TARJETA@"), Css(d.textoTarjeta))
@@ -163,6 +176,24 @@ QImage Fondo(const TDefinicion& d, int W, int H, bool conPaneles) {
     return img;
 }
 
+// The reduced window (147 x 444): the button face, whose text colour its labels wear, a little
+// lighter at the top, with a light card under its small month like the main window's.
+QImage FondoReducido(const TDefinicion& d) {
+    constexpr int W = 147, H = 444;
+    const QColor boton(Css(d.boton));
+    QImage img(W, H, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, H);
+    g.setColorAt(0, boton.lighter(112));
+    g.setColorAt(1, boton);
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(d.tarjeta);
+    p.drawRoundedRect(QRectF(5, 146, 137, 137), 8, 8);
+    return img;
+}
+
 QByteArray Codificar(const QImage& img, const char* formato) {
     QByteArray datos;
     QBuffer buf(&datos);
@@ -206,7 +237,7 @@ int main(int argc, char** argv) {
             Codificar(fondo.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                       "JPG"),
             DatosSkin(d, plantilla).Guardar(), Codificar(fondo, "PNG"),
-            Codificar(Fondo(d, 260, 360, false), "PNG"), DisposicionABytes()};
+            Codificar(FondoReducido(d), "PNG"), DisposicionABytes()};
         const char* nombres[5] = {"Vista.jpg", "Skin.dat", "Fondo.png", "Reducido.png",
                                   "Disposicion.dat"};
         for (int i = 0; i < 5; ++i) {
@@ -225,8 +256,8 @@ int main(int argc, char** argv) {
     bool ok = Escribir(recursos + QStringLiteral("datos/404"), DatosSkin(e, plantilla).Guardar());
     ok = ok && Escribir(recursos + QStringLiteral("png/400.png"),
                         Codificar(Fondo(e, 800, 600, true), "PNG"));
-    ok = ok && Escribir(recursos + QStringLiteral("png/402.png"),
-                        Codificar(Fondo(e, 260, 360, false), "PNG"));
+    ok = ok &&
+         Escribir(recursos + QStringLiteral("png/402.png"), Codificar(FondoReducido(e), "PNG"));
     ok = ok && Escribir(recursos + QStringLiteral("png/403.png"),
                         Codificar(Fondo(e, 800, 600, false), "PNG"));
     return ok ? 0 : 1;

@@ -2,6 +2,10 @@
 
 #include "vdrini.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
 namespace {
 
 const TColor kColores[MaxClasesCitas] = {
@@ -32,6 +36,15 @@ const QStringList ClasesCitasPorDefecto = {
 
 TColor ColorClaseCita(int posicion) {
     return posicion >= 0 && posicion < MaxClasesCitas ? kColores[posicion] : TColor(0xFFFFFF);
+}
+
+QIcon MuestraClaseCita(int posicion) {
+    QPixmap muestra(14, 14);
+    muestra.fill(ColorAQColor(ColorClaseCita(posicion)));
+    QPainter p(&muestra);
+    p.setPen(QColor(96, 96, 96));
+    p.drawRect(muestra.rect().adjusted(0, 0, -1, -1));
+    return QIcon(muestra);
 }
 
 int PosicionColorCita(TColor color) {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+class QIcon;
 class TvdrIniFile;
 
 inline constexpr int MaxClasesCitas = 16;
@@ -16,6 +17,9 @@ extern const QStringList ClasesCitasPorDefecto;
 
 // The colour of a position ($00BBGGRR); white outside 0..15.
 TColor ColorClaseCita(int posicion);
+// The swatch of a position in the lists of classes: its colour inside a dark frame, so that
+// white ("Sin clasificar") shows on a white list too.
+QIcon MuestraClaseCita(int posicion);
 // The position of a colour; -1 when no class has it.
 int PosicionColorCita(TColor color);
 

@@ -23,9 +23,7 @@ TFCitasClases::TFCitasClases(TFCitasPropiedades* dialogo)
     const QStringList clases =
         IniConfiguracion ? LeerClasesCitas(*IniConfiguracion) : QStringList{ClaseSinClasificar};
     for (int i = 0; i < clases.size(); ++i) {
-        QPixmap muestra(14, 14);
-        muestra.fill(ColorAQColor(ColorClaseCita(i)));
-        ui->LB->addItem(new QListWidgetItem(QIcon(muestra), clases[i]));
+        ui->LB->addItem(new QListWidgetItem(MuestraClaseCita(i), clases[i]));
     }
     LBClick();
     connect(ui->LB, &QListWidget::currentRowChanged, this, [this] { LBClick(); });

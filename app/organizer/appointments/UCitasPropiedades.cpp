@@ -99,9 +99,7 @@ void TFCitasPropiedades::PonerClases(const QStringList& clases) {
     const int actual = ui->TipoCita->currentIndex();
     ui->TipoCita->clear();
     for (int i = 0; i < clases.size() && i < MaxClasesCitas; ++i) {
-        QPixmap muestra(14, 14);
-        muestra.fill(ColorAQColor(ColorClaseCita(i)));
-        ui->TipoCita->addItem(QIcon(muestra), clases[i]);
+        ui->TipoCita->addItem(MuestraClaseCita(i), clases[i]);
     }
     ui->TipoCita->setCurrentIndex(std::min(actual, ui->TipoCita->count() - 1));
 }

@@ -111,7 +111,6 @@ const char* const kSoloEditable[] = {
     "EliminarSaltoPagina",
     "InsertarArchivo",
     "InsertarImagen",
-    "Importar",
     "SeleccionarFuente",
     "ColorTexto",
     "ColorFondoTexto",

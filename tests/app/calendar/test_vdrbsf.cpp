@@ -1,5 +1,6 @@
 #include "vdrbsf.h"
 
+#include "legible.h"
 #include "vdrfecha.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +190,39 @@ TEST(ControlMes, CopiarConfiguracionEntreControles) {
     EXPECT_EQ(b.m.ColorFuente, clMaroon);
     EXPECT_EQ(b.m.Festivos.Fijos, a.m.Festivos.Fijos);
     EXPECT_EQ(b.m.Fecha(), EncodeDate(2030, 6, 6));
+}
+
+// White digits for a dark wallpaper: today's number still reads on a light cell of today,
+// and a day's number on its light note marker. The strongest contrast of a pixel inside the
+// cell against the cell's fill is that of the digits.
+TEST(ControlMes, ElNumeroSeLeeSobreHoyYSobreSuMarcador) {
+    const auto mejor = [](const Mes& h, const TRectDia& r, int dentro, TColor relleno) {
+        double k = 1;
+        for (int y = r.Top + dentro; y <= r.Bottom - dentro; ++y)
+            for (int x = r.Left + dentro; x <= r.Right - dentro; ++x)
+                k = std::max(k, Contraste(h.Pixel(x, y), ColorAQColor(relleno)));
+        return k;
+    };
+    const struct {
+        TColor hoy, eventos;
+    } casos[] = {{clWhite, clWhite}, {clYellow, clAqua}, {0x00E6E6E6, clYellow}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.hoy);
+        Mes n(EncodeDate(2027, 3, 1));
+        n.m.ColorFuente = clWhite;
+        n.m.Eventos.TipoIndicador = ieRectangular;
+        n.m.Eventos.Lista = {"10/03/2027"};
+        n.m.Eventos.ListaColor = {QString::number(c.eventos)};
+        n.m.Refrescar();
+        // The marker fills from 4 pixels in.
+        EXPECT_GE(mejor(n, n.m.RectanguloDia(10), 5, c.eventos), ContrasteLegible) << "marker";
+
+        Mes h(Date());
+        h.m.ColorFuente = clWhite;
+        h.m.ColorDiaActual = c.hoy;
+        h.m.Refrescar();
+        int a, m, d;
+        DecodeDate(Date(), a, m, d);
+        EXPECT_GE(mejor(h, h.m.RectanguloDia(d), 2, c.hoy), ContrasteLegible) << "today";
+    }
 }

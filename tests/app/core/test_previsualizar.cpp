@@ -1,5 +1,7 @@
 #include "UPrevisualizar.h"
 
+#include "Constantes.h"
+#include "aspecto_prueba.h"
 #include "entorno.h"
 #include "informe.h"
 #include "prompter.h"
@@ -165,4 +167,19 @@ TEST(Previsualizar, BotonPdfEImprimir) {
     ventana.Impresora().setOutputFileName(c + QStringLiteral("impreso.pdf"));
     Pulsar(ventana, "BotonImprimir");
     EXPECT_EQ(PaginasPdf(c + QStringLiteral("impreso.pdf")), 3);
+}
+
+// Both zoom buttons show their pictures from the program's bundle.
+TEST(Previsualizar, LosBotonesDeZoomTienenSuImagen) {
+    const QString antes = DirPrograma;
+    DirPrograma = prueba::CarpetaProgramas() + u'/';
+    const TInformePreparado uno = Paginas(1);
+    TPrevisualizar ventana;
+    ventana.CargarInforme(uno);
+    ventana.show();
+    for (const char* nombre : {"BotonZoomMas", "BotonZoomMenos"})
+        EXPECT_TRUE(
+            prueba::MuestraImagen(ventana.findChild<QAbstractButton*>(QString::fromLatin1(nombre))))
+            << nombre;
+    DirPrograma = antes;
 }

@@ -2,11 +2,15 @@
 #include "ReglasMinimo.h"
 #include "UMinimo.h"
 #include "UZentilo.h"
+#include "aspecto_prueba.h"
 #include "entorno.h"
 #include "programa_prueba.h"
+#include "skin.h"
+#include "vdrbsf.h"
 #include "vdrini.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
@@ -59,12 +63,8 @@ TEST(VentanaMinimo, HechosDelDiaPosicionYCierre) {
     EXPECT_TRUE(Texto(m, "Semana").startsWith(QStringLiteral("Sem. ")));
     EXPECT_EQ(Texto(m, "Mes").toLower(), QStringLiteral("diciembre"));
     EXPECT_EQ(Texto(m, "Lugar"), QStringLiteral("Madrid"));
-    // The main window's holiday colour on the day number; hot is red.
-    EXPECT_EQ(m.findChild<QLabel*>(QStringLiteral("HoyDia"))->palette().color(QPalette::WindowText),
-              QColor(Qt::red));
-    EXPECT_EQ(
-        m.findChild<QLabel*>(QStringLiteral("Temperatura"))->palette().color(QPalette::WindowText),
-        QColor(Qt::red));
+    // The main window's holiday colour on the day number and hot red are drawn (in every skin:
+    // VentanaMinimo.LosColoresSeVenYSeLeenEnCadaSkin).
     // Saved outside the screen: pulled back inside it; on top of the others.
     const QRect pantalla = m.screen()->geometry();
     EXPECT_EQ(m.x(), pantalla.right() + 1 - 147);
@@ -130,4 +130,80 @@ TEST(ProgramaMinimo, ArrancaReducidoYVuelveALaVentanaNormal) {
     v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonMinimo")));
     EXPECT_TRUE(*abierta);
     EXPECT_TRUE(v.CierrePedido());
+}
+
+namespace {
+
+bool EsTono(const QColor& c, int tono) {
+    const int h = c.hslHue(), d = std::min(std::abs(h - tono), 360 - std::abs(h - tono));
+    return h >= 0 && c.hslSaturation() > 100 && d <= 25;
+}
+
+} // namespace
+
+// Under every shipped skin the window's texts read on its picture, a holiday's number is red,
+// cold is blue and heat is red, and the small month's numbers and day names keep apart.
+TEST(VentanaMinimo, LosColoresSeVenYSeLeenEnCadaSkin) {
+    const QStringList skins = QDir(prueba::CarpetaProgramas() + QStringLiteral("/Skins7"))
+                                  .entryList({QStringLiteral("*.skn")}, QDir::Files);
+    ASSERT_GE(skins.size(), 3);
+    for (const QString& fichero : skins) {
+        for (const auto& [grados, tono] : {std::pair{31, 0}, {2, 240}}) {
+            SCOPED_TRACE((fichero + " " + QString::number(grados)).toStdString());
+            Programa p;
+            QDir().mkpath(DirSkins);
+            ASSERT_TRUE(
+                QFile::copy(prueba::CarpetaProgramas() + "/Skins7/" + fichero, DirSkins + fichero));
+            ConfigUsuario.TXSkin.Nombre = QFileInfo(fichero).completeBaseName();
+            TSkinData skin;
+            ASSERT_TRUE(CargarSkin(DirSkins + fichero, DirPrograma, skin));
+            EstablecerSkin(skin);
+            ConfigUsuario.TXClima.Temperatura = QString::number(grados) + "º";
+            ConfigUsuario.TXClima.Grados = grados;
+            ConfigUsuario.TXClima.Lugar = QStringLiteral("Madrid");
+            // The main window hands its sheet down, as it is the window's parent.
+            QWidget principal;
+            AplicarSkin(&principal);
+            TMinimo m(QColorAColor(QColor(176, 0, 0)), EncodeDate(2026, 12, 20), &principal);
+            m.show();
+
+            EXPECT_EQ(prueba::FallosAspecto(&m), QStringList());
+            auto* numero = m.findChild<QLabel*>(QStringLiteral("HoyDia"));
+            m.findChild<QLabel*>(QStringLiteral("HoyDia2"))->hide();
+            const prueba::TTinta dia = prueba::TintaTexto(numero);
+            EXPECT_TRUE(EsTono(dia.color, 0)) << dia.color.name().toStdString();
+            EXPECT_GE(dia.contraste, ContrasteLegible);
+            const prueba::TTinta t =
+                prueba::TintaTexto(m.findChild<QLabel*>(QStringLiteral("Temperatura")));
+            EXPECT_TRUE(EsTono(t.color, tono)) << t.color.name().toStdString();
+            EXPECT_GE(t.contraste, ContrasteLegible);
+
+            // The month's texts, drawn again in a colour of their own: no column border of the
+            // grid is crossed by a number or a day name (a stroke through it and both sides;
+            // the grid's own lines run along whole rows or down the border alone).
+            auto* mes = m.findChild<TVDRMes*>(QStringLiteral("MM"));
+            const QImage con = mes->Imagen();
+            const TColor fuente = mes->ColorFuente, festivos = mes->Festivos.ColorFestivos;
+            mes->ColorFuente = QColorAColor(QColor(1, 254, 3));
+            mes->Festivos.ColorFestivos = QColorAColor(QColor(254, 3, 250));
+            mes->Refrescar();
+            const QImage sin = mes->Imagen();
+            mes->ColorFuente = fuente;
+            mes->Festivos.ColorFestivos = festivos;
+            mes->Refrescar();
+            const TGeometriaMes& g = mes->Geometria();
+            const auto distinto = [&](int x, int y) { return con.pixel(x, y) != sin.pixel(x, y); };
+            int cruces = 0;
+            for (int y = g.AltoTitulo; y < con.height(); ++y) {
+                int fila = 0;
+                for (int x = 0; x < con.width(); ++x)
+                    fila += distinto(x, y);
+                if (fila > con.width() * 8 / 10)
+                    continue;
+                for (int x = g.AnchoCelda; x < con.width() - 1; x += g.AnchoCelda)
+                    cruces += distinto(x - 1, y) && distinto(x, y) && distinto(x + 1, y);
+            }
+            EXPECT_EQ(cruces, 0);
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "UCitasPropiedades.h"
 #include "base_citas.h"
 #include "controles.h"
+#include "legible.h"
 #include "prompter.h"
 #include "vdrini.h"
 
@@ -243,3 +244,30 @@ TEST_F(DialogoCitas, RenombrarUnaClaseEscribeLaListaDelIniYCambiaElDialogo) {
 }
 
 } // namespace
+
+// Every class's swatch shows in the list of classes, white "Sin clasificar" on the white list
+// too: in the picture's place of each row some pixels stand out from the list's ground.
+TEST_F(DialogoCitas, LaMuestraDeCadaClaseSeVe) {
+    auto v = Abrir();
+    TFCitasPropiedades d(*v);
+    d.show();
+    TFCitasClases clases(&d);
+    clases.show();
+    auto* lista = Control<QListWidget>(clases, "LB");
+    ASSERT_EQ(lista->count(), 16);
+    QApplication::processEvents();
+    const QImage dibujo = lista->viewport()->grab().toImage();
+    const QColor suelo = lista->viewport()->palette().color(QPalette::Base);
+    for (int fila : {0, 1, 15}) {
+        const QRect r = lista->visualItemRect(lista->item(fila)) & dibujo.rect();
+        if (r.isEmpty())
+            continue;
+        // The 14-pixel swatch and its margin, left of the name.
+        const QRect icono(r.left(), r.top(), 20, r.height());
+        int marcados = 0;
+        for (int y = icono.top(); y <= icono.bottom(); ++y)
+            for (int x = icono.left(); x <= icono.right(); ++x)
+                marcados += Contraste(QColor(dibujo.pixel(x, y)), suelo) >= 3;
+        EXPECT_GE(marcados, 20) << lista->item(fila)->text().toStdString();
+    }
+}

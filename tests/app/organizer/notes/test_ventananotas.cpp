@@ -538,3 +538,22 @@ TEST_F(VentanaNotas, IconosDeLasBarrasYDelArbol) {
     }
     DirPrograma = antes;
 }
+
+TEST_F(VentanaNotas, ImportarUnArchivoPasaSoloAEdicion) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    const QString otra = b.almacen->Nuevo(NombreRaizNotas, false);
+    Abrir();
+    // A document only looked at, and "Importar ..." from the menu with no "Editar." before.
+    ASSERT_TRUE(f->SeleccionarNodo(nombre));
+    ASSERT_TRUE(Editor(*f)->isReadOnly());
+    const QString fichero = prueba::CarpetaNueva(QStringLiteral("importar")) + "/carta.txt";
+    prueba::EscribirFichero(fichero, "Querida tía:\nllego el martes.\n");
+    prompter->Textos << fichero;
+    Mando(*f, "Importar")->trigger();
+    EXPECT_EQ(Editor(*f)->toPlainText(), QStringLiteral("Querida tía:\nllego el martes."));
+    EXPECT_FALSE(Editor(*f)->isReadOnly());
+    // Stored when another document is chosen.
+    ASSERT_TRUE(f->SeleccionarNodo(otra));
+    EXPECT_EQ(Nota(b, nombre), QStringLiteral("Querida tía:\nllego el martes."));
+    EXPECT_EQ(prompter->Mostrados, QStringList{QStringLiteral("Importar archivos")});
+}

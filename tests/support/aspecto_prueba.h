@@ -1,0 +1,260 @@
+// What a window draws, judged by its pixels: the contrast of every text against what lies
+// behind it, and the look of a disabled control beside its enabled one. Each control is drawn
+// twice with one thing changed (its text gone, its state turned) and the two pictures compared;
+// nothing is read from a palette or a flag.
+#pragma once
+
+#include "legible.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace prueba {
+
+// The place of w in its window, cut to what its window and its parents let be seen (a control
+// scrolled out of its area has none).
+inline QRect ZonaEnVentana(QWidget* w) {
+    QWidget* v = w->window();
+    const QRect visible = w->visibleRegion().boundingRect();
+    if (visible.isEmpty())
+        return {};
+    return QRect(w->mapTo(v, visible.topLeft()), visible.size()) & v->rect();
+}
+
+// The window's picture of w's place, after cambio and before deshacer; both run with nothing
+// painted in between, so only what cambio touched differs. At a scale above 1 the window is
+// drawn finer (as on a dense screen): a thin stroke then covers whole pixels.
+inline std::pair<QImage, QImage> DibujarConYSin(QWidget* w, const std::function<void()>& cambio,
+                                                const std::function<void()>& deshacer,
+                                                int escala = 1) {
+    QWidget* v = w->window();
+    const QRect zona = ZonaEnVentana(w);
+    const auto dibujar = [v, &zona, escala] {
+        QPixmap p(zona.size() * escala);
+        p.setDevicePixelRatio(escala);
+        v->render(&p, QPoint(), QRegion(zona));
+        return p.toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage antes = dibujar();
+    cambio();
+    const QImage despues = dibujar();
+    deshacer();
+    return {antes, despues};
+}
+
+// A text as drawn: its colour, taken where it covers its pixel wholly (the pixel farthest from
+// what was under it), and its contrast with what was drawn under its pixels (the lowest but
+// for one in ten, so that a small mark crossing the text does not stand for its ground).
+// `con` shows the text, `sin` the same place without it. Contrast 0 when no text was drawn.
+struct TTinta {
+    QColor color;
+    double contraste = 0;
+};
+
+inline TTinta MedirTinta(const QImage& con, const QImage& sin) {
+    QList<QPoint> texto;
+    double mejor = 0;
+    TTinta t;
+    for (int y = 0; y < con.height(); ++y)
+        for (int x = 0; x < con.width(); ++x)
+            if (con.pixel(x, y) != sin.pixel(x, y)) {
+                texto << QPoint(x, y);
+                const double k = Contraste(QColor(con.pixel(x, y)), QColor(sin.pixel(x, y)));
+                if (k > mejor) {
+                    mejor = k;
+                    t.color = QColor(con.pixel(x, y));
+                }
+            }
+    if (texto.size() < 4)
+        return {};
+    std::vector<double> ks;
+    for (const QPoint& p : texto)
+        ks.push_back(Contraste(t.color, QColor(sin.pixel(p))));
+    std::nth_element(ks.begin(), ks.begin() + qsizetype(ks.size()) / 10, ks.end());
+    t.contraste = ks[ks.size() / 10];
+    return t;
+}
+
+// A control's text against what it is drawn on; contrast 0 when it shows none (a picture, an
+// empty or hidden control).
+inline TTinta TintaTexto(QWidget* w) {
+    if (!w->isVisibleTo(w->window()) || ZonaEnVentana(w).isEmpty())
+        return {};
+    std::function<void()> quitar, poner;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const QString texto = l->text();
+        if (texto.trimmed().isEmpty() || l->movie())
+            return {};
+        quitar = [l] { l->setText(QString()); };
+        poner = [l, texto] { l->setText(texto); };
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        const QString texto = b->text();
+        if (texto.trimmed().isEmpty())
+            return {};
+        // Without its picture both times: a picture beside the text moves when the text goes.
+        const QIcon icono = b->icon();
+        b->setIcon(QIcon());
+        quitar = [b] { b->setText(QString()); };
+        poner = [b, texto, icono] {
+            b->setText(texto);
+            b->setIcon(icono);
+        };
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        // Without a title the frame would move up: the title is made invisible instead.
+        const QString hoja = g->styleSheet();
+        if (g->title().trimmed().isEmpty())
+            return {};
+        quitar = [g, hoja] {
+            g->setStyleSheet(hoja + QStringLiteral("QGroupBox { color: transparent; }"));
+        };
+        poner = [g, hoja] { g->setStyleSheet(hoja); };
+    } else {
+        return {};
+    }
+    const auto [con, sin] = DibujarConYSin(w, quitar, poner, 3);
+    return MedirTinta(con, sin);
+}
+
+inline double ContrasteTexto(QWidget* w) {
+    return TintaTexto(w).contraste;
+}
+
+// How many pixels differ clearly between two pictures of the same size.
+inline int PixelesDistintos(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                           std::abs(qBlue(p) - qBlue(q))}) > 40;
+        }
+    return n;
+}
+
+// Whether w drawn disabled is told apart from w drawn enabled: at least one pixel in a
+// hundred (and three) changes clearly. Only for a control whose parent is enabled.
+// A tick or a faded text changes a dozen pixels or more; a large control one in a hundred.
+inline bool SeVeDistinto(const QImage& a, const QImage& b) {
+    return PixelesDistintos(a, b) >= std::clamp(a.width() * a.height() / 100, 3, 12);
+}
+
+inline bool DesactivadoSeVe(QWidget* w) {
+    // Disabling moves the focus away: it comes back, so that the window goes on as it was.
+    const QPointer<QWidget> foco = QApplication::focusWidget();
+    const bool estaba = w->isEnabled();
+    w->setEnabled(true);
+    const auto [activo, inactivo] = DibujarConYSin(
+        w, [w] { w->setEnabled(false); }, [w, estaba] { w->setEnabled(estaba); });
+    if (foco && QApplication::focusWidget() != foco)
+        foco->setFocus();
+    return SeVeDistinto(activo, inactivo);
+}
+
+// Whether a button that can stay pressed in is told apart pressed and released. Its signals
+// are held and its group is made non-exclusive for the moment: nothing the button does runs,
+// and no other button changes.
+inline bool MarcadoSeVe(QAbstractButton* b) {
+    const QSignalBlocker bloqueo(b);
+    QButtonGroup* grupo = b->group();
+    const bool exclusivo = grupo && grupo->exclusive(), autoExclusivo = b->autoExclusive();
+    if (grupo)
+        grupo->setExclusive(false);
+    b->setAutoExclusive(false);
+    const bool estaba = b->isChecked();
+    const auto [uno, otro] = DibujarConYSin(
+        b, [b, estaba] { b->setChecked(!estaba); }, [b, estaba] { b->setChecked(estaba); });
+    b->setAutoExclusive(autoExclusivo);
+    if (grupo)
+        grupo->setExclusive(exclusivo);
+    return SeVeDistinto(uno, otro);
+}
+
+// Whether a button draws a picture: it drawn with its icon and without it differ clearly.
+inline bool MuestraImagen(QAbstractButton* b) {
+    const QIcon icono = b->icon();
+    const auto [con, sin] = DibujarConYSin(
+        b, [b] { b->setIcon(QIcon()); }, [b, icono] { b->setIcon(icono); });
+    return PixelesDistintos(con, sin) >= 12;
+}
+
+// The controls whose disabled look matters: what the user clicks or types into.
+inline bool EsControl(QWidget* w) {
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+}
+
+// Controls left out of a check, each with its reason. Matched on "class#objectName" by a
+// regular expression.
+enum class TComprobacion { Contraste, Desactivado };
+struct TExcepcionAspecto {
+    TComprobacion que;
+    const char* patron;
+    const char* motivo;
+};
+inline const TExcepcionAspecto ExcepcionesAspecto[] = {
+    {TComprobacion::Contraste, "#HoyDia2$",
+     "the day number's shadow: a picture under the number, not text to read"},
+    {TComprobacion::Contraste, "#HoyDia$",
+     "drawn on its own grey shadow; its tests measure it with the shadow hidden"},
+};
+
+inline bool Exceptuado(QWidget* w, TComprobacion que) {
+    const QString nombre =
+        QLatin1String(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+    return std::any_of(
+        std::begin(ExcepcionesAspecto), std::end(ExcepcionesAspecto),
+        [&](const TExcepcionAspecto& e) {
+            return e.que == que &&
+                   QRegularExpression(QLatin1String(e.patron)).match(nombre).hasMatch();
+        });
+}
+
+// Every fault of a shown window: texts under 4.5:1 on what they are drawn on, and controls that
+// look the same disabled as enabled. One line each, with the control's class and name.
+inline QStringList FallosAspecto(QWidget* ventana) {
+    QStringList fallos;
+    const auto nombre = [](QWidget* w) {
+        return QStringLiteral("%1#%2").arg(QLatin1String(w->metaObject()->className()),
+                                           w->objectName());
+    };
+    for (QWidget* w : ventana->findChildren<QWidget*>()) {
+        if (w->window() != ventana || !w->isVisibleTo(ventana) || ZonaEnVentana(w).isEmpty())
+            continue;
+        if (w->isEnabled() && !Exceptuado(w, TComprobacion::Contraste)) {
+            const double k = ContrasteTexto(w);
+            if (k > 0 && k < ContrasteLegible)
+                fallos << QStringLiteral("%1: contraste %2").arg(nombre(w)).arg(k, 0, 'f', 2);
+        }
+        // A combo box's or spin box's own line edit is drawn by it and checked with it.
+        const bool parte = qobject_cast<QComboBox*>(w->parentWidget()) ||
+                           qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+        if (EsControl(w) && !parte && (!w->parentWidget() || w->parentWidget()->isEnabled()) &&
+            !Exceptuado(w, TComprobacion::Desactivado) && !DesactivadoSeVe(w))
+            fallos << QStringLiteral("%1: desactivado igual que activo").arg(nombre(w));
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (b && b->isCheckable() && b->isEnabled() && !MarcadoSeVe(b))
+            fallos << QStringLiteral("%1: pulsado igual que suelto").arg(nombre(w));
+    }
+    return fallos;
+}
+
+} // namespace prueba
