@@ -43,8 +43,9 @@ TEnlace::TEnlace(QWidget* parent) : QLabel(parent) {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, Qt::blue);
     setPalette(p);
-    // A window's style sheet would paint over the palette: the label's own sheet wins.
-    setStyleSheet(QStringLiteral("*:enabled { color: blue; }"));
+    // A window's style sheet would paint over the palette: the label's own sheet wins. The
+    // palette's link colour is blue, or the shade of it a skin's window needs.
+    setStyleSheet(QStringLiteral("*:enabled { color: palette(link); }"));
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -267,6 +267,10 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
         w->move(cliente.width() - 16, notasArriba);
     if (QWidget* w = Hijo("USBIndicador"))
         w->move(cliente.width() - 20, cliente.height() - 22);
+    // A layout that puts the weather picture over the day number must not hide it under the
+    // number, where no click reaches it.
+    if (QWidget* w = Hijo("EtiTemperatura"))
+        w->raise();
 
     // 9-10. The month control's colours and the piece of background under it.
     const TColor inicial = config.ColorUsuario ? config.ColorInicial : colores[dcInicial];

@@ -33,11 +33,14 @@ void TPaginaClima::Rellenar(const TXClima& c, int hora, int caracter) {
     // Blue, the page's text colour or red, in a shade that reads on the window's picture
     // behind the label.
     QColor color = ColorAQColor(ColorTemperatura(c.Grados));
-    auto* fondo = window()->findChild<QLabel*>(QStringLiteral("ImagenFondo"));
-    if (fondo && !fondo->pixmap().isNull())
-        color = ColorLegible(color, ColorMedio(fondo->pixmap().toImage(),
-                                               QRect(ui->Temperatura->mapTo(fondo, QPoint(0, 0)),
-                                                     ui->Temperatura->size())));
+    QWidget* ventana = window();
+    auto* fondo = ventana->findChild<QLabel*>(QStringLiteral("ImagenFondo"));
+    if (fondo && !fondo->pixmap().isNull()) {
+        const QPoint enFondo =
+            fondo->mapFrom(ventana, ui->Temperatura->mapTo(ventana, QPoint(0, 0)));
+        color = ColorLegible(
+            color, ColorMedio(fondo->pixmap().toImage(), QRect(enFondo, ui->Temperatura->size())));
+    }
     PonerColorTexto(ui->Temperatura, color);
 
     try {

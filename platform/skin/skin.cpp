@@ -1,5 +1,6 @@
 #include "skin.h"
 
+#include "legible.h"
 #include "recursos.h"
 #include "vdrlog.h"
 #include "vdrzip.h"
@@ -114,6 +115,9 @@ QPalette PaletaSkin(const TSkinData& skin) {
         p.setColor(grupo, QPalette::ToolTipBase, QColor(255, 255, 225));
         p.setColor(grupo, QPalette::ToolTipText, Qt::black);
         p.setColor(grupo, QPalette::PlaceholderText, QColor(112, 112, 112));
+        // Links are blue, in a shade that reads on the window.
+        p.setColor(grupo, QPalette::Link, ColorLegible(Qt::blue, ventana));
+        p.setColor(grupo, QPalette::LinkVisited, ColorLegible(QColor(128, 0, 128), ventana));
     }
     p.setColor(QPalette::Disabled, QPalette::WindowText, Apagado(texto, ventana));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, Apagado(textoBoton, boton));

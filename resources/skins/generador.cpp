@@ -122,6 +122,10 @@ TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
 // Layout presets: the default layout scaled to each width.
 void Disposicion(const TDefinicion& d) {
     DisposicionPorDefecto();
+    // The weather picture right of the day number, under no other element: at the default's
+    // place it covers the number's first digit.
+    DisposicionVentana.Bloques[0][dvEtiTemperatura] = 196;
+    DisposicionVentana.Bloques[0][dvEtiTemperatura + 1] = 100;
     for (int p = 1; p <= 5; ++p) {
         const int W = 750 + 50 * p, H = AltoDeAncho(W);
         const double f = W / 800.0;

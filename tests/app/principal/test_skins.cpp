@@ -4,6 +4,7 @@
 #include "EditorRico.h"
 #include "UBaseDatos.h"
 #include "UZentilo.h"
+#include "aspecto_prueba.h"
 #include "entorno.h"
 #include "programa_prueba.h"
 #include "vdrbsf.h"
@@ -18,23 +19,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 constexpr double ContrasteMinimoLegible = 4.5;
-
-double Luminancia(const QColor& c) {
-    auto canal = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * canal(c.red()) + 0.7152 * canal(c.green()) + 0.0722 * canal(c.blue());
-}
-
-double Contraste(const QColor& a, const QColor& b) {
-    const double la = Luminancia(a), lb = Luminancia(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The lowest contrast between a text colour and the pixels around its text. `con` shows the
 // text, `sin` the same place with the text in another colour or gone: the pixels that differ
@@ -69,12 +58,16 @@ struct VentanaEnSkin {
     std::unique_ptr<TFZentilo> v;
     TVDRMes* mes = nullptr;
 
-    VentanaEnSkin(const QString& fichero, bool transparente) {
+    // preparar: settings of the user and files of the program, before the window is made.
+    VentanaEnSkin(const QString& fichero, bool transparente,
+                  const std::function<void()>& preparar = {}) {
         QDir().mkpath(DirSkins);
         EXPECT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/Skins7/") + fichero,
                                 DirSkins + fichero));
         ConfigUsuario.TXSkin.Nombre = QFileInfo(fichero).completeBaseName();
         ConfigUsuario.TXZentilo.Transparente = transparente;
+        if (preparar)
+            preparar();
         v = std::make_unique<TFZentilo>(QStringList());
         v->show();
         mes = v->findChild<TVDRMes*>(QStringLiteral("Mensual"));
@@ -199,5 +192,67 @@ TEST(Skins, LaNotaYLasEtiquetasDeHoySeLeen) {
                 }
         EXPECT_GT(llenos, 100);
         EXPECT_EQ(delColor, llenos);
+    }
+}
+
+// With the weather on, its picture lies beside the day number in every skin, not over it, and
+// a click on the picture reaches it (nothing lies on top of it).
+TEST(Skins, ElTiempoNoTapaElNumeroDelDia) {
+    for (const QString& skin : SkinsDelPrograma()) {
+        SCOPED_TRACE(skin.toStdString());
+        VentanaEnSkin w(skin, true, [] {
+            ConfigUsuario.TXClima.Activo = true;
+            ConfigUsuario.TXClima.Grados = 31;
+            ConfigUsuario.TXClima.Temperatura = QStringLiteral("31º C");
+            for (const char* r : {"Zentilo.rcc", "vdrg.rcc"})
+                QFile::copy(prueba::CarpetaProgramas() + u'/' + QLatin1String(r),
+                            DirPrograma + QLatin1String(r));
+        });
+        TFZentilo& v = *w.v;
+        v.MostrarDia(EncodeDate(2026, 12, 28));
+        QApplication::processEvents();
+        auto* icono = v.findChild<QLabel*>(QStringLiteral("EtiTemperatura"));
+        ASSERT_NE(icono, nullptr);
+        ASSERT_TRUE(icono->isVisibleTo(&v));
+        QWidget* pagina = icono->parentWidget();
+        // Where the number and its shadow are drawn: the page with and without them.
+        QList<QLabel*> numero;
+        for (const char* n : {"HoyDia", "HoyDia2"})
+            numero << v.findChild<QLabel*>(QLatin1String(n));
+        QRect zona;
+        for (QLabel* l : numero)
+            zona |= l->geometry();
+        const QImage con = pagina->grab(zona).toImage();
+        QStringList textos;
+        for (QLabel* l : numero) {
+            textos << l->text();
+            l->setText(QString());
+        }
+        const QImage sin = pagina->grab(zona).toImage();
+        for (int i = 0; i < numero.size(); ++i)
+            numero[i]->setText(textos[i]);
+        QRect tinta;
+        for (int y = 0; y < con.height(); ++y)
+            for (int x = 0; x < con.width(); ++x)
+                if (con.pixel(x, y) != sin.pixel(x, y))
+                    tinta |= QRect(zona.x() + x, zona.y() + y, 1, 1);
+        ASSERT_FALSE(tinta.isEmpty());
+        EXPECT_FALSE(icono->geometry().intersects(tinta))
+            << "icon " << icono->geometry().x() << "," << icono->geometry().y() << " number "
+            << tinta.x() << "," << tinta.y() << " " << tinta.width() << "x" << tinta.height();
+        EXPECT_EQ(pagina->childAt(icono->geometry().center()), icono);
+
+        // The click shows the weather page, where 31 degrees are red and readable.
+        prueba::Clic(pagina->childAt(icono->geometry().center()), QPoint(4, 4));
+        QApplication::processEvents();
+        auto* temperatura = v.findChild<QWidget*>(QStringLiteral("PClima"))
+                                ->findChild<QLabel*>(QStringLiteral("Temperatura"));
+        ASSERT_NE(temperatura, nullptr);
+        ASSERT_TRUE(temperatura->isVisible());
+        const prueba::TTinta t = prueba::TintaTexto(temperatura);
+        EXPECT_LE(std::min(t.color.hslHue(), 360 - t.color.hslHue()), 20)
+            << t.color.name().toStdString();
+        EXPECT_GT(t.color.hslSaturation(), 100) << t.color.name().toStdString();
+        EXPECT_GE(t.contraste, ContrasteMinimoLegible);
     }
 }

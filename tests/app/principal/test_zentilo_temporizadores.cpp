@@ -149,7 +149,8 @@ TEST_F(Temporizadores, LaLecturaDelTiempoLlenaLaPaginaClima) {
     EXPECT_FALSE(Texto("Temperatura").isEmpty());
     EXPECT_EQ(Texto("Humedad"), clima.Humedad);
     EXPECT_EQ(Texto("DirViento"), QStringLiteral("↗")); // the wind from 240 degrees
-    EXPECT_EQ(C<QLabel>("Temperatura")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // Red, in a shade readable on the page (drawn: Skins.ElTiempoNoTapaElNumeroDelDia).
+    EXPECT_EQ(C<QLabel>("Temperatura")->palette().color(QPalette::WindowText).hslHue(), 0);
     TvdrIniFile ini(DirUsuario + FicheroIni);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Clima"), QStringLiteral("Grados"), 0), 31);
 

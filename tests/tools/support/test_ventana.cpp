@@ -1,6 +1,7 @@
 // The support window offscreen, driven through its controls' names.
 #include "InformeSoporte.h"
 #include "USoporte.h"
+#include "aspecto_prueba.h"
 #include "soporte_prueba.h"
 #include "vdrenlace.h"
 #include "vdrprocesos.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -193,4 +195,27 @@ TEST_F(Ventana, CompactarRefrescaElTamano) {
     EXPECT_NE(Hijo<QLabel>(v, "EtiTamanoBD")->text(), antes);
     EXPECT_EQ(Hijo<QLabel>(v, "EtiTamanoBD")->text(),
               TextoTamano(QFileInfo(datos + FicheroBDUS).size()));
+}
+
+// In every shipped skin each page's texts read on their ground and its controls show when
+// they are disabled.
+TEST_F(Ventana, CadaPaginaSeLeeEnCadaSkin) {
+    const QDir skins(prueba::CarpetaProgramas() + QStringLiteral("/Skins7"));
+    const QStringList ficheros = skins.entryList({QStringLiteral("*.skn")}, QDir::Files);
+    ASSERT_GE(ficheros.size(), 3);
+    QDir().mkpath(DirSkins);
+    for (const QString& f : ficheros) {
+        SCOPED_TRACE(f.toStdString());
+        QFile::copy(skins.filePath(f), DirSkins + f);
+        EscribirIni("[Inicio]\r\nBase Datos=" + datos.toUtf8() +
+                    "\r\n[Skin]\r\nNombre=" + QFileInfo(f).completeBaseName().toUtf8() + "\r\n");
+        TFSoporte v;
+        v.show();
+        for (int i = 0; i < 5; ++i) {
+            v.findChild<QToolButton*>(QStringLiteral("BarraPrincipalItems%1").arg(i))->click();
+            QApplication::processEvents();
+            EXPECT_EQ(prueba::FallosAspecto(&v).join(u'\n').toStdString(), "")
+                << v.PaginaActiva().toStdString();
+        }
+    }
 }
