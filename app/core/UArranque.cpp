@@ -1,5 +1,6 @@
 #include "UArranque.h"
 
+#include "UBaseDatos.h"
 #include "jetalmacen.h"
 #include "prompter.h"
 #include "vdbclaves.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -148,7 +150,44 @@ QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& 
            QStringLiteral("¿ Desea importarla para su uso con Zentilo-7 ?");
 }
 
+void LimpiarRestosTemporales(const QStringList& carpetas) {
+    const QString nuevo = QStringLiteral(".zentilo-nuevo");
+    const QString anterior = QStringLiteral(".zentilo-anterior");
+    // The name of older releases of this program, and those of an interrupted creation.
+    const QString copiando = QStringLiteral(".copiando");
+    QStringList creacion;
+    for (const char* anexo : {"", "-wal", "-shm", "-journal"})
+        creacion << FicheroBDUS + SufijoCreacion + QLatin1String(anexo);
+    const QString contexto = QStringLiteral("Limpiando ficheros temporales al iniciar.");
+    for (const QString& carpeta : carpetas) {
+        if (carpeta.isEmpty())
+            continue;
+        const QFileInfoList ficheros =
+            QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& f : ficheros) {
+            const QString nombre = f.fileName();
+            const QString ruta = f.filePath();
+            if (!nombre.contains(nuevo) && !nombre.endsWith(anterior) &&
+                !nombre.endsWith(copiando) && !creacion.contains(nombre))
+                continue;
+            const QString original = ruta.chopped(anterior.size());
+            if (nombre.endsWith(anterior) && !QFileInfo::exists(original)) {
+                const bool vuelto = std::rename(QFile::encodeName(ruta).constData(),
+                                                QFile::encodeName(original).constData()) == 0;
+                Registrar(contexto, (vuelto ? QStringLiteral("Recuperado ")
+                                            : QStringLiteral("No se puede recuperar ")) +
+                                        original);
+                continue;
+            }
+            if (!QFile::remove(ruta))
+                Registrar(contexto, QStringLiteral("No se puede borrar ") + ruta);
+        }
+    }
+}
+
 void PrepararCarpetaDatos() {
+    // Before anything opens Data.db: a file put aside by a killed restore must come back first.
+    LimpiarRestosTemporales({DirDatos, DirBackups, DirUsuario});
     // A portable copy made by hand may lack its BD/ folder: the database goes there.
     if (ModoPortable) {
         CrearCarpeta(DirDatos);
@@ -231,6 +270,21 @@ std::optional<QStringList> ArgumentosBackupSalida(const TXBackup& backup, const 
     if (backup.Redundante && SinBarraFinal(carpeta) != SinBarraFinal(propia))
         argumentos << QStringLiteral("Redundante");
     return argumentos;
+}
+
+void PrepararFicherosBackup() {
+    Guardado(QStringLiteral("Escribiendo Configuración"), [] {
+        GrabarConfiguracion();
+        // The store writes only what changed: a file removed meanwhile is written whole.
+        if (IniConfiguracion && !QFileInfo::exists(IniConfiguracion->FileName())) {
+            QStringList lineas;
+            IniConfiguracion->GetStrings(lineas);
+            GuardarFicheroAtomico(IniConfiguracion->FileName(), UnirLineasCrLf(lineas));
+        }
+    });
+    // The log's lines of this run follow when its footer is written.
+    if (LogErrores && !QFileInfo::exists(LogErrores->FileName))
+        GuardarFicheroAtomico(LogErrores->FileName, QByteArray());
 }
 
 bool EsArchivoBackup(const QString& nombre) {

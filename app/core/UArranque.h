@@ -50,7 +50,14 @@ QString CarpetaDatosAnterior();
 // The question that offers the older data.
 QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& dirDatos);
 
-// First start on a data folder (only outside portable mode, when DirDatos does not exist yet):
+// What a run killed while it replaced files (restore, move, copy) left under the program's own
+// temporary names in the folders given: new halves are removed; an old file put aside whose
+// place is empty goes back to it. Nothing else is touched. Failures are logged.
+void LimpiarRestosTemporales(const QStringList& carpetas);
+
+// What a killed run left is cleaned first (LimpiarRestosTemporales of the data, backups and
+// settings folders). First start on a data folder (only outside portable mode, when DirDatos
+// does not exist yet):
 // creates the backup and older-data folders, offers the older release's data through the
 // prompter and copies BUS.MDB, BUA.DB and Notas/ when accepted, each step on its own.
 // Then creates the data folders. Failures are logged and start-up goes on.
@@ -86,6 +93,10 @@ QString NombreArchivoBackup(TDateTime fecha, const QString& usuario);
 // asked for and the folder is not the data folder's own Backups folder.
 std::optional<QStringList> ArgumentosBackupSalida(const TXBackup& backup, const QString& dirDatos,
                                                   TDateTime fecha, const QString& usuario);
+
+// Backup puts the settings file and the log into the archive and reads the data folder from
+// the settings: all of it goes to the disk first (a first session has written neither yet).
+void PrepararFicherosBackup();
 
 // A failure of a start-up step done away from the main thread, logged later by it.
 struct TFallo {

@@ -2,6 +2,7 @@
 
 #include "CierreDatos.h"
 #include "Constantes.h"
+#include "CopiasSeguridad.h"
 #include "UArranque.h"
 #include "UBaseDatos.h"
 #include "UPasswordUsuario.h"
@@ -12,7 +13,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <cstdio>
+#include <QFileInfo>
+#include <stdexcept>
 
 const QString MsgNuevaBaseSeleccionada =
     QStringLiteral("La nueva base de datos está seleccionada.\r\nAhora Zentilo se cerrará, podrá "
@@ -23,6 +25,26 @@ const QString MsgNoSeMovioBaseDatos = QStringLiteral(
 const QString MsgNoSeCreoBaseDatos = QStringLiteral(
     "No se ha podido crear la base de datos en la nueva ubicación.\r\nZentilo sigue utilizando "
     "la ubicación anterior.");
+
+QString MsgUbicacionNoValida(TRelacionRutas relacion) {
+    QString motivo;
+    switch (relacion) {
+    case TRelacionRutas::Misma:
+        motivo =
+            QStringLiteral("La ubicación indicada es la ubicación actual de la base de datos.");
+        break;
+    case TRelacionRutas::Dentro:
+        motivo = QStringLiteral(
+            "La nueva ubicación no puede estar dentro de la ubicación actual de la base de datos.");
+        break;
+    case TRelacionRutas::Contiene:
+    case TRelacionRutas::Ajenas:
+        motivo = QStringLiteral(
+            "La nueva ubicación no puede contener la ubicación actual de la base de datos.");
+        break;
+    }
+    return motivo + QStringLiteral("\r\nNo se ha modificado nada.");
+}
 
 QString MsgBackupsNoMovidos(const QStringList& ficheros) {
     return QStringLiteral("La base de datos se ha trasladado, pero estas copias de seguridad "
@@ -42,26 +64,67 @@ void GrabarAhora() {
 
 } // namespace
 
+bool MismoContenido(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    constexpr qint64 kBloque = 1 << 20;
+    while (!fa.atEnd()) {
+        const QByteArray ba = fa.read(kBloque);
+        if (ba.isEmpty() || fb.read(kBloque) != ba)
+            return false;
+    }
+    return fb.atEnd();
+}
+
+TFicheroNuevo CopiaVerificada(const QString& origen, const QString& destino) {
+    TFicheroNuevo n;
+    n.Ruta = destino;
+    n.Escribir = [origen](QIODevice& salida) {
+        QFile f(origen);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("No se puede leer %1: %2")
+                                         .arg(origen, f.errorString())
+                                         .toStdString());
+        while (!f.atEnd()) {
+            const QByteArray b = f.read(1 << 20);
+            if (b.isEmpty() || salida.write(b) != b.size())
+                throw std::runtime_error(
+                    QStringLiteral("No se puede copiar %1").arg(origen).toStdString());
+        }
+    };
+    n.Comprobar = [origen](const QString& preparado) {
+        if (!MismoContenido(origen, preparado))
+            return QStringLiteral("La copia de %1 no coincide con el original.").arg(origen);
+        // A program file keeps its execute bits.
+        QFile::setPermissions(preparado, QFile::permissions(origen));
+        return QString();
+    };
+    return n;
+}
+
 bool CopiarSustituyendo(const QString& origen, const QString& destino) {
-    const QString temporal = destino + QStringLiteral(".copiando");
-    QFile::remove(temporal);
-    bool bien = QFile::copy(origen, temporal);
-    if (bien)
-        bien = std::rename(QFile::encodeName(temporal).constData(),
-                           QFile::encodeName(destino).constData()) == 0;
-    QFile::remove(temporal);
-    return bien;
+    // Copied onto itself, the "source" deleted afterwards would be the only copy.
+    if (!QFileInfo(origen).isFile() || RelacionRutas(origen, destino) != TRelacionRutas::Ajenas)
+        return false;
+    return GuardarFicherosAtomicos({CopiaVerificada(origen, destino)});
+}
+
+bool AsentarDataDB(const QString& ruta) {
+    if (!QFile::exists(ruta + QStringLiteral("-wal")))
+        return true;
+    try {
+        TVDBDatabase::Asentar(ruta, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
+        return true;
+    } catch (const std::exception& e) {
+        Registrar(e, QStringLiteral("Copiando la base de datos."));
+        return false;
+    }
 }
 
 bool CopiarDataDB(const QString& origen, const QString& destino) {
-    if (QFile::exists(origen + QStringLiteral("-wal"))) {
-        try {
-            TVDBDatabase::Asentar(origen, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma));
-        } catch (const std::exception& e) {
-            Registrar(e, QStringLiteral("Copiando la base de datos."));
-            return false;
-        }
-    }
+    if (!AsentarDataDB(origen))
+        return false;
     TVDBDatabase::BorrarAnexos(destino);
     return CopiarSustituyendo(origen, destino);
 }
@@ -87,6 +150,13 @@ void TCambioUbicacion::Paso() {
 }
 
 TFinUbicacion TCambioUbicacion::Ejecutar(TOpcionUbicacion opcion, QWidget* padre) {
+    const TRelacionRutas relacion = RelacionRutas(destino_, DirDatos);
+    if (relacion != TRelacionRutas::Ajenas) {
+        Registrar(QStringLiteral("Cambiando la ubicación de la base de datos."),
+                  QStringLiteral("Ubicación rechazada: ") + destino_);
+        Prompter().Avisar(MsgUbicacionNoValida(relacion), padre);
+        return TFinUbicacion::Hecho;
+    }
     QDir().mkpath(destino_ + QStringLiteral("Backups"));
     QDir().mkpath(destino_ + QStringLiteral("Anterior"));
     TCierreDatos cierre(op_);
@@ -123,6 +193,9 @@ void TCambioUbicacion::Mover(QWidget* padre) {
     }
     Paso();
     DirDatos = destino_;
+    // Backups made into the old folder's own Backups go on into the new one's.
+    if (EsCarpetaBackupsDatos(ConfigUsuario.TXBackup.Directorio, anterior))
+        ConfigUsuario.TXBackup.Directorio = destino_ + QStringLiteral("Backups/");
     GrabarAhora();
     Paso();
     if (!QFile::remove(anterior + FicheroBDUS))
@@ -134,8 +207,10 @@ void TCambioUbicacion::Mover(QWidget* padre) {
     const QString origen = anterior + QStringLiteral("Backups/");
     const QString destino = destino_ + QStringLiteral("Backups/");
     QStringList fallidos;
+    // Two names of one folder: the archives are already where they belong.
+    const bool mismaCarpeta = RelacionRutas(origen, destino) != TRelacionRutas::Ajenas;
     for (const QString& f : QDir(origen).entryList(QDir::Files, QDir::Name)) {
-        if (f.size() <= 7)
+        if (f.size() <= 7 || mismaCarpeta)
             continue;
         if (CopiarSustituyendo(origen + f, destino + f))
             QFile::remove(origen + f);

@@ -3,6 +3,9 @@
 // a database at every moment.
 #pragma once
 
+#include "vdrcarpetas.h"
+#include "vdrfichero.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,9 +14,18 @@ class TBasesDatos;
 class TOperacionesDatos;
 class QWidget;
 
+// Whether two files hold the same bytes (read back from the disk).
+bool MismoContenido(const QString& a, const QString& b);
+// A file of a set replaced together (GuardarFicherosAtomicos): origen copied under a temporary
+// name beside destino, read back and compared, with origen's permissions.
+TFicheroNuevo CopiaVerificada(const QString& origen, const QString& destino);
 // Copies origen over destino through a temporary name beside it, renamed only once the copy
-// is whole: destino is never missing nor half written. False (destino untouched) on failure.
+// has been read back equal: destino is never missing nor half written. False (destino
+// untouched) on failure, and when both name the same file.
 bool CopiarSustituyendo(const QString& origen, const QString& destino);
+// What Data.db's write-ahead log holds goes into the file (the program's connection may stay
+// open); false (logged) when it cannot.
+bool AsentarDataDB(const QString& ruta);
 // The same for a Data.db: what its write-ahead log holds goes into origen first (the
 // program's connection may stay open), and what a crash left beside destino goes, so it is
 // never applied to the new file. False (destino untouched) when either step fails.
@@ -39,6 +51,8 @@ extern const QString MsgNuevaBaseSeleccionada;
 // The database could not be written to the new folder; the data folder is still the old one.
 extern const QString MsgNoSeMovioBaseDatos;
 extern const QString MsgNoSeCreoBaseDatos;
+// The target is the data folder itself (reached another way), lies inside it or holds it.
+QString MsgUbicacionNoValida(TRelacionRutas relacion);
 // The backups that could not be carried to the new folder.
 QString MsgBackupsNoMovidos(const QStringList& ficheros);
 
@@ -50,6 +64,7 @@ public:
     std::function<void()> Avanzar;
     // Runs the choice between the close and the reopen of the databases; messages through
     // the prompter. With Terminar the databases stay closed and the caller ends the program.
+    // A target that is, holds or lies inside the data folder is refused and nothing is done.
     TFinUbicacion Ejecutar(TOpcionUbicacion opcion, QWidget* padre = nullptr);
 
 private:

@@ -3,24 +3,18 @@
 #include "CambioUbicacion.h"
 #include "CierreDatos.h"
 #include "Constantes.h"
+#include "vdbmotor.h"
 #include "vdrcarpetas.h"
 #include "vdrfichero.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace {
 
 const QString kAyuda = QStringLiteral("Ayuda/");
-
-// Copies over whatever the target holds; false when it could not.
-bool Copiar(const QString& origen, const QString& destino) {
-    if (!QFile::exists(origen))
-        return false;
-    QFile::remove(destino);
-    return QFile::copy(origen, destino);
-}
 
 QStringList PaginasAyuda() {
     return QDir(DirPrograma + kAyuda).entryList(QDir::Files, QDir::Name);
@@ -60,6 +54,25 @@ QString MsgFicheroUsbAusente(const QString& fichero) {
            QStringLiteral(" no se encuentra en su ubicación.\r\n\nRepita el proceso de creación.");
 }
 
+const QString MsgUbicacionUsbNoValida = QStringLiteral(
+    "Zentilo USB no puede crearse en la carpeta del programa, de sus datos o de su "
+    "configuración,\r\nni en una carpeta que las contenga o que esté dentro de ellas.\r\n\n"
+    "Seleccione otra ubicación.");
+
+QString MsgUsbNoCreado(const QString& motivo) {
+    return QStringLiteral("No se ha podido crear Zentilo USB:\r\n") + motivo +
+           QStringLiteral("\r\n\nLa ubicación queda como estaba.");
+}
+
+bool UbicacionUsbValida(const QString& destino) {
+    if (destino.trimmed().isEmpty())
+        return false;
+    for (const QString& propia : {DirPrograma, DirDatos, DirUsuario})
+        if (!propia.isEmpty() && RelacionRutas(destino, propia) != TRelacionRutas::Ajenas)
+            return false;
+    return true;
+}
+
 TCopiaPortatil::TCopiaPortatil(const QString& destino) : destino_(DirToPath(destino)) {}
 
 void TCopiaPortatil::Paso(const QString& operacion) {
@@ -74,33 +87,48 @@ QString TCopiaPortatil::FicheroSkin() const {
 }
 
 QString TCopiaPortatil::Exportar(bool autorun) {
+    if (!UbicacionUsbValida(destino_))
+        return MsgUbicacionUsbNoValida;
     Paso(QStringLiteral("Creando directorios ..."));
-    QDir().mkpath(destino_ + SubdirBDPortatil);
-    QDir().mkpath(destino_ + SubdirSkins);
-    QDir().mkpath(destino_ + kAyuda);
+    QStringList creadas;
+    for (const QString& d : {QString(), SubdirBDPortatil, SubdirSkins, kAyuda}) {
+        if (!QDir(destino_ + d).exists())
+            creadas.prepend(destino_ + d);
+        QDir().mkpath(destino_ + d);
+    }
     Paso();
 
+    // Every file is written beside its place and read back first; then all are put in place
+    // together, so a full drive or a file in the way leaves the old copy whole.
+    std::vector<TFicheroNuevo> ficheros;
+    const auto anadir = [&](const QString& origen, const QString& destino) {
+        if (QFileInfo(origen).isFile())
+            ficheros.push_back(CopiaVerificada(origen, destino));
+    };
     Paso(QStringLiteral("Copiando Base de Datos ..."));
-    CopiarDataDB(DirDatos + FicheroBDUS, destino_ + SubdirBDPortatil + FicheroBDUS);
+    const QString datos = DirDatos + FicheroBDUS;
+    // A copy without the commits still in the write-ahead log would be an old one.
+    const bool asentada = AsentarDataDB(datos);
+    anadir(datos, destino_ + SubdirBDPortatil + FicheroBDUS);
     Paso();
 
     Paso(QStringLiteral("Copiando ficheros de programa ..."));
     for (const QString& f : FicherosPrograma()) {
-        Copiar(DirPrograma + f, destino_ + f);
+        anadir(DirPrograma + f, destino_ + f);
         Paso();
     }
     for (const QString& f : PaginasAyuda())
-        Copiar(DirPrograma + kAyuda + f, destino_ + kAyuda + f);
+        anadir(DirPrograma + kAyuda + f, destino_ + kAyuda + f);
     Paso();
 
     Paso(QStringLiteral("Copiando Skin ..."));
-    Copiar(DirPrograma + FicheroSkin(), destino_ + FicheroSkin());
+    anadir(DirPrograma + FicheroSkin(), destino_ + FicheroSkin());
     Paso();
 
     // The user's settings with PenDrive set, written straight into the copy: the user's own
     // file is left as it is.
     Paso(QStringLiteral("Creando fichero de configuración ..."));
-    Guardado(QStringLiteral("Creando la configuración de Zentilo USB."), [this] {
+    Guardado(QStringLiteral("Creando la configuración de Zentilo USB."), [&] {
         if (!IniConfiguracion)
             return;
         TvdrIniFile ini;
@@ -110,15 +138,31 @@ QString TCopiaPortatil::Exportar(bool autorun) {
         ini.WriteBool(QStringLiteral("Inicio"), QStringLiteral("PenDrive"), true);
         QStringList copia;
         ini.GetStrings(copia);
-        GuardarFicheroAtomico(destino_ + FicheroIni, UnirLineasCrLf(copia));
+        TFicheroNuevo f;
+        f.Ruta = destino_ + FicheroIni;
+        f.Datos = UnirLineasCrLf(copia);
+        ficheros.push_back(f);
     });
+    QString motivo = asentada ? QString()
+                              : QStringLiteral("No se puede completar %1 con su registro de "
+                                               "escritura.")
+                                    .arg(datos);
+    if (!asentada || !GuardarFicherosAtomicos(ficheros, &motivo)) {
+        Registrar(QStringLiteral("Creando Zentilo USB."), motivo);
+        for (const QString& d : creadas)
+            QDir().rmdir(d);
+        Paso(QStringLiteral("ERROR. No se ha podido crear Zentilo USB."));
+        return MsgUsbNoCreado(motivo);
+    }
+    // The old files of the target are gone; what is left beside them is of other copies.
+    TVDBDatabase::BorrarAnexos(destino_ + SubdirBDPortatil + FicheroBDUS);
     Paso();
 
     Paso(QStringLiteral("Comprobando estructura ..."));
     QString ausente;
     for (const QString& f : FicherosPrograma())
         if (!QFile::exists(destino_ + f)) {
-            ausente = f;
+            ausente = MsgFicheroUsbAusente(f);
             break;
         }
     Paso();
@@ -132,6 +176,8 @@ QString TCopiaPortatil::Exportar(bool autorun) {
 }
 
 void TCopiaPortatil::Borrar() {
+    if (!UbicacionUsbValida(destino_))
+        return;
     Paso(QStringLiteral("Borrando Zentilo USB ..."));
     QStringList ficheros{SubdirBDPortatil + FicheroBDUS, FicheroLog};
     ficheros << FicherosPrograma() << FicheroIni << FicheroSkin();
@@ -149,6 +195,8 @@ void TCopiaPortatil::Borrar() {
 }
 
 bool TCopiaPortatil::Importar(TOperacionesDatos& op) {
+    if (!UbicacionUsbValida(destino_))
+        return false;
     Paso(QStringLiteral("Copiando Base de Datos ..."));
     const QString origen = destino_ + SubdirBDPortatil + FicheroBDUS;
     TCierreDatos cierre(op);

@@ -26,6 +26,13 @@ TUbicacionPortatil UbicacionPortatil(const QString& carpeta);
 QStringList LineasAutorun(const QString& relativa);
 // The message of a copy that lacks a program file.
 QString MsgFicheroUsbAusente(const QString& fichero);
+// A copy would overwrite or delete what it is made from: the program folder, the data folder
+// or the settings folder, one inside them or one that holds them.
+extern const QString MsgUbicacionUsbNoValida;
+// The copy could not be written; the target is left as it was.
+QString MsgUsbNoCreado(const QString& motivo);
+// Whether a copy may live in destino (see MsgUbicacionUsbNoValida).
+bool UbicacionUsbValida(const QString& destino);
 
 class TCopiaPortatil {
 public:
@@ -36,10 +43,12 @@ public:
     std::function<void(const QString&)> Operacion;
     std::function<void()> Avanzar;
 
-    // Writes the copy; replaces what is there. The first program file missing afterwards,
-    // empty when the copy is complete. autorun: AUTORUN.INF at the drive's root.
+    // Writes the copy, replacing what is there all together or not at all. The message for
+    // the user: the refused target, the copy that failed, or the first program file missing
+    // afterwards; empty when the copy is complete. autorun: AUTORUN.INF at the drive's root.
     QString Exportar(bool autorun);
-    // Removes the copy's files, and its BD and Skins7 folders when they are then empty.
+    // Removes the copy's files, and its BD and Skins7 folders when they are then empty
+    // (nothing in a refused target).
     void Borrar();
     // The copy's database replaces this computer's one while the databases are closed;
     // false (and nothing changed) when the copy has none or it cannot be copied.

@@ -12,6 +12,7 @@
 #include "vdrprocesos.h"
 #include "vdrsistema.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -159,10 +160,26 @@ void TFBackup::CambioDirectorio() {
     ui->BackupRedundante->setChecked(!propia && b.Redundante);
 }
 
+void TFBackup::EsperarBackup(const QStringList& argumentos) {
+    // The window stays alive but takes no second order while Backup works; a close asked
+    // meanwhile happens once Backup has ended and the files are in their state again.
+    ejecutando_ = true;
+    setEnabled(false);
+    EjecutarBackup(DirPrograma, argumentos);
+    setEnabled(true);
+    ejecutando_ = false;
+}
+
 void TFBackup::IniciarBackup() {
-    TCierreDatos cierre(op_);
-    EjecutarBackup(DirPrograma, ArgumentosBackupManual(dirManual_, ui->EtiFichBackup->text()));
-    cierre.Reabrir();
+    // Backup reads the data folder from the settings file and archives it with the log.
+    PrepararFicherosBackup();
+    {
+        TCierreDatos cierre(op_);
+        EsperarBackup(ArgumentosBackupManual(dirManual_, ui->EtiFichBackup->text()));
+        cierre.Reabrir();
+    }
+    if (cierrePendiente_)
+        reject();
 }
 
 void TFBackup::IniciarRestauracion() {
@@ -170,16 +187,11 @@ void TFBackup::IniciarRestauracion() {
         return;
     const bool config = ui->RestoreConfig->isChecked();
     // What the dialog changed is on disk before Backup reads or replaces the settings file.
-    Guardado(QStringLiteral("Escribiendo Configuración"), [] {
-        GrabarConfiguracion();
-        if (IniConfiguracion)
-            IniConfiguracion->FlushFile();
-    });
+    PrepararFicherosBackup();
     {
         TCierreDatos cierre(op_);
         cierre.SinReabrir();
-        EjecutarBackup(DirPrograma,
-                       ArgumentosRestauracion(archivoRestore_, ui->EtiFichRestore->text(), config));
+        EsperarBackup(ArgumentosRestauracion(archivoRestore_, ui->EtiFichRestore->text(), config));
     }
     if (config) {
         // The restored settings file stands: our store is read again from it and nothing of
@@ -206,11 +218,20 @@ void TFBackup::FormClose() {
 }
 
 void TFBackup::closeEvent(QCloseEvent* e) {
+    if (ejecutando_) {
+        cierrePendiente_ = true;
+        e->ignore();
+        return;
+    }
     FormClose();
     QDialog::closeEvent(e);
 }
 
 void TFBackup::done(int r) {
+    if (ejecutando_) {
+        cierrePendiente_ = true;
+        return;
+    }
     FormClose();
     QDialog::done(r);
 }

@@ -5,6 +5,7 @@
 #include "UMenuPrincipal.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -38,12 +39,15 @@ private:
     void CambioDirectorio();
     void IniciarBackup();
     void IniciarRestauracion();
+    void EsperarBackup(const QStringList& argumentos);
     TOperacionesDatos& op_;
     QString dirManual_;      // the folder of the manual backup
     QString archivoRestore_; // full path of the archive to restore
     bool cargando_ = true;
     bool cerrado_ = false;
-    bool sinGrabar_ = false; // the settings file was restored: ours must not overwrite it
+    bool sinGrabar_ = false;       // the settings file was restored: ours must not overwrite it
+    bool ejecutando_ = false;      // Backup is running
+    bool cierrePendiente_ = false; // closed while it ran: closes when it ends
 };
 
 void RegistrarBackup(TAbridorModulos& abridores);

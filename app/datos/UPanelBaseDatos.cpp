@@ -1,5 +1,6 @@
 #include "UPanelBaseDatos.h"
 
+#include "CambioUbicacion.h"
 #include "CierreDatos.h"
 #include "Constantes.h"
 #include "MantenimientoDatos.h"
@@ -62,10 +63,17 @@ void TFBaseDatos::ActualizarDatos() {
 }
 
 void TFBaseDatos::VDRButton10Click() {
-    const QString destino = DirToPath(ui->DirUbicacion->text().trimmed());
+    const QString destino = CarpetaNormalizada(ui->DirUbicacion->text());
     ui->DirUbicacion->setText(destino);
     if (destino.isEmpty() || destino == DirDatos)
         return;
+    // The same folder reached another way, or one inside or around it: moving or creating
+    // there would delete what it copies.
+    const TRelacionRutas relacion = RelacionRutas(destino, DirDatos);
+    if (relacion != TRelacionRutas::Ajenas) {
+        Prompter().Avisar(MsgUbicacionNoValida(relacion), this);
+        return;
+    }
     TFNuevaUbicacion f(bd_, op_, destino, this);
     MostrarNuevaUbicacion(f);
     ActualizarDatos();

@@ -48,6 +48,11 @@ void TFPenDrive::SeleccionarDirectorioClick() {
     const QString c = Prompter().Carpeta(QStringLiteral("Seleccionar Ubicación"), QString(), this);
     if (c.isEmpty())
         return;
+    // The program, its data or its settings would be overwritten, and "Borrar" delete them.
+    if (!UbicacionUsbValida(DirToPath(c))) {
+        Prompter().Avisar(MsgUbicacionUsbNoValida, this);
+        return;
+    }
     destino_ = DirToPath(c);
     const TUbicacionPortatil u = UbicacionPortatil(destino_);
     ui->EtiUnidad->setText(u.Raiz);
@@ -77,12 +82,12 @@ void TFPenDrive::BotonCrearClick() {
         return;
     TCopiaPortatil copia(destino_);
     Conectar(copia, *ui);
-    const QString ausente = copia.Exportar(ui->chkCrearAutoRun->isChecked());
+    const QString mensaje = copia.Exportar(ui->chkCrearAutoRun->isChecked());
     ui->Barra->setValue(ui->Barra->maximum());
     MostrarDisco();
-    if (!ausente.isEmpty()) {
+    if (!mensaje.isEmpty()) {
         ui->Operacion->clear();
-        Prompter().Avisar(MsgFicheroUsbAusente(ausente), this);
+        Prompter().Avisar(mensaje, this);
     }
     ui->BotonImportar->setEnabled(true);
     ui->BotonBorrar->setEnabled(true);

@@ -548,10 +548,7 @@ void TInicioCierre::Terminar(bool cerrar) {
                 ConfigUsuario.TXBackup, DirDatos, Date(), GetCurrentUserName());
             const QString programa = DirPrograma + QStringLiteral("Backup");
             if (argumentos && QFileInfo(programa).isFile()) {
-                // The archive takes the log, which a first run only writes at the very end:
-                // Backup must find one (its lines follow when the footer is written).
-                if (LogErrores && !QFileInfo::exists(LogErrores->FileName))
-                    GuardarFicheroAtomico(LogErrores->FileName, QByteArray());
+                PrepararFicherosBackup();
                 EjecutarPrograma(programa, *argumentos, false);
             }
         } catch (const std::exception& e) {

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 QString DirPrograma;
@@ -387,6 +389,74 @@ void Poner(const Clave& c, const QVariant& v) {
     }
 }
 
+// The limits of the control that edits a number: a value outside them in the file (written by
+// hand, or by another program) is replaced by the default, as a negative age would delete data.
+struct Limites {
+    const char* seccion;
+    const char* clave;
+    double minimo;
+    double maximo;
+};
+
+const Limites kLimites[] = {
+    {"Aniversarios", "Dias", 0, 30},
+    {"Aniversarios", "Permanecer", 10, 300},
+    {"Backup", "Dias", 1, 60},
+    {"Caducas", "Dias", 0, 30},
+    {"Caducas", "Permanecer", 10, 300},
+    {"Cumple", "Dias", 0, 30},
+    {"Cumple", "Permanecer", 10, 300},
+    {"Citas", "Minutos", 0, 30},
+    {"Citas", "Borrar Dias", 5, 365},
+    {"Citas", "Permanecer", 10, 300},
+    {"Citas", "Laboral Desde", 0, 23},
+    {"Citas", "Laboral Hasta", 0, 23},
+    {"Citas", "Division Hora", 0, 5},
+    {"Citas", "Tipo Visor", 0, 5},
+    {"Notas", "Tamano", 6, 72},
+    {"Notas", "Borrar Dias", 10, 365},
+    {"Skin", "Font Size", 10, 16},
+    {"Skin", "Tipo Indicador", 0, 1},
+    {"Skin", "Ancho", 0, 4},
+    {"Sumadora", "Decimales", 0, 9},
+    {"Sumadora", "IVA", 0, 25},
+    {"Fondo", "Transparencia", -255, 255},
+    {"Fondo", "MI", 0, 32767},
+    {"Fondo", "MS", 0, 32767},
+    {"Fondo", "PMI", 0, 32767},
+    {"Fondo", "PMS", 0, 32767},
+};
+
+const Limites* LimitesDe(const Clave& c) {
+    for (const Limites& l : kLimites)
+        if (qstrcmp(l.seccion, c.seccion) == 0 && qstrcmp(l.clave, c.clave) == 0)
+            return &l;
+    return nullptr;
+}
+
+// Lines for the log about values out of range: written as soon as the log exists, each value
+// once in a run (the settings dialog reads the file again).
+QStringList avisosPendientes;
+QSet<QString> avisosDados;
+
+void AvisarFueraDeLimites(const Clave& c, const Limites& l, const QString& leido,
+                          const QVariant& defecto) {
+    const QString texto =
+        QStringLiteral("Valor fuera de límites en la configuración: [%1] %2=%3 (de %4 a %5); se "
+                       "usa %6.")
+            .arg(QString::fromLatin1(c.seccion), QString::fromUtf8(c.clave), leido)
+            .arg(l.minimo)
+            .arg(l.maximo)
+            .arg(defecto.toString());
+    if (avisosDados.contains(texto))
+        return;
+    avisosDados.insert(texto);
+    if (LogErrores)
+        LogErrores->X(texto);
+    else
+        avisosPendientes << texto;
+}
+
 void Leer(TvdrIniFile& ini, const Clave& c) {
     const QString s = QString::fromLatin1(c.seccion), k = QString::fromUtf8(c.clave);
     const QVariant d = c.defecto();
@@ -413,6 +483,13 @@ void Leer(TvdrIniFile& ini, const Clave& c) {
     case Tipo::TextoRecortado:
         v = ini.ReadString(s, k, d.toString()).trimmed();
         break;
+    }
+    if (const Limites* l = LimitesDe(c)) {
+        const double n = v.toDouble();
+        if (!(n >= l->minimo && n <= l->maximo)) {
+            AvisarFueraDeLimites(c, *l, ini.ReadString(s, k, QString()), d);
+            v = d;
+        }
     }
     Poner(c, v);
 }
@@ -479,6 +556,13 @@ void LeerConfiguracion() {
         for (const Clave& c : Claves())
             if (qstrcmp(c.parte, parte) == 0)
                 Leer(*IniConfiguracion, c);
+}
+
+void RegistrarAvisosConfiguracion() {
+    if (!LogErrores)
+        return;
+    for (const QString& texto : std::exchange(avisosPendientes, {}))
+        LogErrores->X(texto);
 }
 
 void GrabarClima() {
@@ -571,6 +655,8 @@ TCarpetasConfiguradas CarpetasConfiguradas(const QString& dirPrograma) {
 }
 
 void InicializarConstantes(const QString& dirPrograma) {
+    avisosPendientes.clear();
+    avisosDados.clear();
     const TCarpetasBase carpetas = CarpetasBase(dirPrograma);
     DirPrograma = carpetas.Programa;
     ModoPortable = carpetas.Portable;
@@ -607,6 +693,7 @@ void InicializarConstantes(const QString& dirPrograma) {
     } catch (const std::exception& e) {
         LogExcepcion(e, QStringLiteral("Abriendo el registro de errores."));
     }
+    RegistrarAvisosConfiguracion();
     if (carpetaRechazada > 0)
         LogErrores->X(QStringLiteral("La carpeta de datos de la configuración ([Inicio] Base "
                                      "Datos, %1 caracteres) no cabe en el sistema de ficheros; "

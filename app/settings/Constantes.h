@@ -360,7 +360,11 @@ TCarpetasConfiguradas CarpetasConfiguradas(const QString& dirPrograma = QString(
 // Writes the ini file and the log's footer block; each step guarded on its own.
 void FinalizarConstantes();
 void ConfiguracionPorDefecto();
+// A number outside the limits of the control that edits it takes its default, and the log
+// gets one line for it (kept until the log exists: see RegistrarAvisosConfiguracion).
 void LeerConfiguracion();
+// Writes to the log the lines of values out of range read before the log existed.
+void RegistrarAvisosConfiguracion();
 void GrabarConfiguracion();
 void GrabarClima();
 void MostrarAyuda(const QString& tema);

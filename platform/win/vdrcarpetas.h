@@ -12,6 +12,20 @@ QString PathToDir(const QString& path);
 // each of its names within NAME_MAX (a setting may hold anything).
 bool RutaAdmisible(const QString& ruta);
 
+// How path a stands to path b on the disk, judged by identity (device and inode of each
+// folder on the way), never by text: a symbolic link, a trailing "/." or another letter case
+// on a case-insensitive mount all name the same folder. A path that does not exist yet is
+// placed where it would be created, inside its nearest existing folder.
+enum class TRelacionRutas {
+    Ajenas,  // neither is, holds or lies inside the other
+    Misma,   // the same file or folder
+    Dentro,  // a lies inside b
+    Contiene // a holds b
+};
+TRelacionRutas RelacionRutas(const QString& a, const QString& b);
+// An absolute folder with "." and ".." resolved and one trailing "/"; empty stays empty.
+QString CarpetaNormalizada(const QString& carpeta);
+
 // Folder of the running executable, without a trailing separator.
 QString GetDirApplication();
 // $XDG_CONFIG_HOME (or ~/.config): where the user's settings live.

@@ -494,3 +494,50 @@ TEST(Programa, SinFicheroDeClavesLoDiceYDondeSeBusca) {
     EXPECT_TRUE(errores.contains(prog)) << errores.toStdString();
     EXPECT_FALSE(errores.contains(QStringLiteral("dañada"))) << errores.toStdString();
 }
+
+// A run killed while it replaced files (here a restore: Data.db put aside, the new one half
+// written) leaves them under the program's temporary names. The next start puts the old
+// Data.db back before opening it, and removes every half-written file.
+TEST(Programa, LosRestosDeUnaEjecucionInterrumpidaSeLimpianAlArrancar) {
+    const QString datos = prueba::CarpetaNueva(QStringLiteral("datos cortados")) + QLatin1Char('/');
+    QDir().mkpath(CarpetaUsuario());
+    prueba::EscribirFichero(
+        CarpetaUsuario() + QStringLiteral("Zentilo7.ini"),
+        (QStringLiteral("[Inicio]\r\nBase Datos=") + datos + QStringLiteral("\r\n")).toUtf8());
+    Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const auto abrir = [&](TVDBDatabase& bd) {
+        bd.Directorio = datos;
+        bd.NombreBD = QStringLiteral("Data.db");
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas());
+        bd.Open();
+    };
+    {
+        TVDBDatabase bd;
+        abrir(bd);
+        bd.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO) VALUES ('antes del corte')"));
+    }
+    ASSERT_TRUE(QFile::rename(datos + QStringLiteral("Data.db"),
+                              datos + QStringLiteral("Data.db.zentilo-anterior")));
+    const QStringList restos{
+        datos + QStringLiteral("Data.db.zentilo-nuevo"),
+        datos + QStringLiteral("Backups/20261201(7.3.5.3224)_ana.ZIP.zentilo-nuevo"),
+        CarpetaUsuario() + QStringLiteral("Zentilo7.ini.zentilo-nuevo"),
+        CarpetaUsuario() + QStringLiteral("Zentilo.log.zentilo-nuevo")};
+    for (const QString& f : restos)
+        prueba::EscribirFichero(f, "a medias");
+    prueba::EscribirFichero(datos + QStringLiteral("mio.zentilo"), "del usuario");
+
+    r = Ejecutar(prueba::CarpetaProgramas());
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    for (const QString& f : restos)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_FALSE(QFile::exists(datos + QStringLiteral("Data.db.zentilo-anterior")));
+    EXPECT_TRUE(QFile::exists(datos + QStringLiteral("mio.zentilo")));
+    TVDBDatabase bd;
+    abrir(bd);
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Citas WHERE CODIGO = ?"),
+                          {QStringLiteral("antes del corte")})
+                  .toInt(),
+              1);
+}

@@ -3,7 +3,9 @@
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
 #include "vdrcarpetas.h"
+#include "vdrcodif.h"
 #include "vdrfichero.h"
+#include "vdrini.h"
 #include "vdrzip.h"
 
 #include <QBuffer>
@@ -50,9 +52,12 @@ void Anadir(TZipEscritor& zip, const QString& entrada, const QString& ruta,
     Anadir(zip, entrada, f, ev);
 }
 
+// By identity too: the Backups folder reached through a link is the same file, which the
+// redundant copy would delete to make room for itself.
 bool MismaRuta(const QString& a, const QString& b) {
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+               QDir::cleanPath(QFileInfo(b).absoluteFilePath()) ||
+           RelacionRutas(a, b) == TRelacionRutas::Misma;
 }
 
 // Opening Data.db read-write rolls its hot journal back, as SQLite does, and a checkpoint
@@ -73,6 +78,30 @@ bool ConLog(const TEntornoBackup& e) {
 QString PrimeraLinea(const QByteArray& datos) {
     const QStringList lineas = PartirLineas(QString::fromUtf8(datos));
     return lineas.value(0).trimmed();
+}
+
+// The archive's settings file, naming the data folder the restored Data.db is written to: the
+// folder it named when the archive was made may be another one now, or gone.
+void EscribirIniRestaurado(const TZipLector& zip, const TEntornoBackup& entorno, QIODevice& destino,
+                           const TProgresoZip& progreso) {
+    QByteArray datos;
+    {
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        zip.Extraer(1, b, progreso);
+    }
+    const QString seccion = QStringLiteral("Inicio"), clave = QStringLiteral("Base Datos");
+    TvdrIniFile ini;
+    ini.SetStrings(PartirLineas(DecodificarTexto(datos)));
+    if (DirToPath(ini.ReadString(seccion, clave, QString())) != entorno.DirDatos) {
+        ini.WriteString(seccion, clave, entorno.DirDatos);
+        QStringList lineas;
+        ini.GetStrings(lineas);
+        datos = UnirLineasCrLf(lineas);
+    }
+    if (destino.write(datos) != datos.size())
+        throw std::runtime_error(
+            QStringLiteral("No se puede escribir %1.").arg(entorno.FicheroIni).toStdString());
 }
 
 } // namespace
@@ -194,7 +223,11 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
         for (const TDestino& d : destinos) {
             TFicheroNuevo n;
             n.Ruta = d.Ruta;
-            n.Escribir = [&zip, &eventos, d](QIODevice& destino) {
+            n.Escribir = [&zip, &eventos, &entorno, d](QIODevice& destino) {
+                if (d.Indice == 1) {
+                    EscribirIniRestaurado(zip, entorno, destino, ProgresoDe(eventos, EntradaIni));
+                    return;
+                }
                 zip.Extraer(d.Indice, destino, ProgresoDe(eventos, zip.GetName(d.Indice)));
             };
             nuevos.push_back(std::move(n));

@@ -63,9 +63,10 @@ TResultadoBackup HacerBackup(const TEntornoBackup& entorno, const TComandoBackup
 enum class TRestauracion { Correcta, Incorrecta, VersionAnterior, Abortada, Fallo };
 
 // Checks the archive and, when it passes, replaces Data.db, the log and with "config" the
-// settings file, all together: nothing is replaced unless every entry needed inflated with a
-// good CRC, its Data.db is one of ours and every file could be written; a failure half-way
-// puts back the files already replaced. error: why it failed.
+// settings file (which keeps naming the current data folder, where Data.db goes), all together:
+// nothing is replaced unless every entry needed inflated with a good CRC, its Data.db is one of
+// ours and every file could be written; a failure half-way puts back the files already replaced.
+// error: why it failed.
 TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& comando,
                         const QString& version, const TEventosCopia& eventos = {},
                         QString* error = nullptr);

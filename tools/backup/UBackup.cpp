@@ -7,6 +7,7 @@
 #include "ui_UBackup.h"
 #include "vdrzip.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPixmap>
@@ -24,7 +25,10 @@ void ColorEtiqueta(QWidget* w, const char* color) {
 } // namespace
 
 TFBackup::TFBackup(const TComandoBackup& comando, const TEntornoBackup& entorno, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // Its close button is always there: a window left open by a failure must not hold the
+    // main program, which waits for this one to end.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TFBackup>()), CrearBAKRES(new QTimer(this)),
       CerrarVentana(new QTimer(this)), comando_(comando), entorno_(entorno) {
     ui->setupUi(this);
@@ -97,6 +101,7 @@ void TFBackup::CrearBAKRESTimer() {
     if (hecho_)
         return;
     hecho_ = true;
+    trabajando_ = true;
     ui->EtiFich->setText(comando_.Archivo);
     if (modo_ == ModoBackup)
         HacerBackup();
@@ -105,8 +110,21 @@ void TFBackup::CrearBAKRESTimer() {
     else {
         codigoSalida_ = SalidaLlamada;
         if (ModoAutoSalida())
-            close();
+            cierrePendiente_ = true;
     }
+    trabajando_ = false;
+    if (cierrePendiente_)
+        close();
+}
+
+void TFBackup::closeEvent(QCloseEvent* e) {
+    // Asked while the files are being written: the window goes once they are whole.
+    if (trabajando_) {
+        cierrePendiente_ = true;
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void TFBackup::HacerBackup() {
@@ -146,7 +164,7 @@ void TFBackup::Terminar(const TFinalCopia& final, int retardoCierre) {
         // Non-interactive runs report the result and never stay open.
         std::fprintf(stderr, "%s\n", final.Texto.toLocal8Bit().constData());
         std::fflush(stderr);
-        close();
+        cierrePendiente_ = true;
         return;
     }
     if (final.Cerrar) {

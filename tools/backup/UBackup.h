@@ -31,6 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void FormCreate();
@@ -44,5 +45,7 @@ private:
     QString modo_;
     int retardoBackup_ = 2000;
     bool hecho_ = false;
+    bool trabajando_ = false;      // the job is running
+    bool cierrePendiente_ = false; // closed meanwhile: closes when it ends
     int codigoSalida_ = SalidaFallo;
 };

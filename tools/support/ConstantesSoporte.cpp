@@ -77,6 +77,7 @@ void InicializarConstantesSoporte(const QString& dirPrograma) {
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Abriendo el registro de errores."));
     }
+    RegistrarAvisosConfiguracion();
 
     const QString id = GetIDFromDate();
     FicheroTemporalBD = id + QStringLiteral(".db");

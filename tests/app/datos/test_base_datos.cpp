@@ -180,6 +180,8 @@ TEST_F(BaseDatos, MoverLlevaLaBaseYLasCopiasYGuardaLaCarpetaEnseguida) {
     const QString destino =
         prueba::CarpetaNueva(QStringLiteral("nueva ubicacion")) + QLatin1Char('/');
     prueba::EscribirFichero(destino + FicheroBDUS, "otra base");
+    // The backups made into the old folder's Backups follow it, typed either way.
+    ConfigUsuario.TXBackup.Directorio = anterior + QStringLiteral("Backups");
 
     QByteArray guardadaAlReabrir;
     op.AlAbrirBDUS = [&] { guardadaAlReabrir = CarpetaGuardada().toUtf8(); };
@@ -199,6 +201,16 @@ TEST_F(BaseDatos, MoverLlevaLaBaseYLasCopiasYGuardaLaCarpetaEnseguida) {
     EXPECT_TRUE(QFile::exists(anterior + QStringLiteral("otro.txt")));
     EXPECT_TRUE(QDir(destino + QStringLiteral("Anterior")).exists());
     EXPECT_TRUE(p.prompter->Mostrados.isEmpty());
+    EXPECT_EQ(
+        IniConfiguracion->ReadString(QStringLiteral("Backup"), QStringLiteral("Directorio"), {}),
+        destino + QStringLiteral("Backups/"));
+
+    // A backup folder of the user's own choosing stays where it is.
+    const QString otra = prueba::CarpetaNueva(QStringLiteral("otra ubicacion")) + QLatin1Char('/');
+    ConfigUsuario.TXBackup.Directorio = QStringLiteral("/media/usb/copias/");
+    TCambioUbicacion(bd, op, otra).Ejecutar(TOpcionUbicacion::Mover);
+    EXPECT_EQ(DirDatos, otra);
+    EXPECT_EQ(ConfigUsuario.TXBackup.Directorio, QStringLiteral("/media/usb/copias/"));
 }
 
 TEST_F(BaseDatos, MoverConFallosNuncaDejaLaCarpetaConfiguradaSinBase) {
@@ -211,7 +223,7 @@ TEST_F(BaseDatos, MoverConFallosNuncaDejaLaCarpetaConfiguradaSinBase) {
 
     // The database cannot be written there: nothing changes, and the user is told.
     const QString bloqueado = prueba::CarpetaNueva(QStringLiteral("bloqueado")) + QLatin1Char('/');
-    QDir().mkpath(bloqueado + FicheroBDUS + QStringLiteral(".copiando/x"));
+    QDir().mkpath(bloqueado + FicheroBDUS + QStringLiteral(".zentilo-nuevo/x"));
     TCambioUbicacion(bd, op, bloqueado).Ejecutar(TOpcionUbicacion::Mover);
     EXPECT_EQ(DirDatos, anterior);
     ConDatosEnCarpetaConfigurada();
@@ -219,7 +231,8 @@ TEST_F(BaseDatos, MoverConFallosNuncaDejaLaCarpetaConfiguradaSinBase) {
 
     // A backup that cannot follow stays behind and is named; the database moves all the same.
     const QString destino = prueba::CarpetaNueva(QStringLiteral("destino")) + QLatin1Char('/');
-    QDir().mkpath(destino + QStringLiteral("Backups/") + copia + QStringLiteral(".copiando/x"));
+    QDir().mkpath(destino + QStringLiteral("Backups/") + copia +
+                  QStringLiteral(".zentilo-nuevo/x"));
     p.prompter->Mostrados.clear();
     TCambioUbicacion(bd, op, destino).Ejecutar(TOpcionUbicacion::Mover);
     EXPECT_EQ(DirDatos, destino);

@@ -8,9 +8,12 @@
 #include "vdbmotor.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,4 +187,82 @@ TEST(CopiarDataDB, LlevaLoQueEsperaEnElLogYQuitaLosRestosDelDestino) {
     EXPECT_EQ(copia.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString(),
               QStringLiteral("ok"));
     EXPECT_EQ(copia.ValorSQL(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
+}
+
+// A copy into the program folder, the data folder or the settings folder, or into one that
+// holds or lies inside them, is refused as the folder is chosen: nothing is written or
+// deleted there, and "Exportar" stays off.
+TEST_F(Portatil, NoSeExportaSobreElProgramaNiSusDatos) {
+    prueba::EscribirFichero(DirUsuario + FicheroLog, "registro");
+    const QString usuario = DirUsuario;
+    const auto contenido = [&] {
+        QMap<QString, QByteArray> r;
+        for (const QString& carpeta : {DirPrograma, DirDatos, usuario})
+            for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+                r.insert(carpeta + f, prueba::LeerFichero(carpeta + f));
+        return r;
+    };
+    const auto antes = contenido();
+    struct Caso {
+        const char* nombre;
+        QString carpeta;
+    } casos[] = {
+        {"programa", DirPrograma},
+        {"contiene el programa", QFileInfo(PathToDir(DirPrograma)).path()},
+        {"dentro de los datos", DirDatos + QStringLiteral("usb")},
+        {"configuración", DirUsuario},
+    };
+    for (const Caso& c : casos) {
+        TOperacionesGrabadas op;
+        TFPenDrive f(op);
+        p.prompter->Mostrados.clear();
+        p.prompter->Textos << c.carpeta;
+        Hijo<QPushButton>(f, "SeleccionarDirectorio")->click();
+        EXPECT_EQ(p.prompter->Mostrados,
+                  QStringList({"Seleccionar Ubicación", MsgUbicacionUsbNoValida}))
+            << c.nombre;
+        for (const char* boton : {"BotonCrear", "BotonImportar", "BotonBorrar"}) {
+            EXPECT_FALSE(Hijo<QPushButton>(f, boton)->isEnabled()) << c.nombre << boton;
+            Hijo<QPushButton>(f, boton)->click();
+        }
+        EXPECT_EQ(TCopiaPortatil(c.carpeta).Exportar(false), MsgUbicacionUsbNoValida) << c.nombre;
+        TCopiaPortatil(c.carpeta).Borrar();
+        EXPECT_EQ(contenido(), antes) << c.nombre;
+        EXPECT_TRUE(op.Llamadas.isEmpty()) << c.nombre;
+    }
+    EXPECT_FALSE(QFile::exists(DirPrograma + FicheroIni));
+    EXPECT_FALSE(QDir(DirPrograma + SubdirBDPortatil).exists());
+}
+
+// A file that cannot be written in the target (here a folder in its way) leaves the copy that
+// was there whole, and the user is told.
+TEST_F(Portatil, UnaCopiaQueFallaDejaLaAnteriorEntera) {
+    ASSERT_EQ(TCopiaPortatil(destino).Exportar(false), QString());
+    QMap<QString, QByteArray> antes;
+    for (const QString& f : FicherosPrograma() + QStringList{QStringLiteral("BD/Data.db")})
+        antes.insert(f, prueba::LeerFichero(destino + f));
+    for (const QString& f : FicherosPrograma())
+        prueba::EscribirFichero(DirPrograma + f, "versión nueva");
+    prueba::EscribirFichero(DirDatos + FicheroBDUS, "datos nuevos");
+    const QString skin = destino + SubdirSkins + QStringLiteral("Estandar.skn");
+    QFile::remove(skin);
+    QDir().mkpath(skin + QStringLiteral("/en medio"));
+
+    TOperacionesGrabadas op;
+    TFPenDrive f(op);
+    p.prompter->Textos << destino;
+    Hijo<QPushButton>(f, "SeleccionarDirectorio")->click();
+    Hijo<QPushButton>(f, "BotonCrear")->click();
+    ASSERT_EQ(p.prompter->Mostrados.size(), 2);
+    EXPECT_TRUE(p.prompter->Mostrados[1].startsWith(QStringLiteral("No se ha podido crear")))
+        << p.prompter->Mostrados[1].toStdString();
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        EXPECT_EQ(prueba::LeerFichero(destino + it.key()), it.value()) << it.key().toStdString();
+    // No temporary name is left beside the files.
+    QStringList restos;
+    QDirIterator recorrido(destino, QDir::Files, QDirIterator::Subdirectories);
+    while (recorrido.hasNext())
+        if (recorrido.next().contains(QStringLiteral(".zentilo-")))
+            restos << recorrido.filePath();
+    EXPECT_TRUE(restos.isEmpty()) << restos.join(u' ').toStdString();
 }

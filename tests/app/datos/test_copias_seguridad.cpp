@@ -1,8 +1,12 @@
 // The backup dialog: its options, and a backup and a restore made by the real Backup program.
 #include "CopiasSeguridad.h"
+#include "Modulos.h"
 #include "UBaseDatos.h"
 #include "UCopiasSeguridad.h"
+#include "UZentilo.h"
+#include "entorno.h"
 #include "operaciones_prueba.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 
 #include <QCheckBox>
@@ -10,10 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -106,7 +112,6 @@ TEST(DialogoBackup, BackupManualYRestauracionDevuelvenLosMismosDatos) {
     ProgramaConBackup p;
     ConfigUsuario.TXCitas.Avisar = true;
     const QByteArray datos = prueba::LeerFichero(DirDatos + FicheroBDUS);
-    const QByteArray ini = prueba::LeerFichero(IniConfiguracion->FileName());
     const QString destino = prueba::CarpetaNueva(QStringLiteral("mis copias"));
     const QString archivo = destino + QStringLiteral("/copia prueba.ZIP");
 
@@ -124,6 +129,8 @@ TEST(DialogoBackup, BackupManualYRestauracionDevuelvenLosMismosDatos) {
         ASSERT_TRUE(QFile::exists(archivo));
         f.reject();
     }
+    // The settings as they were when the backup was made (written just before it).
+    const QByteArray ini = prueba::LeerFichero(IniConfiguracion->FileName());
 
     // The data and the settings change; the settings change is still only in memory.
     prueba::EscribirFichero(DirDatos + FicheroBDUS, "otros datos");
@@ -151,4 +158,102 @@ TEST(DialogoBackup, BackupManualYRestauracionDevuelvenLosMismosDatos) {
     IniConfiguracion->FlushFile();
     EXPECT_EQ(prueba::LeerFichero(IniConfiguracion->FileName()), ini);
     ConfigUsuario.TXCitas.Avisar = false;
+}
+
+// In a first session neither the settings file nor the log is on disk yet: "Iniciar Backup"
+// writes them first and the archive holds all four entries. Zentilo goes on working while
+// Backup runs, and its databases are open again afterwards.
+TEST(DialogoBackup, BackupEnLaPrimeraSesionSinBloquearZentilo) {
+    Programa p{true};
+    DirPrograma = prueba::CarpetaProgramas() + QLatin1Char('/');
+    // No backup at the exit of this window: only the one asked for.
+    ConfigUsuario.TXBackup.Diarios = false;
+    RegistrarModulos(AbridoresModulos());
+    TFZentilo v({});
+    ASSERT_NE(v.BasesDatos(), nullptr);
+    prueba::ConstruirPaginas(&v);
+    v.BasesDatos()->BDUS.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO) VALUES ('mía')"));
+    QFile::remove(IniConfiguracion->FileName());
+    QFile::remove(LogErrores->FileName);
+    const QString archivo =
+        prueba::CarpetaNueva(QStringLiteral("primera")) + QStringLiteral("/copia.ZIP");
+
+    int latidos = 0, latidosDurante = -1;
+    QTimer latido;
+    QObject::connect(&latido, &QTimer::timeout, [&] { ++latidos; });
+    latido.start(5);
+    const auto abierta = prueba::AlAbrirse(QStringLiteral("FBackup"), [&](QWidget* w) {
+        p.prompter->Textos << archivo;
+        Hijo<QPushButton>(*w, "BotonDirectorioDestino")->click();
+        const int antes = latidos;
+        // Backup ends on its own without waiting for its messages to be read.
+        qputenv("ZENTILO_AUTOEXIT", "1");
+        Hijo<QPushButton>(*w, "BotonIniciarBackup")->click();
+        qunsetenv("ZENTILO_AUTOEXIT");
+        latidosDurante = latidos - antes;
+    });
+    v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonBackups")));
+    EXPECT_TRUE(*abierta);
+    EXPECT_GT(latidosDurante, 0);
+
+    QProcess zip;
+    zip.start(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archivo});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(zip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              QStringList({"Data.db", "Zentilo7.ini", "Zentilo.log", "version"}));
+    ASSERT_TRUE(v.BasesDatos()->BDUS.Connected());
+    EXPECT_EQ(v.BasesDatos()->BDUS.ValorSQL(QStringLiteral("SELECT count(*) FROM Citas")).toInt(),
+              1);
+    v.Terminar(false);
+}
+
+// The data folder moved after the archive was made: a restore with "config" brings the old
+// settings back but keeps them naming the folder the data is restored into, so the next
+// start opens the restored data.
+TEST(DialogoBackup, RestaurarConConfiguracionSigueEnLaCarpetaDeDatosActual) {
+    ProgramaConBackup p;
+    {
+        TBasesDatos bd;
+        bd.AbrirBDUS();
+        bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO) VALUES ('restaurada')"));
+        bd.CerrarBDUS();
+    }
+    const QByteArray datos = prueba::LeerFichero(DirDatos + FicheroBDUS);
+    const QString archivo =
+        prueba::CarpetaNueva(QStringLiteral("copias config")) + QStringLiteral("/c.ZIP");
+    TOperacionesGrabadas op;
+    {
+        TFBackup f(op);
+        p.prompter->Textos << archivo;
+        Hijo<QPushButton>(f, "BotonDirectorioDestino")->click();
+        Hijo<QPushButton>(f, "BotonIniciarBackup")->click();
+        f.reject();
+    }
+    ASSERT_TRUE(QFile::exists(archivo));
+
+    // Since then the data went to another folder, and changed there.
+    const QString anterior = DirDatos;
+    const QString nueva = prueba::CarpetaNueva(QStringLiteral("datos nuevos")) + QLatin1Char('/');
+    ASSERT_TRUE(QFile::rename(anterior + FicheroBDUS, nueva + FicheroBDUS));
+    DirDatos = nueva;
+    GrabarConfiguracion();
+    {
+        TBasesDatos bd;
+        bd.AbrirBDUS();
+        bd.BDUS.ExecSQL(QStringLiteral("DELETE FROM Citas"));
+        bd.CerrarBDUS();
+    }
+
+    {
+        TFBackup f(op);
+        f.Reiniciar = [] {};
+        p.prompter->Textos << archivo;
+        Hijo<QPushButton>(f, "BotonFicheroRestaurar")->click();
+        Hijo<QCheckBox>(f, "RestoreConfig")->setChecked(true);
+        Hijo<QPushButton>(f, "BotonIniciarRestauracion")->click();
+    }
+    // What the next start reads.
+    EXPECT_EQ(CarpetasConfiguradas(DirPrograma).Datos, nueva);
+    EXPECT_EQ(prueba::LeerFichero(nueva + FicheroBDUS), datos);
+    EXPECT_FALSE(QFile::exists(anterior + FicheroBDUS));
 }

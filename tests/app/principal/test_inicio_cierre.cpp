@@ -46,13 +46,8 @@ struct HiloInicio : ::testing::Test {
             n += p.Ruta() == kRutaLista;
         return n;
     }
-    // Runs the event loop until hecho or the time is up.
     static bool Esperar(const std::function<bool()>& hecho, int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (!hecho() && t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return hecho();
+        return prueba::Esperar(hecho, ms);
     }
 };
 

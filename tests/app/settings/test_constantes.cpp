@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <functional>
 
 namespace {
 QString Programa() {
@@ -225,4 +227,74 @@ TEST(Configuracion, CarpetaDeDatosImposibleSeRechaza) {
             ini.contains("Base Datos=" + prueba::Home().toUtf8() + "/Documents/Zentilo 7/\r\n"));
     }
     EXPECT_TRUE(RutaAdmisible(QStringLiteral("/datos/") + QString(255, QLatin1Char('n'))));
+}
+
+// Every number the settings dialog edits between limits is read between them: a value out of
+// range in the file (by hand, another program) takes the key's default, with one log line
+// for it; the limits themselves are good values.
+TEST(Configuracion, NumerosFueraDeLimitesTomanElValorPorDefecto) {
+    struct Caso {
+        const char* seccion;
+        const char* clave;
+        const char* fuera;
+        const char* limite;
+        std::function<double()> campo;
+        double defecto;
+    };
+    const TUsuario& u = ConfigUsuario;
+    const Caso casos[] = {
+        {"Backup", "Dias", "-30", "60", [&] { return u.TXBackup.Dias; }, 15},
+        {"Citas", "Borrar Dias", "-3650", "5", [&] { return u.TXCitas.BorrarDias; }, 365},
+        {"Citas", "Minutos", "31", "0", [&] { return u.TXCitas.Minutos; }, 5},
+        {"Citas", "Permanecer", "9", "300", [&] { return u.TXCitas.Permanecer; }, 100},
+        {"Citas", "Laboral Desde", "-1", "23", [&] { return u.TXCitas.LaboralDesde; }, 8},
+        {"Citas", "Laboral Hasta", "24", "0", [&] { return u.TXCitas.LaboralHasta; }, 21},
+        {"Citas", "Division Hora", "6", "5", [&] { return u.TXCitas.DivisionHora; }, 1},
+        {"Citas", "Tipo Visor", "-1", "5", [&] { return u.TXCitas.TipoVisor; }, 0},
+        {"Aniversarios", "Dias", "-5", "30", [&] { return u.TXAniversarios.Dias; }, 5},
+        {"Aniversarios", "Permanecer", "0", "10", [&] { return u.TXAniversarios.Permanecer; }, 100},
+        {"Caducas", "Dias", "99", "0", [&] { return u.TXCaducas.Dias; }, 10},
+        {"Caducas", "Permanecer", "301", "300", [&] { return u.TXCaducas.Permanecer; }, 100},
+        {"Cumple", "Dias", "-1", "30", [&] { return u.TXCumple.Dias; }, 5},
+        {"Cumple", "Permanecer", "-100", "10", [&] { return u.TXCumple.Permanecer; }, 100},
+        {"Notas", "Tamano", "5", "72", [&] { return u.TXNotas.Tamano; }, 10},
+        {"Notas", "Borrar Dias", "-365", "10", [&] { return u.TXNotas.BorrarDias; }, 365},
+        {"Skin", "Font Size", "40", "16", [&] { return u.TXSkin.FontSize; }, 12},
+        {"Skin", "Tipo Indicador", "2", "0", [&] { return u.TXSkin.TipoIndicador; }, 1},
+        {"Sumadora", "Decimales", "12", "9", [&] { return u.TXSumadora.Decimales; }, 3},
+        {"Sumadora", "IVA", "-4", "25", [&] { return u.TXSumadora.IVA; }, 16},
+        {"Fondo", "Transparencia", "300", "-255", [&] { return u.TXFondo.Transparencia; }, 0},
+        {"Fondo", "MI", "-5", "0", [&] { return u.TXFondo.MI; }, 0},
+    };
+    const QString ruta = prueba::Home() + QStringLiteral("/.config/Zentilo/Zentilo7.ini");
+    QDir().mkpath(QFileInfo(ruta).path());
+    for (const bool dentro : {false, true}) {
+        QMap<QByteArray, QByteArray> secciones;
+        for (const Caso& c : casos)
+            secciones[c.seccion] +=
+                QByteArray(c.clave) + "=" + (dentro ? c.limite : c.fuera) + "\r\n";
+        QByteArray texto;
+        for (auto it = secciones.cbegin(); it != secciones.cend(); ++it)
+            texto += "[" + it.key() + "]\r\n" + it.value();
+        prueba::EscribirFichero(ruta, texto);
+        QFile::remove(QFileInfo(ruta).path() + QStringLiteral("/Zentilo.log"));
+        Finalizar f;
+        InicializarConstantes(Programa());
+        for (const Caso& c : casos) {
+            const QString linea =
+                QStringLiteral("[%1] %2=%3")
+                    .arg(QLatin1String(c.seccion), QLatin1String(c.clave), QLatin1String(c.fuera));
+            int lineas = 0;
+            for (const QString& l : LogErrores->Lineas())
+                lineas += l.contains(linea);
+            EXPECT_EQ(c.campo(), dentro ? QByteArray(c.limite).toDouble() : c.defecto)
+                << c.seccion << " " << c.clave;
+            EXPECT_EQ(lineas, dentro ? 0 : 1) << c.seccion << " " << c.clave;
+        }
+        // The settings dialog reads the file again: nothing more is logged.
+        const qsizetype antes = LogErrores->Lineas().size();
+        LeerConfiguracion();
+        EXPECT_EQ(LogErrores->Lineas().size(), antes);
+    }
+    QFile::remove(ruta);
 }

@@ -176,6 +176,16 @@ TEST(HacerBackup, RedundanteDejaUnaCopiaEnBackupsSalvoSiYaEstaAlli) {
     EXPECT_EQ(QDir(u.Entorno.DirBackups()).entryList(QDir::Files),
               QStringList({QStringLiteral("r.ZIP"), QStringLiteral("s.ZIP")}));
 
+    // Into the Backups folder reached through a link: the archive is not deleted to make
+    // room for its own copy.
+    const QString enlace = CarpetaNueva(QStringLiteral("enlace")) + QStringLiteral("/copias");
+    ASSERT_TRUE(QFile::link(PathToDir(u.Entorno.DirBackups()), enlace));
+    r = HacerBackup(
+        u.Entorno, Comando(ModoBackup, enlace, QStringLiteral("e.ZIP"), OpcionRedundante), Version);
+    ASSERT_TRUE(r.Correcto);
+    EXPECT_EQ(Entradas(u.Entorno.DirBackups() + QStringLiteral("e.ZIP")),
+              QStringList({EntradaDatos, EntradaIni, EntradaLog, EntradaVersion}));
+
     // Without the option nothing goes to Backups.
     r = HacerBackup(u.Entorno, Comando(ModoBackup, otra, QStringLiteral("t.ZIP")), Version);
     ASSERT_TRUE(r.Correcto);

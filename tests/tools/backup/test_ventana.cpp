@@ -65,6 +65,11 @@ TEST(VentanaBackup, UnFalloQuedaEnRojoYLaVentanaAbierta) {
     EXPECT_EQ(Etiqueta(*v, "EtiResultado")->text(), MsgFalloBackup);
     EXPECT_TRUE(Etiqueta(*v, "EtiResultado")->styleSheet().contains(QStringLiteral("red")));
     EXPECT_FALSE(v->CerrarVentana->isActive());
+    // The user can still close it: Zentilo waits for this program to end.
+    EXPECT_TRUE(v->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    v->show();
+    EXPECT_TRUE(v->close());
+    EXPECT_FALSE(v->isVisible());
 }
 
 TEST(VentanaBackup, RestauracionDeOtraVersionRechazadaPorElUsuario) {
