@@ -9,6 +9,7 @@
 #include "UInicio.h"
 #include "UZentilo.h"
 #include "autosalida.h"
+#include "idioma.h"
 #include "prompter.h"
 #include "traducciones.h"
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     const TFuentesAdelantadas fuentes;
     // Data.db's key, known from the settings, is derived on other cores while Qt starts.
     AdelantarClaveDatos();
+    FijarIdiomaEspanol();
     TAplicacionZentilo app(argc, argv);
     QApplication::setApplicationName(NombrePrograma);
     CargarTraduccionesQt(app);

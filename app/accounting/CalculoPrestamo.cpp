@@ -139,3 +139,33 @@ bool LeerFlotante(const QString& texto, long double& valor) {
     valor = v;
     return true;
 }
+
+QString PuntosEnNumero(const QString& texto) {
+    const auto cifra = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    QString r;
+    r.reserve(texto.size());
+    const qsizetype n = texto.size();
+    bool enEntero = true;   // neither comma nor decimal point yet
+    qsizetype primera = -1; // first digit of the integer part
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (primera < 0 && cifra(c))
+            primera = i;
+        if (c != u'.') {
+            if (c == u',')
+                enEntero = false;
+            r += c;
+            continue;
+        }
+        qsizetype cifras = 0;
+        while (i + 1 + cifras < n && cifra(texto.at(i + 1 + cifras)))
+            ++cifras;
+        // "0.125" and ".125" have no thousands before the point
+        const bool miles = enEntero && cifras == 3 && primera >= 0 && texto.at(primera) != u'0';
+        if (!miles) {
+            r += u',';
+            enEntero = false;
+        }
+    }
+    return r;
+}

@@ -44,3 +44,7 @@ QStringList LineasInformePrestamo(const TPrestamo& prestamo, const QString& text
 // Spanish number texts as the calculator's edits hold them: optional sign, digits, one
 // decimal comma, optional exponent ("1,5E3"); blanks around. False for anything else.
 bool LeerFlotante(const QString& texto, long double& valor);
+// Points typed in a number, read as a Spanish user means them: one followed by exactly three
+// digits in the integer part separates thousands and goes ("10.000" is ten thousand); any other
+// becomes the decimal comma ("5.5", "0.125").
+QString PuntosEnNumero(const QString& texto);

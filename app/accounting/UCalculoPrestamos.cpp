@@ -54,9 +54,9 @@ void TFCalculoPrestamos::FormCreate() {
 }
 
 void TFCalculoPrestamos::BotonCalcularClick() {
-    // A point typed as decimal separator becomes the Spanish comma.
+    // Thousands points go, a point typed as decimal separator becomes the Spanish comma.
     for (QLineEdit* e : {ui->C, ui->IA, ui->NA})
-        e->setText(Sustituir(QStringLiteral("."), e->text(), QStringLiteral(",")));
+        e->setText(PuntosEnNumero(e->text()));
     long double capital = 0, interes = 0, mensualidades = 0;
     if (!LeerFlotante(ui->C->text(), capital) || !LeerFlotante(ui->IA->text(), interes) ||
         !LeerFlotante(ui->NA->text(), mensualidades)) {

@@ -114,7 +114,36 @@ qsizetype Posicion(const QString& l, QStringView letras) {
     return encontrada;
 }
 
-// Character escapes of cp1252 that the page shows; no other escape is converted.
+// A numeric character reference, so that the character survives the page's cp1252 file.
+QString Entidad(char32_t u) {
+    return QStringLiteral("&#") + QString::number(u) + QLatin1Char(';');
+}
+
+// Reads "\uN" at i (N signed 16-bit, as RTF writes it) and skips its one-character fallback
+// ("?", or a "\'xx"). Answers the UTF-16 unit and moves i past it all, or nothing.
+std::optional<char16_t> Unicode(const QString& l, qsizetype* i) {
+    const qsizetype n = l.size();
+    qsizetype j = *i + 2;
+    const qsizetype inicio = j;
+    if (j < n && l.at(j) == QLatin1Char('-'))
+        ++j;
+    while (j < n && EsCifra(l.at(j)))
+        ++j;
+    bool ok = false;
+    const int v = QStringView(l).mid(inicio, j - inicio).toInt(&ok);
+    if (!ok || v < -32768 || v > 65535)
+        return std::nullopt;
+    if (j < n && l.at(j) == QLatin1Char(' '))
+        ++j;
+    if (j + 3 < n && l.at(j) == QLatin1Char('\\') && l.at(j + 1) == QLatin1Char('\''))
+        j += 4;
+    else if (j < n && l.at(j) != QLatin1Char('\\'))
+        ++j;
+    *i = j;
+    return static_cast<char16_t>(v < 0 ? v + 65536 : v);
+}
+
+// Character escapes of the note: the usual Spanish letters by name, every other one by number.
 QString Caracteres(const QString& l) {
     static const QHash<QString, QString> kTabla = {
         {QStringLiteral("f1"), QStringLiteral("&ntilde;")},
@@ -140,6 +169,7 @@ QString Caracteres(const QString& l) {
     r.reserve(l.size());
     const qsizetype n = l.size();
     qsizetype i = 0;
+    char16_t alto = 0; // a high surrogate waiting for its low half
     while (i < n) {
         const QChar c = l.at(i);
         if (c != QLatin1Char('\\') || i + 1 >= n) {
@@ -149,10 +179,34 @@ QString Caracteres(const QString& l) {
         }
         const QChar s = l.at(i + 1);
         if (s == QLatin1Char('\'') && i + 3 < n) {
-            const auto it = kTabla.constFind(l.mid(i + 2, 2));
+            const QString hex = l.mid(i + 2, 2).toLower();
+            const auto it = kTabla.constFind(hex);
             if (it != kTabla.constEnd()) {
                 r += *it;
                 i += 4;
+                continue;
+            }
+            bool ok = false;
+            const uint byte = hex.toUInt(&ok, 16);
+            if (ok) {
+                r += Entidad(DesdeCp1252(QByteArray(1, static_cast<char>(byte))).at(0).unicode());
+                i += 4;
+                continue;
+            }
+        }
+        if (s == QLatin1Char('u') && i + 2 < n &&
+            (EsCifra(l.at(i + 2)) || l.at(i + 2) == QLatin1Char('-'))) {
+            qsizetype j = i;
+            if (const auto u = Unicode(l, &j)) {
+                i = j;
+                if (QChar::isHighSurrogate(*u)) {
+                    alto = *u;
+                } else if (QChar::isLowSurrogate(*u) && alto) {
+                    r += Entidad(QChar::surrogateToUcs4(alto, *u));
+                    alto = 0;
+                } else if (!QChar::isSurrogate(*u)) {
+                    r += Entidad(*u);
+                }
                 continue;
             }
         }

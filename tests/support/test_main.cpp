@@ -2,6 +2,8 @@
 // touches the real user's files, and a QApplication on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include "idioma.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     setenv("TZ", std::getenv("ZENTILO_TEST_TZ") ? std::getenv("ZENTILO_TEST_TZ") : "Europe/Madrid",
            1);
 
+    // As every program does: Spanish, whatever the system's language.
+    FijarIdiomaEspanol();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

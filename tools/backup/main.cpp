@@ -1,6 +1,7 @@
 // Backup: writes or restores the backup archive of the user's data; started by Zentilo only.
 #include "BackupComandos.h"
 #include "UBackup.h"
+#include "idioma.h"
 #include "prompter.h"
 #include "traducciones.h"
 #include "vdrcarpetas.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    FijarIdiomaEspanol();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Backup"));
     CargarTraduccionesQt(app);

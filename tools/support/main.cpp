@@ -2,11 +2,13 @@
 #include "ConstantesSoporte.h"
 #include "USoporte.h"
 #include "autosalida.h"
+#include "idioma.h"
 #include "traducciones.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    FijarIdiomaEspanol();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Soporte"));
     CargarTraduccionesQt(app);

@@ -1,11 +1,13 @@
 // Actualizacion: the update wizard, or with "0" the download of a listed update.
 #include "UUpdateForm.h"
 #include "autosalida.h"
+#include "idioma.h"
 #include "traducciones.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    FijarIdiomaEspanol();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Actualizacion"));
     CargarTraduccionesQt(app);

@@ -82,17 +82,34 @@ TEST_F(Calculadora, CalculaCuotaEInforme) {
     EXPECT_EQ(Control<QTextEdit>("Informe")->currentFont().family(), QStringLiteral("Courier New"));
 }
 
-TEST_F(Calculadora, ElPuntoSeConvierteEnComa) {
-    Calcular("100.000", "5.5", "240");
-    EXPECT_EQ(Control<QLineEdit>("C")->text(), QStringLiteral("100,000"));
-    EXPECT_EQ(Control<QLineEdit>("IA")->text(), QStringLiteral("5,5"));
-    // 100,000 is a hundred euros with the point read as a decimal separator.
-    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("0,69"));
-    EXPECT_TRUE(Informe().contains(QStringLiteral("Interés anual: 5,50 %")));
-    Calcular("100000", "5", "240");
-    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("659,96"));
-    Calcular("250000", "3", "360");
-    EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("1.054,01"));
+TEST_F(Calculadora, PuntoDeMilesYPuntoDecimal) {
+    // A point before exactly three digits of the integer part separates thousands; any other
+    // point is the decimal separator a keyboard's numeric pad types.
+    struct Caso {
+        const char *capital, *interes, *meses;
+        const char *capitalVisto, *interesVisto, *cuota;
+    };
+    const Caso casos[] = {
+        {"10.000", "5", "12", "10000", "5", "856,07"},
+        {"100.000", "5.0", "240", "100000", "5,0", "659,96"},
+        {"250.000,00", "3", "360", "250000,00", "3", "1.054,01"},
+        {"1.000.000", "5", "240", "1000000", "5", "6.599,56"},
+        {"10000.00", "5", "12", "10000,00", "5", "856,07"},
+        {"100", "0.125", "12", "100", "0,125", "8,34"},
+        {"100", ".5", "12", "100", ",5", "8,36"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.capital << " " << c.interes << " " << c.meses);
+        prompter->Mostrados.clear();
+        Calcular(c.capital, c.interes, c.meses);
+        EXPECT_EQ(Control<QLineEdit>("C")->text(), QString::fromUtf8(c.capitalVisto));
+        EXPECT_EQ(Control<QLineEdit>("IA")->text(), QString::fromUtf8(c.interesVisto));
+        EXPECT_EQ(Cuota()->Text().trimmed(), QString::fromUtf8(c.cuota));
+        EXPECT_TRUE(prompter->Mostrados.isEmpty());
+    }
+    // A point after the decimal comma is a second decimal separator.
+    Calcular("1.000,5.5", "5", "12");
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgErrorFormatoNumeros});
 }
 
 TEST_F(Calculadora, EntradasQueNoSeCalculan) {

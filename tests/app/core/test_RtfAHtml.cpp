@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,8 +147,11 @@ TEST(RtfAHtml, SustitucionesDeLaLineaDeCuerpo) {
         {QStringLiteral("\\b negrita\\b0  \\bullet\\i x\\i0\\ul u\\ulnone\\strike s\\strike0"),
          QStringLiteral("<b> negrita</b> &nbsp;\\bullet<i> x</i><u> u</u><strike> s</strike>")},
         {QStringLiteral("\\lang3082 hola\\langfe1 x"), QStringLiteral("  hola\\langfe1 x")},
-        {QStringLiteral("\\'f1\\'e1\\'c1\\'80\\'bf\\'a1\\'e0 \\\\b \\{\\}"),
-         QStringLiteral("&ntilde;&aacute;&Aacute;€¿¡\\'e0 \\b {}")},
+        {QStringLiteral("\\'f1\\'e1\\'c1\\'80\\'bf\\'a1\\'e0\\'FC\\'9c \\\\b \\{\\}"),
+         QStringLiteral("&ntilde;&aacute;&Aacute;€¿¡&#224;&#252;&#339; \\b {}")},
+        // characters outside cp1252: the number, its fallback dropped, surrogate pairs joined
+        {QStringLiteral("\\u937?\\u-10179?\\u-8704?x\\u8364 \\'80y\\uc1\\ul z"),
+         QStringLiteral("&#937;&#128512;x&#8364;y<u> z")},
         {QStringLiteral("1 < 2 & 3 > 2"), QStringLiteral("1 &lt; 2 &amp; 3 &gt; 2")},
         {QStringLiteral("\\pard\\qc centro\\par"), QStringLiteral("<div align=center> centro<br>")},
     };
@@ -197,4 +201,24 @@ TEST(RtfAHtml, LosFallosNoTocanElFichero) {
         &error));
     EXPECT_EQ(error, QStringLiteral("La cabecera RTF de la nota no es válida."));
     EXPECT_EQ(prueba::LeerFichero(ruta), QByteArray("anterior"));
+}
+
+// Whatever the user types arrives in the page as itself, whether cp1252 holds it or not.
+TEST(RtfAHtml, CadaCaracterDeLaNotaLlegaALaPagina) {
+    const QString texto = QStringLiteral("àèìòù üÜ ß ÿ Œœ ő Ω ✓ 😀 ñÑ € ¿¡ <&>");
+    TEditorRico editor;
+    editor.Limpiar(QFont(QStringLiteral("Arial"), 10));
+    editor.insertPlainText(texto);
+    TVDRBSFRTFConvert c;
+    c.RTF = &editor;
+    c.HTMLFichero = prueba::CarpetaNueva(QStringLiteral("caracteres")) + QStringLiteral("/n.html");
+    QString error;
+    ASSERT_TRUE(c.Convertir(&error)) << error.toStdString();
+    const QByteArray pagina = prueba::LeerFichero(c.HTMLFichero);
+    EXPECT_FALSE(pagina.contains("\\'")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("\\u")) << pagina.toStdString();
+    // Qt's own HTML reader, not ours, reads the page back.
+    QTextDocument leido;
+    leido.setHtml(DesdeCp1252(pagina));
+    EXPECT_EQ(leido.toPlainText().trimmed(), texto);
 }
