@@ -372,6 +372,12 @@ void TFCitas::ActualizarEtiFecha() {
     ui->EtiFechaCita->setText(FormatDateTime(FormatoFecha, fecha));
 }
 
+void TFCitas::MostrarFechaSelector(TDateTime fecha) {
+    // The date box follows the views, without sending them back to it.
+    const QSignalBlocker bloqueo(ui->SelFecha);
+    ui->SelFecha->setDate(AQDate(fecha));
+}
+
 void TFCitas::ActualizarNumCitas() {
     try {
         ui->EtiNumCitas->setText(TextoNumCitas(almacen_.Cuenta()));
@@ -406,6 +412,7 @@ void TFCitas::Navegar(int sentido) {
         PlannerAnual->SetAnyo(YearOf(PlannerDia->Fecha()));
     }
     ActualizarEtiFecha();
+    MostrarFechaSelector(PlannerDia->Fecha());
 }
 
 void TFCitas::IrAFecha(TDateTime fecha) {
@@ -418,6 +425,7 @@ void TFCitas::IrAFecha(TDateTime fecha) {
         PlannerMes->SetFecha(fecha);
     PlannerDia->SetFecha(FechaPlannerDia(fecha, PlannerDia->Modo() == TModoVista::vmOneDay));
     ActualizarEtiFecha();
+    MostrarFechaSelector(fecha);
 }
 
 void TFCitas::CitasDiaActualClick() {

@@ -77,6 +77,7 @@ public:
     void AccionesActualizar();
     // The date label in FormatoFecha.
     void ActualizarEtiFecha();
+    void MostrarFechaSelector(TDateTime fecha);
     void ActualizarNumCitas();
     // Drops every item and reads again each date range loaded so far (after a series).
     void RecargarCitas();

@@ -8,7 +8,6 @@
 #include "vdrlog.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QTextBlock>
 
@@ -125,10 +124,6 @@ void TFCitasBuscar::Mostrar() {
     if (!EsVistaDia(TipoVisorActual))
         ventana_.CambiarVisor(tvDia);
     ventana_.IrAFecha(*comienzo);
-    if (auto* selector = ventana_.findChild<QDateEdit*>(QStringLiteral("SelFecha"))) {
-        const QSignalBlocker bloqueo(selector);
-        selector->setDate(AQDate(*comienzo));
-    }
     close();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -254,3 +255,28 @@ TEST_F(VentanaCitas, SinDialogoLasPartesQueFaltanLoDicen) {
 }
 
 } // namespace
+
+// The date box shows the day the views show, however the user moved them.
+TEST_F(VentanaCitas, ElSelectorDeFechaSigueALasVistas) {
+    auto v = Abrir(0, kDomingo, kDomingo);
+    auto* selector = v->findChild<QDateEdit*>(QStringLiteral("SelFecha"));
+    ASSERT_NE(selector, nullptr);
+    selector->setDate(QDate(2027, 3, 10));
+    EXPECT_EQ(Texto(*v, "EtiFechaCita"), QStringLiteral("10 de marzo de 2027"));
+    struct Paso {
+        const char* boton;
+        QDate fecha;
+        QString etiqueta;
+    };
+    const Paso pasos[] = {
+        {"BotonDiaActual", QDate(2026, 12, 13), QStringLiteral("13 de diciembre de 2026")},
+        {"BotonSiguiente", QDate(2026, 12, 14), QStringLiteral("14 de diciembre de 2026")},
+        {"BotonAnterior", QDate(2026, 12, 13), QStringLiteral("13 de diciembre de 2026")},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.boton);
+        v->findChild<QToolButton*>(QLatin1String(p.boton))->click();
+        EXPECT_EQ(selector->date(), p.fecha);
+        EXPECT_EQ(Texto(*v, "EtiFechaCita"), p.etiqueta);
+    }
+}
