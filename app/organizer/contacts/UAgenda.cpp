@@ -1106,10 +1106,10 @@ void TFAgenda::PngSkinSpeedButton1Click() {
         f->clear();
 }
 
-void TFAgenda::AbrirVisor(const QPixmap& imagen) {
+void TFAgenda::AbrirVisor(const QPixmap& imagen, const QString& nombre) {
     if (imagen.isNull())
         return;
-    AbrirVerImagen(this, imagen, FFicha.value(QStringLiteral("NOMAPEL")).toString());
+    AbrirVerImagen(this, imagen, nombre);
 }
 
 bool TFAgenda::eventFilter(QObject* o, QEvent* e) {
@@ -1209,11 +1209,16 @@ void TFAgenda::OpcionesMenu(QObject* sender) {
         CancelarEdicion();
         break;
     case 14:
-        AbrirVisor(FImagenFicha);
+        AbrirVisor(FImagenFicha, FFicha.value(QStringLiteral("NOMAPEL")).toString());
         break;
-    case 15:
-        AbrirVisor(FImagenEdicion);
+    case 15: {
+        // The person being edited, not the card shown before the edit began.
+        const TFicha f = LeerEdicion(TLibro::Personal);
+        AbrirVisor(FImagenEdicion,
+                   ComponerNombreApellidos(f.value(QStringLiteral("APELLIDOS")).toString().trimmed(),
+                                           f.value(QStringLiteral("NOMBRE")).toString().trimmed()));
         break;
+    }
     case 16: {
         const QString ruta =
             Prompter().FicheroAbrir(QStringLiteral("Abrir Imagen"), QString(), kFiltroJpeg, this);

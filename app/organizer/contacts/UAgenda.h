@@ -103,7 +103,7 @@ private:
     void RefrescarIndice();
     // ListaGrupos takes the items of the group page's list, keeping GrupoActivo.
     void CopiarGruposALista();
-    void AbrirVisor(const QPixmap& imagen);
+    void AbrirVisor(const QPixmap& imagen, const QString& nombre);
     QWidget* Control(const QString& nombre) const;
     void CrearBusqueda();
     void Buscar(TLibro libro);

@@ -323,6 +323,32 @@ TEST(VentanaAgenda, FotoDeUnFichero) {
     EXPECT_FALSE(w.C("BotonGuardarImagen")->isEnabled());
 }
 
+// The picture viewer names the person whose picture it shows, in the card and while editing.
+TEST(VentanaAgenda, ElVisorNombraALaPersonaDeLaFoto) {
+    Ventana w;
+    w.v.show();
+    const QString carpeta = prueba::CarpetaNueva("visor");
+    prueba::EscribirFichero(carpeta + "/cara.jpg", Jpeg(40, 50));
+    w.Anadir("Alba", "Eva");
+    const auto nombreEnVisor = [&](const char* foto) {
+        QString nombre;
+        auto visto = prueba::AlAbrirse("FVerImagen", [&](QWidget* v) {
+            nombre = v->findChild<QLabel*>("Nombre")->text();
+        });
+        prueba::Clic(w.C(foto), w.C(foto)->rect().center());
+        EXPECT_TRUE(*visto) << foto;
+        return nombre;
+    };
+    w.Pulsar("BotonAnadirRegistro");
+    w.Escribir("Apellidos", "Gil");
+    w.Escribir("Nombre", "Ana");
+    w.p.prompter->Textos = {carpeta + "/cara.jpg"};
+    w.Pulsar("BotonAbrirImagen");
+    EXPECT_EQ(nombreEnVisor("IMG2"), " Gil, Ana");
+    w.Pulsar("BotonAceptarPersonal");
+    EXPECT_EQ(nombreEnVisor("IMG"), " Gil, Ana");
+}
+
 TEST(VisorImagen, TamanoYCierre) {
     const struct {
         QSize imagen, area, esperado;
