@@ -3,6 +3,8 @@
 #include "vdbtable.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QWheelEvent>
@@ -119,10 +121,84 @@ void TVDRBSFDBEdit::UpdateData() {
 
 // ---- TVDRSkinDBLookupListBox
 
-TVDRSkinDBLookupListBox::TVDRSkinDBLookupListBox(QWidget* parent) : QListWidget(parent) {
+TVDRSkinDBLookupListBox::TVDRSkinDBLookupListBox(QWidget* parent)
+    : QListWidget(parent), FBarra(new QScrollBar(Qt::Vertical, this)) {
+    // The list holds only the shown rows; its own bar would stand for those alone.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FBarra->setObjectName(QStringLiteral("BarraLista"));
+    setViewportMargins(0, 0, FBarra->sizeHint().width(), 0);
+    connect(FBarra, &QScrollBar::valueChanged, this, [this](int valor) {
+        TDataSetVdr* ds = DataSet();
+        if (!FPoniendoBarra && ds && ds->Active())
+            Desplazar(valor + 1 - ds->RecNo());
+    });
     connect(this, &QListWidget::itemClicked, this, &TVDRSkinDBLookupListBox::Pulsado);
+    ActualizarBarra();
+}
+
+void TVDRSkinDBLookupListBox::resizeEvent(QResizeEvent* e) {
+    QListWidget::resizeEvent(e);
+    const QRect r = contentsRect();
+    const int ancho = FBarra->sizeHint().width();
+    FBarra->setGeometry(r.right() - ancho + 1, r.top(), ancho, r.height());
+}
+
+void TVDRSkinDBLookupListBox::ActualizarBarra() {
+    TDataSetVdr* ds = DataSet();
+    const bool hay = ds && ds->Active() && !ds->IsEmpty();
+    const QSignalBlocker bloqueo(FBarra);
+    FPoniendoBarra = true;
+    FBarra->setRange(0, hay ? ds->RecordCount() - 1 : 0);
+    FBarra->setPageStep(FFilas);
+    FBarra->setValue(hay ? ds->RecNo() - 1 : 0);
+    FBarra->setEnabled(hay && ds->RecordCount() > 1);
+    FPoniendoBarra = false;
+}
+
+bool TVDRSkinDBLookupListBox::Desplazar(int n) {
+    TDataSetVdr* ds = DataSet();
+    if (ds == nullptr || !ds->Active() || ds->IsEmpty())
+        return false;
+    const TEstadoDataSet antes = ds->State();
+    if (MoverPor(n) == 0)
+        return false;
+    // Moving off a row being edited posts it.
+    if (ds->State() != antes)
+        FFuente->AvisarCambioEstado();
+    FFuente->AvisarCambioDatos();
+    return true;
+}
+
+void TVDRSkinDBLookupListBox::keyPressEvent(QKeyEvent* e) {
+    TDataSetVdr* ds = DataSet();
+    const int total = ds && ds->Active() ? ds->RecordCount() : 0;
+    int n = 0;
+    switch (e->key()) {
+    case Qt::Key_Up:
+        n = -1;
+        break;
+    case Qt::Key_Down:
+        n = 1;
+        break;
+    case Qt::Key_PageUp:
+        n = -FFilas;
+        break;
+    case Qt::Key_PageDown:
+        n = FFilas;
+        break;
+    case Qt::Key_Home:
+        n = -total;
+        break;
+    case Qt::Key_End:
+        n = total;
+        break;
+    default:
+        QListWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    Desplazar(n);
 }
 
 void TVDRSkinDBLookupListBox::SetListSource(TDataSourceVdr* fuente) {
@@ -169,6 +245,7 @@ void TVDRSkinDBLookupListBox::Refrescar() {
     FActiva = 0;
     if (ds == nullptr || !ds->Active() || ds->IsEmpty() || !ds->HasField(FCampoLista)) {
         FPrimera = 1;
+        ActualizarBarra();
         return;
     }
     const int actual = ds->RecNo();
@@ -187,6 +264,7 @@ void TVDRSkinDBLookupListBox::Refrescar() {
     }
     MoverPor(actual - ds->RecNo());
     setCurrentRow(FActiva);
+    ActualizarBarra();
 }
 
 int TVDRSkinDBLookupListBox::MoverPor(int n) {
@@ -229,12 +307,6 @@ void TVDRSkinDBLookupListBox::wheelEvent(QWheelEvent* e) {
         n = pagina ? FFilas - FActiva : FFilas - FActiva + FFilas / 2 - 1;
     else
         n = pagina ? -FActiva - 1 : -FActiva - FFilas / 2;
-    const TEstadoDataSet antes = ds->State();
-    if (MoverPor(n) == 0)
-        return;
-    e->accept();
-    // Moving off a row being edited posts it.
-    if (ds->State() != antes)
-        FFuente->AvisarCambioEstado();
-    FFuente->AvisarCambioDatos();
+    if (Desplazar(n))
+        e->accept();
 }

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 
 // The plain edit's behaviour (vdredit.h), kept sound: a numeric box stays digits only when
 // text is pasted, a full box moves on only after a key that typed into it, and a number too
@@ -54,7 +55,8 @@ private:
 };
 
 // The base list shows RowCount rows of the dataset of ListSource around its current row
-// (the active row); a click makes the clicked row current.
+// (the active row); a click makes the clicked row current. Its scroll bar stands for the whole
+// dataset; the arrow keys, Page Up/Down, Home and End move through it.
 class TVDRSkinDBLookupListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -78,11 +80,16 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     TDataSetVdr* DataSet() const { return FFuente ? FFuente->DataSet() : nullptr; }
     // Moves the dataset by `n` rows (fewer at either end); returns how many it moved.
     int MoverPor(int n);
+    // MoverPor for the user: the source hears of the move. False when nothing moved.
+    bool Desplazar(int n);
+    void ActualizarBarra();
     void Pulsado(QListWidgetItem* item);
 
     QPointer<TDataSourceVdr> FFuente;
@@ -92,4 +99,6 @@ private:
     // Position (RecNo) of the first shown row, and the current row's index among them.
     int FPrimera = 1;
     int FActiva = 0;
+    QScrollBar* FBarra;
+    bool FPoniendoBarra = false;
 };

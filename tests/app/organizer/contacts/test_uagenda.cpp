@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -347,6 +348,49 @@ TEST(VentanaAgenda, ElVisorNombraALaPersonaDeLaFoto) {
     EXPECT_EQ(nombreEnVisor("IMG2"), " Gil, Ana");
     w.Pulsar("BotonAceptarPersonal");
     EXPECT_EQ(nombreEnVisor("IMG"), " Gil, Ana");
+}
+
+// The name list stands for every contact of the letter: its scroll bar and the paging keys
+// reach the ones beyond the shown rows.
+TEST(VentanaAgenda, ListaDeNombresConBarraYTeclas) {
+    Ventana w;
+    w.v.show();
+    auto* lista = w.C<TVDRSkinDBLookupListBox>("Arbol");
+    const auto nombre = [](int i) {
+        return QStringLiteral("Abad%1, Ana").arg(i, 2, 10, QLatin1Char('0'));
+    };
+    const int total = lista->RowCount() + 5;
+    for (int i = 1; i <= total; ++i)
+        w.Anadir(nombre(i).section(',', 0, 0), "Ana");
+    auto* barra = lista->findChild<QScrollBar*>("BarraLista");
+    ASSERT_NE(barra, nullptr);
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(barra->maximum(), total - 1);
+    const auto tecla = [&](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(lista, &e);
+    };
+    const struct {
+        int tecla;
+        int contacto;
+    } pasos[] = {
+        {Qt::Key_Home, 1},
+        {Qt::Key_PageDown, 1 + lista->RowCount()},
+        {Qt::Key_End, total},
+        {Qt::Key_Up, total - 1},
+        {Qt::Key_PageUp, total - 1 - lista->RowCount()},
+        {Qt::Key_Down, total - lista->RowCount()},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.tecla);
+        tecla(p.tecla);
+        EXPECT_EQ(w.C<QLabel>("EtiNombreFicha")->text(), nombre(p.contacto));
+        EXPECT_EQ(barra->value(), p.contacto - 1);
+        EXPECT_TRUE(lista->currentItem() && lista->currentItem()->text() == nombre(p.contacto));
+    }
+    barra->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(w.C<QLabel>("EtiNombreFicha")->text(), nombre(1));
+    EXPECT_EQ(lista->item(0)->text(), nombre(1));
 }
 
 TEST(VisorImagen, TamanoYCierre) {
