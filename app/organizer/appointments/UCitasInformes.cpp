@@ -12,6 +12,11 @@
 
 #include <QApplication>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+
+const QString MsgCrearPdfVisor = QStringLiteral("\n\n¿Desea crear un PDF del visor activo?");
 
 TFCitasInformes::TFCitasInformes(TFCitas& ventana)
     : QDialog(&ventana), ui(std::make_unique<Ui::TFCitasInformes>()), ventana_(ventana) {
@@ -51,8 +56,13 @@ void TFCitasInformes::BotonImprimirClick() {
                                   : planner == ventana_.PlannerAnual ? TTipoPlanner::Anual
                                                                      : TTipoPlanner::Dia;
         QPrinter impresora;
-        if (!ImprimirVisorCitas(impresora, *planner, tipo, ui->AjustarAPagina->isChecked()))
-            Prompter().Avisar(MsgNoSePudoImprimir, this);
+        const bool ajustar = ui->AjustarAPagina->isChecked();
+        if (!QPrinterInfo::availablePrinters().isEmpty() &&
+            ImprimirVisorCitas(impresora, *planner, tipo, ajustar))
+            return;
+        // No printer: the PDF the message speaks of, if the user wants it.
+        if (Prompter().Preguntar(MsgNoSePudoImprimir + MsgCrearPdfVisor, true, this))
+            CrearPdfVisor(*planner, tipo, ajustar);
         return;
     }
     TInformePreparado informe;
@@ -69,6 +79,34 @@ void TFCitasInformes::BotonImprimirClick() {
     }
     QApplication::restoreOverrideCursor();
     PrevisualizarInforme(informe, this);
+}
+
+void TFCitasInformes::CrearPdfVisor(TPlanificadorBase& planner, TTipoPlanner tipo, bool ajustar) {
+    QString ruta = Prompter().FicheroGuardar(QStringLiteral("Guardar informe ..."), DirDatos,
+                                             QStringLiteral("Archivo PDF (*.pdf)"), this);
+    if (ruta.isEmpty())
+        return;
+    if (!ruta.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        ruta += QStringLiteral(".pdf");
+    // Written beside the target and renamed over it: never a half-written PDF.
+    QTemporaryFile parcial(ruta + QStringLiteral(".XXXXXX"));
+    bool ok = parcial.open();
+    if (ok) {
+        parcial.close();
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(parcial.fileName());
+        ok = ImprimirVisorCitas(pdf, planner, tipo, ajustar) &&
+             std::rename(QFile::encodeName(parcial.fileName()).constData(),
+                         QFile::encodeName(ruta).constData()) == 0;
+    }
+    if (ok) {
+        parcial.setAutoRemove(false);
+        return;
+    }
+    if (LogErrores)
+        LogErrores->X(QStringLiteral("Creando PDF del visor de Citas: %1.").arg(ruta));
+    Prompter().MostrarError(QStringLiteral("No se pudo crear el PDF \"%1\".").arg(ruta), this);
 }
 
 void AbrirInformesCitas(TFCitas& ventana) {

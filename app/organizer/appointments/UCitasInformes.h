@@ -2,11 +2,16 @@
 // the report preview, or the planner of the current view straight to the printer.
 #pragma once
 
+#include "InformesCitas.h"
+
 #include <QDialog>
 #include <memory>
 
 class QPrinter;
 class TFCitas;
+
+// Added to the printing failure when the planner cannot be printed: the way out.
+extern const QString MsgCrearPdfVisor;
 
 namespace Ui {
 class TFCitasInformes;
@@ -25,6 +30,9 @@ public:
     std::unique_ptr<Ui::TFCitasInformes> ui;
 
 private:
+    // Asks where and writes the planner of the current view as a PDF.
+    void CrearPdfVisor(TPlanificadorBase& planner, TTipoPlanner tipo, bool ajustar);
+
     TFCitas& ventana_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 
 namespace {
@@ -124,6 +125,35 @@ TEST_F(InformesCitas, ElVisorActivoSeImprimeDirectamenteEnUnaPagina) {
     Control<QPushButton>(d, "BotonImprimir")->click();
     EXPECT_TRUE(*vista);
     EXPECT_TRUE(QDir(carpeta).entryList({QStringLiteral("*.data")}, QDir::Files).isEmpty());
+}
+
+// Without a printer the planner report offers the PDF its message speaks of, and writes it
+// where the user says; declined, nothing is written.
+TEST_F(InformesCitas, SinImpresoraElVisorActivoOfreceUnPdf) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "hay una impresora";
+    Fila(kDia + EncodeTime(10, 0, 0), 2, QStringLiteral("Reunión"));
+    auto ventana = AbrirVentana(4, kDia, kDia);
+    TFCitasInformes d(*ventana);
+    Control<QRadioButton>(d, "InformeFormatoVisible")->setChecked(true);
+
+    prompter->Respuestas = {TRespuesta::No};
+    Control<QPushButton>(d, "BotonImprimir")->click();
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgNoSePudoImprimir + MsgCrearPdfVisor});
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files).isEmpty());
+
+    prompter->Mostrados.clear();
+    prompter->Respuestas = {TRespuesta::Si};
+    prompter->Textos = {carpeta + QStringLiteral("/visor")};
+    Control<QPushButton>(d, "BotonImprimir")->click();
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgNoSePudoImprimir + MsgCrearPdfVisor});
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("visor.pdf")});
+    Qpdf(carpeta + QStringLiteral("/visor.pdf"));
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {carpeta + QStringLiteral("/visor.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(QStringLiteral("Diciembre"),
+                                                                          Qt::CaseInsensitive));
 }
 
 } // namespace
