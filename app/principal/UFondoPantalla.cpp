@@ -405,8 +405,12 @@ void TFFondoPantalla::BotonAplicarClick() {
             for (const QString& otro : FicherosFondoCompuesto(DirUsuario))
                 if (otro != ficheroCompuesto_)
                     QFile::remove(otro);
-    } else if (LogErrores) {
-        LogErrores->X(MsgFondoNoAplicado + ruta);
+    } else {
+        if (LogErrores)
+            LogErrores->X(MsgFondoNoAplicado + ruta);
+        // The user who pressed "Aplicar" hears that the desktop kept its picture.
+        if (!Silencioso)
+            Prompter().Avisar(MsgFondoNoAplicado + ruta, this);
     }
     GrabarConfiguracion();
 }

@@ -521,3 +521,46 @@ TEST(FFondoPantalla, SiNoSePuedeGuardarSeDiceYElEscritorioSigueIgual) {
     QDir(DirUsuario + "Zentilo.bmp").removeRecursively();
     ConfigUsuario.TXFondo = TXFondo();
 }
+
+// A desktop that refuses the picture: the user who pressed "Aplicar" is told; at start-up
+// (silent) only the log hears of it.
+TEST(FFondoPantalla, SiElEscritorioRechazaElFondoSeDice) {
+    Escena escena;
+    const QString valorFoto = "'file://" + escena.foto + "'";
+    TEjecutorOrdenes ejecutor = [&](const QString&, const QStringList& a) {
+        TResultadoOrden r{true, 0, QString()};
+        if (a.value(0) == "list-schemas")
+            r.Salida = "org.gnome.desktop.background\n";
+        else if (a.value(0) == "list-keys")
+            r.Salida = "picture-uri\n";
+        else if (a.value(0) == "get")
+            r.Salida = valorFoto;
+        else if (a.value(0) == "set")
+            r.Codigo = 1;
+        return r;
+    };
+    QProcessEnvironment gnome;
+    gnome.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    for (const bool silencioso : {false, true}) {
+        SCOPED_TRACE(silencioso);
+        escena.programa.prompter->Mostrados.clear();
+        TFFondoPantalla v(nullptr, nullptr, TFondoEscritorio(gnome, ejecutor));
+        ASSERT_TRUE(v.Valido());
+        v.Silencioso = silencioso;
+        v.show();
+        C<QCheckBox>(&v, "Activar")->setChecked(true);
+        C<QPushButton>(&v, "BotonAplicar")->click();
+        const QStringList avisos = escena.programa.prompter->Mostrados;
+        if (silencioso) {
+            EXPECT_TRUE(avisos.isEmpty());
+        } else {
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_TRUE(avisos.first().startsWith(
+                "El escritorio no ha aceptado el fondo de pantalla: " + DirUsuario))
+                << avisos.first().toStdString();
+        }
+    }
+    for (const QString& f : FicherosFondoCompuesto(DirUsuario))
+        QFile::remove(f);
+    ConfigUsuario.TXFondo = TXFondo();
+}
