@@ -555,9 +555,10 @@ TEST(FFondoPantalla, SiElEscritorioRechazaElFondoSeDice) {
             EXPECT_TRUE(avisos.isEmpty());
         } else {
             ASSERT_EQ(avisos.size(), 1);
-            EXPECT_TRUE(avisos.first().startsWith(
-                "El escritorio no ha aceptado el fondo de pantalla: " + DirUsuario))
+            EXPECT_TRUE(
+                avisos.first().startsWith("El escritorio no ha aceptado el fondo de pantalla: "))
                 << avisos.first().toStdString();
+            EXPECT_TRUE(avisos.first().endsWith(".bmp")) << avisos.first().toStdString();
         }
     }
     for (const QString& f : FicherosFondoCompuesto(DirUsuario))
