@@ -131,8 +131,12 @@ QString TVDBTable::Where(QVariantList& valores, const QString& extra) const {
 
 QString TVDBTable::OrderBy() const {
     QStringList orden;
-    for (const QString& c : ordenIndice_)
-        orden << IdentificadorSql(c);
+    // Text in index order is a list for the eye: Spanish order, not code points.
+    for (const QString& c : ordenIndice_) {
+        const int i = def_.PosColumna(c);
+        const bool texto = i >= 0 && def_.columnas[i].tipo == TTipoCampo::VarChar;
+        orden << IdentificadorSql(c) + (texto ? QStringLiteral(" COLLATE ESPANOL") : QString());
+    }
     orden << QStringLiteral("rowid");
     return QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "));
 }

@@ -15,6 +15,7 @@
 #include "UZentilo.h"
 #include "prompter.h"
 #include "ui_UAgenda.h"
+#include "vdbplegado.h"
 #include "vdrbsfedit.h"
 #include "vdrcadenas.h"
 #include "vdrcodif.h"
@@ -537,7 +538,7 @@ void TFAgenda::FormCreate() {
         org->addItem(QString());
         try {
             QStringList nombres = FAlmacen.Organizaciones();
-            nombres.sort(Qt::CaseInsensitive);
+            OrdenarEspanol(nombres);
             nombres.removeDuplicates();
             org->addItems(nombres);
         } catch (const std::exception& e) {
@@ -582,7 +583,12 @@ void TFAgenda::CargarGrupos() {
     ui->ListaGrupos->clear();
     GrupoActivo = GrupoTodos;
     try {
-        ui->ListaGrupos->addItems(FAlmacen.Grupos(Libro()));
+        QStringList grupos = FAlmacen.Grupos(Libro());
+        OrdenarEspanol(grupos);
+        // "_TODOS" heads the list, as the choice that filters nothing.
+        if (grupos.removeAll(GrupoTodos) > 0)
+            grupos.prepend(GrupoTodos);
+        ui->ListaGrupos->addItems(grupos);
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Cargando grupos de Agenda."));
     }

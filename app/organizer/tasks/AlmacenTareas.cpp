@@ -10,9 +10,9 @@ const QString Columnas = QStringLiteral(
     "PROYECTO, NOTAS, TERMINADO, FECHA, FECHADUE, FECHACOMPLETA, PRIORIDAD, COMPLETADO");
 // The order of each task table's main index.
 QString Orden(TTablaTareas tabla) {
-    return tabla == TTablaTareas::Pendientes ? QStringLiteral(" ORDER BY PROYECTO, PRIORIDAD, "
-                                                              "FECHA, rowid")
-                                             : QStringLiteral(" ORDER BY PROYECTO, FECHA, rowid");
+    return tabla == TTablaTareas::Pendientes
+               ? QStringLiteral(" ORDER BY PROYECTO COLLATE ESPANOL, PRIORIDAD, FECHA, rowid")
+               : QStringLiteral(" ORDER BY PROYECTO COLLATE ESPANOL, FECHA, rowid");
 }
 const QString DelProyecto = QStringLiteral("PROYECTO = ?");
 const QString Terminada = QStringLiteral("COALESCE(TERMINADO, 0) <> 0");
@@ -108,7 +108,7 @@ QVector<TTarea> TAlmacenTareas::Leer(TTablaTareas tabla, const QString& where,
 namespace {
 QStringList Nombres(TVDBDatabase& bd, const QString& tabla) {
     TVDBQuery q(&bd, QStringLiteral("SELECT PROYECTO FROM ") + tabla +
-                         QStringLiteral(" ORDER BY PROYECTO, rowid"));
+                         QStringLiteral(" ORDER BY PROYECTO COLLATE ESPANOL, rowid"));
     q.Open();
     QStringList nombres;
     for (q.First(); !q.Eof(); q.Next())

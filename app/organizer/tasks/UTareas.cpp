@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 
 TFTareas* FTareas = nullptr;
 
@@ -323,6 +324,12 @@ void TFTareas::ArbolHistoricoClick() {
     ElegirProyecto(ui->ArbolHistorico, [this](bool cambiable, const QString& p) {
         modeloTH_->Cargar(almacen_.Tareas(TTablaTareas::Archivadas, p));
         IrATarea(ui->TH, 0);
+        // The gauge speaks of the project shown: the archived one, not the last active one.
+        const auto& archivadas = modeloTH_->Tareas();
+        const auto hechas = std::count_if(archivadas.begin(), archivadas.end(),
+                                          [](const TTarea& t) { return t.TERMINADO; });
+        ui->BarraProyecto->setValue(PorcentajeCompletado(
+            int(archivadas.size() - hechas), int(hechas)));
         ui->EtiNumTareas->setText(
             Trozos({QStringLiteral(" "), QString::number(modeloTH_->rowCount()),
                     QStringLiteral(" Tareas.")}));

@@ -277,7 +277,7 @@ void TFConfigurar::CargarClima() {
     ui->ActivarClima->setChecked(clima.Activo);
     const QSignalBlocker bloqueo(ui->SeleccionPais);
     ui->SeleccionPais->clear();
-    bd_.BCA.RecorrerSQL(QStringLiteral("SELECT CODIGO, PAIS FROM CLIPais ORDER BY PAIS"), {},
+    bd_.BCA.RecorrerSQL(QStringLiteral("SELECT CODIGO, PAIS FROM CLIPais ORDER BY PAIS COLLATE ESPANOL"), {},
                         [&](const TSentenciaVdr& f) {
                             ui->SeleccionPais->addItem(f.ValorCrudo(1).toString(),
                                                        f.ValorCrudo(0).toString());
@@ -716,7 +716,7 @@ void TFConfigurar::SeleccionPaisChange() {
         return;
     Guardado(QStringLiteral("Filtrando estaciones de clima."), [&] {
         bd_.BCA.RecorrerSQL(
-            QStringLiteral("SELECT LUGAR, ICAO FROM METAR WHERE PAIS = ? ORDER BY LUGAR"), {codigo},
+            QStringLiteral("SELECT LUGAR, ICAO FROM METAR WHERE PAIS = ? ORDER BY LUGAR COLLATE ESPANOL"), {codigo},
             [&](const TSentenciaVdr& f) {
                 ui->SeleccionLugar->addItem(f.ValorCrudo(0).toString(), f.ValorCrudo(1).toString());
             });

@@ -393,6 +393,30 @@ TEST(VentanaAgenda, ListaDeNombresConBarraYTeclas) {
     EXPECT_EQ(lista->item(0)->text(), nombre(1));
 }
 
+// Names in Spanish order: accents and capitals beside their plain letters, "ñ" after "n".
+TEST(VentanaAgenda, NombresEnOrdenEspanol) {
+    Ventana w;
+    for (const char* g : {"Zoo", "ámbito", "Amigos", "Ñu", "Nube"})
+        w.d.almacen.AnadirGrupo(TLibro::Personal, QString::fromUtf8(g));
+    w.v.CargarGrupos();
+    for (const char* apellido : {"Ávila", "Azcona", "Álvarez", "alonso", "Abad"})
+        w.Anadir(QString::fromUtf8(apellido), "Eva");
+    auto* lista = w.C<QListWidget>("Arbol");
+    QStringList nombres;
+    for (int i = 0; i < lista->count(); ++i)
+        nombres << lista->item(i)->text().section(',', 0, 0);
+    EXPECT_EQ(nombres, QStringList({"Abad", "alonso", "Álvarez", "Ávila", "Azcona"}));
+    // "_TODOS" heads the groups; the program's other entries follow the user's.
+    QStringList grupos;
+    for (int i = 0; i < w.C<QComboBox>("ListaGrupos")->count(); ++i)
+        grupos << w.C<QComboBox>("ListaGrupos")->itemText(i);
+    ASSERT_FALSE(grupos.isEmpty());
+    EXPECT_EQ(grupos.takeFirst(), GrupoTodos);
+    while (!grupos.isEmpty() && grupos.last().startsWith('_'))
+        grupos.removeLast();
+    EXPECT_EQ(grupos, QStringList({"ámbito", "Amigos", "Nube", "Ñu", "Zoo"}));
+}
+
 TEST(VisorImagen, TamanoYCierre) {
     const struct {
         QSize imagen, area, esperado;

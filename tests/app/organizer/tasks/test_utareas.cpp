@@ -225,3 +225,33 @@ TEST_F(VentanaTareas, InformeSegunLaOpcionElegida) {
 }
 
 } // namespace
+
+// Projects in Spanish order, the program's "_VARIOS" after the user's names.
+TEST_F(VentanaTareas, ProyectosEnOrdenEspanol) {
+    for (const char* p : {"zapato", "Ñandú", "Ábaco", "Nube"})
+        almacen.CrearProyecto(QString::fromUtf8(p));
+    ventana = std::make_unique<TFTareas>(bd);
+    ventana->show();
+    QStringList proyectos;
+    for (int i = 0; i < C<QListWidget>("Arbol")->count(); ++i)
+        proyectos << C<QListWidget>("Arbol")->item(i)->text().trimmed();
+    EXPECT_EQ(proyectos, QStringList({"Ábaco", "Casa", "Nube", "Ñandú", "Obra", "zapato",
+                                      ProyectoVarios}));
+}
+
+// In the history the gauge speaks of the archived project shown, not the last active one.
+TEST_F(VentanaTareas, ElIndicadorDelHistoricoEsDelProyectoArchivado) {
+    const qint64 id = Tarea(TTablaTareas::Archivadas, QStringLiteral("Viejo"), QStringLiteral("Vallar"));
+    bd.ExecSQL(QStringLiteral("UPDATE ") + NombreTablaTareas(TTablaTareas::Archivadas) +
+                   QStringLiteral(" SET TERMINADO = 1 WHERE rowid = ?"),
+               {id});
+    ventana = std::make_unique<TFTareas>(bd);
+    ventana->show();
+    auto* barra = C<QProgressBar>("BarraProyecto");
+    EXPECT_EQ(barra->value(), 25);
+    C<QTabWidget>("TABS")->setCurrentWidget(C<QWidget>("TABProyectosHistorial"));
+    EXPECT_EQ(Texto("EtiTareaProyecto"), QStringLiteral("Viejo"));
+    EXPECT_EQ(barra->value(), 50);
+    C<QTabWidget>("TABS")->setCurrentWidget(C<QWidget>("TABProyectos"));
+    EXPECT_EQ(barra->value(), 25);
+}
