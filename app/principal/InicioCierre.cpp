@@ -174,6 +174,8 @@ void TInicioCierre::CompletarVentana() {
     v_.NotaDia().AutoGuardar.SetEnabled(false);
     v_.EventosNotaActivos = false;
     ui->Mensual->SetFecha(Now());
+    // The day panel counts its week as the month does from the first showing on.
+    ui->Mensual->ComenzarDomingo = ConfigUsuario.TXZentilo.ComenzarDomingo;
     AplicarConfiguracion(&v_, v_.EventosNotaActivos,
                          [this] { v_.MostrarDia(ui->Mensual->Fecha()); });
     v_.EventosNotaActivos = true;

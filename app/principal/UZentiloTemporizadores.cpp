@@ -231,6 +231,9 @@ void TFZentilo::CambioDeDia() {
     Guardado(QStringLiteral("Grabando Nota."), [&] { GuardarNotaPendiente(); });
     despachador_->RefrescarFondo();
     const TDateTime ahora = Now();
+    // The month goes to the new day and paints its mark of today again.
+    ui->Mensual->SetFecha(DateOf(ahora));
+    ui->Mensual->Refrescar();
     DiaMostrado = GetDayInfo(ahora, ui->Mensual->ComenzarDomingo);
     MostrarDia(ahora);
     bandeja_->PonerTextoBandeja(ahora);

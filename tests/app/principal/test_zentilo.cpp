@@ -14,6 +14,7 @@
 #include "programa_prueba.h"
 #include "prompter.h"
 #include "vdrbsf.h"
+#include "vdrdia.h"
 #include "vdrdigit.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,11 @@ TEST(VentanaPrincipal, CreacionCompletaLaVentana) {
     EXPECT_EQ(DateOf(mes.Fecha()), Date());
     EXPECT_TRUE(mes.Festivos.Sabados);
     EXPECT_TRUE(mes.ComenzarDomingo);
+    // The day panel's week counts as the month's from the start, as it does after a reload.
+    const QString semana = Control<QLabel>(v, "Semana").text();
+    EXPECT_EQ(semana, QStringLiteral("Sem. %1").arg(GetDayInfo(Date(), true).Semana));
+    v.RecargarTrasDatos();
+    EXPECT_EQ(Control<QLabel>(v, "Semana").text(), semana);
     EXPECT_TRUE(mes.Festivos.ShowLunesPascua);
     EXPECT_EQ(mes.Eventos.TipoIndicador, ieCircular);
     EXPECT_TRUE(Control<QLabel>(v, "HoyHoroscopo").isHidden());

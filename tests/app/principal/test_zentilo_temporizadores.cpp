@@ -11,6 +11,7 @@
 #include "entorno.h"
 #include "esperar.h"
 #include "paginas_prueba.h"
+#include "vdrbsf.h"
 #include "programa_prueba.h"
 #include "servidor_guion.h"
 #include "servidor_hora.h"
@@ -345,9 +346,17 @@ TEST_F(Temporizadores, CambioDeDiaGuardaLaNotaPendienteYMuestraHoy) {
         QApplication::sendEvent(nota, &pulsar);
     }
     ASSERT_TRUE(v.NotaModificada());
+    // The month still on the day that was today before midnight.
+    auto* mes = C<TVDRMes>("Mensual");
+    mes->SetFecha(ayer);
     v.CambioDeDia();
     EXPECT_EQ(v.FechaNota(), Date());
     EXPECT_EQ(v.DiaMostrado.Dia, QDate::currentDate().day());
+    EXPECT_EQ(DateOf(mes->Fecha()), Date());
+    // Its picture is today's: painting it again changes nothing.
+    const QImage tras = mes->grab().toImage();
+    mes->Refrescar();
+    EXPECT_EQ(mes->grab().toImage(), tras);
     const QVariant rtf =
         bd.BDUS.ValorSQL(QStringLiteral("SELECT Nota FROM Notas WHERE Fecha = ?"), {ayer});
     EXPECT_EQ(TextoPlanoRtf(rtf.toByteArray()).trimmed(), QStringLiteral("antes de medianoche"));
