@@ -352,6 +352,8 @@ bool TControladorNotaDia::CargarCitasDiaCompleto() {
     lista.clear();
     LeerListaMes(v_.BasesDatos(), QStringLiteral("Cargando Citas de día completo."),
                  [&](TVDBDatabase& bd) { lista = LeerCitasDiaCompleto(bd); });
+    // The markers show at once, not at the month's next repaint.
+    ui->Mensual->Refrescar();
     return true;
 }
 

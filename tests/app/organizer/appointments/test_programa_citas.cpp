@@ -113,7 +113,9 @@ TEST(ProgramaCitas, ElBotonCitasAbreLaVentanaYAlVolverSeRecarganLasCitasDeDiaCom
     TFZentilo v({});
     ASSERT_FALSE(v.CierrePedido());
     v.show();
-    const TDateTime dia = v.findChild<TVDRMes*>(QStringLiteral("Mensual"))->Fecha();
+    auto* mes = v.findChild<TVDRMes*>(QStringLiteral("Mensual"));
+    const TDateTime dia = mes->Fecha();
+    const QImage antes = mes->grab().toImage();
     bool sinDisponible = true;
     auto abierta = prueba::AlAbrirse(QStringLiteral("FCitas"), [&](QWidget* w) {
         auto* citas = qobject_cast<TFCitas*>(w);
@@ -137,6 +139,11 @@ TEST(ProgramaCitas, ElBotonCitasAbreLaVentanaYAlVolverSeRecarganLasCitasDeDiaCom
         v.findChild<TVDRMes*>(QStringLiteral("Mensual"))->EventosEspeciales.Lista;
     EXPECT_TRUE(lista.contains(FormatoFecha(dia) + QStringLiteral("Vacaciones en la sierra")))
         << lista.join(QLatin1Char('|')).toStdString();
+    // The month draws the day's marker at once, not after the next click on it.
+    const QImage despues = mes->grab().toImage();
+    EXPECT_NE(despues, antes);
+    mes->Refrescar();
+    EXPECT_EQ(mes->grab().toImage(), despues);
     v.Terminar(false);
 }
 
