@@ -34,6 +34,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -218,6 +219,11 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     };
     DialogoConfigurarPagina = [this](QMarginsF& margenes) {
+        // Qt's page dialog needs a printer: without one the user hears why nothing opens.
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            Prompter().Avisar(MsgSinImpresora, this);
+            return false;
+        }
         QPrinter impresora;
         impresora.setPageMargins(margenes, QPageLayout::Millimeter);
         QPageSetupDialog d(&impresora, this);

@@ -143,7 +143,7 @@ void TPrevisualizarRV::Imprimir() {
         return;
     if (QPrinterInfo::availablePrinters().isEmpty() &&
         impresora_.outputFormat() != QPrinter::PdfFormat) {
-        Prompter().Avisar(QStringLiteral("No hay ninguna impresora instalada."), this);
+        Prompter().Avisar(MsgSinImpresora, this);
         return;
     }
     impresora_.setDocName(QStringLiteral("Imforme"));

@@ -8,6 +8,9 @@
 
 class QTextDocument;
 
+// Printing or setting up the page without any printer installed.
+inline const QString MsgSinImpresora = QStringLiteral("No hay ninguna impresora instalada.");
+
 inline const QMarginsF MargenesPaginaPorDefecto(20, 20, 20, 20);
 namespace Ui {
 class PrevisualizarRV;

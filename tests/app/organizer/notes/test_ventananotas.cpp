@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -430,6 +431,16 @@ TEST_F(VentanaNotas, ReemplazarUsaLasOpcionesDeSuPropioDialogo) {
     EXPECT_TRUE(Mando(*f, "Guardar")->isEnabled());
     ASSERT_TRUE(f->GuardarClick());
     EXPECT_EQ(Nota(b, nombre), QStringLiteral("Hola adiós HOLA"));
+}
+
+// Without a printer "Configurar Página" says so, and the margins stay.
+TEST_F(VentanaNotas, ConfigurarPaginaSinImpresoraLoDice) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "hay una impresora";
+    Abrir();
+    Mando(*f, "ConfigurarPagina")->trigger();
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgSinImpresora});
+    EXPECT_EQ(f->MargenesPagina, MargenesPaginaPorDefecto);
 }
 
 TEST_F(VentanaNotas, ConfigurarPaginaYCaracteresEspeciales) {
