@@ -3,10 +3,10 @@
 #include "vdbtable.h"
 
 #include <QKeyEvent>
-#include <QResizeEvent>
-#include <QSignalBlocker>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace {

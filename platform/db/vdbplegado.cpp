@@ -31,9 +31,8 @@ int CompararEspanol(const QString& a, const QString& b) {
 }
 
 void OrdenarEspanol(QStringList& textos) {
-    std::stable_sort(textos.begin(), textos.end(), [](const QString& a, const QString& b) {
-        return CompararEspanol(a, b) < 0;
-    });
+    std::stable_sort(textos.begin(), textos.end(),
+                     [](const QString& a, const QString& b) { return CompararEspanol(a, b) < 0; });
 }
 
 namespace {

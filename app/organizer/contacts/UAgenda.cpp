@@ -1220,9 +1220,9 @@ void TFAgenda::OpcionesMenu(QObject* sender) {
     case 15: {
         // The person being edited, not the card shown before the edit began.
         const TFicha f = LeerEdicion(TLibro::Personal);
-        AbrirVisor(FImagenEdicion,
-                   ComponerNombreApellidos(f.value(QStringLiteral("APELLIDOS")).toString().trimmed(),
-                                           f.value(QStringLiteral("NOMBRE")).toString().trimmed()));
+        AbrirVisor(FImagenEdicion, ComponerNombreApellidos(
+                                       f.value(QStringLiteral("APELLIDOS")).toString().trimmed(),
+                                       f.value(QStringLiteral("NOMBRE")).toString().trimmed()));
         break;
     }
     case 16: {

@@ -328,8 +328,8 @@ void TFTareas::ArbolHistoricoClick() {
         const auto& archivadas = modeloTH_->Tareas();
         const auto hechas = std::count_if(archivadas.begin(), archivadas.end(),
                                           [](const TTarea& t) { return t.TERMINADO; });
-        ui->BarraProyecto->setValue(PorcentajeCompletado(
-            int(archivadas.size() - hechas), int(hechas)));
+        ui->BarraProyecto->setValue(
+            PorcentajeCompletado(int(archivadas.size() - hechas), int(hechas)));
         ui->EtiNumTareas->setText(
             Trozos({QStringLiteral(" "), QString::number(modeloTH_->rowCount()),
                     QStringLiteral(" Tareas.")}));

@@ -277,11 +277,11 @@ void TFConfigurar::CargarClima() {
     ui->ActivarClima->setChecked(clima.Activo);
     const QSignalBlocker bloqueo(ui->SeleccionPais);
     ui->SeleccionPais->clear();
-    bd_.BCA.RecorrerSQL(QStringLiteral("SELECT CODIGO, PAIS FROM CLIPais ORDER BY PAIS COLLATE ESPANOL"), {},
-                        [&](const TSentenciaVdr& f) {
-                            ui->SeleccionPais->addItem(f.ValorCrudo(1).toString(),
-                                                       f.ValorCrudo(0).toString());
-                        });
+    bd_.BCA.RecorrerSQL(
+        QStringLiteral("SELECT CODIGO, PAIS FROM CLIPais ORDER BY PAIS COLLATE ESPANOL"), {},
+        [&](const TSentenciaVdr& f) {
+            ui->SeleccionPais->addItem(f.ValorCrudo(1).toString(), f.ValorCrudo(0).toString());
+        });
     ui->SeleccionPais->setCurrentIndex(-1);
     if (!clima.Pais.isEmpty()) {
         Seleccionar(ui->SeleccionPais, clima.Pais);
@@ -716,8 +716,9 @@ void TFConfigurar::SeleccionPaisChange() {
         return;
     Guardado(QStringLiteral("Filtrando estaciones de clima."), [&] {
         bd_.BCA.RecorrerSQL(
-            QStringLiteral("SELECT LUGAR, ICAO FROM METAR WHERE PAIS = ? ORDER BY LUGAR COLLATE ESPANOL"), {codigo},
-            [&](const TSentenciaVdr& f) {
+            QStringLiteral(
+                "SELECT LUGAR, ICAO FROM METAR WHERE PAIS = ? ORDER BY LUGAR COLLATE ESPANOL"),
+            {codigo}, [&](const TSentenciaVdr& f) {
                 ui->SeleccionLugar->addItem(f.ValorCrudo(0).toString(), f.ValorCrudo(1).toString());
             });
     });

@@ -11,11 +11,11 @@
 #include "entorno.h"
 #include "esperar.h"
 #include "paginas_prueba.h"
-#include "vdrbsf.h"
 #include "programa_prueba.h"
 #include "servidor_guion.h"
 #include "servidor_hora.h"
 #include "servidor_http.h"
+#include "vdrbsf.h"
 #include "vdrini.h"
 #include "vdrlog.h"
 

@@ -150,10 +150,11 @@ TEST_F(InformesCitas, SinImpresoraElVisorActivoOfreceUnPdf) {
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("visor.pdf")});
     Qpdf(carpeta + QStringLiteral("/visor.pdf"));
     QProcess texto;
-    texto.start(QStringLiteral("pdftotext"), {carpeta + QStringLiteral("/visor.pdf"), QStringLiteral("-")});
+    texto.start(QStringLiteral("pdftotext"),
+                {carpeta + QStringLiteral("/visor.pdf"), QStringLiteral("-")});
     ASSERT_TRUE(texto.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(QStringLiteral("Diciembre"),
-                                                                          Qt::CaseInsensitive));
+    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput())
+                    .contains(QStringLiteral("Diciembre"), Qt::CaseInsensitive));
 }
 
 } // namespace

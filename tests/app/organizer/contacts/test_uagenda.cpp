@@ -28,11 +28,11 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -333,9 +333,8 @@ TEST(VentanaAgenda, ElVisorNombraALaPersonaDeLaFoto) {
     w.Anadir("Alba", "Eva");
     const auto nombreEnVisor = [&](const char* foto) {
         QString nombre;
-        auto visto = prueba::AlAbrirse("FVerImagen", [&](QWidget* v) {
-            nombre = v->findChild<QLabel*>("Nombre")->text();
-        });
+        auto visto = prueba::AlAbrirse(
+            "FVerImagen", [&](QWidget* v) { nombre = v->findChild<QLabel*>("Nombre")->text(); });
         prueba::Clic(w.C(foto), w.C(foto)->rect().center());
         EXPECT_TRUE(*visto) << foto;
         return nombre;

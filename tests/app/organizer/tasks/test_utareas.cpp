@@ -235,13 +235,14 @@ TEST_F(VentanaTareas, ProyectosEnOrdenEspanol) {
     QStringList proyectos;
     for (int i = 0; i < C<QListWidget>("Arbol")->count(); ++i)
         proyectos << C<QListWidget>("Arbol")->item(i)->text().trimmed();
-    EXPECT_EQ(proyectos, QStringList({"Ábaco", "Casa", "Nube", "Ñandú", "Obra", "zapato",
-                                      ProyectoVarios}));
+    EXPECT_EQ(proyectos,
+              QStringList({"Ábaco", "Casa", "Nube", "Ñandú", "Obra", "zapato", ProyectoVarios}));
 }
 
 // In the history the gauge speaks of the archived project shown, not the last active one.
 TEST_F(VentanaTareas, ElIndicadorDelHistoricoEsDelProyectoArchivado) {
-    const qint64 id = Tarea(TTablaTareas::Archivadas, QStringLiteral("Viejo"), QStringLiteral("Vallar"));
+    const qint64 id =
+        Tarea(TTablaTareas::Archivadas, QStringLiteral("Viejo"), QStringLiteral("Vallar"));
     bd.ExecSQL(QStringLiteral("UPDATE ") + NombreTablaTareas(TTablaTareas::Archivadas) +
                    QStringLiteral(" SET TERMINADO = 1 WHERE rowid = ?"),
                {id});
