@@ -3,6 +3,7 @@
 #include "Constantes.h"
 #include "DocumentoNotas.h"
 #include "EditorRico.h"
+#include "ItemArbolEspanol.h"
 #include "IconosNotas.h"
 #include "LectorRtf.h"
 #include "ReglaNotas.h"
@@ -388,7 +389,7 @@ void TFGestorNotas::CargarArbol(const QString& seleccionar) {
     std::function<void(QTreeWidgetItem*, const TNodoNotas&)> poner = [&](QTreeWidgetItem* padre,
                                                                          const TNodoNotas& n) {
         for (const TNodoNotas& h : n.Hijos) {
-            auto* it = new QTreeWidgetItem(padre, {h.Nombre});
+            auto* it = new TItemArbolEspanol(padre, {h.Nombre});
             it->setData(0, kRolCarpeta, h.Carpeta);
             it->setData(0, kRolNombre, h.Nombre);
             it->setIcon(0, IconoArbolNotas(h.Carpeta ? 1 : 3));
@@ -396,7 +397,7 @@ void TFGestorNotas::CargarArbol(const QString& seleccionar) {
             poner(it, h);
         }
     };
-    auto* raiz = new QTreeWidgetItem(ui->Arbol, {arbol.Raiz.Nombre});
+    auto* raiz = new TItemArbolEspanol(ui->Arbol, {arbol.Raiz.Nombre});
     raiz->setData(0, kRolCarpeta, true);
     raiz->setData(0, kRolNombre, arbol.Raiz.Nombre);
     raiz->setIcon(0, IconoArbolNotas(0));

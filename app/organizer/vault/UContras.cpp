@@ -1,5 +1,6 @@
 #include "UContras.h"
 
+#include "ItemArbolEspanol.h"
 #include "Constantes.h"
 #include "DisposicionFlujo.h"
 #include "InformesContras.h"
@@ -186,8 +187,8 @@ void TFContras::RellenarArbol(const QString& seleccion) {
     std::function<QTreeWidgetItem*(int)> crear = [&](int i) -> QTreeWidgetItem* {
         if (items[i])
             return items[i];
-        QTreeWidgetItem* item = nodos[i].Padre < 0 ? new QTreeWidgetItem(ui->Arbol)
-                                                   : new QTreeWidgetItem(crear(nodos[i].Padre));
+        QTreeWidgetItem* item = nodos[i].Padre < 0 ? new TItemArbolEspanol(ui->Arbol)
+                                                   : new TItemArbolEspanol(crear(nodos[i].Padre));
         item->setText(0, nodos[i].Nombre);
         item->setData(0, RolNombre, nodos[i].Nombre);
         const bool carpeta = nodos[i].Tipo == TipoCarpeta;

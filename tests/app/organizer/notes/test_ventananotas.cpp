@@ -433,6 +433,20 @@ TEST_F(VentanaNotas, ReemplazarUsaLasOpcionesDeSuPropioDialogo) {
     EXPECT_EQ(Nota(b, nombre), QStringLiteral("Hola adiós HOLA"));
 }
 
+// The tree lists documents in Spanish order: accents and capitals beside their letters.
+TEST_F(VentanaNotas, ElArbolEnOrdenEspanol) {
+    for (const char* n : {"Zeta", "Ábaco", "abeja", "Ñu", "Nube"})
+        ASSERT_TRUE(b.almacen->Renombrar(b.almacen->Nuevo(NombreRaizNotas, false), false,
+                                         QString::fromUtf8(n)));
+    Abrir();
+    auto* arbol = f->findChild<QTreeWidget*>(QStringLiteral("Arbol"));
+    ASSERT_EQ(arbol->topLevelItemCount(), 1);
+    QStringList nombres;
+    for (int i = 0; i < arbol->topLevelItem(0)->childCount(); ++i)
+        nombres << arbol->topLevelItem(0)->child(i)->text(0);
+    EXPECT_EQ(nombres, QStringList({"Ábaco", "abeja", "Nube", "Ñu", "Zeta"}));
+}
+
 // Without a printer "Configurar Página" says so, and the margins stay.
 TEST_F(VentanaNotas, ConfigurarPaginaSinImpresoraLoDice) {
     if (!QPrinterInfo::availablePrinters().isEmpty())

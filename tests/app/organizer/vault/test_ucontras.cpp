@@ -61,6 +61,22 @@ TEST(VentanaContras, AbreConElArbolPlegadoYLasCuentas) {
     EXPECT_TRUE(Ctl<QWidget>(*w.v, "BarraMenuNota")->isHidden());
 }
 
+// The tree lists its entries in Spanish order, and keeps it after a rename.
+TEST(VentanaContras, ElArbolEnOrdenEspanol) {
+    Ventana w;
+    for (const char* n : {"Zeta", "Ábaco", "abeja", "Ñu"})
+        w.Fila(TipoElemento, QString::fromUtf8(n), QStringLiteral("Bancos"));
+    w.v = std::make_unique<TFContras>(w.almacen, w.bd.BDUS);
+    const auto hijos = [&] {
+        QStringList r;
+        QTreeWidgetItem* bancos = w.Item(QStringLiteral("Bancos"));
+        for (int i = 0; bancos && i < bancos->childCount(); ++i)
+            r << bancos->child(i)->text(0);
+        return r;
+    };
+    EXPECT_EQ(hijos(), QStringList({"Ábaco", "abeja", "Caja", "Online", "Ñu", "Zeta"}));
+}
+
 TEST(VentanaContras, EditarYCambiarDeNodoGuardaLaFila) {
     Ventana w;
     ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("caja")));
