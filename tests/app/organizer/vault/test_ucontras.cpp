@@ -74,7 +74,7 @@ TEST(VentanaContras, ElArbolEnOrdenEspanol) {
             r << bancos->child(i)->text(0);
         return r;
     };
-    EXPECT_EQ(hijos(), QStringList({"Ábaco", "abeja", "Caja", "Online", "Ñu", "Zeta"}));
+    EXPECT_EQ(hijos(), QStringList({"Ábaco", "abeja", "Caja", "Ñu", "Online", "Zeta"}));
 }
 
 TEST(VentanaContras, EditarYCambiarDeNodoGuardaLaFila) {
