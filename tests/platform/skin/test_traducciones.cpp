@@ -60,6 +60,7 @@ TEST(TraduccionesQt, ElDialogoDeFicherosMuestraTiposYFechasEnEspanol) {
     QFile f(carpeta + QStringLiteral("/a.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
+    ASSERT_TRUE(f.flush());
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2025, 3, 5), QTime(9, 7)),
                               QFileDevice::FileModificationTime));
     f.close();
