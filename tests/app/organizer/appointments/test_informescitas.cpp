@@ -4,6 +4,7 @@
 #include "InformesCitas.h"
 #include "UCitas.h"
 #include "UCitasInformes.h"
+#include "UPrevisualizar.h"
 #include "UPrintPDF.h"
 #include "base_citas.h"
 #include "controles.h"
