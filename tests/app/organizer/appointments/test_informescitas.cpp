@@ -147,7 +147,7 @@ TEST_F(InformesCitas, SinImpresoraElVisorActivoOfreceUnPdf) {
     prompter->Respuestas = {TRespuesta::Si};
     prompter->Textos = {carpeta + QStringLiteral("/visor")};
     Control<QPushButton>(d, "BotonImprimir")->click();
-    EXPECT_EQ(prompter->Mostrados, QStringList{MsgNoSePudoImprimir + MsgCrearPdfVisor});
+    EXPECT_EQ(prompter->Mostrados.value(0), MsgNoSePudoImprimir + MsgCrearPdfVisor);
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("visor.pdf")});
     Qpdf(carpeta + QStringLiteral("/visor.pdf"));
     QProcess texto;

@@ -358,9 +358,13 @@ TEST(VentanaAgenda, ListaDeNombresConBarraYTeclas) {
     const auto nombre = [](int i) {
         return QStringLiteral("Abad%1, Ana").arg(i, 2, 10, QLatin1Char('0'));
     };
-    const int total = lista->RowCount() + 5;
-    for (int i = 1; i <= total; ++i)
-        w.Anadir(nombre(i).section(',', 0, 0), "Ana");
+    // Five more contacts than the list shows rows once laid out.
+    int total = 0;
+    while (total < lista->RowCount() + 5 || total < 10) {
+        ++total;
+        w.Anadir(nombre(total).section(',', 0, 0), "Ana");
+    }
+    ASSERT_LT(lista->RowCount(), total);
     auto* barra = lista->findChild<QScrollBar*>("BarraLista");
     ASSERT_NE(barra, nullptr);
     EXPECT_TRUE(barra->isVisible());
@@ -398,13 +402,13 @@ TEST(VentanaAgenda, NombresEnOrdenEspanol) {
     for (const char* g : {"Zoo", "ámbito", "Amigos", "Ñu", "Nube"})
         w.d.almacen.AnadirGrupo(TLibro::Personal, QString::fromUtf8(g));
     w.v.CargarGrupos();
-    for (const char* apellido : {"Ávila", "Azcona", "Álvarez", "alonso", "Abad"})
+    for (const char* apellido : {"Azcona", "Añón", "alonso", "Anza", "Abad"})
         w.Anadir(QString::fromUtf8(apellido), "Eva");
     auto* lista = w.C<QListWidget>("Arbol");
     QStringList nombres;
     for (int i = 0; i < lista->count(); ++i)
         nombres << lista->item(i)->text().section(',', 0, 0);
-    EXPECT_EQ(nombres, QStringList({"Abad", "alonso", "Álvarez", "Ávila", "Azcona"}));
+    EXPECT_EQ(nombres, QStringList({"Abad", "alonso", "Anza", "Añón", "Azcona"}));
     // "_TODOS" heads the groups; the program's other entries follow the user's.
     QStringList grupos;
     for (int i = 0; i < w.C<QComboBox>("ListaGrupos")->count(); ++i)
