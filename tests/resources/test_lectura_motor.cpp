@@ -2,6 +2,7 @@
 // accounting windows read it.
 #include "entorno.h"
 #include "vdbclaves.h"
+#include "vdbplegado.h"
 #include "vdbtable.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,9 @@ TEST_F(LecturaCdb, EstacionesDeUnPaisEnOrdenDeLugar) {
     QString anterior;
     for (metar.First(); !metar.Eof(); metar.Next()) {
         const QString lugar = metar.GetValue(QStringLiteral("LUGAR")).toString();
-        EXPECT_LE(anterior, lugar);
+        // Spanish order: "Málaga" before "Melilla".
+        EXPECT_LE(CompararEspanol(anterior, lugar), 0)
+            << anterior.toStdString() << " / " << lugar.toStdString();
         anterior = lugar;
     }
     ASSERT_TRUE(metar.Locate(QStringLiteral("ICAO"), QStringLiteral("LEMD")));
