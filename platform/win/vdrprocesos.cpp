@@ -85,9 +85,15 @@ int EjecutarPrograma(const QString& programa, const QStringList& argumentos, boo
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setInputChannelMode(QProcess::ForwardedInputChannel);
     p.start(ruta, argumentos);
-    if (!p.waitForStarted(-1))
+    if (!p.waitForStarted(30000))
         return ENOEXEC;
-    p.waitForFinished(-1);
+    // A child that never ends must not hold its caller for ever.
+    constexpr int LimiteEsperaMs = 30 * 60 * 1000;
+    if (!p.waitForFinished(LimiteEsperaMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return ETIMEDOUT;
+    }
     return 0;
 }
 
