@@ -127,6 +127,7 @@ void THTTPGetThread::Execute() {
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progreso);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        vdrcurl::Vincular(c, &corte_);
 
         const CURLcode res = curl_easy_perform(c);
         if (res != CURLE_OK || vdrcurl::Estado(c) >= 400 || Terminated() || !t.VerLongitud()) {

@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QString>
+
+#include "vdrcorte.h"
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -35,7 +37,11 @@ public:
     THTTPGetThread(const THTTPGetThread&) = delete;
     THTTPGetThread& operator=(const THTTPGetThread&) = delete;
 
-    void Terminate() { terminado_ = true; }
+    // The transfer stops at once: its socket is shut down.
+    void Terminate() {
+        terminado_ = true;
+        corte_.Cancelar();
+    }
     bool Terminated() const { return terminado_; }
     const TPeticionHTTP& Peticion() const { return peticion_; }
 
@@ -52,6 +58,7 @@ private:
     const TProgreso progreso_;
     const std::function<void()> fin_;
     std::atomic<bool> terminado_{false};
+    TCorteRed corte_;
     std::thread hilo_;
 };
 

@@ -47,17 +47,21 @@ void Esperar(const std::function<bool()>& hecho, int ms = 5000) {
 // What the support site publishes: the list, the description and the file.
 struct TSitio {
     QByteArray Lista, Descripcion, Fichero;
+    int PausaFichero = 0; // > 0: the file goes 100 bytes at a time, with this pause between
     prueba::TServidorHTTP Servidor{[this](const prueba::TPeticionRecibida& p) {
         prueba::TRespuesta r;
         const QByteArray ruta = p.Ruta();
-        if (ruta.endsWith("Z735.Updlis"))
+        if (ruta.endsWith("Z735.Updlis")) {
             r.Cuerpo = Lista;
-        else if (ruta.endsWith("desc.rtf"))
+        } else if (ruta.endsWith("desc.rtf")) {
             r.Cuerpo = Descripcion;
-        else if (ruta.endsWith("Z736.Update"))
+        } else if (ruta.endsWith("Z736.Update")) {
             r.Cuerpo = Fichero;
-        else
+            r.Trozo = PausaFichero > 0 ? 100 : 0;
+            r.PausaMs = PausaFichero;
+        } else {
             r.Estado = "404 Not Found";
+        }
         return r;
     }};
     QString URL(const char* ruta) const { return Servidor.URL(QString::fromLatin1(ruta)); }
@@ -217,6 +221,33 @@ TEST(VentanaActualizacion, LaVentanaNoEsperaALaLista) {
     }
     EXPECT_LT(t.elapsed(), 1000);
     EXPECT_TRUE(guion.Guion().Mostrados.isEmpty());
+}
+
+// A download that crawls ends the moment the window is closed; nothing is applied.
+TEST(VentanaActualizacion, CerrarLaVentanaCortaLaDescarga) {
+    TGuion guion;
+    TSitio sitio;
+    sitio.Lista = sitio.ListaDe("UPD", "", "NO");
+    sitio.Fichero = QByteArray(100000, 'x');
+    sitio.PausaFichero = 2000; // a server that holds the transfer between its pieces
+    const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+    TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa},
+                  CarpetaConClave(GenerarClavesFirma().Publica));
+    v.show();
+    Esperar([&] {
+        return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
+               Hijo<QWidget>(v, "PagDescripcion");
+    });
+    QElapsedTimer t;
+    QTimer::singleShot(500, &v, [&] {
+        t.start();
+        v.close();
+    });
+    // The download runs while the button's click waits for it.
+    Hijo<QPushButton>(v, "BotonSiguiente")->click();
+    ASSERT_TRUE(t.isValid());
+    EXPECT_LT(t.elapsed(), 300);
+    EXPECT_EQ(Entradas(programa), QStringList());
 }
 
 TEST(VentanaActualizacion, UnaListaQueNoOfreceNadaDejaLaPaginaComoEsta) {
