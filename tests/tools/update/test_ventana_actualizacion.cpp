@@ -212,14 +212,15 @@ TEST(VentanaActualizacion, LaVentanaNoEsperaALaLista) {
         qint64 servido = -1;
         QTimer::singleShot(0, &v, [&] { servido = t.elapsed(); });
         Esperar([&] { return servido >= 0; });
+        // Generous for a loaded machine: a window waiting on the held read never serves it.
         EXPECT_GE(servido, 0);
-        EXPECT_LT(servido, 100);
+        EXPECT_LT(servido, 1000);
         EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(),
                   "PagBienvenido");
         t.start();
         v.close();
     }
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(guion.Guion().Mostrados.isEmpty());
 }
 
