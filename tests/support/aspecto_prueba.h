@@ -202,8 +202,8 @@ inline bool EsControl(QWidget* w) {
            qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
 }
 
-// Controls left out of a check, each with its reason. Matched on "class#objectName" by a
-// regular expression.
+// Controls left out of a check, each with its reason. Matched on "parent/class#objectName"
+// (the parent's objectName) by a regular expression.
 enum class TComprobacion { Contraste, Desactivado };
 struct TExcepcionAspecto {
     TComprobacion que;
@@ -215,11 +215,15 @@ inline const TExcepcionAspecto ExcepcionesAspecto[] = {
      "the day number's shadow: a picture under the number, not text to read"},
     {TComprobacion::Contraste, "#HoyDia$",
      "drawn on its own grey shadow; its tests measure it with the shadow hidden"},
+    {TComprobacion::Contraste, "^PanelCalendario/",
+     "the wallpaper calendar's preview: its texts in the colours the user picks, on the user's "
+     "picture, as the wallpaper will show them"},
 };
 
 inline bool Exceptuado(QWidget* w, TComprobacion que) {
-    const QString nombre =
-        QLatin1String(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+    const QString nombre = (w->parentWidget() ? w->parentWidget()->objectName() : QString()) +
+                           QLatin1Char('/') + QLatin1String(w->metaObject()->className()) +
+                           QLatin1Char('#') + w->objectName();
     return std::any_of(
         std::begin(ExcepcionesAspecto), std::end(ExcepcionesAspecto),
         [&](const TExcepcionAspecto& e) {

@@ -6,6 +6,7 @@
 #include "UBaseDatos.h"
 #include "UMenuPrincipal.h"
 #include "UZentilo.h"
+#include "legible.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "skin.h"
@@ -305,7 +306,11 @@ void TFConfigurar::MostrarFlechaViento(int grados) {
     const int c = CaracterViento(grados, actual);
     ui->DirViento->setProperty("Caracter", c);
     ui->DirViento->setText(FlechaViento(c));
-    ui->DirViento->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    // Blue and bold, in a shade of blue that reads on the skin's window.
+    QFont letra = ui->DirViento->font();
+    letra.setBold(true);
+    ui->DirViento->setFont(letra);
+    PonerColorTexto(ui->DirViento, ColorLegible(Qt::blue, palette().color(QPalette::Window)));
 }
 
 void TFConfigurar::MostrarGraficoClima(int grafico) {
