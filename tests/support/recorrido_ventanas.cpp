@@ -4,6 +4,7 @@
 #include "DatosGrandes.h"
 #include "FondoEscritorio.h"
 #include "Modulos.h"
+#include "MostrarControl.h"
 #include "UBaseDatos.h"
 #include "UZentilo.h"
 #include "entorno.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QStackedWidget>
 #include <QTabWidget>
 
 namespace prueba {
@@ -48,19 +48,6 @@ TTamanoDatos Tamano() {
     t.Apuntes = 400;
     t.Tareas = 40;
     return t;
-}
-
-// Brings the page holding control to the front of every tab or stacked widget above it.
-void MostrarControl(QWidget* control) {
-    for (QWidget* w = control; w && w->parentWidget(); w = w->parentWidget()) {
-        QWidget* padre = w->parentWidget();
-        if (auto* pila = qobject_cast<QStackedWidget*>(padre)) {
-            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget()))
-                pestanas->setCurrentWidget(w);
-            else
-                pila->setCurrentWidget(w);
-        }
-    }
 }
 
 // Does what a name of a stop's steps says; false when the window has nothing of that name.

@@ -51,6 +51,7 @@
 #include "FondoEscritorio.h"
 #include "ListaCorreo.h"
 #include "Modulos.h"
+#include "MostrarControl.h"
 #include "PaginaDiferida.h"
 #include "ReglasClima.h"
 #include "UAplicarConfiguracion.h"
@@ -79,7 +80,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextStream>
@@ -94,19 +94,6 @@ void Esperar(int ms) {
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Brings the page holding control to the front of every tab or stacked widget above it.
-void MostrarControl(QWidget* control) {
-    for (QWidget* w = control; w && w->parentWidget(); w = w->parentWidget()) {
-        QWidget* padre = w->parentWidget();
-        if (auto* pila = qobject_cast<QStackedWidget*>(padre)) {
-            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget()))
-                pestanas->setCurrentWidget(w);
-            else
-                pila->setCurrentWidget(w);
-        }
-    }
 }
 
 struct TOrden {
