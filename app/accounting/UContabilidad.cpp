@@ -73,6 +73,8 @@ TFContabilidad::TFContabilidad(TVDBDatabase& bdus, TVDBDatabase* bca, QWidget* p
     // Tool bars wrap on a narrow screen instead of widening the window.
     EnvolverFila(ui->BarraApuntes);
     EnvolverFila(ui->BarraCuentas);
+    // The entry's account, kind and destination groups too: side by side they need 850 px.
+    EnvolverFila(ui->DispoCuentasApunte);
     CrearMenus();
     Conectar();
     FormCreate();

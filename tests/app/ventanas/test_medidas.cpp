@@ -275,7 +275,6 @@ const TExcepcion kExcepciones[] = {
     {"FFondoPantalla", "HoyDia2", "su sombra"},
     {"Minimo", "Minimo", "la ventana reducida es más estrecha que su título"},
     {"FCitas+NuevaCita>FCitasPropiedades", "BotonClases", "botón «....» de 14 px"},
-    {"FContabilidad", "", "la página de apuntes pide 816 px (tres grupos en fila)"},
     {"FAgenda", "", "se abre a 900x620 como mínimo y la libreta pide 611 px de alto"},
     {"FContras", "", "el árbol y la ficha piden 746 px más los márgenes"},
 };
