@@ -79,7 +79,10 @@ const TTablasLibro& TablasLibro(TLibro libro) {
 QChar LetraIndice(const QString& nombre) {
     if (nombre.isEmpty())
         return {};
-    const QChar c = nombre.at(0).toUpper();
+    // An accented capital goes with its letter ("Álvarez" under A); the index has no Ñ, so
+    // "Ñandú" goes with N.
+    const QString base = QString(nombre.at(0)).normalized(QString::NormalizationForm_D);
+    const QChar c = base.at(0).toUpper();
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c : QChar();
 }
 

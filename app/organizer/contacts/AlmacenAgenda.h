@@ -30,8 +30,8 @@ inline const QString GrupoVarios = QStringLiteral("_VARIOS");
 // The letter button that lists every letter.
 inline const QString LetraTodas = QString(QChar(0xAD));
 
-// The index letter of a display name: its first character upper-cased, when "A".."Z";
-// else a null QChar.
+// The index letter of a display name: its first character upper-cased without its accent
+// ("Á" A, "Ñ" N), when "A".."Z"; else a null QChar.
 QChar LetraIndice(const QString& nombre);
 // Surnames, then ", " + given names when there are any (no comma without surnames).
 QString ComponerNombreApellidos(const QString& apellidos, const QString& nombre);

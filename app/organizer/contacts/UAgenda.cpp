@@ -1370,7 +1370,8 @@ void TFAgenda::IrAEncontrado(TLibro libro) {
         ui->ListaGrupos->setCurrentText(grupo);
     }
     GrupoActivo = grupo;
-    LetraActiva = nombre.left(1).toUpper();
+    const QChar letra = LetraIndice(nombre);
+    LetraActiva = letra.isNull() ? nombre.left(1).toUpper() : QString(letra);
     ActivarBotonesLetras();
     AplicarFiltro();
     TVDBTable& t = IndiceActivo();

@@ -35,7 +35,9 @@ TEST(Agenda, NombreDireccionYLetra) {
     EXPECT_EQ(ComponerDireccion(" ", "", "España"), " (España) ");
     EXPECT_EQ(ComponerDireccion("", "", ""), " ");
     EXPECT_EQ(LetraIndice("acme"), QChar('A'));
-    EXPECT_TRUE(LetraIndice("Ñandú").isNull());
+    EXPECT_EQ(LetraIndice("Ñandú"), QChar('N'));
+    EXPECT_EQ(LetraIndice("éter"), QChar('E'));
+    EXPECT_TRUE(LetraIndice("¿Quién?").isNull());
 }
 
 TEST(Agenda, FichasQueNoSePuedenGuardar) {
@@ -48,13 +50,16 @@ TEST(Agenda, FichasQueNoSePuedenGuardar) {
     const QString vacioPersona = QStringLiteral("Debe introducir al menos un Nombre y/o Apellido.");
     const Caso casos[] = {
         {TLibro::Personal, "APELLIDOS", "   ", vacioPersona},
-        {TLibro::Personal, "APELLIDOS", "Álvarez", MsgPrimerCaracter},
-        {TLibro::Personal, "APELLIDOS", "Ñúñez", MsgPrimerCaracter},
+        {TLibro::Personal, "APELLIDOS", "Álvarez", {}},
+        {TLibro::Personal, "APELLIDOS", "Ñúñez", {}},
+        {TLibro::Personal, "APELLIDOS", "¿Quién?", MsgPrimerCaracter},
+        {TLibro::Personal, "APELLIDOS", "Øre", MsgPrimerCaracter},
         {TLibro::Personal, "APELLIDOS", "3M", MsgPrimerCaracter},
         {TLibro::Personal, "NOMBRE", "Juan", {}},
         {TLibro::Empresas, "ORGANIZACION", " ",
          QStringLiteral("El campo <ORGANIZACIÓN> está vacio.")},
-        {TLibro::Empresas, "ORGANIZACION", "Ñu S.A.", MsgPrimerCaracter},
+        {TLibro::Empresas, "ORGANIZACION", "Ñu S.A.", {}},
+        {TLibro::Empresas, "ORGANIZACION", "_Varios", MsgPrimerCaracter},
         {TLibro::Empresas, "ORGANIZACION", "acme", {}},
     };
     for (const Caso& c : casos)

@@ -92,7 +92,9 @@ TEST(NombreImportado, ConstruirNombre) {
          "Pepe [Bar] (Centro)",
          "Pepe [Bar] (Centro)",
          "P"},
-        {{"NOMBRECOMPLETO=Ñandú Sport", "NOMBRE=x"}, "XÑandú Sport", "XÑandú Sport", "X"},
+        // An accented capital goes with its letter.
+        {{"NOMBRECOMPLETO=Ñandú Sport", "NOMBRE=x"}, "Ñandú Sport", "Ñandú Sport", "N"},
+        {{"NOMBRECOMPLETO=¿Quién?", "NOMBRE=x"}, "X¿Quién?", "X¿Quién?", "X"},
         {{"CORREO=sin@nombre.es"}, "X", "X", "X"},
         {{"APELLIDOS=[Unknown type 1f]", "NOMBRECOMPLETO=Rosa"}, "Rosa", "Rosa", "R"},
         // "ß" upper-cased is two letters, and neither is the index letter.

@@ -120,7 +120,7 @@ TEST(VentanaAgenda, LetrasYGuionSuave) {
 
 TEST(VentanaAgenda, FichaInvalidaSeQuedaEnEdicion) {
     Ventana w;
-    for (const char* apellidos : {"Álvarez", "   ", "7 Mares"}) {
+    for (const char* apellidos : {"¿Quién?", "   ", "7 Mares"}) {
         w.p.prompter->Mostrados.clear();
         w.Anadir(QString::fromUtf8(apellidos), "");
         EXPECT_EQ(w.Pagina(), 1) << apellidos;
@@ -140,6 +140,56 @@ TEST(VentanaAgenda, FichaInvalidaSeQuedaEnEdicion) {
     EXPECT_EQ(w.Pagina(), 0);
     EXPECT_EQ(w.C<QLabel>("FichaFNAC")->text(), "28/02/1990");
     EXPECT_EQ(w.d.Filas("AGPersonal"), 1);
+}
+
+// A name that begins with an accented capital is filed under its letter: its button lights up
+// and shows it; "Ñ" has no button of its own and goes with "N". A hit of the search shows it
+// under that letter too.
+TEST(VentanaAgenda, LaLetraDeUnNombreConTilde) {
+    const struct {
+        const char *apellidos, *nombre, *boton, *lista;
+    } casos[] = {
+        {"Álvarez", "Ana", "BL1", "Álvarez, Ana"}, {"", "Émile", "BL5", "Émile"},
+        {"ñandú", "Luis", "BL14", "ñandú, Luis"},  {"Óscar", "", "BL15", "Óscar"},
+        {"Ülker", "Eva", "BL21", "Ülker, Eva"},
+    };
+    Ventana w;
+    for (const auto& c : casos) {
+        w.p.prompter->Mostrados.clear();
+        w.Anadir(QString::fromUtf8(c.apellidos), QString::fromUtf8(c.nombre));
+        EXPECT_EQ(w.Pagina(), 0) << c.lista;
+        EXPECT_EQ(w.p.prompter->Mostrados, QStringList()) << c.lista;
+    }
+    auto* lista = w.C<QListWidget>("Arbol");
+    for (const auto& c : casos) {
+        auto* boton = w.C<QAbstractButton>(c.boton);
+        EXPECT_TRUE(boton->isEnabled()) << c.boton;
+        boton->click();
+        EXPECT_TRUE(boton->isChecked()) << c.boton;
+        QStringList nombres;
+        for (int i = 0; i < lista->count(); ++i)
+            nombres << lista->item(i)->text();
+        EXPECT_EQ(nombres, QStringList{QString::fromUtf8(c.lista)}) << c.boton;
+    }
+    w.Pulsar("BL99");
+    w.C<QTabWidget>("TABS")->setCurrentWidget(w.C("TABBuscar"));
+    w.C<QComboBox>("TextoABuscar")->setCurrentText("álvarez");
+    w.Pulsar("BotonIniciarBusqueda");
+    ASSERT_EQ(w.C<QListWidget>("ListaEncontrados")->count(), 1);
+    w.v.ListaEncontradosClick();
+    EXPECT_TRUE(w.C<QAbstractButton>("BL1")->isChecked());
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->item(0)->text(), "Álvarez, Ana");
+    EXPECT_EQ(w.C<QLabel>("EtiNombreFicha")->text(), "Álvarez, Ana");
+    // A company's name too.
+    w.Pulsar("BotonAgendaEmpresas");
+    w.Pulsar("BotonAnadirRegistro");
+    w.Escribir("OrganizacionEmpresa", QStringLiteral("Çelik Yapı"));
+    w.Pulsar("BotonAceptarEmpresas");
+    w.Pulsar("BL3");
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->item(0)->text(), QStringLiteral("Çelik Yapı"));
+    EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
 }
 
 // Editing one of two contacts with one name leaves the other as it was.
