@@ -3,8 +3,11 @@
 #include "mascara.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -139,6 +142,95 @@ TEST(Informe, SinFuenteHayUnaPagina) {
     EXPECT_EQ(inf.Preparado().NumeroPaginas(), 1);
     EXPECT_EQ(inf.Preparado().TamanoPagina, QSize(1123, 794));
     EXPECT_EQ(inf.Preparado().Volcado(), QStringLiteral("--- Página 1\nVacío\n"));
+}
+
+// The check of cut texts sees what is drawn: a value wider than its cell, a text over the
+// page's edge or over another text; not one that fits, is elided to fit, or wraps in a memo.
+TEST(Informe, TextosCortadosPorSuCeldaOSolapados) {
+    const QString fecha = QStringLiteral("31/07/2026");
+    const qreal ancho = QFontMetricsF([] {
+                            QFont f = LetraInforme(9);
+                            f.setPixelSize(12);
+                            return f;
+                        }())
+                            .horizontalAdvance(fecha);
+    const QString largo =
+        QStringLiteral("Reunión con la gestoría para revisar la declaración del año pasado");
+    const struct {
+        const char* caso;
+        std::function<void(TBandaInforme&)> montar;
+        const char* cortado; // the text reported, or nullptr for none
+    } casos[] = {
+        {"cabe",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Campo, {0, 0, ancho + 2, 16}, QStringLiteral("FECHA"));
+         },
+         nullptr},
+        {"celda estrecha",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Campo, {0, 0, ancho - 3, 16}, QStringLiteral("FECHA"));
+         },
+         "31/07/2026"},
+        {"celda baja",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Campo, {0, 0, 200, 6}, QStringLiteral("FECHA"));
+         },
+         "31/07/2026"},
+        {"fuera de la página",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Etiqueta, {700, 0, 200, 16}, fecha);
+         },
+         "31/07/2026"},
+        {"encima de otro",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Etiqueta, {0, 0, 200, 16}, QStringLiteral("Departamento:"));
+             b.Anadir(TTipoElemento::Etiqueta, {20, 0, 200, 16}, QStringLiteral("Ventas"));
+         },
+         "Departamento:"},
+        {"memo que envuelve",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Memo, {0, 0, 120, 16}, largo);
+         },
+         nullptr},
+        {"pintura recortada",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Pintura, {0, 0, 40, 16}).Pintar = [&](QPainter& p,
+                                                                           const QRectF& r) {
+                 p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fecha);
+             };
+         },
+         "31/07/2026"},
+        {"pintura que abrevia",
+         [&](TBandaInforme& b) {
+             b.Anadir(TTipoElemento::Pintura, {0, 0, 40, 16}).Pintar = [&](QPainter& p,
+                                                                           const QRectF& r) {
+                 p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                            p.fontMetrics().elidedText(fecha, Qt::ElideRight, int(r.width())));
+             };
+         },
+         nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TFuenteMemoria fuente;
+        fuente.Filas.append({{QStringLiteral("FECHA"), fecha}});
+        TInforme inf;
+        inf.Fuente = &fuente;
+        TBandaInforme& detalle = inf.AnadirBanda(TTipoBanda::Detalle, 20);
+        c.montar(detalle);
+        for (TElementoInforme& e : detalle.Elementos)
+            e.Fuente = LetraInforme(9);
+        inf.Preparar();
+        const QStringList cortados = inf.Preparado().TextosCortados();
+        if (!c.cortado) {
+            EXPECT_TRUE(cortados.isEmpty()) << cortados.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(cortados.isEmpty());
+        EXPECT_TRUE(cortados.first().startsWith(
+            QStringLiteral("Página 1: «%1» ").arg(QString::fromUtf8(c.cortado))))
+            << cortados.join(u'\n').toStdString();
+    }
 }
 
 TEST(Mascara, FormatosDeNumero) {
