@@ -10,6 +10,9 @@ namespace {
 constexpr qreal AnchoVertical = 718;
 constexpr qreal AnchoApaisado = 1047;
 const QString Mascara = QStringLiteral("#,##0.00");
+// A whole date ("31/12/2026") with the gap to the next column, in a wide sans font such as the
+// one standing in for Arial where it is missing.
+constexpr qreal AnchoFecha = 80;
 
 struct TColumna {
     const char* Titulo;
@@ -107,10 +110,10 @@ QString TextoPeriodo(int desde, int hasta) {
 // ---- Accounts
 
 TFInformeContabilidadCuentas::TFInformeContabilidadCuentas(TDataSetVdr* TEMP) {
-    TBandaInforme& detalle =
-        Listado(QRInforme, TEMP, QStringLiteral("Listado de Cuentas."),
-                {{"Cuenta", "Cuenta", 250}, {"Datos de la cuenta.", "Notas", 468, false, true}},
-                QStringLiteral("Cuentas/Conceptos"), AnchoVertical);
+    TBandaInforme& detalle = Listado(QRInforme, TEMP, QStringLiteral("Listado de Cuentas."),
+                                     {{"Cuenta", "Cuenta", 250, false, true},
+                                      {"Datos de la cuenta.", "Notas", 468, false, true}},
+                                     QStringLiteral("Cuentas/Conceptos"), AnchoVertical);
     detalle.Partible = true;
     // The kind's heading before its accounts: the group band goes in front of the detail.
     TBandaInforme grupo;
@@ -189,9 +192,9 @@ TInformePreparado PrepararInformeCuentas(TAlmacenContable& almacen, const QStrin
 
 TFInformeContabilidadMovimientos::TFInformeContabilidadMovimientos(TDataSetVdr* datos) {
     Listado(QRInforme, datos, QStringLiteral("Listado de Movimientos."),
-            {{"Fecha", "Fecha", 70},
-             {"Concepto", "AliasTot", 140},
-             {"Descripción", "Descripcion", 208},
+            {{"Fecha", "Fecha", AnchoFecha},
+             {"Concepto", "AliasTot", 140, false, true},
+             {"Descripción", "Descripcion", 198, false, true},
              {"Cobros", "Cobro", 100, true},
              {"Pagos", "Pago", 100, true},
              {"Saldo", "Saldo", 100, true}},
@@ -200,8 +203,8 @@ TFInformeContabilidadMovimientos::TFInformeContabilidadMovimientos(TDataSetVdr* 
 
 TFInformeContabilidadMovimientos1::TFInformeContabilidadMovimientos1(TDataSetVdr* datos) {
     Listado(QRInforme, datos, QStringLiteral("Listado de Movimientos."),
-            {{"Fecha", "Fecha", 70},
-             {"Descripción", "Descripcion", 198},
+            {{"Fecha", "Fecha", AnchoFecha},
+             {"Descripción", "Descripcion", 188, false, true},
              {"Particip.", "PartiNum", 90, true},
              {"Saldo Par.", "PartiSaldo", 90, true},
              {"Compras", "Cobro", 90, true},
@@ -212,8 +215,8 @@ TFInformeContabilidadMovimientos1::TFInformeContabilidadMovimientos1(TDataSetVdr
 
 TFInformeContabilidadMovimientos2::TFInformeContabilidadMovimientos2(TDataSetVdr* datos) {
     Listado(QRInforme, datos, QStringLiteral("Listado de Movimientos."),
-            {{"Fecha", "Fecha", 70},
-             {"Descripción", "Descripcion", 288},
+            {{"Fecha", "Fecha", AnchoFecha},
+             {"Descripción", "Descripcion", 278, false, true},
              {"Aportación", "Cobro", 120, true},
              {"Retirada", "Pago", 120, true},
              {"Saldo", "Saldo", 120, true}},

@@ -71,8 +71,14 @@ TGrafico::TEscala TGrafico::Escala() const {
     return e;
 }
 
-QRectF TGrafico::AreaBarras(const QRectF& rect) const {
-    QRectF a = rect.adjusted(MargenEje, Margen, -Margen, -MargenEtiquetas);
+QRectF TGrafico::AreaBarras(const QRectF& rect, const QFontMetricsF& fm) const {
+    // The widest value of the scale whole, with its gap to the axis.
+    const TEscala e = Escala();
+    qreal eje = MargenEje;
+    const int pasos = int(std::lround((e.Maximo - e.Minimo) / e.Paso));
+    for (int i = 0; i <= pasos; ++i)
+        eje = std::max(eje, fm.horizontalAdvance(TextoValor(e.Minimo + i * e.Paso)) + 8);
+    QRectF a = rect.adjusted(eje, Margen, -Margen, -MargenEtiquetas);
     if (a.width() < 1)
         a.setWidth(1);
     if (a.height() < 1)
@@ -80,12 +86,16 @@ QRectF TGrafico::AreaBarras(const QRectF& rect) const {
     return a;
 }
 
-QList<TGrafico::TBarra> TGrafico::Barras(const QRectF& rect) const {
+QList<TGrafico::TBarra> TGrafico::Barras(const QRectF& rect, const QFont& letra) const {
+    return Barras(rect, QFontMetricsF(letra));
+}
+
+QList<TGrafico::TBarra> TGrafico::Barras(const QRectF& rect, const QFontMetricsF& fm) const {
     QList<TBarra> r;
     const int grupos = Grupos();
     if (grupos == 0 || Series.isEmpty())
         return r;
-    const QRectF area = AreaBarras(rect);
+    const QRectF area = AreaBarras(rect, fm);
     const TEscala e = Escala();
     const auto y = [&](double v) {
         return area.bottom() - (v - e.Minimo) / (e.Maximo - e.Minimo) * area.height();
@@ -146,9 +156,9 @@ void TGrafico::Pintar(QPainter& p, const QRectF& rect) const {
 }
 
 void TGrafico::PintarBarras(QPainter& p, const QRectF& rect) const {
-    const QRectF area = AreaBarras(rect);
+    const QFontMetricsF fm(p.font(), p.device());
+    const QRectF area = AreaBarras(rect, fm);
     const TEscala e = Escala();
-    const QFontMetricsF fm(p.font());
     p.setPen(QColor(160, 160, 160));
     // Grid lines and their values.
     const int pasos = int(std::lround((e.Maximo - e.Minimo) / e.Paso));
@@ -158,12 +168,13 @@ void TGrafico::PintarBarras(QPainter& p, const QRectF& rect) const {
         p.setPen(QColor(200, 200, 200));
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         p.setPen(Qt::black);
-        p.drawText(QRectF(rect.left(), y - fm.height() / 2, MargenEje - 4, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, TextoValor(v));
+        p.drawText(
+            QRectF(rect.left(), y - fm.height() / 2, area.left() - rect.left() - 4, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, TextoValor(v));
     }
     p.setPen(Qt::black);
     p.drawLine(area.bottomLeft(), area.topLeft());
-    for (const TBarra& b : Barras(rect)) {
+    for (const TBarra& b : Barras(rect, fm)) {
         p.fillRect(b.Rect, b.Color);
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);

@@ -29,6 +29,8 @@ public:
     QColor ColorPunto(int i) const;
 };
 
+class QFontMetricsF;
+
 enum class TTipoGrafico { Tarta, Barras };
 
 class TGrafico {
@@ -52,7 +54,8 @@ public:
         QRectF Rect;
         QColor Color;
     };
-    QList<TBarra> Barras(const QRectF& rect) const;
+    // The value labels left of the bars take what their widest needs in letra.
+    QList<TBarra> Barras(const QRectF& rect, const QFont& letra = QFont()) const;
     // The pie: the circle and, per positive point of the first series, its angles in degrees
     // (counter-clockwise from three o'clock, Qt's sense), starting at twelve o'clock.
     struct TPorcion {
@@ -69,7 +72,8 @@ private:
         double Minimo = 0, Maximo = 1, Paso = 1;
     };
     TEscala Escala() const;
-    QRectF AreaBarras(const QRectF& rect) const;
+    QRectF AreaBarras(const QRectF& rect, const QFontMetricsF& fm) const;
+    QList<TBarra> Barras(const QRectF& rect, const QFontMetricsF& fm) const;
     int Grupos() const;
     void PintarBarras(QPainter& p, const QRectF& rect) const;
     void PintarTarta(QPainter& p, const QRectF& rect) const;

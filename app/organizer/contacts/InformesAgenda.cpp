@@ -118,6 +118,11 @@ namespace {
 
 constexpr qreal AnchoUtil = 718;
 constexpr qreal AltoLinea = 16;
+// A card's labels column, as wide as its longest label ("Departamento:") in a wide sans font
+// such as the one standing in for Arial where it is missing.
+constexpr qreal AnchoEtiqueta = 106;
+// A phone number with its country code ("+34 912 345 678").
+constexpr qreal AnchoTelefono = 110;
 
 // One piece of a line: a fixed label (campo null) or a field, from x, that wide.
 struct TPieza {
@@ -125,6 +130,7 @@ struct TPieza {
     const char* Campo;
     qreal X;
     qreal Ancho;
+    bool Envuelve = false; // a field whose text goes on in more lines, growing the band
 };
 using TLinea = QList<TPieza>;
 
@@ -162,6 +168,11 @@ void Lineas(TBandaInforme& banda, qreal y, const QList<TLinea>& lineas) {
             e.Fuente = LetraInforme(9, !campo);
             if (campo)
                 e.Nombre = e.Texto;
+            if (p.Envuelve) {
+                e.Tipo = TTipoElemento::Memo;
+                e.Campo = e.Nombre;
+                e.Texto.clear();
+            }
         }
         y += AltoLinea;
     }
@@ -220,11 +231,22 @@ void Listado(TInforme& informe, const QList<TLinea>& titulos, const QList<TLinea
 QList<TLinea> ColumnasSimples(const char* nombre, const char* fax, bool campos) {
     const char* titulos[] = {nombre, "Teléfono 1", "Teléfono 2", "Fax", "Movil"};
     const char* datos[] = {campos ? nombre : nullptr, "TELEFONO1", "TELEFONO2", fax, "MOVIL"};
-    const qreal x[] = {0, 338, 433, 528, 623};
+    // Four whole phone numbers; a name longer than its column goes on in another line.
+    const qreal x[] = {0, 258, 373, 488, 603};
     TLinea l;
     for (int i = 0; i < 5; ++i)
-        l << TPieza{titulos[i], campos ? datos[i] : nullptr, x[i], i == 0 ? 333.0 : 92.0};
+        l << TPieza{titulos[i], campos ? datos[i] : nullptr, x[i], i == 0 ? 250 : AnchoTelefono,
+                    campos && i == 0};
     return {l};
+}
+
+// A line of the extended lists: two phones, the mobile and the fax, each whole.
+TLinea Telefonos(const char* etiqueta, const char* uno, const char* dos, const char* movil,
+                 const char* fax) {
+    return {{etiqueta, nullptr, 0, 70},           {nullptr, uno, 72, AnchoTelefono},
+            {nullptr, dos, 186, AnchoTelefono},   {"Movil:", nullptr, 300, 45},
+            {nullptr, movil, 345, AnchoTelefono}, {"Fax:", nullptr, 460, 35},
+            {nullptr, fax, 495, AnchoTelefono}};
 }
 
 // The contacts table as the card reports read it: the birth date shows as a date.
@@ -240,70 +262,75 @@ public:
 
 TFAgendaInformeFijoPersonal::TFAgendaInformeFijoPersonal(TDataSetVdr* datos) {
     Marco(QRFijoPersonal, datos, QString());
-    Ficha(
-        QRFijoPersonal, "NOMAPEL",
-        {{{nullptr, "DIRECCION", 0, 590}},
-         {{nullptr, "POBLACION", 0, 590}},
-         {{nullptr, "DIRCOMP", 0, 590}},
-         {{"D.N.I.:", nullptr, 0, 90},
-          {nullptr, "DNI", 90, 150},
-          {"F.Nacimiento:", nullptr, 250, 90},
-          {nullptr, "FNAC", 340, 150}},
-         {{"Profesión:", nullptr, 0, 90}, {nullptr, "PROFESION", 90, 400}},
-         {{"Teléfonos:", nullptr, 0, 90},
-          {nullptr, "TELEFONO1", 90, 110},
-          {nullptr, "TEL1DESC", 205, 200}},
-         {{nullptr, "TELEFONO2", 90, 110}, {nullptr, "TEL2DESC", 205, 200}},
-         {{nullptr, "TELEFONO3", 90, 110}, {nullptr, "TEL3DESC", 205, 200}},
-         {{"Fax:", nullptr, 0, 90},
-          {nullptr, "FAX", 90, 150},
-          {"Movil:", nullptr, 250, 90},
-          {nullptr, "MOVIL", 340, 150}},
-         {{"E-Mail:", nullptr, 0, 90}, {nullptr, "EMAIL", 90, 300}, {nullptr, "EMAIL2", 400, 318}},
-         {{"Web:", nullptr, 0, 90}, {nullptr, "WEB", 90, 500}},
-         {{"Organización:", nullptr, 0, 90},
-          {nullptr, "ORGANIZACION", 90, 300},
-          {"Puesto:", nullptr, 400, 90},
-          {nullptr, "PUESTO", 490, 228}},
-         {{"Departamento:", nullptr, 0, 90},
-          {nullptr, "DEPARTAMENTO", 90, 300},
-          {"Oficina:", nullptr, 400, 90},
-          {nullptr, "OFICINA", 490, 228}},
-         {{"Teléfonos:", nullptr, 0, 90},
-          {nullptr, "TELTRABAJO1", 90, 110},
-          {nullptr, "TEL1TRADESC", 205, 150},
-          {nullptr, "TELTRABAJO2", 400, 110},
-          {nullptr, "TEL2TRADESC", 515, 203}},
-         {{"Fax:", nullptr, 0, 90},
-          {nullptr, "FAXTRABAJO", 90, 110},
-          {"Busca:", nullptr, 250, 90},
-          {nullptr, "BUSCA", 340, 110},
-          {"Movil:", nullptr, 460, 60},
-          {nullptr, "MOVILTRABAJO", 520, 198}},
-         {{"E-Mail:", nullptr, 0, 90}, {nullptr, "EMAILTRABAJO", 90, 500}}},
-        nullptr, true);
+    // The labels' column is as wide as "Departamento:"; the second labels start at 250 or 400.
+    constexpr qreal v = AnchoEtiqueta;
+    Ficha(QRFijoPersonal, "NOMAPEL",
+          {{{nullptr, "DIRECCION", 0, 590}},
+           {{nullptr, "POBLACION", 0, 590}},
+           {{nullptr, "DIRCOMP", 0, 590}},
+           {{"D.N.I.:", nullptr, 0, v},
+            {nullptr, "DNI", v, 250 - v},
+            {"F.Nacimiento:", nullptr, 250, 100},
+            {nullptr, "FNAC", 350, 140}},
+           {{"Profesión:", nullptr, 0, v}, {nullptr, "PROFESION", v, 490 - v}},
+           {{"Teléfonos:", nullptr, 0, v},
+            {nullptr, "TELEFONO1", v, AnchoTelefono},
+            {nullptr, "TEL1DESC", v + AnchoTelefono + 5, 200}},
+           {{nullptr, "TELEFONO2", v, AnchoTelefono},
+            {nullptr, "TEL2DESC", v + AnchoTelefono + 5, 200}},
+           {{nullptr, "TELEFONO3", v, AnchoTelefono},
+            {nullptr, "TEL3DESC", v + AnchoTelefono + 5, 200}},
+           {{"Fax:", nullptr, 0, v},
+            {nullptr, "FAX", v, 250 - v},
+            {"Movil:", nullptr, 250, 100},
+            {nullptr, "MOVIL", 350, 140}},
+           {{"E-Mail:", nullptr, 0, v},
+            {nullptr, "EMAIL", v, 400 - v},
+            {nullptr, "EMAIL2", 400, 318}},
+           {{"Web:", nullptr, 0, v}, {nullptr, "WEB", v, 590 - v}},
+           // A company's name takes its own line.
+           {{"Organización:", nullptr, 0, v}, {nullptr, "ORGANIZACION", v, AnchoUtil - v}},
+           {{"Departamento:", nullptr, 0, v},
+            {nullptr, "DEPARTAMENTO", v, 400 - v},
+            {"Puesto:", nullptr, 400, 70},
+            {nullptr, "PUESTO", 470, 248}},
+           {{"Oficina:", nullptr, 0, v}, {nullptr, "OFICINA", v, 400 - v}},
+           {{"Teléfonos:", nullptr, 0, v},
+            {nullptr, "TELTRABAJO1", v, AnchoTelefono},
+            {nullptr, "TEL1TRADESC", v + AnchoTelefono + 5, 400 - v - AnchoTelefono - 5},
+            {nullptr, "TELTRABAJO2", 400, AnchoTelefono},
+            {nullptr, "TEL2TRADESC", 400 + AnchoTelefono + 5, 318 - AnchoTelefono - 5}},
+           {{"Fax:", nullptr, 0, v},
+            {nullptr, "FAXTRABAJO", v, AnchoTelefono},
+            {"Busca:", nullptr, 226, 52},
+            {nullptr, "BUSCA", 278, AnchoTelefono},
+            {"Movil:", nullptr, 400, 70},
+            {nullptr, "MOVILTRABAJO", 470, 248}},
+           {{"E-Mail:", nullptr, 0, v}, {nullptr, "EMAILTRABAJO", v, 590 - v}}},
+          nullptr, true);
 }
 
 TFAgendaInformeFijoEmpresa::TFAgendaInformeFijoEmpresa(TDataSetVdr* datos) {
     Marco(QRFijoEmpresa, datos, QString());
+    constexpr qreal v = AnchoEtiqueta;
     Ficha(QRFijoEmpresa, "ORGANIZACION",
           {{{nullptr, "CIF", 0, 200}, {nullptr, "TIPO", 210, 380}},
            {{nullptr, "DIRECCION", 0, 590}},
            {{nullptr, "POLIGONO", 0, 590}},
            {{nullptr, "POBLACION", 0, 590}},
            {{nullptr, "DIRCOMP", 0, 590}},
-           {{"Teléfonos:", nullptr, 0, 90},
-            {nullptr, "TELEFONO1", 90, 110},
-            {nullptr, "TEL1DESC", 205, 190},
-            {nullptr, "TELEFONO2", 400, 110},
-            {nullptr, "TEL2DESC", 515, 203}},
-           {{"Fax:", nullptr, 0, 90},
-            {nullptr, "FAXEMPRESA", 90, 150},
-            {"Movil:", nullptr, 250, 90},
-            {nullptr, "MOVIL", 340, 150}},
-           {{"E-Mail:", nullptr, 0, 90}, {nullptr, "EMAIL", 90, 500}},
-           {{"Web:", nullptr, 0, 90}, {nullptr, "WEB", 90, 500}},
-           {{"Persona de contacto:", nullptr, 0, 130}, {nullptr, "CONTACTO", 130, 460}}},
+           {{"Teléfonos:", nullptr, 0, v},
+            {nullptr, "TELEFONO1", v, AnchoTelefono},
+            {nullptr, "TEL1DESC", v + AnchoTelefono + 5, 400 - v - AnchoTelefono - 5},
+            {nullptr, "TELEFONO2", 400, AnchoTelefono},
+            {nullptr, "TEL2DESC", 400 + AnchoTelefono + 5, 318 - AnchoTelefono - 5}},
+           {{"Fax:", nullptr, 0, v},
+            {nullptr, "FAXEMPRESA", v, 250 - v},
+            {"Movil:", nullptr, 250, 100},
+            {nullptr, "MOVIL", 350, 140}},
+           {{"E-Mail:", nullptr, 0, v}, {nullptr, "EMAIL", v, 590 - v}},
+           {{"Web:", nullptr, 0, v}, {nullptr, "WEB", v, 590 - v}},
+           {{"Persona de contacto:", nullptr, 0, 150}, {nullptr, "CONTACTO", 150, 440}}},
           "Observaciones:", false);
 }
 
@@ -325,20 +352,8 @@ TFAgendaInformeExtendidoPersonal::TFAgendaInformeExtendidoPersonal(TDataSetVdr* 
             {{{nullptr, "NOMBRE", 0, AnchoUtil}},
              {{nullptr, "DIRECCION", 0, 350}, {nullptr, "POBLACION", 360, 358}},
              {{nullptr, "PROVINCIA", 0, 350}},
-             {{"Teléfonos:", nullptr, 0, 70},
-              {nullptr, "TELEFONO1", 70, 100},
-              {nullptr, "TELEFONO2", 175, 100},
-              {"Movil:", nullptr, 290, 45},
-              {nullptr, "MOVIL", 335, 100},
-              {"Fax:", nullptr, 450, 35},
-              {nullptr, "FAX", 485, 100}},
-             {{"Trabajo:", nullptr, 0, 70},
-              {nullptr, "TELTRABAJO1", 70, 100},
-              {nullptr, "TELTRABAJO2", 175, 100},
-              {"Movil:", nullptr, 290, 45},
-              {nullptr, "MOVILTRABAJO", 335, 100},
-              {"Fax:", nullptr, 450, 35},
-              {nullptr, "FAXTRABAJO", 485, 100}}});
+             Telefonos("Teléfonos:", "TELEFONO1", "TELEFONO2", "MOVIL", "FAX"),
+             Telefonos("Trabajo:", "TELTRABAJO1", "TELTRABAJO2", "MOVILTRABAJO", "FAXTRABAJO")});
 }
 
 TFAgendaInformeExtendidoEmpresa::TFAgendaInformeExtendidoEmpresa(TDataSetVdr* TEMP) {
@@ -347,17 +362,11 @@ TFAgendaInformeExtendidoEmpresa::TFAgendaInformeExtendidoEmpresa(TDataSetVdr* TE
             {{{nullptr, "ORGANIZACION", 0, AnchoUtil}},
              {{nullptr, "DIRECCION", 0, 350}, {nullptr, "POLIGONO", 360, 358}},
              {{nullptr, "POBLACION", 0, 350}, {nullptr, "DIRCOMP", 360, 358}},
-             {{"Teléfonos:", nullptr, 0, 70},
-              {nullptr, "TELEFONO1", 70, 100},
-              {nullptr, "TELEFONO2", 175, 100},
-              {"Movil:", nullptr, 290, 45},
-              {nullptr, "MOVIL", 335, 100},
-              {"Fax:", nullptr, 450, 35},
-              {nullptr, "FAXEMPRESA", 485, 100}},
+             Telefonos("Teléfonos:", "TELEFONO1", "TELEFONO2", "MOVIL", "FAXEMPRESA"),
              {{"C.I.F.:", nullptr, 0, 70},
               {nullptr, "CIF", 70, 150},
-              {"Contacto:", nullptr, 290, 70},
-              {nullptr, "CONTACTO", 360, 358}}});
+              {"Contacto:", nullptr, 300, 70},
+              {nullptr, "CONTACTO", 370, 348}}});
 }
 
 namespace {

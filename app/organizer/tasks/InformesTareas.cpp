@@ -87,7 +87,9 @@ void Construir(TInforme& informe, TDataSetVdr* fuente, const QString& titulo,
         TElementoInforme& e = titulos.Anadir(TTipoElemento::Etiqueta, {c.Izquierda, 0, c.Ancho, 20},
                                              QString::fromUtf8(c.Titulo));
         e.Fuente = LetraInforme(9, true);
-        const bool descripcion = QLatin1String(c.Campo) == QLatin1String("DESCRI");
+        // Free texts go on in more lines and grow the row.
+        const bool descripcion = QLatin1String(c.Campo) == QLatin1String("DESCRI") ||
+                                 QLatin1String(c.Campo) == QLatin1String("PROYECTO");
         TElementoInforme& d =
             detalle.Anadir(descripcion ? TTipoElemento::Memo : TTipoElemento::Campo,
                            {c.Izquierda, 1, c.Ancho, 16});
@@ -116,22 +118,22 @@ void Construir(TInforme& informe, TDataSetVdr* fuente, const QString& titulo,
 
 TFInformeTareasProyecto::TFInformeTareasProyecto(TDataSetVdr* TEMP) {
     Construir(QRTareas, TEMP, QStringLiteral("Listado de Tareas."),
-              {{"Fecha", "FECHA", 0, 70},
-               {"Descripción", "DESCRI", 75, 370},
-               {"Estimado", "ESTIMADO", 450, 70},
-               {"Terminado", "TERMINADO", 525, 70},
-               {"Finalizada", "FINALIZADA", 600, 118}},
+              {{"Fecha", "FECHA", 0, 76},
+               {"Descripción", "DESCRI", 80, 356},
+               {"Estimado", "ESTIMADO", 440, 76},
+               {"Terminado", "TERMINADO", 520, 78},
+               {"Finalizada", "FINALIZADA", 602, 116}},
               QStringLiteral("Tareas"), true);
 }
 
 TFInformeTareas::TFInformeTareas(TDataSetVdr* TEMP) {
     Construir(QRTareas, TEMP, QStringLiteral("Listado de Tareas."),
-              {{"Fecha", "FECHA", 0, 70},
-               {"Descripción", "DESCRI", 75, 290},
-               {"Estimado", "ESTIMADO", 370, 70},
-               {"Terminado", "TERMINADO", 445, 70},
-               {"Proyecto", "PROYECTO", 520, 110},
-               {"Finalizada", "FINALIZADA", 635, 83}},
+              {{"Fecha", "FECHA", 0, 76},
+               {"Descripción", "DESCRI", 80, 270},
+               {"Estimado", "ESTIMADO", 354, 76},
+               {"Terminado", "TERMINADO", 434, 78},
+               {"Proyecto", "PROYECTO", 516, 118},
+               {"Finalizada", "FINALIZADA", 638, 80}},
               QStringLiteral("Tareas"), false);
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr qreal Ancho = 718; // A4 at 96 dpi less the margins
+constexpr qreal AnchoTitulo = 620;
 
 QFont Letra(int puntos, bool negrita = false) {
     QFont f(QStringLiteral("Arial"));
@@ -30,9 +31,11 @@ TElementoInforme& Poner(TBandaInforme& banda, TTipoElemento tipo, const QRectF& 
 // Title, date of printing and a rule; the footer and the page number.
 void Marco(TInforme& informe, const QString& titulo, const QString& pie) {
     TBandaInforme& cabeza = informe.AnadirBanda(TTipoBanda::Titulo, 44);
-    Poner(cabeza, TTipoElemento::Etiqueta, {0, 0, 520, 30}, QStringLiteral("QRTitulo"),
+    // The title takes what the date of printing leaves: an entry's name is the title of its
+    // card.
+    Poner(cabeza, TTipoElemento::Etiqueta, {0, 0, AnchoTitulo, 30}, QStringLiteral("QRTitulo"),
           Letra(14, true), titulo);
-    Poner(cabeza, TTipoElemento::DatoSistema, {520, 0, Ancho - 520, 30},
+    Poner(cabeza, TTipoElemento::DatoSistema, {AnchoTitulo, 0, Ancho - AnchoTitulo, 30},
           QStringLiteral("FechaImpresion"), Letra(9))
         .Dato = TDatoSistema::Fecha;
     cabeza.Anadir(TTipoElemento::Pintura, {0, 34, Ancho, 2}).Pintar =
@@ -133,8 +136,10 @@ TInformePreparado PrepararListadoContras(TAlmacenContras& almacen, const QString
     for (const auto& c : columnas) {
         Poner(cabecera, TTipoElemento::Etiqueta, {c.x, 0, c.ancho, 20}, QString(), Letra(10, true),
               c.cabecera);
-        Poner(detalle, TTipoElemento::Campo, {c.x, 0, c.ancho, 18}, QString::fromLatin1(c.campo),
-              Letra(9), QString::fromLatin1(c.campo));
+        // Names, addresses and passwords go on in more lines rather than lose their end.
+        Poner(detalle, TTipoElemento::Memo, {c.x, 1, c.ancho - 4, 16}, QString::fromLatin1(c.campo),
+              Letra(9))
+            .Campo = QString::fromLatin1(c.campo);
     }
     informe.Preparar();
     Borrar(fuente);

@@ -8,6 +8,7 @@
 #include "UBaseDatos.h"
 #include "UContras.h"
 #include "UZentilo.h"
+#include "controles_tour.h"
 #include "entorno.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
@@ -40,16 +41,8 @@
 
 namespace {
 
-template <typename T = QWidget> T* Control(QObject* w, const char* nombre) {
-    T* c = w->findChild<T*>(QLatin1String(nombre));
-    EXPECT_NE(c, nullptr) << nombre;
-    return c;
-}
-
-void Pulsar(QObject* w, const char* nombre) {
-    if (auto* b = Control<QAbstractButton>(w, nombre))
-        b->click();
-}
+using prueba::Control;
+using prueba::Pulsar;
 
 void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
     QKeyEvent pulsar(QEvent::KeyPress, tecla, mod);

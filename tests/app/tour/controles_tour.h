@@ -1,0 +1,30 @@
+// The controls of a window as the tour's tests work them: found by objectName, clicked or
+// triggered.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QWidget>
+
+namespace prueba {
+
+// A control by its objectName; a missing one fails the test.
+template <typename T = QWidget> T* Control(QObject* w, const char* nombre) {
+    T* c = w->findChild<T*>(QLatin1String(nombre));
+    EXPECT_NE(c, nullptr) << nombre;
+    return c;
+}
+
+// Triggers the action, or clicks the button, of that name.
+inline void Pulsar(QObject* w, const char* nombre) {
+    if (auto* a = w->findChild<QAction*>(QLatin1String(nombre))) {
+        a->trigger();
+        return;
+    }
+    if (auto* b = Control<QAbstractButton>(w, nombre))
+        b->click();
+}
+
+} // namespace prueba

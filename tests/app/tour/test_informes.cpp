@@ -1,0 +1,547 @@
+// Every report the program builds, asked for in its window as a user asks for it, on a Data.db
+// with long but real values (whole dates, amounts in the millions, long names and addresses,
+// phones with their country code): no text on any page may be cut by its cell or the page's
+// edge, nor drawn over another text.
+#include "AlmacenAgenda.h"
+#include "AlmacenContras.h"
+#include "AlmacenFechas.h"
+#include "AlmacenTareas.h"
+#include "DatosGrandes.h"
+#include "ModeloContras.h"
+#include "Modulos.h"
+#include "UBaseDatos.h"
+#include "UZentilo.h"
+#include "controles_tour.h"
+#include "entorno.h"
+#include "paginas_prueba.h"
+#include "programa_prueba.h"
+#include "vdrfecha.h"
+#include "visorinforme.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+using prueba::Control;
+using prueba::Pulsar;
+
+void Pagina(QWidget* w, const char* pestanas, const char* pagina) {
+    if (auto* t = Control<QTabWidget>(w, pestanas))
+        t->setCurrentWidget(Control(w, pagina));
+}
+
+void Elegir(QWidget* w, const char* lista, const QString& texto) {
+    auto* c = Control<QComboBox>(w, lista);
+    ASSERT_NE(c, nullptr);
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << lista << " no tiene " << texto.toStdString();
+    c->setCurrentIndex(i);
+}
+
+// The values, each as long as a real one gets and within its column.
+const QString kTelefono = QStringLiteral("+34 912 345 678");
+const QString kApellidos = QStringLiteral("Fernández-Villaverde de la Concepción");
+const QString kNombre = QStringLiteral("María del Carmen");
+const QString kDepartamento = QStringLiteral("Departamento de Recursos Humanos");
+const QString kEmpresa = QStringLiteral("Construcciones y Reformas del Mediterráneo, S.L.");
+const QString kContacto = QStringLiteral("María del Carmen Fernández-Villaverde");
+const QString kGrupo = QStringLiteral("Clientes zona norte");
+const QString kBanco = QStringLiteral("Cuenta Nómina Caja Rural");
+const QString kFondo = QStringLiteral("Fondo Bolsa Europea Plus");
+const QString kPlan = QStringLiteral("Plan Pensiones Horizonte");
+const QString kConceptoIngreso = QStringLiteral("Rendimientos del trabajo");
+const QString kSubconceptoIngreso = QStringLiteral("Paga extraordinaria");
+const QString kConceptoGasto = QStringLiteral("Suministros de la vivienda");
+const QString kSubconceptoGasto = QStringLiteral("Electricidad y gas natural");
+const QString kDescripcion =
+    QStringLiteral("Recibo bimestral de electricidad y gas de la vivienda de la calle Mayor");
+const QString kProyecto = QStringLiteral("Reforma de la cocina y baño");
+const QString kTarea = QStringLiteral("Pedir presupuesto a tres empresas para cambiar los azulejos "
+                                      "de la cocina y el plato de ducha del baño");
+const QString kCita = QStringLiteral("Revisión anual con la doctora Villaseñor en el centro de "
+                                     "salud de San Sebastián de los Reyes");
+const QString kEntrada = QStringLiteral("Banca electrónica de la Caja Rural del Mediterráneo");
+const QString kWeb = QStringLiteral("https://www.cajaruraldelmediterraneo.es/particulares");
+
+TFicha Persona() {
+    return {{"APELLIDOS", kApellidos},
+            {"NOMBRE", kNombre},
+            {"DNI", "12345678-Z"},
+            {"DIRECCION", "Avenida de la Constitución, 123, 4º izquierda"},
+            {"POBLACION", "San Sebastián de los Reyes"},
+            {"PROVINCIA", "Madrid"},
+            {"CODPOST", "28701"},
+            {"PAIS", "España"},
+            {"TELEFONO1", kTelefono},
+            {"TEL1DESC", "Domicilio, por las tardes"},
+            {"TELEFONO2", kTelefono},
+            {"TEL2DESC", "Casa de la playa en verano"},
+            {"TELEFONO3", kTelefono},
+            {"TEL3DESC", "Sus padres"},
+            {"FAX", kTelefono},
+            {"MOVIL", kTelefono},
+            {"EMAIL", "mariacarmen.fernandez@correo-ejemplo.es"},
+            {"EMAIL2", "mcfernandezvillaverde@correo-ejemplo.es"},
+            {"WEB", "https://www.fernandezvillaverde.es"},
+            {"ORGANIZACION", kEmpresa},
+            {"PUESTO", "Jefa de Administración y Finanzas"},
+            {"DEPARTAMENTO", kDepartamento},
+            {"OFICINA", "Oficina Central de Alcobendas"},
+            {"TELTRABAJO1", kTelefono},
+            {"TEL1TRADESC", "Centralita"},
+            {"TELTRABAJO2", kTelefono},
+            {"TEL2TRADESC", "Directo del departamento"},
+            {"FAXTRABAJO", kTelefono},
+            {"MOVILTRABAJO", kTelefono},
+            {"BUSCA", kTelefono},
+            {"EMAILTRABAJO", "mc.fernandez@construccionesmediterraneo.es"},
+            {"PROFESION", "Ingeniera de Caminos, Canales y Puertos"},
+            {"FNAC", EncodeDate(1977, 12, 31)}};
+}
+
+TFicha Empresa() {
+    return {{"ORGANIZACION", kEmpresa},
+            {"TIPO", "Construcción y reformas integrales"},
+            {"CIF", "B-12345678"},
+            {"DIRECCION", "Calle de la Industria, 45, nave 12"},
+            {"POLIGONO", "Polígono Industrial de Valportillo"},
+            {"POBLACION", "San Sebastián de los Reyes"},
+            {"PROVINCIA", "Madrid"},
+            {"CODPOST", "28701"},
+            {"PAIS", "España"},
+            {"EMAIL", "administracion@construccionesmediterraneo.es"},
+            {"WEB", "https://www.construccionesmediterraneo.es"},
+            {"TELEFONO1", kTelefono},
+            {"TEL1DESC", "Centralita"},
+            {"TELEFONO2", kTelefono},
+            {"TEL2DESC", "Departamento de compras"},
+            {"MOVIL", kTelefono},
+            {"FAXEMPRESA", kTelefono},
+            {"CONTACTO", kContacto}};
+}
+
+// A year of entries of each kind of account, with balances in the millions.
+void Contabilidad(TVDBDatabase& bd, int anyo) {
+    const auto banco = [&bd](const QString& alias) {
+        bd.ExecSQL(
+            QStringLiteral("INSERT INTO CONTABancos (CODBanco, CODSucursal, DC, Numero, "
+                           "Alias, Entidad) VALUES (?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("3058"), QStringLiteral("0990"), QStringLiteral("27"),
+             QStringLiteral("1234567890"), alias,
+             QStringLiteral("Caja Rural del Mediterráneo, Sociedad Cooperativa de Crédito")});
+        return bd.UltimoId();
+    };
+    const auto cuenta = [&bd, anyo](const QString& tipo, const QString& alias, const QString& cat,
+                                    qint64 idx, Money saldo) {
+        const QString tot = cat.isEmpty() ? alias : alias + QLatin1Char('.') + cat;
+        bd.ExecSQL(QStringLiteral("INSERT INTO CONTACuentas (Tipo, Alias, AliasCat, AliasTot, IDx, "
+                                  "Fecha, SICobros, SIPagos, CapInicial, Saldo, Notas) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {tipo, alias, cat, tot, idx, EncodeDate(anyo, 1, 1), true, true,
+                    QVariant::fromValue(Money()), QVariant::fromValue(saldo),
+                    QStringLiteral("Cuenta abierta para la domiciliación de la nómina y los "
+                                   "recibos de la vivienda.")});
+    };
+    const qint64 idBanco = banco(kBanco);
+    const Money grande = Money::DesdeDiezmilesimas(12345678900LL);
+    cuenta(QStringLiteral("B"), kBanco, QString(), idBanco, -grande);
+    bd.ExecSQL(QStringLiteral("INSERT INTO CONTAFondos (IDBanco, CuentaNum) VALUES (?, ?)"),
+               {idBanco, QStringLiteral("ES76 3058 0990 2712 3456 7890")});
+    cuenta(QStringLiteral("F"), kFondo, QString(), bd.UltimoId(), grande);
+    bd.ExecSQL(QStringLiteral("INSERT INTO CONTAPlanes (IDBanco, FecInicial, Aportacion, "
+                              "Automaticos) VALUES (?, ?, ?, ?)"),
+               {idBanco, EncodeDate(anyo, 1, 1), QVariant::fromValue(grande), false});
+    cuenta(QStringLiteral("P"), kPlan, QString(), bd.UltimoId(), grande);
+    cuenta(QStringLiteral("I"), kConceptoIngreso, QString(), 0, Money());
+    cuenta(QStringLiteral("I"), kConceptoIngreso, kSubconceptoIngreso, 0, Money());
+    cuenta(QStringLiteral("G"), kConceptoGasto, QString(), 0, Money());
+    cuenta(QStringLiteral("G"), kConceptoGasto, kSubconceptoGasto, 0, Money());
+    const struct {
+        const char* tipo;
+        QString cuenta;
+    } origenes[] = {{"B", kBanco}, {"F", kFondo}, {"P", kPlan}};
+    for (const auto& o : origenes)
+        for (int mes = 1; mes <= 12; ++mes) {
+            const bool cobro = mes % 2 == 1;
+            const TDateTime dia = EncodeDate(anyo, mes, QDate(anyo, mes, 1).daysInMonth());
+            bd.ExecSQL(
+                QStringLiteral("INSERT INTO CONTAMovimientos (Fecha, FecApunte, CuentaTipo, "
+                               "Cuenta, CuentaTot, Descripcion, AliasTipo, Alias, AliasCat, "
+                               "AliasTot, Cobro, Pago, Saldo, PartiNum, PartiSaldo, Apuntado) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {dia, dia, QLatin1String(o.tipo), o.cuenta, o.cuenta, kDescripcion,
+                 cobro ? QStringLiteral("I") : QStringLiteral("G"),
+                 cobro ? kConceptoIngreso : kConceptoGasto,
+                 cobro ? kSubconceptoIngreso : kSubconceptoGasto,
+                 cobro ? kConceptoIngreso + u'.' + kSubconceptoIngreso
+                       : kConceptoGasto + u'.' + kSubconceptoGasto,
+                 QVariant::fromValue(cobro ? grande : Money()),
+                 QVariant::fromValue(cobro ? Money() : grande),
+                 QVariant::fromValue(cobro ? grande : -grande), 123456.78901, -1234567.89012,
+                 true});
+        }
+}
+
+void DatosLargos(TBasesDatos& bases, TDateTime hoy) {
+    TVDBDatabase& bd = bases.BDUS;
+    TAlmacenAgenda agenda(bd);
+    agenda.AnadirGrupo(TLibro::Personal, kGrupo);
+    agenda.Guardar(TLibro::Personal, 0, Persona(), kGrupo);
+    agenda.AnadirGrupo(TLibro::Empresas, kGrupo);
+    agenda.Guardar(TLibro::Empresas, 0, Empresa(), kGrupo);
+
+    Contabilidad(bd, YearOf(hoy));
+
+    TAlmacenTareas tareas(bd);
+    tareas.CrearProyecto(kProyecto);
+    for (int i = 0; i < 3; ++i) {
+        TTarea t;
+        t.PROYECTO = kProyecto;
+        t.NOTAS = kTarea;
+        t.FECHA = EncodeDate(YearOf(hoy), 12, 31) - i;
+        t.FECHADUE = EncodeDate(YearOf(hoy), 12, 31);
+        tareas.GuardarTarea(t);
+    }
+
+    bd.ExecSQL(
+        QStringLiteral("INSERT INTO Citas (CODIGO, COMIENZO, FIN, DIACOMPLETO, NOTAS, "
+                       "COLOR, AVISADO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("L1"), hoy + 9.5 / 24, hoy + 10.5 / 24, false, kCita, 0x00C0C0, true});
+
+    TAlmacenContras boveda(bd);
+    ASSERT_TRUE(boveda.Abrir());
+    TFilaContras carpeta;
+    carpeta.Tipo = TipoCarpeta;
+    carpeta.Nombre = QStringLiteral("Bancos, tarjetas y seguros");
+    carpeta.Superior = NombreArchivoContras;
+    boveda.Anadir(carpeta);
+    TFilaContras e;
+    e.Tipo = TipoElemento;
+    e.Nombre = kEntrada;
+    e.Superior = carpeta.Nombre;
+    e.Usuario = QStringLiteral("mariacarmen.fernandez.villaverde");
+    e.Pass = QStringLiteral("Xk9#mP2$vL7!qR4&wZ8*");
+    e.Web = kWeb;
+    e.XFecha = EncodeDate(2026, 12, 31);
+    e.XCaduca = EncodeDate(2027, 12, 31);
+    boveda.Anadir(e);
+}
+
+// A birthday today, an anniversary and an expiry, with a long name. Written once the main
+// window is up: at start-up a birthday today would be reminded of in a window that waits.
+void FechasLargas(TVDBDatabase& bd, TDateTime hoy) {
+    TAlmacenFechas fechas(bd);
+    for (TListaFechas lista :
+         {TListaFechas::Cumple, TListaFechas::Aniversarios, TListaFechas::Caducas}) {
+        TFilaFecha f;
+        // Today's, so the birthdays' reminder has it (a leap year has every day).
+        int anyo = 0, mes = 0, dia = 0;
+        DecodeDate(hoy, anyo, mes, dia);
+        f.Fecha = lista == TListaFechas::Caducas ? hoy + 30 : EncodeDate(1976, mes, dia);
+        f.Descri = kContacto + QStringLiteral(" (mamá)");
+        f.Email = QStringLiteral("mariacarmen.fernandez@correo-ejemplo.es");
+        fechas.Guardar(lista, f);
+    }
+}
+
+// One report: where the user asks for it and what the preview must show whole.
+struct TInformePedido {
+    const char* nombre;
+    const char* remitente; // clicked in the main window
+    const char* ventana;   // the window that opens
+    std::function<void(QWidget*)> pedir;
+    QStringList enteros = {};
+};
+
+// What the preview window showed.
+struct TVista {
+    QStringList cortados;
+    QString volcado;
+};
+
+} // namespace
+
+TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
+    Programa p(true);
+    for (const char* recurso : {"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"})
+        ASSERT_TRUE(QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(recurso)),
+                                DirPrograma + QLatin1String(recurso)));
+    const TDateTime hoy = Date();
+    const int anyo = YearOf(hoy);
+    {
+        TBasesDatos bases;
+        ASSERT_TRUE(bases.CrearBaseDatos());
+        bases.AbrirBDUS();
+        TTamanoDatos tamano;
+        tamano.Anyos = 1;
+        tamano.Contactos = 12;
+        tamano.Citas = 30;
+        tamano.Apuntes = 40;
+        tamano.Tareas = 12;
+        GenerarDatosGrandes(bases, tamano, hoy);
+        DatosLargos(bases, hoy);
+        bases.CerrarBDUS();
+    }
+    RegistrarModulos(AbridoresModulos());
+    TFZentilo v({});
+    ASSERT_FALSE(v.CierrePedido());
+    FechasLargas(v.BasesDatos()->BDUS, hoy);
+    v.show();
+
+    const auto agenda = [](const char* libro, const char* tipo, bool grupo) {
+        return [=](QWidget* w) {
+            Pulsar(w, libro);
+            Elegir(w, "ListaGrupos", kGrupo);
+            Pulsar(w, "BL99");
+            Pagina(w, "TABS", "TABInformes");
+            Pulsar(w, tipo);
+            if (grupo)
+                Elegir(w, "ListaGrupos2", kGrupo);
+            Pulsar(w, "BotonPrevisualizar");
+        };
+    };
+    const auto movimientos = [](const char* opcion, const QString& cuenta) {
+        return [=](QWidget* w) {
+            Pulsar(w, opcion);
+            Elegir(w, "ListaCuentasOrigen", cuenta);
+            Pulsar(w, "BotonApuntesInformes");
+            Pulsar(w, "btnImprimirInformeMovimientos");
+        };
+    };
+    const auto tareas = [](const char* opcion) {
+        return [=](QWidget* w) {
+            auto* arbol = Control<QListWidget>(w, "Arbol");
+            const auto items = arbol->findItems(kProyecto, Qt::MatchStartsWith);
+            ASSERT_FALSE(items.isEmpty());
+            arbol->setCurrentItem(items.first());
+            Pagina(w, "TABS", "TABInformes");
+            Pulsar(w, opcion);
+            if (auto* c = Control<QAbstractButton>(w, "IncluirCompletadas"))
+                c->setChecked(true);
+            Pulsar(w, "BtnImprimir");
+        };
+    };
+    // A window opened from the module window, where the report is asked for.
+    const auto desde = [](const char* boton, const char* ventana,
+                          std::function<void(QWidget*)> pedir) {
+        return [=](QWidget* w) {
+            auto abierta = prueba::AlAbrirse(QLatin1String(ventana), pedir);
+            Pulsar(w, boton);
+            EXPECT_TRUE(*abierta) << ventana;
+        };
+    };
+    const auto citas = [](const char* opcion) {
+        return [=](QWidget* d) {
+            Pulsar(d, opcion);
+            Pulsar(d, "BotonImprimir");
+        };
+    };
+    const auto contras = [&p](const char* opcion, bool ficha) {
+        return [=, &p](QWidget* w) {
+            if (ficha) {
+                auto* arbol = Control<QTreeWidget>(w, "Arbol");
+                const auto items =
+                    arbol->findItems(kEntrada, Qt::MatchExactly | Qt::MatchRecursive);
+                ASSERT_FALSE(items.isEmpty());
+                arbol->setCurrentItem(items.first());
+            }
+            Pagina(w, "TABS", "TABInformes");
+            Pulsar(w, opcion);
+            p.prompter->Respuestas = {TRespuesta::Si};
+            Pulsar(w, "BotonImprimir");
+        };
+    };
+    const auto sumadora = [](QWidget* d) {
+        for (const char* tecla :
+             {"Numero1",      "Numero2", "Numero3",         "Numero4",       "Numero5",
+              "Numero6",      "Numero7", "OperadorDecimal", "Numero8",       "Numero9",
+              "OperadorSuma", "Numero9", "Numero8",         "Numero7",       "Numero6",
+              "Numero5",      "Numero4", "Numero3",         "OperadorResta", "OperadorTotal"})
+            Pulsar(d, tecla);
+        Pulsar(d, "ImprimirCuenta");
+    };
+    const auto prestamo = [](QWidget* d) {
+        Control<QLineEdit>(d, "C")->setText(QStringLiteral("1234567,89"));
+        Control<QLineEdit>(d, "IA")->setText(QStringLiteral("12,75"));
+        Control<QLineEdit>(d, "NA")->setText(QStringLiteral("360"));
+        Pulsar(d, "BotonCalcular");
+        Pulsar(d, "BotonImprimir");
+    };
+    // From long ago to ten years ahead.
+    const auto fechas = [hoy](QWidget* d) {
+        Control<QLineEdit>(d, "FechaInicial")->setText(FormatoFecha(EncodeDate(1950, 1, 1)));
+        Control<QLineEdit>(d, "FechaFinal")->setText(FormatoFecha(hoy + 3650));
+        Pulsar(d, "BtnImprimir");
+    };
+    const QString fecha = FormatoFecha(EncodeDate(anyo, 7, 31));
+    const QString importe = QStringLiteral("-1.234.567,89");
+
+    const TInformePedido informes[] = {
+        // Contacts: the card, the group's cards and both lists, of each book.
+        {"Ficha personal",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaPersonal", "InformeFicha", false),
+         {kDepartamento, kTelefono, "Departamento:"}},
+        {"Fichas personales del grupo",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaPersonal", "InformeFichaGrupos", true),
+         {kTelefono}},
+        {"Listado personal simple",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaPersonal", "InformeSimple", true),
+         {kTelefono}},
+        {"Listado personal extendido",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaPersonal", "InformeExtendido", true),
+         {kTelefono}},
+        {"Ficha de empresa",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaEmpresas", "InformeFicha", false),
+         {kContacto, "Persona de contacto:"}},
+        {"Fichas de empresas del grupo",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaEmpresas", "InformeFichaGrupos", true),
+         {kTelefono}},
+        {"Listado de empresas simple",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaEmpresas", "InformeSimple", true),
+         {kTelefono}},
+        {"Listado de empresas extendido",
+         "BotonAgenda",
+         "FAgenda",
+         agenda("BotonAgendaEmpresas", "InformeExtendido", true),
+         {kTelefono}},
+        // Accounting: every report of its menu, the movements of each kind of account.
+        {"Cuentas", "BotonConta", "FContabilidad",
+         [](QWidget* w) { Pulsar(w, "InformeCuentas1"); }},
+        {"Movimientos de un banco",
+         "BotonConta",
+         "FContabilidad",
+         movimientos("OpcApuntes1", kBanco),
+         {fecha, importe}},
+        {"Movimientos de un fondo",
+         "BotonConta",
+         "FContabilidad",
+         movimientos("OpcApuntes10", kFondo),
+         {fecha, importe}},
+        {"Movimientos de un plan",
+         "BotonConta",
+         "FContabilidad",
+         movimientos("OpcApuntes13", kPlan),
+         {fecha, importe}},
+        {"Situación", "BotonConta", "FContabilidad", [](QWidget* w) { Pulsar(w, "OpcSituacion"); }},
+        {"Ingresos contra gastos", "BotonConta", "FContabilidad",
+         [](QWidget* w) { Pulsar(w, "Grficos2"); }},
+        {"Ingresos", "BotonConta", "FContabilidad", [](QWidget* w) { Pulsar(w, "Ingresos4"); }},
+        {"Gastos", "BotonConta", "FContabilidad", [](QWidget* w) { Pulsar(w, "Gastos2"); }},
+        // Tasks.
+        {"Tareas del proyecto", "BotonTareas", "FTareas", tareas("OpcInformeProyectoActivo")},
+        {"Tareas de todos los proyectos", "BotonTareas", "FTareas",
+         tareas("OpcInformeTodosProyectos")},
+        {"Listado de proyectos", "BotonTareas", "FTareas", tareas("OpcInformeListadoProyectos")},
+        // Appointments: the day's list and the blank day.
+        {"Citas del día", "BotonCitas", "FCitas",
+         desde("CitasImprimir", "FCitasInformes", citas("InformeDiario"))},
+        {"Hoja de citas en blanco", "BotonCitas", "FCitas",
+         desde("CitasImprimir", "FCitasInformes", citas("InformeHojaBlancoDia"))},
+        // The vault: an entry and the whole list.
+        {"Ficha de contraseña",
+         "BotonContrasenas",
+         "FContras",
+         contras("RadioFichaActiva", true),
+         {kWeb}},
+        {"Todas las contraseñas", "BotonContrasenas", "FContras", contras("RadioTodas", false)},
+        // The adding machine's tape and the loan calculator's table.
+        {"Cinta de la sumadora", "BotonConta", "FContabilidad",
+         desde("Sumadora1", "FSumadora", sumadora)},
+        {"Cuadro del préstamo", "BotonConta", "FContabilidad",
+         desde("Clculodeprstamos1", "FCalculoPrestamos", prestamo)},
+        // The year calendar, the birthdays' reminder and the special dates' lists.
+        {"Calendario anual", "BotonZentilo", "FZentiloAnual",
+         desde("BotonImprimir", "FImprimirAnual",
+               [](QWidget* d) { Pulsar(d, "BotonPrevisualizar"); })},
+        {"Aviso de cumpleaños",
+         "AccionCumpleanos",
+         "FZentiloAnual",
+         desde("BtnPrevisualizarCumple", "FFechasAviso",
+               [](QWidget* d) { Pulsar(d, "BtnImprimir"); }),
+         {kContacto}},
+        {"Listado de cumpleaños",
+         "AccionCumpleanos",
+         "FZentiloAnual",
+         desde("BtnInformesCumple", "FFechasInformes", fechas),
+         {kContacto}},
+        {"Listado de aniversarios",
+         "AccionCumpleanos",
+         "FZentiloAnual",
+         desde("BtnInformesAniversarios", "FFechasInformes", fechas),
+         {kContacto}},
+        {"Listado de caducidades",
+         "AccionCumpleanos",
+         "FZentiloAnual",
+         desde("BtnInformesCaducas", "FFechasInformes", fechas),
+         {kContacto}},
+        // The day's note, printed from the main window's note menu.
+        {"Nota del día", "AccionImprimirNota", nullptr, {}},
+    };
+
+    for (const TInformePedido& informe : informes) {
+        SCOPED_TRACE(informe.nombre);
+        prueba::ConstruirPaginas(&v);
+        QObject* remitente = v.findChild<QObject*>(QLatin1String(informe.remitente));
+        ASSERT_NE(remitente, nullptr);
+        TVista visto;
+        std::shared_ptr<bool> vista;
+        const auto previsualizar = [&] {
+            vista = prueba::AlAbrirse(QStringLiteral("Previsualizar"), [&](QWidget* d) {
+                const TInformePreparado* i = d->findChild<TVisorInforme*>()->Informe();
+                ASSERT_NE(i, nullptr);
+                visto.cortados = i->TextosCortados();
+                visto.volcado = i->Volcado();
+            });
+        };
+        std::shared_ptr<bool> abierta;
+        if (informe.ventana)
+            abierta = prueba::AlAbrirse(QLatin1String(informe.ventana), [&](QWidget* w) {
+                previsualizar();
+                informe.pedir(w);
+            });
+        else
+            previsualizar();
+        // A quick-actions item carries no tag: it is triggered as its menu does.
+        auto* accion = qobject_cast<QAction*>(remitente);
+        if (accion && !accion->property("Tag").isValid())
+            accion->trigger();
+        else
+            v.MenuPrincipalBotones(remitente);
+        if (abierta) {
+            ASSERT_TRUE(*abierta) << informe.ventana;
+        }
+        ASSERT_TRUE(vista && *vista)
+            << "sin vista previa; mensajes: " << p.prompter->Mostrados.join(u'|').toStdString();
+        EXPECT_TRUE(visto.cortados.isEmpty()) << visto.cortados.join(u'\n').toStdString();
+        for (const QString& t : informe.enteros)
+            EXPECT_TRUE(visto.volcado.contains(t)) << t.toStdString();
+    }
+    v.Terminar(false);
+}
