@@ -74,6 +74,8 @@ const QString kTarea = QStringLiteral("Pedir presupuesto a tres empresas para ca
 const QString kCita = QStringLiteral("Revisión anual con la doctora Villaseñor en el centro de "
                                      "salud de San Sebastián de los Reyes");
 const QString kEntrada = QStringLiteral("Banca electrónica de la Caja Rural del Mediterráneo");
+const QString kCarpeta = QStringLiteral("Bancos, tarjetas y seguros");
+const QString kFiesta = QStringLiteral("Fiesta local de San Sebastián de los Reyes");
 const QString kWeb = QStringLiteral("https://www.cajaruraldelmediterraneo.es/particulares");
 
 TFicha Persona() {
@@ -216,16 +218,19 @@ void DatosLargos(TBasesDatos& bases, TDateTime hoy) {
         tareas.GuardarTarea(t);
     }
 
-    bd.ExecSQL(
-        QStringLiteral("INSERT INTO Citas (CODIGO, COMIENZO, FIN, DIACOMPLETO, NOTAS, "
-                       "COLOR, AVISADO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {QStringLiteral("L1"), hoy + 9.5 / 24, hoy + 10.5 / 24, false, kCita, 0x00C0C0, true});
+    for (const TDateTime dia : {hoy, EncodeDate(2026, 9, 30)})
+        bd.ExecSQL(
+            QStringLiteral("INSERT INTO Citas (CODIGO, COMIENZO, FIN, DIACOMPLETO, NOTAS, "
+                           "COLOR, AVISADO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("L1"), dia + 9.5 / 24, dia + 10.5 / 24, false, kCita, 0x00C0C0, true});
+    bd.ExecSQL(QStringLiteral("INSERT INTO FESVariables (FECHA, DESCRI) VALUES (?, ?)"),
+               {EncodeDate(YearOf(hoy), 1, 20), kFiesta});
 
     TAlmacenContras boveda(bd);
     ASSERT_TRUE(boveda.Abrir());
     TFilaContras carpeta;
     carpeta.Tipo = TipoCarpeta;
-    carpeta.Nombre = QStringLiteral("Bancos, tarjetas y seguros");
+    carpeta.Nombre = kCarpeta;
     carpeta.Superior = NombreArchivoContras;
     boveda.Anadir(carpeta);
     TFilaContras e;
@@ -343,18 +348,20 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
             EXPECT_TRUE(*abierta) << ventana;
         };
     };
+    // The longest title a day gets: "miércoles, 30 de septiembre de 2026.".
     const auto citas = [](const char* opcion) {
         return [=](QWidget* d) {
             Pulsar(d, opcion);
+            Control<QDateEdit>(d, "Fecha")->setDate(QDate(2026, 9, 30));
             Pulsar(d, "BotonImprimir");
         };
     };
-    const auto contras = [&p](const char* opcion, bool ficha) {
+    // The node chosen in the tree first, when there is one.
+    const auto contras = [&p](const char* opcion, const QString& nodo) {
         return [=, &p](QWidget* w) {
-            if (ficha) {
+            if (!nodo.isEmpty()) {
                 auto* arbol = Control<QTreeWidget>(w, "Arbol");
-                const auto items =
-                    arbol->findItems(kEntrada, Qt::MatchExactly | Qt::MatchRecursive);
+                const auto items = arbol->findItems(nodo, Qt::MatchExactly | Qt::MatchRecursive);
                 ASSERT_FALSE(items.isEmpty());
                 arbol->setCurrentItem(items.first());
             }
@@ -460,26 +467,40 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
          tareas("OpcInformeTodosProyectos")},
         {"Listado de proyectos", "BotonTareas", "FTareas", tareas("OpcInformeListadoProyectos")},
         // Appointments: the day's list and the blank day.
-        {"Citas del día", "BotonCitas", "FCitas",
-         desde("CitasImprimir", "FCitasInformes", citas("InformeDiario"))},
+        {"Citas del día",
+         "BotonCitas",
+         "FCitas",
+         desde("CitasImprimir", "FCitasInformes", citas("InformeDiario")),
+         {"miércoles, 30 de septiembre de 2026.", kCita}},
         {"Hoja de citas en blanco", "BotonCitas", "FCitas",
          desde("CitasImprimir", "FCitasInformes", citas("InformeHojaBlancoDia"))},
         // The vault: an entry and the whole list.
         {"Ficha de contraseña",
          "BotonContrasenas",
          "FContras",
-         contras("RadioFichaActiva", true),
+         contras("RadioFichaActiva", kEntrada),
          {kWeb}},
-        {"Todas las contraseñas", "BotonContrasenas", "FContras", contras("RadioTodas", false)},
+        {"Todas las contraseñas", "BotonContrasenas", "FContras", contras("RadioTodas", QString())},
+        {"Contraseñas de la carpeta",
+         "BotonContrasenas",
+         "FContras",
+         contras("RadioFichasCarpeta", kCarpeta),
+         {kWeb}},
         // The adding machine's tape and the loan calculator's table.
         {"Cinta de la sumadora", "BotonConta", "FContabilidad",
          desde("Sumadora1", "FSumadora", sumadora)},
         {"Cuadro del préstamo", "BotonConta", "FContabilidad",
          desde("Clculodeprstamos1", "FCalculoPrestamos", prestamo)},
         // The year calendar, the birthdays' reminder and the special dates' lists.
-        {"Calendario anual", "BotonZentilo", "FZentiloAnual",
+        {"Calendario anual",
+         "BotonZentilo",
+         "FZentiloAnual",
          desde("BotonImprimir", "FImprimirAnual",
-               [](QWidget* d) { Pulsar(d, "BotonPrevisualizar"); })},
+               [](QWidget* d) {
+                   Control<QAbstractButton>(d, "DescripcionFestivos")->setChecked(true);
+                   Pulsar(d, "BotonPrevisualizar");
+               }),
+         {kFiesta}},
         {"Aviso de cumpleaños",
          "AccionCumpleanos",
          "FZentiloAnual",
