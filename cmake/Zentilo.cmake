@@ -20,8 +20,10 @@ function(zentilo_pch_bases)
       add_library(${_base} STATIC ${CMAKE_BINARY_DIR}/${_base}.cpp)
     else()
       add_library(${_base} OBJECT ${CMAKE_BINARY_DIR}/${_base}.cpp)
-      set_target_properties(${_base} PROPERTIES POSITION_INDEPENDENT_CODE OFF
-                                                COMPILE_OPTIONS "-fPIE")
+      # Added to the folder's options (sanitizers, warnings), not in place of them: a header
+      # built without a unit's -fsanitize flags is refused by every unit that uses it.
+      set_target_properties(${_base} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${_base} PRIVATE -fPIE)
     endif()
     # Qt's include folders without its QT_GUI_LIB/QT_WIDGETS_LIB: GCC refuses the header in a
     # unit that lacks a macro defined when it was built, and some targets use only QtCore.
@@ -35,8 +37,7 @@ endfunction()
 
 function(zentilo_pch target)
   get_target_property(_tipo ${target} TYPE)
-  # The executables' header is built with -fPIE alone, without the sanitizers a fuzz build
-  # gives every unit, so there executables go without it.
+  # libFuzzer's targets link their own main with -fsanitize=fuzzer, a flag no library unit has.
   if(ZENTILO_FUZZ AND _tipo STREQUAL "EXECUTABLE")
     return()
   endif()
