@@ -54,6 +54,9 @@ function(zentilo_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zentilo_test_main ${T_LIBS})
+  # The program folder as RPATH, not RUNPATH: a library loaded by name at run time (the sound
+  # player) is then found also when a sanitizer's dlopen stands between us and the loader.
+  target_link_options(${name} PRIVATE -Wl,--disable-new-dtags)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            BUILD_RPATH ${ZENTILO_BIN_DIR})
   zentilo_pch(${name})

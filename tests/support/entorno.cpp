@@ -82,7 +82,8 @@ void Clic(QWidget* w, const QPoint& p) {
 std::shared_ptr<bool> AlAbrirse(const QString& nombre, std::function<void(QWidget*)> accion,
                                 int esperaMs) {
     auto encontrada = std::make_shared<bool>(false);
-    auto reloj = new QTimer;
+    // Owned by the application, so a watch that outlives its test is still freed at exit.
+    auto reloj = new QTimer(qApp);
     auto inicio = std::make_shared<QElapsedTimer>();
     inicio->start();
     QObject::connect(reloj, &QTimer::timeout, [=] {

@@ -400,7 +400,7 @@ TEST_F(Dia, GuardarComoRtfProponeLaFechaDeLaNotaYPoneLaExtension) {
         g->respuesta = carpeta + QLatin1String(c.escrito);
         auto anterior = EstablecerPrompter(std::move(propio));
         p.AccionGuardarRtf->trigger();
-        EstablecerPrompter(std::move(anterior));
+        const auto devuelto = EstablecerPrompter(std::move(anterior)); // keeps g alive
         EXPECT_EQ(g->ruta, QStringLiteral("14 de diciembre de 2026"));
         EXPECT_EQ(g->filtro, QStringLiteral("Archivos (*.rtf)"));
         EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QLatin1String(c.fichero)});
