@@ -10,6 +10,8 @@
 #include "vdrcolor.h"
 #include "vdrlog.h"
 
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -116,6 +118,18 @@ TFZentiloAnual::TFZentiloAnual(TVDRMes* principal, TVDBDatabase* bdus, QWidget* 
     connect(ui->BotonMostrarSuma, &QPushButton::clicked, this,
             [this] { MostrarEnZentilo(ui->FFIN->text()); });
     CargarImagenes();
+    // The year buttons are as narrow as their captions allow.
+    for (QPushButton* b : {ui->BotonAnyoAnterior, ui->BotonDecadaAnterior, ui->BotonDecadaSiguiente,
+                           ui->BotonAnyoSiguiente}) {
+        b->ensurePolished();
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.rect = QRect(0, 0, 100, b->minimumHeight());
+        const int margen =
+            100 - b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+        b->setFixedWidth(
+            std::max(b->minimumWidth(), b->fontMetrics().horizontalAdvance(b->text()) + margen));
+    }
     Colocar();
 }
 
@@ -289,11 +303,6 @@ void TFZentiloAnual::resizeEvent(QResizeEvent* evento) {
 }
 
 void TFZentiloAnual::Colocar() {
-    // The print, calculator, special-date and year buttons stay at the right edge.
-    const QList<QPushButton*> derecha = {ui->BotonImprimir, ui->BotonCalcular, ui->BotonFechas,
-                                         ui->BotonAnual};
-    for (int i = 0; i < derecha.size(); ++i)
-        derecha[i]->move(width() - 8 - (derecha.size() - i) * 96, derecha[i]->y());
     const QList<QRect> sitios = GeometriaMesesAnual(ui->Notebook->width(), ui->Notebook->height());
     const int puntos = TamanoFuenteAnual(width());
     for (int i = 0; i < meses_.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "BuscarTexto.h"
 #include "EditorRico.h"
 #include "RtfAHtml.h"
+#include "TextoAcortado.h"
 #include "astronomia.h"
 #include "imagenluna.h"
 #include "prompter.h"
@@ -246,9 +247,9 @@ void TControladorNotaDia::MostrarDia(TDateTime fecha) {
     NotaSelectionChange();
     ActivarOpcionesNota();
 
-    ui->SantoDia->setText(h.Santo);
-    // A long list of saints wraps inside its box; what still does not fit is in the tooltip.
-    ui->SantoDia->setToolTip(h.Santo);
+    // A long list of saints wraps inside its box; what still does not fit ends in "…" and is
+    // read whole in the tooltip.
+    MostrarAcortado(ui->SantoDia, h.Santo);
     ui->ImagenDia->setToolTip(h.HintImagenDia);
     ui->ImagenDia->setVisible(h.ImagenDia);
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -77,6 +78,31 @@ void ColorEtiqueta(QLabel* l, TColor color) {
     l->setStyleSheet(estilo + QStringLiteral(" color: %1;").arg(ColorAQColor(color).name()));
 }
 
+// The day number is Arial 96 px bold in a 129-pixel label; where Arial is missing, its
+// substitute may be wider: the size comes down until the widest day of a month fits.
+void EncajarNumeroDia(QLabel* l) {
+    const QString estilo = l->styleSheet();
+    const QLatin1String tamano("font-size: 96px;");
+    if (!estilo.contains(tamano))
+        return;
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    int pixeles = 96;
+    const auto ancho = [&f](int px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        int mayor = 0;
+        for (int dia = 1; dia <= 31; ++dia)
+            mayor = std::max(mayor, fm.horizontalAdvance(QString::number(dia)));
+        return mayor;
+    };
+    while (pixeles > 12 && ancho(pixeles) > l->width())
+        --pixeles;
+    QString nuevo = estilo;
+    nuevo.replace(tamano, QStringLiteral("font-size: %1px;").arg(pixeles));
+    l->setStyleSheet(nuevo);
+}
+
 } // namespace
 
 TFFondoPantalla::TFFondoPantalla(TBasesDatos* bd, QWidget* padre, TFondoEscritorio escritorio)
@@ -84,6 +110,8 @@ TFFondoPantalla::TFFondoPantalla(TBasesDatos* bd, QWidget* padre, TFondoEscritor
       escritorio_(std::move(escritorio)) {
     ui->setupUi(this);
     AplicarSkin(this);
+    EncajarNumeroDia(ui->HoyDia);
+    EncajarNumeroDia(ui->HoyDia2);
     for (QComboBox* c : {ui->CTexto, ui->CFestivos, ui->CDiaActual, ui->CI, ui->CF})
         for (const TColorConNombre& b : ColoresBasicos)
             c->addItem(Muestra(b.Color), QString::fromUtf8(b.Nombre), b.Color);

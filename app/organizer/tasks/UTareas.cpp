@@ -2,6 +2,7 @@
 
 #include "Constantes.h"
 #include "DisposicionFlujo.h"
+#include "PestanasCompactas.h"
 #include "RejillaTareas.h"
 #include "UBaseDatos.h"
 #include "UMenuPrincipal.h"
@@ -169,6 +170,7 @@ void TFTareas::CargarImagenes() {
         cargar({10524, 2924, 4724, 10824}, QStringLiteral("Cargando imágenes en Tareas 24."));
     for (int i = 0; i < IList24.size() && i < ui->TABS->count(); ++i)
         ui->TABS->setTabIcon(i, IList24[i]);
+    CompactarPestanas(ui->TABS);
 }
 
 void TFTareas::FormCreate() {

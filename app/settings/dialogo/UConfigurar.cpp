@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScreen>
+#include <QTabBar>
 #include <QTime>
 #include <cmath>
 
@@ -207,10 +209,12 @@ void TFConfigurar::FormCreate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LeerConfiguracion();
     CarpetaBackups = DirDatos + QStringLiteral("Backups");
+    CargarImagenesPaginas();
     Guardado(QStringLiteral("Activando funciones en inicio de configuración."), [&] {
         ui->TABS->setTabVisible(ui->TABS->indexOf(ui->TabTiempo), !ModoPortable);
         ui->TABS->setTabVisible(ui->TABS->indexOf(ui->TabInternet), !ModoPortable);
     });
+    MostrarListaPaginas();
     Guardado(QStringLiteral("Cargando datos generales en inicio configuración."),
              [&] { CargarGeneral(); });
     Guardado(QStringLiteral("Cargando datos agenda en inicio configuración."), [&] {
@@ -231,6 +235,53 @@ void TFConfigurar::FormCreate() {
     ui->TabsFechas->setCurrentWidget(ui->TabAniversarios);
     QApplication::restoreOverrideCursor();
     cargando_ = false;
+}
+
+void TFConfigurar::CargarImagenesPaginas() {
+    Guardado(QStringLiteral("Cargando imágenes en Configuración 32."), [&] {
+        const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
+        const std::pair<QWidget*, int> paginas[] = {
+            {ui->TabInternet, 3832},  {ui->TabGeneral, 4132},  {ui->TabContras, 5332},
+            {ui->TabPasswords, 5232}, {ui->TABSumadora, 5032}, {ui->TabCorreo, 6032},
+            {ui->TabNotas, 6932},     {ui->TabAgenda, 10932},  {ui->TabSantoral, 9432},
+            {ui->TabSkins, 9432},     {ui->TabCitas, 15232},   {ui->TabFechas, 14732}};
+        for (const auto& [pagina, numero] : paginas)
+            ui->TABS->setTabIcon(ui->TABS->indexOf(pagina), QPixmap::fromImage(vdrg.PNG(numero)));
+        const std::pair<QWidget*, int> fechas[] = {{ui->TabAniversarios, 15132},
+                                                   {ui->TabCaducas, 14932},
+                                                   {ui->TabCumple, 15032},
+                                                   {ui->TabFestivos, 14832}};
+        for (const auto& [pagina, numero] : fechas)
+            ui->TabsFechas->setTabIcon(ui->TabsFechas->indexOf(pagina),
+                                       QPixmap::fromImage(vdrg.PNG(numero)));
+    });
+}
+
+// Thirteen pages do not fit one row of tabs on a small screen: they are chosen from a list
+// beside them, one line per visible page, with its picture.
+void TFConfigurar::MostrarListaPaginas() {
+    ui->TABS->tabBar()->hide();
+    QListWidget& lista = *ui->ListaPaginas;
+    if (lista.count() == 0) {
+        // A page without a picture keeps its name in line with the others.
+        QPixmap hueco(lista.iconSize());
+        hueco.fill(Qt::transparent);
+        for (int i = 0; i < ui->TABS->count(); ++i) {
+            const QIcon icono = ui->TABS->tabIcon(i);
+            new QListWidgetItem(icono.isNull() ? QIcon(hueco) : icono,
+                                ui->TABS->tabText(i).trimmed(), &lista);
+        }
+        connect(&lista, &QListWidget::currentRowChanged, ui->TABS, [this](int fila) {
+            if (fila >= 0)
+                ui->TABS->setCurrentIndex(fila);
+        });
+        connect(ui->TABS, &QTabWidget::currentChanged, &lista,
+                [&lista](int pagina) { lista.setCurrentRow(pagina); });
+    }
+    for (int i = 0; i < lista.count(); ++i)
+        lista.item(i)->setHidden(!ui->TABS->isTabVisible(i));
+    lista.setFixedWidth(lista.sizeHintForColumn(0) + 2 * lista.frameWidth() + 4);
+    lista.setCurrentRow(ui->TABS->currentIndex());
 }
 
 void TFConfigurar::CargarGeneral() {

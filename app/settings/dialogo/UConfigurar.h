@@ -61,6 +61,8 @@ protected:
 private:
     void FormCreate();
     void FormClose();
+    void CargarImagenesPaginas();
+    void MostrarListaPaginas();
     void Conectar();
     void CargarGeneral();
     void CargarFechas();

@@ -225,7 +225,9 @@ QStringList Cortes(QWidget* ventana) {
         if (!falta.isEmpty())
             r << QStringLiteral("%1 «%2»: %3").arg(Nombre(w), texto, falta);
     };
-    if (ventana->isWindow() && !ventana->windowTitle().isEmpty()) {
+    // A borderless window (a picture window) shows no title bar.
+    if (ventana->isWindow() && !ventana->windowTitle().isEmpty() &&
+        !ventana->windowFlags().testFlag(Qt::FramelessWindowHint)) {
         QFont f = QGuiApplication::font();
         f.setBold(true);
         const int ancho = QFontMetrics(f).horizontalAdvance(ventana->windowTitle()) + kMarcoTitulo;
@@ -260,21 +262,6 @@ struct TExcepcion {
     const char* motivo;
 };
 const TExcepcion kExcepciones[] = {
-    {"FConfigurar", "qt_tabwidget_tabbar",
-     "diecinueve páginas en una fila de pestañas: falta repartirlas en dos niveles"},
-    {"FTareas", "qt_tabwidget_tabbar", "cinco pestañas en el panel estrecho del divisor"},
-    {"FZentiloAnual", "BotonAnual", "botones de 92 px con icono de 32 px, fijos al borde derecho"},
-    {"FZentiloAnual", "BotonImprimir", "idem"},
-    {"FZentiloAnual", "BotonDiferencia", "idem, en la columna de 180 px de las calculadoras"},
-    {"FZentiloAnual", "BotonDecadaAnterior", "botones de 40 px con el relleno del estilo"},
-    {"FZentiloAnual", "BotonDecadaSiguiente", "idem"},
-    {"FZentiloAnual", "EtiAnyo",
-     "etiqueta de 200 px entre los botones del año y los de la derecha"},
-    {"FZentilo", "SantoDia", "los días con muchos santos no caben en tres líneas"},
-    {"FFondoPantalla", "HoyDia", "el número grande del día en la muestra del fondo"},
-    {"FFondoPantalla", "HoyDia2", "su sombra"},
-    {"Minimo", "Minimo", "la ventana reducida es más estrecha que su título"},
-    {"FCitas+NuevaCita>FCitasPropiedades", "BotonClases", "botón «....» de 14 px"},
     {"FAgenda", "", "se abre a 900x620 como mínimo y la libreta pide 611 px de alto"},
     {"FContras", "", "el árbol y la ficha piden 746 px más los márgenes"},
 };

@@ -4,12 +4,15 @@
 #include "prompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -69,6 +72,40 @@ TEST_F(VentanaTareas, AlAbrirMuestraElPrimerProyectoConSusCuentas) {
 
     Elegir("Arbol", QStringLiteral("Obra"));
     EXPECT_EQ(C<QProgressBar>("BarraProyecto")->value(), 50);
+}
+
+// However narrow the user drags the left pane, its four tabs stay in sight: the chosen one with
+// its caption where there is room for it, the others with their picture and the caption as
+// tooltip; in a wide pane all keep their captions.
+TEST_F(VentanaTareas, LasPestanasDelPanelSeVenTodasSinFlechas) {
+    QTabWidget* tabs = C<QTabWidget>("TABS");
+    const QStringList titulos = {QStringLiteral("Proyectos"), QStringLiteral("Buscar"),
+                                 QStringLiteral("Informes"),
+                                 QStringLiteral("Histórico de Proyectos")};
+    ASSERT_EQ(tabs->count(), titulos.size());
+    ventana->resize(1200, 700);
+    for (const int panel : {250, 400, 700}) {
+        C<QSplitter>("Division")->setSizes({panel, 1200 - panel});
+        for (int elegida = 0; elegida < tabs->count(); ++elegida) {
+            tabs->setCurrentIndex(elegida);
+            QApplication::processEvents();
+            ASSERT_LE(std::abs(tabs->width() - panel), 20) << tabs->width();
+            QTabBar* barra = tabs->tabBar();
+            for (const QToolButton* flecha : barra->findChildren<QToolButton*>())
+                EXPECT_FALSE(flecha->isVisible()) << panel;
+            if (panel >= 400) {
+                EXPECT_EQ(tabs->tabText(elegida), titulos[elegida]) << panel;
+            }
+            for (int i = 0; i < tabs->count(); ++i) {
+                EXPECT_TRUE(tabs->tabText(i) == titulos[i] || tabs->tabToolTip(i) == titulos[i])
+                    << panel << " " << i;
+                EXPECT_TRUE(barra->rect().contains(barra->tabRect(i))) << panel << " " << i;
+                if (panel > 600) {
+                    EXPECT_EQ(tabs->tabText(i), titulos[i]) << i;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(VentanaTareas, LasPestanasDecidenQueAccionesHay) {

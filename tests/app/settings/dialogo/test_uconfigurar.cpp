@@ -15,6 +15,7 @@
 
 #include "vdrzip.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -517,6 +519,46 @@ TEST(DialogoConfigurar, EnUnaCopiaPortableNoHayClimaNiInternet) {
         EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(Control(d, "TabTiempo"))), !portable);
         EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(Control(d, "TabInternet"))), !portable);
         EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(Control(d, "TabSkins"))));
+    }
+    ModoPortable = false;
+}
+
+// The pages are picked from the list beside them: every page the copy has is listed by its
+// name, in sight without scrolling, and a click on it shows that page.
+TEST(DialogoConfigurar, CadaPaginaSeEligeEnLaListaSinDesplazarla) {
+    EntornoConfigurar e;
+    for (bool portable : {false, true}) {
+        ModoPortable = portable;
+        TFConfigurar d(e.bd, e.principal);
+        d.show();
+        QApplication::processEvents();
+        auto* tabs = Control<QTabWidget>(d, "TABS");
+        auto* lista = Control<QListWidget>(d, "ListaPaginas");
+        ASSERT_EQ(lista->count(), tabs->count());
+        QStringList vistas;
+        for (int i = 0; i < lista->count(); ++i) {
+            QListWidgetItem* fila = lista->item(i);
+            if (fila->isHidden())
+                continue;
+            vistas << fila->text();
+            const QRect sitio = lista->visualItemRect(fila);
+            EXPECT_TRUE(lista->viewport()->rect().contains(sitio)) << fila->text().toStdString();
+            EXPECT_LE(lista->fontMetrics().horizontalAdvance(fila->text()) +
+                          lista->iconSize().width(),
+                      sitio.width())
+                << fila->text().toStdString();
+            prueba::Clic(lista->viewport(), sitio.center());
+            EXPECT_TRUE(tabs->widget(i)->isVisible()) << fila->text().toStdString();
+        }
+        QStringList esperadas = {
+            "General",  "Agenda", "Archivo Contraseñas", "Citas",    "Clima", "Correo",  "Fechas",
+            "Internet", "Notas",  "Passwords",           "Santoral", "Skins", "Sumadora"};
+        if (portable) {
+            esperadas.removeOne(QStringLiteral("Clima"));
+            esperadas.removeOne(QStringLiteral("Internet"));
+        }
+        EXPECT_EQ(vistas, esperadas);
+        EXPECT_FALSE(tabs->tabBar()->isVisible());
     }
     ModoPortable = false;
 }
