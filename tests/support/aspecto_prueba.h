@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
+#include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -138,6 +141,63 @@ inline double ContrasteTexto(QWidget* w) {
     return TintaTexto(w).contraste;
 }
 
+// The texts of a bar of parts (the tabs of a tab bar, the sections of a grid's header), each
+// measured on its own ground: a chosen tab and the others are drawn in different colours. The
+// texts are made see-through by the bar's own style sheet, which wins over the skin's. One
+// entry per part that shows text, with the part's text.
+inline QList<std::pair<QString, TTinta>> TintasPartes(QWidget* barra) {
+    QString regla;
+    if (qobject_cast<QTabBar*>(barra))
+        regla = QStringLiteral("QTabBar::tab { color: transparent; }");
+    else if (qobject_cast<QHeaderView*>(barra))
+        regla = QStringLiteral("QHeaderView::section { color: transparent; }");
+    // A header draws on its viewport, which covers it wholly.
+    auto* vista = qobject_cast<QAbstractScrollArea*>(barra);
+    QWidget* superficie = vista ? vista->viewport() : barra;
+    const QRect zona = ZonaEnVentana(superficie);
+    if (regla.isEmpty() || zona.isEmpty())
+        return {};
+    // Changing the sheet lays the bar out again (a tab bar scrolls to its current tab): it is
+    // laid out so before its parts are taken and the first picture is drawn.
+    const QString hoja = barra->styleSheet();
+    barra->setStyleSheet(hoja + QStringLiteral("/**/"));
+    // What a tab bar's scroll arrows leave free.
+    QRect libre = barra->rect();
+    for (QToolButton* flecha : barra->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (flecha->isVisible())
+            libre.setRight(std::min(libre.right(), flecha->x() - 1));
+    QList<std::pair<QString, QRect>> partes;
+    if (auto* t = qobject_cast<QTabBar*>(barra)) {
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabVisible(i) && t->isTabEnabled(i) && !t->tabText(i).trimmed().isEmpty())
+                partes.append({t->tabText(i), t->tabRect(i) & libre});
+    } else if (auto* h = qobject_cast<QHeaderView*>(barra); h->model()) {
+        for (int i = 0; i < h->count(); ++i) {
+            const int n = h->logicalIndex(i);
+            const QString texto = h->model()->headerData(n, h->orientation()).toString();
+            if (h->isSectionHidden(n) || texto.trimmed().isEmpty())
+                continue;
+            const int pos = h->sectionViewportPosition(n), tam = h->sectionSize(n);
+            partes.append({texto, h->orientation() == Qt::Horizontal
+                                      ? QRect(pos, 0, tam, h->height())
+                                      : QRect(0, pos, h->width(), tam)});
+        }
+    }
+    QList<std::pair<QString, TTinta>> r;
+    constexpr int escala = 3;
+    const auto [con, sin] = DibujarConYSin(
+        superficie, [barra, hoja, regla] { barra->setStyleSheet(hoja + regla); },
+        [barra, hoja] { barra->setStyleSheet(hoja); }, escala);
+    const QPoint origen = superficie->mapTo(barra->window(), QPoint()) - zona.topLeft();
+    for (const auto& [texto, rect] : partes) {
+        const QRect trozo =
+            QRect((rect.topLeft() + origen) * escala, rect.size() * escala) & con.rect();
+        if (!trozo.isEmpty())
+            r.append({texto, MedirTinta(con.copy(trozo), sin.copy(trozo))});
+    }
+    return r;
+}
+
 // How many pixels differ clearly between two pictures of the same size.
 inline int PixelesDistintos(const QImage& a, const QImage& b) {
     int n = 0;
@@ -232,8 +292,9 @@ inline bool Exceptuado(QWidget* w, TComprobacion que) {
         });
 }
 
-// Every fault of a shown window: texts under 4.5:1 on what they are drawn on, and controls that
-// look the same disabled as enabled. One line each, with the control's class and name.
+// Every fault of a shown window: texts (of labels, buttons, group titles, tabs and grid
+// headers) under 4.5:1 on what they are drawn on, and controls that look the same disabled as
+// enabled. One line each, with the control's class and name.
 inline QStringList FallosAspecto(QWidget* ventana) {
     QStringList fallos;
     const auto nombre = [](QWidget* w) {
@@ -241,12 +302,19 @@ inline QStringList FallosAspecto(QWidget* ventana) {
                                            w->objectName());
     };
     for (QWidget* w : ventana->findChildren<QWidget*>()) {
-        if (w->window() != ventana || !w->isVisibleTo(ventana) || ZonaEnVentana(w).isEmpty())
+        auto* cabecera = qobject_cast<QHeaderView*>(w);
+        if (w->window() != ventana || !w->isVisibleTo(ventana) ||
+            ZonaEnVentana(cabecera ? cabecera->viewport() : w).isEmpty())
             continue;
         if (w->isEnabled() && !Exceptuado(w, TComprobacion::Contraste)) {
             const double k = ContrasteTexto(w);
             if (k > 0 && k < ContrasteLegible)
                 fallos << QStringLiteral("%1: contraste %2").arg(nombre(w)).arg(k, 0, 'f', 2);
+            for (const auto& [texto, tinta] : TintasPartes(w))
+                if (tinta.contraste > 0 && tinta.contraste < ContrasteLegible)
+                    fallos << QStringLiteral("%1 «%2»: contraste %3")
+                                  .arg(nombre(w), texto)
+                                  .arg(tinta.contraste, 0, 'f', 2);
         }
         // A combo box's or spin box's own line edit is drawn by it and checked with it.
         const bool parte = qobject_cast<QComboBox*>(w->parentWidget()) ||
