@@ -326,10 +326,15 @@ private:
             return d;
         }
         const QString texto = TextoDe(e);
-        if (e.Tipo == TTipoElemento::TextoRico)
+        if (e.Tipo == TTipoElemento::TextoRico) {
             d->setHtml(texto);
-        else
+        } else {
+            // Plain text lines up as its cell says (a column of amounts to the right).
+            QTextOption opcion = d->defaultTextOption();
+            opcion.setAlignment(e.Alineacion & Qt::AlignHorizontal_Mask);
+            d->setDefaultTextOption(opcion);
             d->setPlainText(texto);
+        }
         d->setTextWidth(e.Rect.width());
         return d;
     }

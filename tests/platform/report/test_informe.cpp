@@ -233,6 +233,39 @@ TEST(Informe, TextosCortadosPorSuCeldaOSolapados) {
     }
 }
 
+// A memo's lines line up as its cell says: a column of amounts ends at the cell's right edge.
+TEST(Informe, MemoAlineadoComoSuCelda) {
+    for (const Qt::Alignment alineacion : {Qt::AlignLeft, Qt::AlignRight}) {
+        SCOPED_TRACE(int(alineacion));
+        TInforme inf;
+        TElementoInforme& e =
+            inf.AnadirBanda(TTipoBanda::Titulo, 20)
+                .Anadir(TTipoElemento::Memo, {0, 0, 400, 18}, QStringLiteral("1,00\n1.234.567,89"));
+        e.Fuente = LetraInforme(9);
+        e.Alineacion = alineacion | Qt::AlignTop;
+        inf.Preparar();
+        const QImage pagina = inf.Preparado().Renderizar(1);
+        // Ink of the first line ("1,00") in the cell's left and right quarters (margin 38).
+        int izquierda = 0, derecha = 0;
+        for (int y = 38; y < 52; ++y)
+            for (int x = 38; x < 438; ++x)
+                if (qGray(pagina.pixel(x, y)) < 128) {
+                    if (x < 138)
+                        ++izquierda;
+                    else if (x >= 338)
+                        ++derecha;
+                }
+        if (alineacion == Qt::AlignRight) {
+            EXPECT_EQ(izquierda, 0);
+            EXPECT_GT(derecha, 10);
+        } else {
+            EXPECT_GT(izquierda, 10);
+            EXPECT_EQ(derecha, 0);
+        }
+        EXPECT_TRUE(inf.Preparado().TextosCortados().isEmpty());
+    }
+}
+
 TEST(Mascara, FormatosDeNumero) {
     struct {
         const char* mascara;
