@@ -1,8 +1,10 @@
 #include "recorrido_ventanas.h"
 
+#include "AlmacenContras.h"
 #include "AlmacenFechas.h"
 #include "DatosGrandes.h"
 #include "FondoEscritorio.h"
+#include "ModeloContras.h"
 #include "Modulos.h"
 #include "MostrarControl.h"
 #include "UBaseDatos.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -52,6 +55,19 @@ TTamanoDatos Tamano() {
 
 // Does what a name of a stop's steps says; false when the window has nothing of that name.
 bool Paso(QWidget* ventana, const QString& nombre) {
+    // "Lista=Texto": the row of that text in the item view named Lista, chosen as a click does.
+    if (const int igual = nombre.indexOf(QLatin1Char('=')); igual > 0) {
+        auto* vista = ventana->findChild<QAbstractItemView*>(nombre.left(igual));
+        if (!vista || !vista->model())
+            return false;
+        const QModelIndexList filas =
+            vista->model()->match(vista->model()->index(0, 0), Qt::DisplayRole,
+                                  nombre.mid(igual + 1), 1, Qt::MatchExactly | Qt::MatchRecursive);
+        if (filas.isEmpty())
+            return false;
+        vista->setCurrentIndex(filas.first());
+        return true;
+    }
     if (auto* a = ventana->findChild<QAction*>(nombre)) {
         a->trigger();
         return true;
@@ -107,7 +123,7 @@ const QList<TParada>& Paradas() {
         {"BotonAgenda", "FAgenda", L{"BotonMailing"}, "FListaCorreo"},
         // The vault and its edit mode.
         {"BotonContrasenas", "FContras"},
-        {"BotonContrasenas", "FContras", L{"BotonEditar"}},
+        {"BotonContrasenas", "FContras", L{"Arbol=Banca en línea", "BotonEditar"}},
         // The notes manager.
         {"BotonNotas", "FGestorNotas"},
         // Appointments: each view, a new appointment, the search.
@@ -198,6 +214,21 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
         ASSERT_TRUE(bases.CrearBaseDatos());
         bases.AbrirBDUS();
         GenerarDatosGrandes(bases, Tamano(), Date());
+        // A folder and an entry in the vault, whose edit mode is a view of its own.
+        TAlmacenContras boveda(bases.BDUS, LimitesArgonMinimos());
+        ASSERT_TRUE(boveda.Abrir());
+        TFilaContras fila;
+        fila.Tipo = TipoCarpeta;
+        fila.Nombre = QStringLiteral("Bancos");
+        fila.Superior = NombreArchivoContras;
+        boveda.Anadir(fila);
+        fila.Tipo = TipoElemento;
+        fila.Nombre = QStringLiteral("Banca en línea");
+        fila.Superior = QStringLiteral("Bancos");
+        fila.Usuario = QStringLiteral("begona.nunez");
+        fila.Pass = QStringLiteral("clave");
+        fila.Web = QStringLiteral("https://banco.ejemplo.es/particulares/acceso");
+        boveda.Anadir(fila);
         bases.CerrarBDUS();
     }
     // The backup dialog is offered when Backup lies beside the program.

@@ -1,9 +1,9 @@
 #include "UContras.h"
 
-#include "ItemArbolEspanol.h"
 #include "Constantes.h"
 #include "DisposicionFlujo.h"
 #include "InformesContras.h"
+#include "ItemArbolEspanol.h"
 #include "UPrevisualizar.h"
 #include "prompter.h"
 #include "vdrenlace.h"
@@ -309,6 +309,10 @@ void TFContras::ModoEdicion(bool editable) {
     ui->BotonAbrirFichero->setVisible(editable);
     ui->BotonQuitarFichero->setVisible(editable && !fila_.FICNOM.trimmed().isEmpty());
     ui->BotonGuardarFichero->setVisible(!fila_.FICNOM.isEmpty());
+    // The card's new minimum reaches the window's layout at once: otherwise a window not yet
+    // shown opens as wide as the card was with its hidden controls.
+    for (QWidget* w = ui->PanelNota; w && w != this; w = w->parentWidget())
+        w->updateGeometry();
     editando_ = editable;
 }
 

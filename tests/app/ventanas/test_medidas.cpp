@@ -263,7 +263,6 @@ struct TExcepcion {
 };
 const TExcepcion kExcepciones[] = {
     {"FAgenda", "", "se abre a 900x620 como mínimo y la libreta pide 611 px de alto"},
-    {"FContras", "", "el árbol y la ficha piden 746 px más los márgenes"},
 };
 
 bool Exceptuado(const QString& vista, const QString& linea) {

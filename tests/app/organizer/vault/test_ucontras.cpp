@@ -77,6 +77,59 @@ TEST(VentanaContras, ElArbolEnOrdenEspanol) {
     EXPECT_EQ(hijos(), QStringList({"Ábaco", "abeja", "Caja", "Ñu", "Online", "Zeta"}));
 }
 
+// The vault opens at the main window's size on a small screen and keeps within it while a row
+// is edited (the note's tool bar shows); leaving edit mode gives the opening size back.
+TEST(VentanaContras, CabeEnLaPantallaAlEditarYVuelveASuTamano) {
+    const auto asentar = [] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+    };
+    // The main window on an 800x600 screen.
+    const QSize pantalla(800, 600);
+    QWidget principal;
+    principal.resize(pantalla);
+    principal.show();
+    Ventana w;
+    w.Fila(TipoElemento, QStringLiteral("Correo"), QStringLiteral("Online"), QStringLiteral("c"));
+    w.v = std::make_unique<TFContras>(w.almacen, w.bd.BDUS, &principal);
+    w.v->show();
+    asentar();
+    const QSize abierta = w.v->size();
+    EXPECT_EQ(abierta, pantalla);
+    ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("Caja")));
+    Ctl<QToolButton>(*w.v, "BotonEditar")->click();
+    asentar();
+    ASSERT_TRUE(w.v->Editando());
+    EXPECT_TRUE(Ctl<QWidget>(*w.v, "BarraMenuNota")->isVisible());
+    EXPECT_EQ(w.v->size(), abierta);
+    // Every control of the note's bar in sight.
+    for (QWidget* c : Ctl<QWidget>(*w.v, "BarraMenuNota")->findChildren<QWidget*>()) {
+        if (c->isVisible()) {
+            EXPECT_TRUE(w.v->rect().contains(QRect(c->mapTo(w.v.get(), QPoint()), c->size())))
+                << c->objectName().toStdString();
+        }
+    }
+    // Another row leaves edit mode; the same at the narrowest width.
+    const QSize estrecha(w.v->minimumWidth(), 500);
+    w.v->resize(estrecha);
+    asentar();
+    ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("Correo")));
+    asentar();
+    EXPECT_FALSE(w.v->Editando());
+    EXPECT_EQ(w.v->size(), estrecha);
+    Ctl<QToolButton>(*w.v, "BotonEditar")->click();
+    asentar();
+    const QSize editando = w.v->size();
+    EXPECT_LE(editando.width(), pantalla.width());
+    EXPECT_LE(editando.height(), pantalla.height());
+    ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("Bancos")));
+    asentar();
+    EXPECT_FALSE(w.v->Editando());
+    EXPECT_EQ(w.v->size(), estrecha);
+}
+
 TEST(VentanaContras, EditarYCambiarDeNodoGuardaLaFila) {
     Ventana w;
     ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("caja")));
