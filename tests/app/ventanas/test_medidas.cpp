@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -131,6 +132,42 @@ QString BotonCortado(const QAbstractButton* b) {
     return QStringLiteral("ancho %1 > %2").arg(necesita.width()).arg(b->width());
 }
 
+// The box around the pixels that differ between two pictures of a control (empty: none).
+QRect Diferencia(const QImage& a, const QImage& b) {
+    QRect r;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// A tool button with a menu draws the menu's arrow inside it: drawn with and without its
+// caption and with and without its menu, the caption's pixels and the arrow's must not meet.
+QString FlechaSobreTexto(QToolButton* t) {
+    if (!t->menu() || t->text().isEmpty() ||
+        (!t->icon().isNull() && t->toolButtonStyle() == Qt::ToolButtonIconOnly))
+        return {};
+    const QImage entero = t->grab().toImage();
+    const QString texto = t->text();
+    t->setText(QString());
+    const QImage sinTexto = t->grab().toImage();
+    t->setText(texto);
+    QMenu* menu = t->menu();
+    t->setMenu(nullptr);
+    const QImage sinFlecha = t->grab().toImage();
+    t->setMenu(menu);
+    const QRect letras = Diferencia(entero, sinTexto);
+    const QRect flecha = Diferencia(entero, sinFlecha);
+    if (letras.isEmpty() || flecha.isEmpty() || !letras.adjusted(0, 0, 1, 0).intersects(flecha))
+        return {};
+    return QStringLiteral("el texto (x %1-%2) toca la flecha del menú (x %3-%4)")
+        .arg(letras.left())
+        .arg(letras.right())
+        .arg(flecha.left())
+        .arg(flecha.right());
+}
+
 QString PestanasCortadas(const QTabBar* t) {
     // The bar's scroll arrows show when its tabs do not fit: some hide behind them.
     for (const QToolButton* flecha : t->findChildren<QToolButton*>())
@@ -240,9 +277,11 @@ QStringList Cortes(QWidget* ventana) {
             continue;
         if (auto* l = qobject_cast<QLabel*>(w))
             anotar(l, l->text(), LabelCortada(l));
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             anotar(b, b->text(), BotonCortado(b));
-        else if (auto* t = qobject_cast<QTabBar*>(w))
+            if (auto* t = qobject_cast<QToolButton*>(b))
+                anotar(t, t->text(), FlechaSobreTexto(t));
+        } else if (auto* t = qobject_cast<QTabBar*>(w))
             anotar(t, QString(), PestanasCortadas(t));
         else if (auto* h = qobject_cast<QHeaderView*>(w))
             anotar(h, QString(), CabeceraCortada(h));
