@@ -81,10 +81,13 @@ void TFContabilidad::ConectarGraficos() {
     u.chtSituacion->Grafico.Tipo = TTipoGrafico::Tarta;
     u.chtGraficosIG->Grafico.Serie(0).Color = ColorIngresos;
     u.chtGraficosIG->Grafico.Serie(1).Color = ColorGastos;
-    for (QTreeWidget* l : findChildren<QTreeWidget*>())
-        l->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (QTreeWidget* l : findChildren<QTreeWidget*>())
+    // The names take what the amounts leave: an amount of millions is shown whole.
+    for (QTreeWidget* l : findChildren<QTreeWidget*>()) {
         l->header()->setStretchLastSection(false);
+        l->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < l->columnCount(); ++c)
+            l->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
 }
 
 // ---- Situation

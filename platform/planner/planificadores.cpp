@@ -15,6 +15,18 @@
 
 namespace {
 
+// A day's column title: the longest form that fits its column ("miércoles 16 diciembre",
+// "miércoles 16 dic", "mié 16 dic", "mié 16", "16").
+QString TituloDia(TDateTime dia, const QFontMetrics& fm, int ancho) {
+    static const char* const formas[] = {"dddd d mmmm", "dddd d mmm", "ddd d mmm", "ddd d"};
+    for (const char* forma : formas) {
+        const QString t = FormatDateTime(QLatin1String(forma), dia);
+        if (fm.horizontalAdvance(t) <= ancho)
+            return t;
+    }
+    return FormatDateTime(QStringLiteral("d"), dia);
+}
+
 constexpr double kMinutosDia = 24 * 60;
 
 // The bar on the left of an item tells its state: free, tentative, busy, away.
@@ -348,8 +360,8 @@ void TPlanificadorDia::Pintar(QPainter& p, const QRect& r, bool pantalla) {
         QFont f = p.font();
         f.setBold(DateOf(Date()) == dia);
         p.setFont(f);
-        p.drawText(QRect(g.XDeDia(d), 0, g.AnchoDia(), g.AltoCabecera), Qt::AlignCenter,
-                   FormatDateTime(QStringLiteral("dddd d mmmm"), dia));
+        const QRect celda(g.XDeDia(d), 0, g.AnchoDia(), g.AltoCabecera);
+        p.drawText(celda, Qt::AlignCenter, TituloDia(dia, p.fontMetrics(), celda.width() - 6));
     }
     p.restore();
 }

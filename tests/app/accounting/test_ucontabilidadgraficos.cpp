@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -193,4 +196,32 @@ TEST_F(VentanaGraficos, LosInformesLleganALaVistaPrevia) {
         EXPECT_TRUE(*vista);
         EXPECT_TRUE(prompter->Mostrados.isEmpty()) << prompter->Mostrados.join(u'\n').toStdString();
     }
+}
+// Amounts of millions in a window of a small screen: every amount and total of the lists beside
+// the charts is shown whole in its column.
+TEST_F(VentanaGraficos, LosImportesDeLasListasSeVenEnteros) {
+    Cobro(QStringLiteral("Nomina"), Euros(123456789), EncodeDate(anyo, 3, 10));
+    Cuenta(B, QStringLiteral("Caja fuerte"), Euros(987654321));
+    ventana->resize(800, 600);
+    ventana->show();
+    const auto enteros = [this](const char* nombre) {
+        QApplication::processEvents();
+        QTreeWidget* l = C<QTreeWidget>(nombre);
+        ASSERT_GT(l->topLevelItemCount(), 1) << nombre;
+        const int hueco = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
+        for (int i = 0; i < l->topLevelItemCount(); ++i) {
+            const QString importe = l->topLevelItem(i)->text(1);
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(importe) + 2 * hueco, l->columnWidth(1))
+                << nombre << " «" << importe.toStdString() << "»";
+            EXPECT_LE(l->header()->sectionViewportPosition(1) + l->columnWidth(1),
+                      l->viewport()->width())
+                << nombre;
+        }
+    };
+    C<QToolButton>("BotonGraficos")->click();
+    C<QPushButton>("btnActualizarGraficoIG")->click();
+    enteros("lstvGraficosIGIngresos");
+    enteros("lstvGraficosIGGastos");
+    C<QToolButton>("BotonSituacion")->click();
+    enteros("LstvCuentas");
 }

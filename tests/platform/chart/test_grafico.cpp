@@ -165,3 +165,23 @@ TEST(Grafico, PinturaDeLaTartaConSusColores) {
     }
     EXPECT_EQ(Pixel(img, {circulo.left() + 3, circulo.top() + 3}), g.Color) << "outside";
 }
+
+// Values of hundreds of millions: the scale's labels left of the bars are drawn whole, from
+// their first digit (nothing drawn at the chart's left edge) to short of the axis.
+TEST(Grafico, LosValoresDeLaEscalaSeVenEnteros) {
+    TGrafico g;
+    g.Color = Qt::white;
+    g.Serie(0).Add(123456789, QStringLiteral("mar"), QColor(0, 128, 0));
+    g.Serie(0).Add(-98765432, QStringLiteral("abr"), QColor(255, 0, 0));
+    const QImage img = Pintado(g);
+    const QList<TGrafico::TBarra> barras = g.Barras(Lienzo);
+    ASSERT_EQ(barras.size(), 2);
+    int tinta = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        EXPECT_GT(qGray(img.pixel(0, y)), 200) << "text cut at the left edge, y " << y;
+        for (int x = 1; x < barras[0].Rect.left() - 10; ++x)
+            if (qGray(img.pixel(x, y)) < 80)
+                ++tinta;
+    }
+    EXPECT_GT(tinta, 200) << "the scale's values are drawn";
+}

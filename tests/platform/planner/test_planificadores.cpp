@@ -269,3 +269,42 @@ TEST(PlanificadorMes, ElFiltroDecideQueSeVe) {
 }
 
 } // namespace
+
+namespace {
+
+// Columns of a picture's band (y from arriba to abajo) with near-black pixels: the header text.
+QVector<int> ColumnasConTexto(const QImage& img, int izquierda, int derecha, int arriba,
+                              int abajo) {
+    QVector<int> columnas;
+    for (int x = izquierda; x <= derecha; ++x)
+        for (int y = arriba; y <= abajo; ++y)
+            if (qGray(img.pixel(x, y)) < 80) {
+                columnas << x;
+                break;
+            }
+    return columnas;
+}
+
+} // namespace
+
+// A week on a small screen: each day's title is drawn whole inside its column (a shorter form
+// when the long one does not fit), never clipped at the column's edges.
+TEST(PlanificadorDia, LosTitulosDeLosDiasCabenEnSuColumna) {
+    for (const int ancho : {500, 750, 1250}) {
+        Dia d;
+        d.p.SetModo(TModoVista::vmWeek);
+        d.p.resize(ancho, 400);
+        QApplication::processEvents();
+        const QImage img = d.p.grab().toImage();
+        const TRejillaDia g = d.p.Geometria();
+        ASSERT_EQ(g.Dias, 7);
+        for (int dia = 0; dia < g.Dias; ++dia) {
+            const int izquierda = g.XDeDia(dia) + 1, derecha = g.XDeDia(dia) + g.AnchoDia() - 2;
+            const QVector<int> texto =
+                ColumnasConTexto(img, izquierda, derecha, 1, g.AltoCabecera - 2);
+            ASSERT_FALSE(texto.isEmpty()) << ancho << " " << dia;
+            EXPECT_GT(texto.first(), izquierda + 1) << ancho << " " << dia;
+            EXPECT_LT(texto.last(), derecha - 1) << ancho << " " << dia;
+        }
+    }
+}
