@@ -1,8 +1,9 @@
 // Start-up of the real program to its main window shown and closed (ZENTILO_AUTOEXIT=1) on
 // the generated 30-year Data.db and on an empty data folder, against a bare Qt window shown
-// and closed the same way, and the peak memory of each. Both run as child processes on the
-// offscreen platform, in a private HOME holding a copy of the data; a first start that is not
-// counted leaves the first-run work behind, as a user's every later start finds it.
+// and closed the same way: wall time, CPU time (user + system of the process, every thread
+// counted, from wait4) and the peak memory of each; medians of interleaved runs. Both run as child
+// processes on the offscreen platform, in a private HOME holding a copy of the data; a first start
+// that is not counted leaves the first-run work behind, as a user's every later start finds it.
 //   build-rel/bench/bench_arranque <carpeta con Data.db> [ejecuciones]
 // Called as "bench_arranque --ventana-vacia" it is the bare window itself.
 #include "medida.h"
@@ -25,7 +26,8 @@ namespace {
 
 struct TEjecucion {
     double ms = 0;
-    double mb = 0; // peak resident set
+    double cpuMs = 0; // user + system of the child and of every thread it ran
+    double mb = 0;    // peak resident set
     bool correcta = false;
 };
 
@@ -57,6 +59,8 @@ TEjecucion Ejecutar(const QString& programa, const QStringList& argumentos,
     if (wait4(pid, &estado, 0, &uso) != pid)
         return r;
     r.ms = reloj.nsecsElapsed() / 1e6;
+    const auto aMs = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    r.cpuMs = aMs(uso.ru_utime) + aMs(uso.ru_stime);
     r.mb = uso.ru_maxrss / 1024.0;
     r.correcta = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
     return r;
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Zentilo no arrancó en %s\n", qPrintable(home));
         return 1;
     }
-    std::vector<double> ms, mb, msVacia, mbVacia, msNueva;
+    std::vector<double> ms, cpu, mb, msVacia, cpuVacia, mbVacia, msNueva, cpuNueva;
     const QString kVacia = QStringLiteral("ventana Qt vacía, mostrada y cerrada igual");
     for (int i = 0; i < veces; ++i) {
         medida::Progreso(QStringLiteral("Arranque %1 de %2").arg(i + 1).arg(veces));
@@ -145,20 +149,36 @@ int main(int argc, char** argv) {
                          z.correcta, v.correcta, n.correcta);
             return 1;
         }
+        std::fprintf(stderr,
+                     "  reloj / CPU (ms): 30 años %.1f / %.1f, ventana vacía %.1f / %.1f, "
+                     "carpeta vacía %.1f / %.1f\n",
+                     z.ms, z.cpuMs, v.ms, v.cpuMs, n.ms, n.cpuMs);
         ms.push_back(z.ms);
+        cpu.push_back(z.cpuMs);
         mb.push_back(z.mb);
         msVacia.push_back(v.ms);
+        cpuVacia.push_back(v.cpuMs);
         mbVacia.push_back(v.mb);
         msNueva.push_back(n.ms);
+        cpuNueva.push_back(n.cpuMs);
     }
     using medida::Cifra;
     using medida::Mediana;
-    medida::Fila(QStringLiteral("Arranque hasta la ventana principal (Data.db de 30 años)"),
-                 Cifra(Mediana(ms), "ms"), medida::Referencia(Mediana(msVacia), "ms", kVacia),
-                 QStringLiteral("≤ 3"));
-    medida::Fila(QStringLiteral("Arranque hasta la ventana principal (carpeta de datos vacía)"),
-                 Cifra(Mediana(msNueva), "ms"), medida::Referencia(Mediana(msVacia), "ms", kVacia),
-                 QStringLiteral("≤ 2,5"));
+    const auto fila = [&](const char* que, const std::vector<double>& nuestra,
+                          const std::vector<double>& vacia, const char* objetivo) {
+        medida::Fila(QString::fromUtf8(que), Cifra(Mediana(nuestra), "ms"),
+                     medida::Referencia(Mediana(vacia), "ms", kVacia), QString::fromUtf8(objetivo));
+    };
+    fila("Arranque hasta la ventana principal (Data.db de 30 años), tiempo de reloj", ms, msVacia,
+         "≤ 2");
+    fila("Arranque hasta la ventana principal (Data.db de 30 años), tiempo de CPU (usuario + "
+         "sistema, todos los hilos)",
+         cpu, cpuVacia, "≤ 3");
+    fila("Arranque hasta la ventana principal (carpeta de datos vacía), tiempo de reloj", msNueva,
+         msVacia, "≤ 2,5");
+    fila("Arranque hasta la ventana principal (carpeta de datos vacía), tiempo de CPU (usuario + "
+         "sistema, todos los hilos)",
+         cpuNueva, cpuVacia, "-");
     medida::Fila(
         QStringLiteral("Memoria máxima del arranque (RSS)"),
         Cifra(*std::max_element(mb.begin(), mb.end()), "MB"),

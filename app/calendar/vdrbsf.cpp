@@ -1,6 +1,7 @@
 #include "vdrbsf.h"
 
 #include "legible.h"
+#include "recursos.h"
 #include "vdrbitmap.h"
 #include "vdrfecha.h"
 
@@ -57,7 +58,7 @@ void TextoEn(QPainter& p, int x, int arriba, const QString& texto) {
 
 QImage ImagenEventoPorDefecto() {
     IniciarRecursosMes();
-    return QImage(QStringLiteral(":/calendario/48999.png"));
+    return LeerImagenPNG(QStringLiteral(":/calendario/48999.png"));
 }
 
 } // namespace

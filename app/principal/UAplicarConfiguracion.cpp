@@ -8,15 +8,21 @@
 #include "vdrlog.h"
 #include "vdrzip.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <mutex>
 
@@ -28,8 +34,8 @@ constexpr int RecursoFondo = 400;
 const char* const BibliotecaPrograma = "Zentilo.rcc";
 
 QImage LeerPNG(const QByteArray& datos) {
-    QImage i;
-    if (!i.loadFromData(datos, "PNG"))
+    QImage i = LeerImagenPNG(datos);
+    if (i.isNull())
         throw std::runtime_error("La imagen no es un PNG válido.");
     return i;
 }
@@ -38,10 +44,87 @@ QImage LeerPNG(const QByteArray& datos) {
 struct TFondosAdelantados {
     QString Archivo;
     QString DirPrograma;
-    QImage DelArchivo; // null when the archive holds none that could be read
+    QImage DelArchivo; // null when the archive holds none that could be read, or it was kept
     QImage PorDefecto; // decoded only when the archive cannot be opened
-    QImage Escalado;   // DelArchivo at the window's size, when the window is below 1000 wide
+    QImage Escalado;   // the archive's at the window's size (scaled below 1000 wide)
 };
+
+// The archive's background at the window's size is kept decoded from one start to the next
+// (decoding and scaling it took most of a core's start-up): the pixels as the image holds
+// them, after this header. The key is a hash of the archive's picture and the window's size,
+// so another skin, an edited archive or another size never takes it.
+struct TCabeceraFondo {
+    char Magia[8];
+    char Clave[20];
+    qint32 Ancho, Alto, Formato, BytesLinea, PuntosX, PuntosY;
+};
+constexpr char kMagiaFondo[8] = {'Z', 'F', 'O', 'N', 'D', 'O', '1', '\n'};
+
+// Where it is kept: the user's cache folder; nowhere in portable mode, which leaves nothing
+// on the computer it runs on.
+QString FicheroFondoGuardado() {
+    if (ModoPortable)
+        return {};
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/Fondo.cache");
+}
+
+QByteArray ClaveFondo(const QByteArray& png, const QSize& tamano) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(png);
+    const qint32 lados[2] = {tamano.width(), tamano.height()};
+    h.addData(QByteArrayView(reinterpret_cast<const char*>(lados), sizeof lados));
+    return h.result();
+}
+
+// The kept background for clave; null when there is none or it is not whole.
+QImage LeerFondoGuardado(const QString& ruta, const QByteArray& clave) {
+    QFile f(ruta);
+    if (ruta.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    TCabeceraFondo c;
+    if (f.read(reinterpret_cast<char*>(&c), sizeof c) != sizeof c ||
+        std::memcmp(c.Magia, kMagiaFondo, sizeof c.Magia) != 0 || clave.size() != sizeof c.Clave ||
+        std::memcmp(c.Clave, clave.constData(), sizeof c.Clave) != 0)
+        return {};
+    const bool formato = c.Formato == QImage::Format_RGB32 || c.Formato == QImage::Format_ARGB32 ||
+                         c.Formato == QImage::Format_ARGB32_Premultiplied;
+    if (!formato || c.Ancho < 1 || c.Alto < 1 || c.Ancho > 16384 || c.Alto > 16384)
+        return {};
+    QImage i(c.Ancho, c.Alto, static_cast<QImage::Format>(c.Formato));
+    if (i.isNull() || i.bytesPerLine() != c.BytesLinea ||
+        f.size() != qint64(sizeof c) + i.sizeInBytes() ||
+        f.read(reinterpret_cast<char*>(i.bits()), i.sizeInBytes()) != i.sizeInBytes())
+        return {};
+    i.setDotsPerMeterX(c.PuntosX);
+    i.setDotsPerMeterY(c.PuntosY);
+    return i;
+}
+
+// Quietly: without it the next start decodes the archive again.
+void GuardarFondo(const QString& ruta, const QByteArray& clave, const QImage& fondo) {
+    const bool formato = fondo.format() == QImage::Format_RGB32 ||
+                         fondo.format() == QImage::Format_ARGB32 ||
+                         fondo.format() == QImage::Format_ARGB32_Premultiplied;
+    if (ruta.isEmpty() || !formato || clave.size() != sizeof(TCabeceraFondo::Clave) ||
+        !QDir().mkpath(QFileInfo(ruta).path()))
+        return;
+    TCabeceraFondo c{};
+    std::memcpy(c.Magia, kMagiaFondo, sizeof c.Magia);
+    std::memcpy(c.Clave, clave.constData(), sizeof c.Clave);
+    c.Ancho = fondo.width();
+    c.Alto = fondo.height();
+    c.Formato = fondo.format();
+    c.BytesLinea = static_cast<qint32>(fondo.bytesPerLine());
+    c.PuntosX = fondo.dotsPerMeterX();
+    c.PuntosY = fondo.dotsPerMeterY();
+    QSaveFile f(ruta);
+    if (f.open(QIODevice::WriteOnly) &&
+        f.write(reinterpret_cast<const char*>(&c), sizeof c) == sizeof c &&
+        f.write(reinterpret_cast<const char*>(fondo.constBits()), fondo.sizeInBytes()) ==
+            fondo.sizeInBytes())
+        f.commit();
+}
 
 std::mutex mutexAdelanto;
 std::future<TFondosAdelantados> adelanto;
@@ -188,7 +271,7 @@ TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& con
         r.Fondo = imagenFondo->pixmap().toImage();
     if (!eventosNota && r.ArchivoLeido) {
         try {
-            if (!previo.DelArchivo.isNull() && previo.Escalado.size() == tamano)
+            if (!previo.Escalado.isNull() && previo.Escalado.size() == tamano)
                 r.Fondo = previo.Escalado;
             else
                 r.Fondo = FondoAEscala(!previo.DelArchivo.isNull()
@@ -351,7 +434,8 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
     if (QGuiApplication::primaryScreen())
         pantalla = QGuiApplication::primaryScreen()->size();
     const QSize tamano = TamanoVentana(config, pantalla);
-    auto f = std::async(std::launch::async, [archivo, dirPrograma, tamano] {
+    const QString guardado = FicheroFondoGuardado();
+    auto f = std::async(std::launch::async, [archivo, dirPrograma, tamano, guardado] {
         TFondosAdelantados a{archivo, dirPrograma, {}, {}, {}};
         // Failures are left to the main thread, which reads again and logs them.
         bool abierto = false;
@@ -360,9 +444,17 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
                 TZipFile zip;
                 zip.LoadFromFile(archivo);
                 abierto = true;
-                a.DelArchivo = LeerPNG(zip.GetUncompressed(EntradaFondo));
-                // Scaling is the longest part of drawing it; the main thread checks the size.
-                a.Escalado = FondoAEscala(a.DelArchivo, tamano);
+                const QByteArray png = zip.GetUncompressed(EntradaFondo);
+                const QByteArray clave = ClaveFondo(png, tamano);
+                a.Escalado = LeerFondoGuardado(guardado, clave);
+                if (a.Escalado.isNull()) {
+                    a.DelArchivo = LeerPNG(png);
+                    // Scaling is the longest part of drawing it; the main thread checks the
+                    // size.
+                    a.Escalado = FondoAEscala(a.DelArchivo, tamano);
+                    if (a.Escalado.size() == tamano)
+                        GuardarFondo(guardado, clave, a.Escalado);
+                }
             }
         } catch (const std::exception&) {
         }

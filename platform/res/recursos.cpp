@@ -3,7 +3,9 @@
 #include "vdrcarpetas.h"
 
 #include <QAtomicInt>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QResource>
 
 namespace {
@@ -12,7 +14,29 @@ QString Raiz() {
     static QAtomicInt contador;
     return QStringLiteral("/zres%1").arg(contador.fetchAndAddRelaxed(1));
 }
+
+QImage LeerPNG(QImageReader& lector) {
+    lector.setAutoDetectImageFormat(false);
+    return lector.read();
+}
 } // namespace
+
+QImage LeerImagenPNG(QIODevice* origen) {
+    QImageReader lector(origen, "png");
+    return LeerPNG(lector);
+}
+
+QImage LeerImagenPNG(const QString& ruta) {
+    QImageReader lector(ruta, "png");
+    return LeerPNG(lector);
+}
+
+QImage LeerImagenPNG(const QByteArray& datos) {
+    QBuffer b;
+    b.setData(datos);
+    b.open(QIODevice::ReadOnly);
+    return LeerImagenPNG(&b);
+}
 
 TBibliotecaRecursos::TBibliotecaRecursos(const QString& nombre, const QString& carpeta)
     : nombre_(nombre), raiz_(Raiz()) {
@@ -33,7 +57,7 @@ bool TBibliotecaRecursos::ExistePNG(int numero) const {
 QImage TBibliotecaRecursos::PNG(int numero) const {
     if (!cargada_)
         throw ERecurso(QStringLiteral("No se puede cargar \"%1\".").arg(nombre_).toStdString());
-    QImage imagen(QStringLiteral(":%1/png/%2.png").arg(raiz_).arg(numero), "PNG");
+    const QImage imagen = LeerImagenPNG(QStringLiteral(":%1/png/%2.png").arg(raiz_).arg(numero));
     if (imagen.isNull())
         throw ERecurso(QStringLiteral("No se encuentra la imagen %1 en \"%2\".")
                            .arg(numero)

@@ -8,6 +8,14 @@
 #include <QString>
 #include <stdexcept>
 
+class QIODevice;
+
+// A PNG read by Qt's own reader alone: a null image when it is not one. Format detection
+// would load and ask every image plug-in installed before the first picture is read.
+QImage LeerImagenPNG(QIODevice* origen);
+QImage LeerImagenPNG(const QString& ruta);
+QImage LeerImagenPNG(const QByteArray& datos);
+
 class ERecurso : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

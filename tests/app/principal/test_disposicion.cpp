@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(Disposicion, ValoresPorDefectoYPresets) {
@@ -85,9 +87,10 @@ TSkinData SkinDePrueba() {
 }
 
 // "Prueba.skn" made by the zip tool, entries in order; the record given as entry 4.
-QString SknConZip(const QString& carpeta, const QByteArray& registro) {
+QString SknConZip(const QString& carpeta, const QByteArray& registro,
+                  const QColor& color = Qt::darkCyan) {
     QImage fondo(1000, 750, QImage::Format_RGB32);
-    fondo.fill(Qt::darkCyan);
+    fondo.fill(color);
     for (int y = 0; y < 750; y += 50)
         for (int x = 0; x < 1000; ++x)
             fondo.setPixel(x, y, qRgb(255, 255, 255));
@@ -331,6 +334,54 @@ TEST(AplicarConfiguracion, FondoAdelantadoSoloParaSuSkin) {
             EXPECT_EQ(r.Fondo, esperado);
             EXPECT_EQ(v.fondo->pixmap().toImage(), sin.fondo->pixmap().toImage());
         }
+    }
+}
+
+// The background drawn at one start is kept decoded for the next; another archive or a kept
+// copy that is damaged never shows: the archive's own background does.
+TEST(AplicarConfiguracion, FondoGuardadoDeUnArranqueAlSiguiente) {
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    const QString guardado = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                             QStringLiteral("/Fondo.cache");
+    QFile::remove(guardado);
+    const auto Estropear = [&guardado](const QByteArray& contenido, bool cortar) {
+        QFile f(guardado);
+        ASSERT_TRUE(f.exists());
+        ASSERT_TRUE(cortar ? f.resize(f.size() / 2) : f.open(QIODevice::ReadWrite));
+        if (!cortar)
+            f.write(contenido);
+    };
+    struct TPaso {
+        const char* que;
+        QColor color;
+        std::function<void()> antes;
+    };
+    const TPaso pasos[] = {
+        {"primer arranque", Qt::darkCyan, {}},
+        {"segundo arranque", Qt::darkCyan, {}},
+        {"otro fondo en el archivo", Qt::darkRed, {}},
+        {"guardado cortado", Qt::darkRed, [&] { Estropear({}, true); }},
+        {"guardado con basura", Qt::darkRed, [&] { Estropear(QByteArray(64, 'x'), false); }},
+    };
+    TEntornoConfiguracion e;
+    e.DirSkins = skins;
+    // The worker scales for the primary screen.
+    e.Pantalla = QGuiApplication::primaryScreen()->size();
+    for (const TPaso& p : pasos) {
+        SCOPED_TRACE(p.que);
+        SknConZip(skins, RegistroDePrueba(), p.color);
+        if (p.antes)
+            p.antes();
+        TXSkin c;
+        c.Nombre = QStringLiteral("Prueba");
+        TVentanaPrueba sin, con;
+        AplicarConfiguracion(&sin.ventana, c, e);
+        AdelantarFondo(skins, QString(), c);
+        AplicarConfiguracion(&con.ventana, c, e);
+        const QImage dibujado = con.fondo->pixmap().toImage();
+        EXPECT_EQ(dibujado, sin.fondo->pixmap().toImage());
+        EXPECT_EQ(dibujado.pixel(20, 20), p.color.rgb());
+        EXPECT_TRUE(QFile::exists(guardado));
     }
 }
 
