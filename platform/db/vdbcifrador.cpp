@@ -20,6 +20,11 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // SQLCipher 3.4.1's provider table (its sqlcipher.h, not installed by Debian): twenty entry
@@ -423,6 +428,184 @@ void BloquePbkdf2(const THmacSha1& hmac, const unsigned char* sal, int largoSal,
     OPENSSL_cleanse(exterior, sizeof exterior);
 }
 
+#if defined(__x86_64__)
+#define ZENTILO_SHA_X86 1
+
+// The processor's SHA instructions (with SSSE3 and SSE4.1, which they come with), asked once.
+bool ConInstruccionesSha() {
+    static const bool si = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSSE3) || !(c & bit_SSE4_1))
+            return false;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA);
+    }();
+    return si;
+}
+
+#define ZENTILO_CON_SHA __attribute__((target("sha,ssse3,sse4.1")))
+
+// A SHA-1 state in the instructions' layout: A B C D from the highest lane down, E highest.
+struct TEstadoSha1 {
+    __m128i Abcd, E;
+};
+
+ZENTILO_CON_SHA inline TEstadoSha1 EstadoSha1(const SHA_CTX& c) {
+    return {_mm_set_epi32(static_cast<int>(c.h0), static_cast<int>(c.h1), static_cast<int>(c.h2),
+                          static_cast<int>(c.h3)),
+            _mm_set_epi32(static_cast<int>(c.h4), 0, 0, 0)};
+}
+
+// One block transform of each of N states, side by side so that the instructions of one
+// fill the other's waits; m holds each block's sixteen words, four to a vector (first word
+// in the highest lane), and is used up.
+template <int N>
+ZENTILO_CON_SHA inline void TransformarSha1(TEstadoSha1 (&s)[N], __m128i (&m)[N][4]) {
+    __m128i abcd[N], e0[N], e1[N];
+    for (int k = 0; k < N; ++k) {
+        e0[k] = _mm_add_epi32(s[k].E, m[k][0]);
+        e1[k] = s[k].Abcd;
+        abcd[k] = _mm_sha1rnds4_epu32(s[k].Abcd, e0[k], 0);
+    }
+    // Rounds 4g to 4g+3 with function f; words from 16 on come from the four vectors before.
+#define ZENTILO_GRUPO_SHA1(g, f)                                                                   \
+    for (int k = 0; k < N; ++k) {                                                                  \
+        __m128i* w = m[k];                                                                         \
+        if constexpr ((g) >= 4)                                                                    \
+            w[(g) % 4] = _mm_sha1msg2_epu32(                                                       \
+                _mm_xor_si128(_mm_sha1msg1_epu32(w[(g) % 4], w[((g) + 1) % 4]), w[((g) + 2) % 4]), \
+                w[((g) + 3) % 4]);                                                                 \
+        if constexpr ((g) % 2) {                                                                   \
+            e1[k] = _mm_sha1nexte_epu32(e1[k], w[(g) % 4]);                                        \
+            e0[k] = abcd[k];                                                                       \
+            abcd[k] = _mm_sha1rnds4_epu32(abcd[k], e1[k], f);                                      \
+        } else {                                                                                   \
+            e0[k] = _mm_sha1nexte_epu32(e0[k], w[(g) % 4]);                                        \
+            e1[k] = abcd[k];                                                                       \
+            abcd[k] = _mm_sha1rnds4_epu32(abcd[k], e0[k], f);                                      \
+        }                                                                                          \
+    }
+    ZENTILO_GRUPO_SHA1(1, 0)
+    ZENTILO_GRUPO_SHA1(2, 0)
+    ZENTILO_GRUPO_SHA1(3, 0)
+    ZENTILO_GRUPO_SHA1(4, 0)
+    ZENTILO_GRUPO_SHA1(5, 1)
+    ZENTILO_GRUPO_SHA1(6, 1)
+    ZENTILO_GRUPO_SHA1(7, 1)
+    ZENTILO_GRUPO_SHA1(8, 1)
+    ZENTILO_GRUPO_SHA1(9, 1)
+    ZENTILO_GRUPO_SHA1(10, 2)
+    ZENTILO_GRUPO_SHA1(11, 2)
+    ZENTILO_GRUPO_SHA1(12, 2)
+    ZENTILO_GRUPO_SHA1(13, 2)
+    ZENTILO_GRUPO_SHA1(14, 2)
+    ZENTILO_GRUPO_SHA1(15, 3)
+    ZENTILO_GRUPO_SHA1(16, 3)
+    ZENTILO_GRUPO_SHA1(17, 3)
+    ZENTILO_GRUPO_SHA1(18, 3)
+    ZENTILO_GRUPO_SHA1(19, 3)
+#undef ZENTILO_GRUPO_SHA1
+    for (int k = 0; k < N; ++k) {
+        s[k].E = _mm_sha1nexte_epu32(e0[k], s[k].E);
+        s[k].Abcd = _mm_add_epi32(abcd[k], s[k].Abcd);
+    }
+}
+
+// N output blocks of PBKDF2 (N = 1 or 2) at once from their first U: every later U is the
+// digest of the last, so each message is built from the state's registers, with its padding
+// for the key block plus 20 bytes.
+template <int N>
+ZENTILO_CON_SHA void BloquesPbkdf2Sha(const THmacSha1& hmac, const unsigned char* const (&u1)[N],
+                                      int iteraciones, unsigned char* const (&salida)[N]) {
+    const __m128i invertir = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+    const __m128i relleno = _mm_set_epi32(0, static_cast<int>(0x80000000u), 0, 0);
+    const __m128i bits = _mm_set_epi32(0, 0, 0, (kBloqueSha1 + SHA_DIGEST_LENGTH) * 8);
+    const TEstadoSha1 interior = EstadoSha1(hmac.Interior), exterior = EstadoSha1(hmac.Exterior);
+    TEstadoSha1 u[N], t[N], s[N];
+    __m128i m[N][4];
+    for (int k = 0; k < N; ++k) {
+        uint32_t e;
+        std::memcpy(&e, u1[k] + 16, sizeof e);
+        u[k] = {
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u1[k])), invertir),
+            _mm_set_epi32(static_cast<int>(__builtin_bswap32(e)), 0, 0, 0)};
+        t[k] = u[k];
+    }
+    const auto mensaje = [&](const TEstadoSha1& de, int k) {
+        m[k][0] = de.Abcd;
+        m[k][1] = _mm_or_si128(de.E, relleno);
+        m[k][2] = _mm_setzero_si128();
+        m[k][3] = bits;
+    };
+    for (int i = 1; i < iteraciones; ++i) {
+        for (int k = 0; k < N; ++k) {
+            mensaje(u[k], k);
+            s[k] = interior;
+        }
+        TransformarSha1<N>(s, m);
+        for (int k = 0; k < N; ++k) {
+            mensaje(s[k], k);
+            s[k] = exterior;
+        }
+        TransformarSha1<N>(s, m);
+        for (int k = 0; k < N; ++k) {
+            u[k] = s[k];
+            t[k].Abcd = _mm_xor_si128(t[k].Abcd, s[k].Abcd);
+            t[k].E = _mm_xor_si128(t[k].E, s[k].E);
+        }
+    }
+    for (int k = 0; k < N; ++k) {
+        unsigned char abcd[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(abcd), _mm_shuffle_epi8(t[k].Abcd, invertir));
+        const uint32_t e = __builtin_bswap32(static_cast<uint32_t>(_mm_extract_epi32(t[k].E, 3)));
+        std::memcpy(salida[k], abcd, sizeof abcd);
+        std::memcpy(salida[k] + sizeof abcd, &e, sizeof e);
+        OPENSSL_cleanse(abcd, sizeof abcd);
+    }
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(s, sizeof s);
+    OPENSSL_cleanse(m, sizeof m);
+}
+#endif
+
+// Output blocks numero to numero + n - 1 (n = 1 or 2) into salida, one after the other. With
+// the SHA instructions two blocks are worked side by side in one thread: nearly the time of
+// one, and the core's SHA unit, not a second core, does the other.
+void BloquesPbkdf2(const THmacSha1& hmac, const unsigned char* sal, int largoSal, int iteraciones,
+                   uint32_t numero, int n, unsigned char* salida) {
+#if defined(ZENTILO_SHA_X86)
+    if (ConInstruccionesSha()) {
+        unsigned char u1[2][SHA_DIGEST_LENGTH];
+        for (int k = 0; k < n; ++k) {
+            const uint32_t b = numero + static_cast<uint32_t>(k);
+            const unsigned char bytes[4] = {
+                static_cast<unsigned char>(b >> 24), static_cast<unsigned char>(b >> 16),
+                static_cast<unsigned char>(b >> 8), static_cast<unsigned char>(b)};
+            hmac.Calcular(sal, largoSal, bytes, sizeof bytes, u1[k]);
+        }
+        if (n == 2)
+            BloquesPbkdf2Sha<2>(hmac, {u1[0], u1[1]}, iteraciones,
+                                {salida, salida + SHA_DIGEST_LENGTH});
+        else
+            BloquesPbkdf2Sha<1>(hmac, {u1[0]}, iteraciones, {salida});
+        OPENSSL_cleanse(u1, sizeof u1);
+        return;
+    }
+#endif
+    for (int k = 0; k < n; ++k)
+        BloquePbkdf2(hmac, sal, largoSal, iteraciones, numero + static_cast<uint32_t>(k),
+                     salida + k * SHA_DIGEST_LENGTH);
+}
+
+// Output blocks a thread works out: two with the SHA instructions, else one.
+int BloquesPorHilo() {
+#if defined(ZENTILO_SHA_X86)
+    if (ConInstruccionesSha())
+        return 2;
+#endif
+    return 1;
+}
+
 } // namespace
 
 bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
@@ -433,23 +616,24 @@ bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned c
     hmac.Preparar(pass, largoPass);
     const int bloques = (largoClave + SHA_DIGEST_LENGTH - 1) / SHA_DIGEST_LENGTH;
     std::vector<unsigned char> t(static_cast<size_t>(bloques) * SHA_DIGEST_LENGTH);
-    // The blocks are independent: a page key (two blocks) takes half as long on two cores,
-    // and every open of Data.db and Zentilo.cdb derives one.
+    // The blocks are independent: every open of Data.db and Zentilo.cdb derives a page key
+    // (two blocks), worked out on as many threads as BloquesPorHilo leaves.
+    const int porHilo = BloquesPorHilo();
+    const auto Trabajar = [&](int b) {
+        BloquesPbkdf2(hmac, sal, largoSal, iteraciones, static_cast<uint32_t>(b + 1),
+                      std::min(porHilo, bloques - b), t.data() + b * SHA_DIGEST_LENGTH);
+    };
     std::vector<std::thread> hilos;
-    for (int b = 1; b < bloques; ++b) {
+    for (int b = porHilo; b < bloques; b += porHilo) {
         try {
-            hilos.emplace_back([&, b] {
-                BloquePbkdf2(hmac, sal, largoSal, iteraciones, static_cast<uint32_t>(b + 1),
-                             t.data() + b * SHA_DIGEST_LENGTH);
-            });
+            hilos.emplace_back(Trabajar, b);
         } catch (const std::system_error&) {
-            // No thread to be had: this block is worked out here, after the first.
-            BloquePbkdf2(hmac, sal, largoSal, iteraciones, static_cast<uint32_t>(b + 1),
-                         t.data() + b * SHA_DIGEST_LENGTH);
+            // No thread to be had: these blocks are worked out here, after the first.
+            Trabajar(b);
         }
     }
     if (bloques > 0)
-        BloquePbkdf2(hmac, sal, largoSal, iteraciones, 1, t.data());
+        Trabajar(0);
     for (std::thread& h : hilos)
         h.join();
     std::memcpy(clave, t.data(), static_cast<size_t>(largoClave));

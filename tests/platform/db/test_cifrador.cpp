@@ -126,11 +126,11 @@ TEST(DerivarClaveSha1, VectoresDePbkdf2) {
     }
 }
 
-// Keys of one block, of a part of one and of several (worked out side by side), and a
-// passphrase longer than SHA-1's block, against OpenSSL's own PBKDF2.
+// Keys of one block, of a part of one and of several (worked out side by side, in pairs and
+// one left over), and a passphrase longer than SHA-1's block, against OpenSSL's own PBKDF2.
 TEST(DerivarClaveSha1, ComoOpenSslEnCadaLargo) {
     const QByteArray pass(100, 'p'), sal("sal de la base de datos");
-    for (const int largo : {1, 19, 20, 21, 32, 40, 61, 64}) {
+    for (const int largo : {1, 19, 20, 21, 32, 40, 50, 61, 64}) {
         for (const int largoPass : {7, 100}) {
             QByteArray nuestra(largo, '\0'), suya(largo, '\0');
             ASSERT_TRUE(DerivarClaveSha1(
