@@ -190,7 +190,10 @@ QByteArray Shell(const QString& fichero, const QByteArray& sql) {
 // next start leaves them out, as SQLite does, and the data is whole and as it was before it.
 TEST(ProgramaDeathTest, UnCierreBruscoEnMedioDeUnCommitNoImpideArrancar) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    // Without the backup program: the exit backup reads Data.db in a process of its own, which
+    // may still hold it open when the files are looked at.
+    const QString programa = CopiaPrograma(QStringLiteral("sinbackup"), true);
+    Resultado r = Ejecutar(programa);
     ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
     const QString datos = CarpetaDatos() + QStringLiteral("Data.db");
     const QString diario = datos + QStringLiteral("-journal");
@@ -203,7 +206,7 @@ TEST(ProgramaDeathTest, UnCierreBruscoEnMedioDeUnCommitNoImpideArrancar) {
     ASSERT_GT(QFileInfo(registro).size(), 0) << "the pages never left the process";
 
     for (int arranque = 0; arranque < 2; ++arranque) {
-        r = Ejecutar(prueba::CarpetaProgramas());
+        r = Ejecutar(programa);
         EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
         EXPECT_FALSE(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos")))
             << r.errores.toStdString();
