@@ -1,6 +1,7 @@
 // Every window of the program, in every shipped skin, on the screen this run was given (800x600
-// and 1280x900, see CMakeLists.txt): the window fits the screen, and no caption the user reads
-// (label, button, tab, group title, grid header) is cut.
+// and 1280x900, see CMakeLists.txt): the window and its menus fit the screen, and no caption the
+// user reads (label, button, tab, group title, grid header, a caption beside a menu arrow) is
+// cut.
 #include "recorrido_ventanas.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,17 @@ TEST_P(Ventanas, CabenEnLaPantallaYNoCortanSusTextos) {
         for (const QString& c : Cortes(w))
             if (!Exceptuado(vista, c))
                 cortes << vista + QStringLiteral(": ") + c;
+        // A menu sizes itself to its items: it cuts none unless the screen cannot hold it
+        // (wider: cut; taller: items behind scroll arrows).
+        for (QMenu* m : w->findChildren<QMenu*>()) {
+            m->ensurePolished();
+            const QSize h = m->sizeHint();
+            if (h.width() > pantalla.width() || h.height() > pantalla.height())
+                grandes << QStringLiteral("%1: menú %2 «%3» %4x%5")
+                               .arg(vista, m->objectName(), m->title())
+                               .arg(h.width())
+                               .arg(h.height());
+        }
     });
     EXPECT_GT(vistas.size(), 40u);
     cortes.removeDuplicates();
