@@ -119,7 +119,7 @@ const QList<TParada>& Paradas() {
         {"AccionSumarFecha", "FZentiloAnual"},
         // Contacts: the card, its edit mode, the group mailing and its history.
         {"BotonAgenda", "FAgenda"},
-        {"BotonAgenda", "FAgenda", L{"BotonModificarRegistro"}},
+        {"BotonAgenda", "FAgenda", L{"BL99", "BotonModificarRegistro"}},
         {"BotonAgenda", "FAgenda", L{"BotonMailing"}, "FListaCorreo"},
         // The vault and its edit mode.
         {"BotonContrasenas", "FContras"},

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -200,7 +201,10 @@ QWidget* TFAgenda::Control(const QString& nombre) const {
 void TFAgenda::CrearLetras() {
     auto* grupo = new QButtonGroup(this);
     grupo->setExclusive(true);
-    auto* dist = ui->ControlTabs->layout();
+    // Two columns of letters (A..N, O..Z and "all"): one column of 27 buttons makes the window
+    // taller than a 600 px screen.
+    auto* dist = static_cast<QGridLayout*>(ui->ControlTabs->layout());
+    constexpr int kFilas = 14;
     for (int n = 1; n <= 27; ++n) {
         auto* b = new QToolButton(ui->ControlTabs);
         const bool todas = n == 27;
@@ -214,7 +218,7 @@ void TFAgenda::CrearLetras() {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         b->setMinimumWidth(24);
         grupo->addButton(b);
-        dist->addWidget(b);
+        dist->addWidget(b, (n - 1) % kFilas, (n - 1) / kFilas);
         FLetras << b;
         connect(b, &QToolButton::clicked, this, [this, b] { OpcionesMenu(b); });
     }
@@ -518,7 +522,7 @@ void TFAgenda::ConectarControles() {
 
 void TFAgenda::FormCreate() {
     if (parentWidget())
-        resize(parentWidget()->window()->size().expandedTo(QSize(900, 620)));
+        resize(parentWidget()->window()->size());
     AGIndicePer.SetIndexName(TablasLibro(TLibro::Personal).IdxNombre);
     AGIndiceEmp.SetIndexName(TablasLibro(TLibro::Empresas).IdxNombre);
     try {
@@ -551,14 +555,13 @@ void TFAgenda::FormCreate() {
     CrearBusqueda();
     ui->TABS->setCurrentWidget(ui->TABAgenda);
     CambiarAgenda();
+    ui->Arbol->viewport()->installEventFilter(this);
     ui->Arbol->setFocus();
 }
 
 void TFAgenda::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     ui->TABS->setFixedWidth(static_cast<int>((width() + 200) / 1000.0 * 275));
-    const int alto = qMax(1, ui->Arbol->fontMetrics().height() + 4);
-    ui->Arbol->SetRowCount(qMax(1, (ui->Arbol->viewport()->height() - 4) / alto));
 }
 
 void TFAgenda::CambiarAgenda() {
@@ -1119,6 +1122,12 @@ void TFAgenda::AbrirVisor(const QPixmap& imagen, const QString& nombre) {
 }
 
 bool TFAgenda::eventFilter(QObject* o, QEvent* e) {
+    // The name list shows as many rows as its own height holds, whenever the layout sizes it.
+    if (o == ui->Arbol->viewport() && e->type() == QEvent::Resize) {
+        const int alto = qMax(1, ui->Arbol->fontMetrics().height() + 4);
+        ui->Arbol->SetRowCount(qMax(1, (ui->Arbol->viewport()->height() - 4) / alto));
+        return false;
+    }
     if (e->type() == QEvent::MouseButtonRelease && o->property(kTag).isValid()) {
         OpcionesMenu(o);
         return true;

@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -301,9 +302,7 @@ struct TExcepcion {
     const char* control;
     const char* motivo;
 };
-const TExcepcion kExcepciones[] = {
-    {"FAgenda", "", "se abre a 900x620 como mínimo y la libreta pide 611 px de alto"},
-};
+const std::vector<TExcepcion> kExcepciones = {};
 
 bool Exceptuado(const QString& vista, const QString& linea) {
     for (const TExcepcion& e : kExcepciones) {

@@ -374,6 +374,34 @@ TEST(VentanaAgenda, FotoDeUnFichero) {
     EXPECT_FALSE(w.C("BotonGuardarImagen")->isEnabled());
 }
 
+// On an 800x600 screen the window opens at the main window's size, not larger, and its name
+// list fills the height it is given.
+TEST(VentanaAgenda, CabeEnLaVentanaPrincipalYSuListaLlenaSuAltura) {
+    Programa p;
+    TDataDBPrueba d;
+    for (int i = 0; i < 12; ++i)
+        d.almacen.Guardar(TLibro::Personal, 0, d.Persona(QStringLiteral("Gil %1").arg(i), "Ana"),
+                          GrupoTodos);
+    QWidget principal;
+    principal.resize(800, 600);
+    principal.show();
+    TFAgenda v(d.bd, nullptr, &principal);
+    v.show();
+    const auto asentar = [] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+    };
+    asentar();
+    EXPECT_EQ(v.size(), QSize(800, 600));
+    v.findChild<QAbstractButton*>("BL99")->click();
+    asentar();
+    auto* lista = v.findChild<QListWidget*>("Arbol");
+    ASSERT_EQ(lista->count(), 12);
+    EXPECT_TRUE(lista->viewport()->rect().contains(lista->visualItemRect(lista->item(11))));
+}
+
 // The picture viewer names the person whose picture it shows, in the card and while editing.
 TEST(VentanaAgenda, ElVisorNombraALaPersonaDeLaFoto) {
     Ventana w;
