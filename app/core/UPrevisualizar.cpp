@@ -1,6 +1,7 @@
 #include "UPrevisualizar.h"
 
 #include "Constantes.h"
+#include "DisposicionFlujo.h"
 #include "informe.h"
 #include "prompter.h"
 #include "recursos.h"
@@ -17,6 +18,9 @@
 TPrevisualizar::TPrevisualizar(QWidget* padre)
     : QDialog(padre), ui(std::make_unique<Ui::TPrevisualizar>()) {
     ui->setupUi(this);
+    // The window is as wide as the screen is high over 1.098: on a small screen the buttons
+    // wrap instead of widening it.
+    EnvolverFila(ui->Botonera);
     EXQR.Visor = ui->Visor;
     EXQR.LabelCaption = ui->PDFEtiqueta;
     EXQR.GaugeInd = ui->PDFIndicador;

@@ -2,8 +2,12 @@
 
 #include "AlmacenContras.h"
 #include "AlmacenFechas.h"
+#include "AlmacenNotas.h"
+#include "AvisosCitas.h"
 #include "DatosGrandes.h"
+#include "DocumentoNotas.h"
 #include "FondoEscritorio.h"
+#include "ListaCorreo.h"
 #include "ModeloContras.h"
 #include "Modulos.h"
 #include "MostrarControl.h"
@@ -12,6 +16,7 @@
 #include "entorno.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
+#include "servidor_guion.h"
 #include "vdrbsf.h"
 #include "vdrfecha.h"
 
@@ -25,7 +30,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace prueba {
 
@@ -34,13 +41,27 @@ namespace {
 // One window: what is clicked in the main window (a button, picture or menu item), the window
 // that opens, and the names worked in it, in order: an action triggered, a button clicked, or
 // a page or control brought to the front. With sub, the last name opens the window sub, which
-// is the one handed over (after the opening window itself).
+// is the one handed over (after the opening window itself); the names pasosSub are worked in
+// sub in turn, and with subSub the last of them opens the window handed over instead. luego
+// is a window the same last name opens once sub has closed, handed over too.
 struct TParada {
     const char* remitente;
     const char* ventana; // nullptr: a page of the main window
     QStringList pasos = {};
     const char* sub = nullptr;
+    QStringList pasosSub = {};
+    const char* subSub = nullptr;
+    const char* luego = nullptr;
 };
+
+// The appointments reminder: no control opens it, the main window's timer does.
+constexpr const char* kAvisoCitas = "AvisoCitas";
+
+// The files a stop hands to the file and folder dialogs, by name ("<foto.jpg" in its steps).
+QString& CarpetaFicheros() {
+    static QString carpeta;
+    return carpeta;
+}
 
 // Small but of every kind: full grids and lists, long names, years of entries.
 TTamanoDatos Tamano() {
@@ -66,6 +87,23 @@ bool Paso(QWidget* ventana, const QString& nombre) {
         if (filas.isEmpty())
             return false;
         vista->setCurrentIndex(filas.first());
+        return true;
+    }
+    // "<fichero": the next file or folder dialog is answered with that file of the walk's own.
+    if (nombre.startsWith(QLatin1Char('<'))) {
+        auto* guion = dynamic_cast<TPrompterGuion*>(&Prompter());
+        if (!guion)
+            return false;
+        guion->Textos << CarpetaFicheros() + QLatin1Char('/') + nombre.mid(1);
+        return true;
+    }
+    // "Campo:Texto": the text typed into the line edit named Campo, in place of what it held.
+    if (const int dos = nombre.indexOf(QLatin1Char(':')); dos > 0) {
+        auto* campo = ventana->findChild<QLineEdit*>(nombre.left(dos));
+        if (!campo)
+            return false;
+        campo->clear();
+        Teclear(campo, nombre.mid(dos + 1));
         return true;
     }
     if (auto* a = ventana->findChild<QAction*>(nombre)) {
@@ -115,23 +153,50 @@ const QList<TParada>& Paradas() {
         {"BotonZentilo", "FZentiloAnual", L{"BotonImprimir"}, "FImprimirAnual"},
         {"AccionFestivos", "FZentiloAnual"},
         {"AccionCumpleanos", "FZentiloAnual", L{"BtnAnadirCumple"}, "EditarFechas"},
-        {"AccionCumpleanos", "FZentiloAnual", L{"BtnPrevisualizarCumple"}, "FFechasAviso"},
+        // A birthday today: its greeting is sent (to a server that never answers) before the
+        // reminder shows.
+        {"AccionCumpleanos",
+         "FZentiloAnual",
+         L{"BtnPrevisualizarCumple"},
+         "FEnvioCorreoFelicitacion",
+         {},
+         nullptr,
+         "FFechasAviso"},
+        {"AccionCumpleanos", "FZentiloAnual", L{"BtnInformesCumple"}, "FFechasInformes"},
         {"AccionSumarFecha", "FZentiloAnual"},
-        // Contacts: the card, its edit mode, the group mailing and its history.
+        // Contacts: the card, its edit mode, the group mailing and its history, the address book
+        // import, a photo in the viewer.
         {"BotonAgenda", "FAgenda"},
         {"BotonAgenda", "FAgenda", L{"BL99", "BotonModificarRegistro"}},
         {"BotonAgenda", "FAgenda", L{"BotonMailing"}, "FListaCorreo"},
+        {"BotonAgenda", "FAgenda", L{"BotonMailing"}, "FListaCorreo", L{"BotonHistorial"},
+         "FListaCorreoHistorial"},
+        {"BotonAgenda", "FAgenda", L{"<libreta.vcf", "OpcImportarWAB"}, "FImportar"},
+        {"BotonAgenda", "FAgenda",
+         L{"BotonModificarRegistro", "<foto.jpg", "BotonAbrirImagen", "BotonVerImagen"},
+         "FVerImagen"},
         // The vault and its edit mode.
         {"BotonContrasenas", "FContras"},
         {"BotonContrasenas", "FContras", L{"Arbol=Banca en línea", "BotonEditar"}},
-        // The notes manager.
+        // The notes manager: a document's search, preview and the day notes to import.
         {"BotonNotas", "FGestorNotas"},
-        // Appointments: each view, a new appointment, the search.
+        {"BotonNotas", "FGestorNotas", L{"Arbol=Lista de la compra", "BuscarTexto"},
+         "FBuscarTexto"},
+        {"BotonNotas", "FGestorNotas", L{"Arbol=Lista de la compra", "Imprimir"},
+         "PrevisualizarRV"},
+        {"BotonNotas", "FGestorNotas", L{"Arbol=Lista de la compra", "ImportarNotaDelZentilo"},
+         "FGestorNotasImportarNota"},
+        // Appointments: each view, a new appointment and its classes, the search, the reports,
+        // the reminder.
         {"BotonCitas", "FCitas"},
         {"BotonCitas", "FCitas", L{"TVSemLabCom"}},
         {"BotonCitas", "FCitas", L{"TVMensual"}},
         {"BotonCitas", "FCitas", L{"NuevaCita"}, "FCitasPropiedades"},
+        {"BotonCitas", "FCitas", L{"NuevaCita"}, "FCitasPropiedades", L{"BotonClases"},
+         "FCitasClases"},
         {"BotonCitas", "FCitas", L{"CitasBuscar"}, "FCitasBuscar"},
+        {"BotonCitas", "FCitas", L{"CitasImprimir"}, "FCitasInformes"},
+        {kAvisoCitas, "FCitasAviso"},
         // Tasks and a new task.
         {"BotonTareas", "FTareas"},
         {"BotonTareas", "FTareas", L{"BtnNuevaTarea"}, "FTareasPropiedades"},
@@ -142,6 +207,8 @@ const QList<TParada>& Paradas() {
         // The data windows and the wallpaper calendar.
         {"BotonBackups", "FBackup"},
         {"BotonBaseDatos", "FBaseDatos"},
+        {"BotonBaseDatos", "FBaseDatos", L{"<otra", "BotonElegirUbicacion", "VDRButton10"},
+         "FNuevaUbicacion"},
         {"BotonFondo", "FFondoPantalla"},
         {"BotonUSB", "FPenDrive"},
         // Accounting: its pages and the adding machine.
@@ -151,6 +218,11 @@ const QList<TParada>& Paradas() {
         {"BotonConta", "FContabilidad", L{"MenuSituacion"}},
         {"BotonConta", "FContabilidad", L{"Gastos1"}},
         {"BotonConta", "FContabilidad", L{"Sumadora1"}, "FSumadora"},
+        // The loan calculator with a loan worked out, and its report's preview.
+        {"BotonConta", "FContabilidad", L{"Clculodeprstamos1"}, "FCalculoPrestamos",
+         L{"C:150000", "IA:4", "NA:240", "BotonCalcular"}},
+        {"BotonConta", "FContabilidad", L{"Clculodeprstamos1"}, "FCalculoPrestamos",
+         L{"C:150000", "IA:4", "NA:240", "BotonCalcular", "BotonImprimir"}, "Previsualizar"},
         // The day note's menu and the saints.
         {"AccionEnviarCorreo", "FEnvioNotaCorreo"},
         {"AccionBusquedaSantoral", "FBusquedaSantoral"},
@@ -167,6 +239,10 @@ QString NombreParada(const TParada& p) {
         n += QLatin1Char('+') + p.pasos.join(QLatin1Char('+'));
     if (p.sub)
         n += QLatin1Char('>') + QLatin1String(p.sub);
+    if (!p.pasosSub.isEmpty())
+        n += QLatin1Char('+') + p.pasosSub.join(QLatin1Char('+'));
+    if (p.subSub)
+        n += QLatin1Char('>') + QLatin1String(p.subSub);
     return n;
 }
 
@@ -178,6 +254,51 @@ void Pulsar(TFZentilo& v, QObject* remitente) {
         accion->trigger();
     else
         v.MenuPrincipalBotones(remitente);
+}
+
+// The windows a stop waits for, by name, and whether each showed.
+using TVigiladas = QList<std::pair<QString, std::shared_ptr<bool>>>;
+
+// One window of a stop and the names worked in it; the last name opens the next window.
+struct TTramo {
+    QString ventana;
+    QStringList pasos;
+};
+
+// Waits for the first window of tramos; the last one is handed over to alVer.
+std::shared_ptr<bool> Vigilar(const QList<TTramo>& tramos, const QString& nombre,
+                              const TAlVerVentana& alVer,
+                              const std::shared_ptr<TVigiladas>& vigiladas) {
+    auto vista = AlAbrirse(tramos.first().ventana, [=](QWidget* w) {
+        const TTramo& t = tramos.first();
+        const QList<TTramo> resto = tramos.mid(1);
+        for (int i = 0; i < t.pasos.size(); ++i) {
+            const bool abre = i == t.pasos.size() - 1 && !resto.isEmpty();
+            Asentar();
+            std::shared_ptr<bool> siguiente;
+            if (abre)
+                siguiente = Vigilar(resto, nombre, alVer, vigiladas);
+            EXPECT_TRUE(Paso(w, t.pasos[i])) << "La ventana no tiene " << t.pasos[i].toStdString();
+            // A window that does not hold the click (not modal) is looked at while its opener
+            // is still open.
+            if (siguiente)
+                Esperar([&] { return *siguiente; }, 5000);
+        }
+        if (resto.isEmpty())
+            Vistas(nombre, w, alVer);
+    });
+    vigiladas->append({tramos.first().ventana, vista});
+    return vista;
+}
+
+// An appointment due now and the reminder timer's tick, as a minute of the clock brings it.
+void AvisarCitaAhora(TFZentilo& v) {
+    const TDateTime ahora = Now();
+    v.BasesDatos()->BDUS.ExecSQL(
+        QStringLiteral("INSERT INTO Citas (COMIENZO, NOTAS) VALUES (?, ?)"),
+        {MinutoAviso(ahora, ConfigUsuario.TXCitas.Minutos),
+         QStringLiteral("Revisión de la caldera con el técnico de Calefacciones Peñalara")});
+    v.AvisarCitas(ahora);
 }
 
 } // namespace
@@ -229,6 +350,34 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
         fila.Pass = QStringLiteral("clave");
         fila.Web = QStringLiteral("https://banco.ejemplo.es/particulares/acceso");
         boveda.Anadir(fila);
+        // A document of the notes manager, with some text to find and to print.
+        TAlmacenNotas notas(bases.BDUS);
+        const QString nota = notas.Nuevo(NombreRaizNotas, false);
+        ASSERT_TRUE(notas.Renombrar(nota, false, QStringLiteral("Lista de la compra")));
+        QTextDocument documento(
+            QStringLiteral("Pan, leche, azúcar moreno y una docena de huevos."));
+        ASSERT_TRUE(notas.GuardarDocumento(QStringLiteral("Lista de la compra"),
+                                           GuardarDocumentoNotas(documento)));
+        // Two group mailings in the history, one with the longest texts it lists.
+        THistorialCorreo historial(bases.BDUS);
+        TFilaMailing envio;
+        envio.Fecha = Date() - 3 + 0.4;
+        envio.Agenda = QStringLiteral("PERSONAL");
+        envio.Grupo = QStringLiteral("Asociación de vecinos");
+        envio.Sujeto = QStringLiteral("Fiesta de fin de curso: cambio de fecha y lugar");
+        envio.Enviados = 118;
+        envio.Totales = 120;
+        envio.Erroneos = 2;
+        envio.Tiempo = QStringLiteral("1m. 4sg.");
+        historial.Anadir(envio);
+        envio.Fecha = Date() - 1 + 0.7;
+        envio.Agenda = QStringLiteral("EMPRESAS");
+        envio.Grupo = QStringLiteral("Clientes");
+        envio.Sujeto = QStringLiteral("Pedido");
+        envio.Enviados = envio.Totales = 12;
+        envio.Erroneos = 0;
+        envio.Tiempo = QStringLiteral("9sg.");
+        historial.Anadir(envio);
         bases.CerrarBDUS();
     }
     // The backup dialog is offered when Backup lies beside the program.
@@ -243,6 +392,21 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
     mar.fill(QColor(40, 90, 140));
     ASSERT_TRUE(mar.save(fondo));
     ASSERT_TRUE(TFondoEscritorio().Poner(fondo));
+    // What the stops hand to the file and folder dialogs: a contact's photo, an address book,
+    // the birthday greeting and another data folder.
+    CarpetaFicheros() = CarpetaNueva(QStringLiteral("ficheros"));
+    QImage foto(240, 300, QImage::Format_RGB32);
+    foto.fill(QColor(200, 160, 120));
+    ASSERT_TRUE(foto.save(CarpetaFicheros() + "/foto.jpg", "JPG"));
+    EscribirFichero(CarpetaFicheros() + "/libreta.vcf",
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ibáñez;Mónica;;;\r\nFN:Mónica Ibáñez\r\n"
+                    "EMAIL:monica@ejemplo.es\r\nEND:VCARD\r\n");
+    EscribirFichero(CarpetaFicheros() + "/felicitacion.htm",
+                    "<html><body>¡Feliz cumpleaños!</body></html>");
+    QDir().mkpath(CarpetaFicheros() + "/otra");
+    // A mail server that takes the greeting's connection and never answers: its window stays
+    // until the walk closes it.
+    TServidorGuion correo;
     // Nothing is backed up at the end of a walk.
     ConfigUsuario.TXBackup.Diarios = false;
     ConfigUsuario.TXBackup.Siempre = false;
@@ -261,6 +425,12 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
     cumple.Descri = QStringLiteral("Begoña Núñez de Arce y Villaseñor");
     cumple.Email = QStringLiteral("bego@ejemplo.es");
     TAlmacenFechas(v.BasesDatos()->BDUS).Guardar(TListaFechas::Cumple, cumple);
+    ConfigUsuario.TXCumple.Felicitar = true;
+    ConfigUsuario.TXCumple.FicFelicitar = CarpetaFicheros() + "/felicitacion.htm";
+    ConfigUsuario.TXCumple.SujetoMensaje = QStringLiteral("¡Feliz cumpleaños!");
+    ConfigUsuario.TXCorreo.ServidorSMTP = QStringLiteral("127.0.0.1");
+    ConfigUsuario.TXCorreo.PuertoSMTP = correo.Puerto();
+    ConfigUsuario.TXCorreo.EmailPOP3 = QStringLiteral("yo@ejemplo.es");
     v.show();
     Vistas(QStringLiteral("FZentilo"), &v, alVer);
 
@@ -268,8 +438,10 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
         const QString nombre = NombreParada(parada);
         SCOPED_TRACE(nombre.toStdString());
         ConstruirPaginas(&v);
+        // An answer a stop left unused is no answer for the next one.
+        p.prompter->Textos.clear();
         QObject* remitente = v.findChild<QObject*>(QLatin1String(parada.remitente));
-        if (!remitente) {
+        if (!remitente && qstrcmp(parada.remitente, kAvisoCitas) != 0) {
             ADD_FAILURE() << "La ventana principal no tiene " << parada.remitente;
             continue;
         }
@@ -278,25 +450,29 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
             Vistas(QStringLiteral("FZentilo/") + QLatin1String(parada.remitente), &v, alVer);
             continue;
         }
-        std::shared_ptr<bool> sub;
-        auto abierta = AlAbrirse(QLatin1String(parada.ventana), [&](QWidget* w) {
-            const QStringList pasos = parada.pasos;
-            for (int i = 0; i < pasos.size(); ++i) {
-                const bool ultimo = i == pasos.size() - 1;
-                Asentar();
-                if (ultimo && parada.sub)
-                    sub = AlAbrirse(QLatin1String(parada.sub),
-                                    [&](QWidget* s) { Vistas(nombre, s, alVer); });
-                EXPECT_TRUE(Paso(w, pasos[i])) << "La ventana no tiene " << pasos[i].toStdString();
-            }
-            if (!parada.sub)
-                Vistas(nombre, w, alVer);
-        });
-        Pulsar(v, remitente);
-        EXPECT_TRUE(*abierta) << parada.ventana;
-        if (sub) {
-            EXPECT_TRUE(*sub) << parada.sub;
+        QList<TTramo> tramos = {{QLatin1String(parada.ventana), parada.pasos}};
+        if (parada.sub)
+            tramos.append({QLatin1String(parada.sub), parada.pasosSub});
+        if (parada.subSub)
+            tramos.append({QLatin1String(parada.subSub), {}});
+        auto vigiladas = std::make_shared<TVigiladas>();
+        Vigilar(tramos, nombre, alVer, vigiladas);
+        if (parada.luego) {
+            // Opened by the same click once sub has closed: looked at as a stop of its own.
+            TParada luego = parada;
+            luego.sub = parada.luego;
+            vigiladas->append(
+                {QLatin1String(parada.luego),
+                 AlAbrirse(
+                     QLatin1String(parada.luego),
+                     [&, luego](QWidget* w) { Vistas(NombreParada(luego), w, alVer); }, 60000)});
         }
+        if (remitente)
+            Pulsar(v, remitente);
+        else
+            AvisarCitaAhora(v);
+        for (const auto& [ventana, vista] : *vigiladas)
+            EXPECT_TRUE(*vista) << ventana.toStdString();
         // The reduced window hands back to the main one.
         if (!v.isVisible())
             v.show();

@@ -42,6 +42,20 @@ TEST(RecorridoVentanas, LlegaACadaVentanaEnCadaSkin) {
                           "FBusquedaSantoral",
                           "FNotasRapidasPropiedades",
                           "FBusquedaNotas",
-                          "FNotaFecha"})
+                          "FNotaFecha",
+                          "FBuscarTexto",
+                          "FCalculoPrestamos",
+                          "FCitasClases",
+                          "FCitasInformes",
+                          "FCitasAviso",
+                          "FEnvioCorreoFelicitacion",
+                          "FFechasInformes",
+                          "FGestorNotasImportarNota",
+                          "PrevisualizarRV",
+                          "FImportar",
+                          "FVerImagen",
+                          "FListaCorreoHistorial",
+                          "FNuevaUbicacion",
+                          "Previsualizar"})
         EXPECT_TRUE(ventanas.count(QLatin1String(v))) << v;
 }
