@@ -52,6 +52,9 @@ inline const QString FicheroDescripcionActualizaciones = QStringLiteral("Z735.Up
 inline const QString PieInforme = QStringLiteral("Informe creado con Zentilo ");
 extern const QString NombreArchivoContras; // "Archivo de contraseñas"
 inline const QString NombreRaizNotas = QStringLiteral("Notas");
+// What a new folder and a new entry are called in the trees of the notes manager and the vault.
+inline const QString NombreNuevaCarpeta = QStringLiteral("Nueva Carpeta");
+inline const QString NombreNuevoElemento = QStringLiteral("Nuevo Elemento");
 inline constexpr int DigitosSumadora = 20;
 inline const QString SeccionAniversarios = QStringLiteral("Aniversarios");
 inline const QString SeccionSumadora = QStringLiteral("Sumadora");

@@ -40,8 +40,6 @@ QString NombreNotasValido(const QString& nombre);
 // base, or base + " " + 1, 2 ... : the first that no node has.
 QString NombreNotasLibre(const QString& base, const QStringList& existentes);
 
-inline const QString NombreNuevoElemento = QStringLiteral("Nuevo Elemento");
-inline const QString NombreNuevaCarpeta = QStringLiteral("Nueva Carpeta");
 inline const QString MsgNombreRepetido =
     QStringLiteral("Ya existe una carpeta o un documento con ese nombre.");
 inline const QString MsgNombreVacio = QStringLiteral("El nombre no puede quedar vacío.");

@@ -19,8 +19,6 @@ struct TNodoArbolContras {
 
 inline const QString TipoCarpeta = QStringLiteral("C");
 inline const QString TipoElemento = QStringLiteral("E");
-inline const QString NombreNuevaCarpeta = QStringLiteral("Nueva Carpeta");
-inline const QString NombreNuevoElemento = QStringLiteral("Nuevo Elemento");
 extern const QString MsgSoltarEnSiMisma;
 
 class TModeloContras {
