@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -14,6 +15,37 @@
 #include <cmath>
 
 namespace {
+
+// A text wrapped into the whole lines its box holds (a word longer than the line is broken),
+// the last one shortened with "…" when text is left over.
+void TextoEnCaja(QPainter& p, const QRect& caja, const QString& texto) {
+    const QFontMetrics fm = p.fontMetrics();
+    const int lineas = std::max(1, caja.height() / fm.lineSpacing());
+    QString limpio = texto;
+    limpio.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout capa(limpio, p.font(), p.device());
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    capa.setTextOption(opcion);
+    capa.beginLayout();
+    QList<QPair<int, int>> trozos;
+    for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+        l.setLineWidth(caja.width());
+        trozos.append({l.textStart(), l.textLength()});
+    }
+    capa.endLayout();
+    p.save();
+    p.setClipRect(caja);
+    for (int i = 0; i < std::min<int>(lineas, trozos.size()); ++i) {
+        const bool ultima = i == lineas - 1 && trozos.size() > lineas;
+        QString linea = limpio.mid(trozos[i].first, ultima ? -1 : trozos[i].second);
+        linea.replace(QChar::LineSeparator, QLatin1Char(' '));
+        if (ultima)
+            linea = fm.elidedText(linea.simplified(), Qt::ElideRight, caja.width());
+        p.drawText(caja.left(), caja.top() + i * fm.lineSpacing() + fm.ascent(), linea.trimmed());
+    }
+    p.restore();
+}
 
 // A day's column title: the longest form that fits its column ("miércoles 16 diciembre",
 // "miércoles 16 dic", "mié 16 dic", "mié 16", "16").
@@ -157,8 +189,7 @@ void TPlanificadorBase::PintarItem(QPainter& p, const QRect& r, const TItemPlani
     p.setPen(QPen(elegido ? QColor(Qt::black) : QColor(Qt::darkGray), elegido ? 2 : 1));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);
-    p.drawText(r.adjusted(8, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               item.Privado ? QStringLiteral("[P] ") + texto : texto);
+    TextoEnCaja(p, r.adjusted(8, 1, -2, -1), item.Privado ? QStringLiteral("[P] ") + texto : texto);
 }
 
 // ---------------------------------------------------------------- day

@@ -308,3 +308,51 @@ TEST(PlanificadorDia, LosTitulosDeLosDiasCabenEnSuColumna) {
         }
     }
 }
+
+// An item whose text is longer than its box, in the month planner (one line) and in the day
+// planner's all-day strip: the text runs along the line to the box's end (shortened with "…"),
+// never wrapped out of sight after its first word nor drawn as half a line.
+TEST(PlanificadorMes, ElTextoLargoDeUnItemLlenaSuLinea) {
+    Fuente s;
+    const QString largo = QStringLiteral("Congreso https://congresocardiologia.es/valladolid/2026");
+    TItemPlanificador congreso = Item(1, kLunes + 2, 0, largo);
+    congreso.DiaCompleto = true;
+    congreso.Color = clWhite;
+    s.filas = {congreso};
+    TPlanificadorMes m;
+    m.resize(700, 500);
+    m.SetSource(&s.f);
+    m.SetFecha(kLunes);
+    m.show();
+    QApplication::processEvents();
+    Dia d(s.filas);
+    d.p.SetModo(TModoVista::vmWeek);
+    QApplication::processEvents();
+    const auto item = [](TPlanificadorBase& p) {
+        for (int i = 0; i < p.Source()->Count(); ++i)
+            if (p.Source()->Item(i)->Tag == 1)
+                return p.Source()->Item(i);
+        return static_cast<TItemPlanificador*>(nullptr);
+    };
+    ASSERT_NE(item(m), nullptr);
+    ASSERT_NE(item(d.p), nullptr);
+    const std::pair<TPlanificadorBase*, QRect> casos[] = {{&m, m.RectDeItem(item(m))},
+                                                          {&d.p, d.p.RectDeItem(item(d.p))}};
+    for (const auto& [p, caja] : casos) {
+        const QImage img = p->grab().toImage();
+        ASSERT_FALSE(caja.isEmpty());
+        ASSERT_GT(p->fontMetrics().horizontalAdvance(largo), caja.width());
+        // Ink of the text (the box's border and state bar left aside).
+        int derecha = -1, abajo = -1;
+        for (int y = caja.top() + 2; y < caja.bottom() - 1; ++y)
+            for (int x = caja.left() + 8; x < caja.right() - 1; ++x)
+                if (qGray(img.pixel(x, y)) < 80) {
+                    derecha = std::max(derecha, x);
+                    abajo = std::max(abajo, y);
+                }
+        ASSERT_GE(derecha, 0);
+        EXPECT_GT(derecha, caja.right() - p->fontMetrics().horizontalAdvance(QStringLiteral("MM")))
+            << "the line ends short of its box";
+        EXPECT_LE(abajo - caja.top(), p->fontMetrics().height()) << "a second line shows cut";
+    }
+}
