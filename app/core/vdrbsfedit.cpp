@@ -229,6 +229,16 @@ void TVDRSkinDBLookupListBox::SetRowCount(int filas) {
     Refrescar();
 }
 
+void TVDRSkinDBLookupListBox::FilasSegunAlto() {
+    FSegunAlto = true;
+    // Before the first rows the font's estimate; their own height once drawn.
+    const int fila = count() > 0 ? sizeHintForRow(0) : 0;
+    FAltoUsado = fila > 0 ? fila : fontMetrics().height() + 4;
+    const int filas = qMax(1, viewport()->height() / FAltoUsado);
+    if (filas != FFilas)
+        SetRowCount(filas);
+}
+
 QVariant TVDRSkinDBLookupListBox::KeyValue() const {
     TDataSetVdr* ds = DataSet();
     if (ds == nullptr || !ds->Active() || ds->IsEmpty() || !ds->HasField(FCampoClave))
@@ -265,6 +275,8 @@ void TVDRSkinDBLookupListBox::Refrescar() {
     MoverPor(actual - ds->RecNo());
     setCurrentRow(FActiva);
     ActualizarBarra();
+    if (FSegunAlto && sizeHintForRow(0) > 0 && sizeHintForRow(0) != FAltoUsado)
+        FilasSegunAlto();
 }
 
 int TVDRSkinDBLookupListBox::MoverPor(int n) {

@@ -73,6 +73,8 @@ public:
 
     int RowCount() const { return FFilas; }
     void SetRowCount(int filas);
+    // As many rows as the list's height holds, now and whenever its rows' height is known.
+    void FilasSegunAlto();
     // Index of the current row among the shown ones (from 0).
     int ActiveRow() const { return FActiva; }
     // Reads the shown rows again; the source's data changes call it.
@@ -96,6 +98,8 @@ private:
     QString FCampoLista;
     QString FCampoClave;
     int FFilas = 7;
+    bool FSegunAlto = false;
+    int FAltoUsado = 0;
     // Position (RecNo) of the first shown row, and the current row's index among them.
     int FPrimera = 1;
     int FActiva = 0;

@@ -1124,8 +1124,7 @@ void TFAgenda::AbrirVisor(const QPixmap& imagen, const QString& nombre) {
 bool TFAgenda::eventFilter(QObject* o, QEvent* e) {
     // The name list shows as many rows as its own height holds, whenever the layout sizes it.
     if (o == ui->Arbol->viewport() && e->type() == QEvent::Resize) {
-        const int alto = qMax(1, ui->Arbol->fontMetrics().height() + 4);
-        ui->Arbol->SetRowCount(qMax(1, (ui->Arbol->viewport()->height() - 4) / alto));
+        ui->Arbol->FilasSegunAlto();
         return false;
     }
     if (e->type() == QEvent::MouseButtonRelease && o->property(kTag).isValid()) {

@@ -379,9 +379,10 @@ TEST(VentanaAgenda, FotoDeUnFichero) {
 TEST(VentanaAgenda, CabeEnLaVentanaPrincipalYSuListaLlenaSuAltura) {
     Programa p;
     TDataDBPrueba d;
-    for (int i = 0; i < 12; ++i)
-        d.almacen.Guardar(TLibro::Personal, 0, d.Persona(QStringLiteral("Gil %1").arg(i), "Ana"),
-                          GrupoTodos);
+    for (int i = 0; i < 80; ++i)
+        d.almacen.Guardar(
+            TLibro::Personal, 0,
+            d.Persona(QStringLiteral("Gil %1").arg(i, 2, 10, QLatin1Char('0')), "Ana"), GrupoTodos);
     QWidget principal;
     principal.resize(800, 600);
     principal.show();
@@ -398,8 +399,14 @@ TEST(VentanaAgenda, CabeEnLaVentanaPrincipalYSuListaLlenaSuAltura) {
     v.findChild<QAbstractButton*>("BL99")->click();
     asentar();
     auto* lista = v.findChild<QListWidget*>("Arbol");
-    ASSERT_EQ(lista->count(), 12);
-    EXPECT_TRUE(lista->viewport()->rect().contains(lista->visualItemRect(lista->item(11))));
+    // More names than fit: the rows shown run down to the list's foot, with no blank band.
+    ASSERT_GT(lista->count(), 1);
+    ASSERT_LT(lista->count(), 80);
+    const QRect ultima = lista->visualItemRect(lista->item(lista->count() - 1));
+    EXPECT_TRUE(lista->viewport()->rect().contains(ultima));
+    EXPECT_LT(lista->viewport()->height() - ultima.bottom(), 2 * ultima.height())
+        << lista->count() << " filas de " << ultima.height() << " px en "
+        << lista->viewport()->height();
 }
 
 // The picture viewer names the person whose picture it shows, in the card and while editing.
