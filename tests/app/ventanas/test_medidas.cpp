@@ -144,22 +144,28 @@ QRect Diferencia(const QImage& a, const QImage& b) {
     return r;
 }
 
+// Where a button's caption is drawn: the pixels that change when the caption goes.
+QRect PixelesDelTexto(QToolButton* t) {
+    const QImage entero = t->grab().toImage();
+    const QString texto = t->text();
+    t->setText(QString());
+    const QImage sinTexto = t->grab().toImage();
+    t->setText(texto);
+    return Diferencia(entero, sinTexto);
+}
+
 // A tool button with a menu draws the menu's arrow inside it: drawn with and without its
 // caption and with and without its menu, the caption's pixels and the arrow's must not meet.
 QString FlechaSobreTexto(QToolButton* t) {
     if (!t->menu() || t->text().isEmpty() ||
         (!t->icon().isNull() && t->toolButtonStyle() == Qt::ToolButtonIconOnly))
         return {};
+    const QRect letras = PixelesDelTexto(t);
     const QImage entero = t->grab().toImage();
-    const QString texto = t->text();
-    t->setText(QString());
-    const QImage sinTexto = t->grab().toImage();
-    t->setText(texto);
     QMenu* menu = t->menu();
     t->setMenu(nullptr);
     const QImage sinFlecha = t->grab().toImage();
     t->setMenu(menu);
-    const QRect letras = Diferencia(entero, sinTexto);
     const QRect flecha = Diferencia(entero, sinFlecha);
     if (letras.isEmpty() || flecha.isEmpty() || !letras.adjusted(0, 0, 1, 0).intersects(flecha))
         return {};
@@ -168,6 +174,20 @@ QString FlechaSobreTexto(QToolButton* t) {
         .arg(letras.right())
         .arg(flecha.left())
         .arg(flecha.right());
+}
+
+// A tool button that shows its caption without a picture: the caption's pixels stay off the
+// button's edges (a caption wider than the button runs over its border and is cut there).
+QString LetrasEnElBorde(QToolButton* t) {
+    if (t->text().isEmpty() || !t->icon().isNull() || t->width() < 4)
+        return {};
+    const QRect letras = PixelesDelTexto(t);
+    if (letras.isEmpty() || (letras.left() > 1 && letras.right() < t->width() - 2))
+        return {};
+    return QStringLiteral("el texto (x %1-%2) llega al borde (ancho %3)")
+        .arg(letras.left())
+        .arg(letras.right())
+        .arg(t->width());
 }
 
 QString PestanasCortadas(const QTabBar* t) {
@@ -281,8 +301,10 @@ QStringList Cortes(QWidget* ventana) {
             anotar(l, l->text(), LabelCortada(l));
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             anotar(b, b->text(), BotonCortado(b));
-            if (auto* t = qobject_cast<QToolButton*>(b))
+            if (auto* t = qobject_cast<QToolButton*>(b)) {
                 anotar(t, t->text(), FlechaSobreTexto(t));
+                anotar(t, t->text(), LetrasEnElBorde(t));
+            }
         } else if (auto* t = qobject_cast<QTabBar*>(w))
             anotar(t, QString(), PestanasCortadas(t));
         else if (auto* h = qobject_cast<QHeaderView*>(w))
