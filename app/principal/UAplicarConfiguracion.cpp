@@ -25,6 +25,8 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,10 @@ struct TFondosAdelantados {
     QImage DelArchivo; // null when the archive holds none that could be read, or it was kept
     QImage PorDefecto; // decoded only when the archive cannot be opened
     QImage Escalado;   // the archive's at the window's size (scaled below 1000 wide)
+    // Where Escalado is to be kept for the next start, and its key; empty when it came from
+    // there.
+    QString Guardar;
+    QByteArray Clave;
 };
 
 // The archive's background at the window's size is kept decoded from one start to the next
@@ -128,6 +134,24 @@ void GuardarFondo(const QString& ruta, const QByteArray& clave, const QImage& fo
 
 std::mutex mutexAdelanto;
 std::future<TFondosAdelantados> adelanto;
+std::future<void> escritura;
+
+// The kept copy is written while the window goes on: the disk's sync need not hold it up.
+void GuardarDespues(const TFondosAdelantados& a) {
+    if (a.Guardar.isEmpty())
+        return;
+    std::future<void> anterior;
+    try {
+        auto f =
+            std::async(std::launch::async, [ruta = a.Guardar, clave = a.Clave, fondo = a.Escalado] {
+                GuardarFondo(ruta, clave, fondo);
+            });
+        const std::lock_guard<std::mutex> cierre(mutexAdelanto);
+        anterior = std::exchange(escritura, std::move(f));
+    } catch (const std::system_error&) {
+        // No thread to be had: the next start decodes it again.
+    }
+}
 
 QImage FondoPorDefecto(const QString& dirPrograma) {
     TBibliotecaRecursos res(QString::fromLatin1(BibliotecaPrograma), dirPrograma);
@@ -144,6 +168,7 @@ TFondosAdelantados TomarAdelanto(const QString& archivo, const QString& dirProgr
     if (!f.valid())
         return {};
     TFondosAdelantados a = f.get();
+    GuardarDespues(a);
     if (a.Archivo != archivo || a.DirPrograma != dirPrograma)
         return {};
     return a;
@@ -436,7 +461,7 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
     const QSize tamano = TamanoVentana(config, pantalla);
     const QString guardado = FicheroFondoGuardado();
     auto f = std::async(std::launch::async, [archivo, dirPrograma, tamano, guardado] {
-        TFondosAdelantados a{archivo, dirPrograma, {}, {}, {}};
+        TFondosAdelantados a{archivo, dirPrograma, {}, {}, {}, {}, {}};
         // Failures are left to the main thread, which reads again and logs them.
         bool abierto = false;
         try {
@@ -452,8 +477,10 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
                     // Scaling is the longest part of drawing it; the main thread checks the
                     // size.
                     a.Escalado = FondoAEscala(a.DelArchivo, tamano);
-                    if (a.Escalado.size() == tamano)
-                        GuardarFondo(guardado, clave, a.Escalado);
+                    if (a.Escalado.size() == tamano) {
+                        a.Guardar = guardado;
+                        a.Clave = clave;
+                    }
                 }
             }
         } catch (const std::exception&) {
@@ -471,12 +498,16 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
 
 void DescartarFondoAdelantado() {
     std::future<TFondosAdelantados> f;
+    std::future<void> g;
     {
         const std::lock_guard<std::mutex> cierre(mutexAdelanto);
         f = std::move(adelanto);
+        g = std::move(escritura);
     }
     if (f.valid())
         f.wait();
+    if (g.valid())
+        g.wait();
 }
 
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,

@@ -36,8 +36,9 @@ struct TResultadoConfiguracion {
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, const TXSkin& config,
                                              const TEntornoConfiguracion& entorno);
 // Starts decoding and scaling, on another thread, the background the next AplicarConfiguracion of
-// this skin draws, so the main thread finds it ready. Used once; a skin changed since is decoded as
-// usual, and so is any background the worker could not read. Nothing while one is pending.
+// this skin draws, so the main thread finds it ready; the result is kept in the user's cache
+// folder for the next start, which reads it instead. Used once; a skin changed since is decoded
+// as usual, and so is any background the worker could not read. Nothing while one is pending.
 void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const TXSkin& config);
 // Puts the style sheet of the skin archive on the window ahead of AplicarConfiguracion, which
 // finds it there and leaves it: polishing every widget for it is the longest part of the
@@ -45,7 +46,8 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
 void AdelantarSkin(QWidget* ventana, const QString& dirSkins, const QString& dirPrograma,
                    const TXSkin& config);
 // Waits for a decoding nobody took (a start that ends before the window is drawn): its scaling
-// uses Qt's thread pool, which must not outlive the application.
+// uses Qt's thread pool, which must not outlive the application. Waits as well for the kept
+// copy being written.
 void DescartarFondoAdelantado();
 // The main window's call: [Skin] of ConfigUsuario, DirSkins, DirPrograma, LogErrores and the
 // primary screen.

@@ -378,6 +378,8 @@ TEST(AplicarConfiguracion, FondoGuardadoDeUnArranqueAlSiguiente) {
         AplicarConfiguracion(&sin.ventana, c, e);
         AdelantarFondo(skins, QString(), c);
         AplicarConfiguracion(&con.ventana, c, e);
+        // The kept copy is written on a worker; the program waits for it at its end.
+        DescartarFondoAdelantado();
         const QImage dibujado = con.fondo->pixmap().toImage();
         EXPECT_EQ(dibujado, sin.fondo->pixmap().toImage());
         EXPECT_EQ(dibujado.pixel(20, 20), p.color.rgb());
