@@ -53,7 +53,7 @@ foto ventana-principal.png PLuna
 for skin in Estandar Oceano Grafito; do
   foto "ventana-principal-${skin,,}.png" --skin "$skin"
 done
-foto ventana-clima.png --clima "LEMD LEMD 141030Z 24012KT 9999 FEW030 12/05 Q1021"
+foto ventana-clima.png --clima "LEMD 141030Z 24012KT 9999 FEW030 12/05 Q1021"
 if quiere ventana-nota.png; then
   echo "== ventana-nota.png"
   timeout 120 "$build/bench/CapturarVentanaNota" docs/ventana-nota.png > /dev/null ||
