@@ -7,6 +7,7 @@
 #include "FondoEscritorio.h"
 #include "UFondoPantalla.h"
 #include "UZentilo.h"
+#include "aspecto_prueba.h"
 #include "entorno.h"
 #include "programa_prueba.h"
 #include "vdralarma.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -458,6 +460,19 @@ TEST(FFondoPantalla, ElBloqueOscurecidoEnSuSitio) {
     EXPECT_EQ(ConfigUsuario.TXFondo.Transparencia, 0);
     EXPECT_EQ(v->Compuesto().pixelColor(101, 51), QColor(40, 120, 200));
     ConfigUsuario.TXFondo = TXFondo();
+}
+
+// The day number stands on its grey shadow, in the window and on the wallpaper made from it.
+TEST(FFondoPantalla, ElNumeroDelDiaSobreSuSombraGris) {
+    Escena escena;
+    auto v = escena.Abrir();
+    ASSERT_TRUE(v->Valido());
+    QApplication::processEvents();
+    const prueba::TTinta sombra = prueba::TintaTexto(C<QLabel>(v.get(), "HoyDia2"));
+    EXPECT_GT(sombra.contraste, 1);
+    // Grey (#808080), give or take the edges it shares with the number.
+    EXPECT_EQ(sombra.color.hslSaturation(), 0) << sombra.color.name().toStdString();
+    EXPECT_NEAR(sombra.color.lightness(), 128, 16) << sombra.color.name().toStdString();
 }
 
 TEST(FFondoPantalla, SinImagenUtilizableSeDiceYNoSeAbre) {
