@@ -20,6 +20,14 @@
 #include "vdrbsf.h"
 #include "vdrfecha.h"
 
+#ifdef ZENTILO_CON_zsoporte
+#include "ConstantesSoporte.h"
+#include "USoporte.h"
+#endif
+#ifdef ZENTILO_CON_zactualizacion
+#include "UUpdateForm.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -31,6 +39,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -301,6 +311,55 @@ void AvisarCitaAhora(TFZentilo& v) {
     v.AvisarCitas(ahora);
 }
 
+// The application as a separate program starts it: no skin's sheet nor palette of the main
+// program's (each program applies its own).
+void AplicacionNueva() {
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+// The support tool and the updater, each window as its program opens it, with its pages, in
+// the skin of the walk.
+void ProgramasAparte(const QString& skin, const TAlVerVentana& alVer) {
+#ifdef ZENTILO_CON_zsoporte
+    AplicacionNueva();
+    InicializarConstantesSoporte(DirPrograma);
+    ConfigUsuario.TXSkin.Nombre = skin;
+    {
+        TFSoporte soporte;
+        soporte.show();
+        Vistas(QStringLiteral("FSoporte"), &soporte, alVer);
+        for (int i = 1; i < 5; ++i) {
+            Paso(&soporte, QStringLiteral("BarraPrincipalItems%1").arg(i));
+            Asentar();
+            alVer(QStringLiteral("FSoporte/") + soporte.PaginaActiva(), &soporte);
+        }
+    }
+    FinalizarConstantesSoporte();
+#endif
+#ifdef ZENTILO_CON_zactualizacion
+    // The updater lies beside the program and takes its skin from the program's settings; its
+    // folder trees open on the current folder, one of the walk's own.
+    AplicacionNueva();
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(CarpetaNueva(QStringLiteral("actualizacion")));
+    {
+        TUpdateForm actualizacion({}, DirPrograma);
+        actualizacion.show();
+        auto* paginas = actualizacion.findChild<QStackedWidget*>(QStringLiteral("Paginas"));
+        for (int i = 0; i < 2 && paginas; ++i) {
+            Asentar();
+            alVer(QStringLiteral("TUpdateForm/") + paginas->currentWidget()->objectName(),
+                  &actualizacion);
+            Paso(&actualizacion, QStringLiteral("BotonSiguiente"));
+        }
+    }
+    QDir::setCurrent(antes);
+#endif
+    (void)skin;
+    (void)alVer;
+}
+
 } // namespace
 
 QStringList SkinsDelPrograma() {
@@ -478,6 +537,7 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
             v.show();
     }
     v.Terminar(false);
+    ProgramasAparte(skin.isEmpty() ? ConfigUsuario.TXSkin.Nombre : skin, alVer);
 }
 
 } // namespace prueba

@@ -56,6 +56,8 @@ TEST(RecorridoVentanas, LlegaACadaVentanaEnCadaSkin) {
                           "FVerImagen",
                           "FListaCorreoHistorial",
                           "FNuevaUbicacion",
-                          "Previsualizar"})
+                          "Previsualizar",
+                          "FSoporte",
+                          "TUpdateForm"})
         EXPECT_TRUE(ventanas.count(QLatin1String(v))) << v;
 }
