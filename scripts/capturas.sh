@@ -79,9 +79,10 @@ foto ventana-nota-fecha.png --ejemplo notas --pulsar AccionCopiarAOtraFecha
 foto ventana-envio-nota.png --ejemplo notas --pulsar AccionEnviarCorreo
 
 # Contacts.
-foto ventana-agenda.png --datos "$grandes" --pulsar BotonAgenda
-foto ventana-agenda-edicion.png --datos "$grandes" --pulsar BotonAgenda \
-  --despues BotonModificarRegistro
+# The window opens on the letter A, which the long-time user's data has none of: the M.
+foto ventana-agenda.png --datos "$grandes" --pulsar BotonAgenda --despues BL13
+foto ventana-agenda-edicion.png --datos "$grandes" --pulsar BotonAgenda --despues BL13 \
+  --accion Arbol --accion BotonModificarRegistro
 foto ventana-agenda-buscar.png --pulsar BotonAgenda --mostrar TABBuscar
 foto ventana-agenda-informes.png --pulsar BotonAgenda --mostrar TABInformes
 foto ventana-mailing.png --pulsar BotonAgenda --accion BotonMailing
