@@ -123,8 +123,12 @@ QPalette PaletaSkin(const TSkinData& skin) {
     p.setColor(QPalette::Disabled, QPalette::ButtonText, Apagado(textoBoton, boton));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(232, 232, 232));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, Apagado(titulo, ventana));
-    p.setColor(QPalette::Disabled, QPalette::HighlightedText, Apagado(textoTitulo, titulo));
+    const QColor elegidoApagado = Apagado(titulo, ventana);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, elegidoApagado);
+    // The chosen row of a disabled list (the names while a record is edited) is still read on
+    // its faded ground.
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText,
+               ColorLegible(Apagado(textoTitulo, titulo), elegidoApagado));
     return p;
 }
 

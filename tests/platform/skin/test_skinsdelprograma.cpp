@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -158,5 +159,21 @@ TEST(SkinsDelPrograma, CadaControlSeLeeYMuestraSuEstado) {
                 tinta = std::max(tinta, Contraste(QColor(fila.pixel(x, y)), suelo));
         EXPECT_GE(tinta, ContrasteLegible);
         menu.close();
+
+        // A disabled list (the names while a record is edited) still shows which row is
+        // chosen and its text: faded, but read on the faded selection.
+        QListWidget lista;
+        lista.addItems({QStringLiteral("Martínez Fernández, Íñigo"), QStringLiteral("Núñez")});
+        lista.setCurrentRow(0);
+        lista.setEnabled(false);
+        AplicarSkin(&lista);
+        lista.show();
+        QListWidgetItem* elegido = lista.item(0);
+        const auto [con, sin] = prueba::DibujarConYSin(
+            lista.viewport(), [elegido] { elegido->setText(QString()); },
+            [elegido] { elegido->setText(QStringLiteral("Martínez Fernández, Íñigo")); }, 3);
+        const QRect r = lista.visualItemRect(elegido);
+        const QRect trozo(r.topLeft() * 3, r.size() * 3);
+        EXPECT_GE(prueba::MedirTinta(con.copy(trozo), sin.copy(trozo)).contraste, 3.0);
     }
 }
