@@ -2,6 +2,7 @@
 // default skin's data and backgrounds for "Zentilo.rcc".
 //   ZGenerarSkins <plantilla.qss> <Skins7 folder> <bundle source folder>
 #include "UDisposicion.h"
+#include "legible.h"
 #include "skin.h"
 #include "vdrfichero.h"
 #include "vdrzip.h"
@@ -101,7 +102,14 @@ TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
     s.ColorTextoTitulo = d.textoTitulo;
     const QColor ventana(Css(d.ventana));
     QString h = plantilla;
-    h.replace(QLatin1String("@NOMBRE@"), s.Nombre)
+    // A pressed-in button that cannot be used: the title colour faded, its text read on it.
+    const QString tituloApagado = Apagado(d.titulo, ventana);
+    h.replace(QLatin1String("@TITULO_APAGADO@"), tituloApagado)
+        .replace(QLatin1String("@TEXTO_TITULO_APAGADO@"),
+                 ColorLegible(QColor(Apagado(d.textoTitulo, QColor(Css(d.titulo)))),
+                              QColor(tituloApagado))
+                     .name())
+        .replace(QLatin1String("@NOMBRE@"), s.Nombre)
         .replace(QLatin1String("@TEXTO_BOTON_APAGADO@"), Apagado(d.textoBoton, ventana))
         .replace(QLatin1String("@BORDE_APAGADO@"), Apagado(d.textoBoton, ventana))
         .replace(QLatin1String("@TEXTO_TARJETA_APAGADO@"),

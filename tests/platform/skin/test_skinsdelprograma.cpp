@@ -128,6 +128,12 @@ TEST(SkinsDelPrograma, CadaControlSeLeeYMuestraSuEstado) {
         EstablecerSkin(skin);
         Muestrario m;
         EXPECT_EQ(prueba::FallosAspecto(&m.ventana), QStringList());
+        // A disabled button still shows whether it is pressed in (the chosen letter of the
+        // contacts while a record is edited).
+        for (QAbstractButton* b : m.ventana.findChildren<QAbstractButton*>())
+            if (b->isCheckable() && !b->isEnabled()) {
+                EXPECT_TRUE(prueba::MarcadoSeVe(b)) << b->metaObject()->className();
+            }
 
         // Up arrows widen downwards, down arrows narrow: a few rows of ink, the first and the
         // last of different widths.
