@@ -10,7 +10,10 @@ build=${1:-build}
 shift || true
 solo=("$@")
 herramientas=(captura-principal GenerarDatos bench_tareas CapturarVentanaNota)
-if ! cmake --build "$build" -j "${JOBS:-2}" --target "${herramientas[@]}"; then
+# Everything, not only the tools: the pictures take the skins and resource bundles of the
+# program folder, which only the whole build brings up to date.
+if ! cmake --build "$build" -j "${JOBS:-2}" ||
+   ! cmake --build "$build" -j "${JOBS:-2}" --target "${herramientas[@]}"; then
   echo "Faltan herramientas: configure $build con -DZENTILO_BENCH=ON." >&2
   exit 1
 fi
