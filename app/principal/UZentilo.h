@@ -150,6 +150,8 @@ public:
     void MostrarClima();
     // Where the weather reports are read from (tests point it at their server).
     QString PlantillaMetar = kPlantillaURLMetar;
+    // How long one weather reading may take in all.
+    std::chrono::milliseconds LimiteClima = kLimiteLecturaRed;
 
 private:
     void CrearTemporizadores();

@@ -126,7 +126,8 @@ void TFZentilo::TimerClimaTimer() {
                 lectura.reset();
             return lectura;
         },
-        [this, estacion](std::shared_ptr<TWeather> lectura) { ClimaLeido(lectura, estacion); });
+        [this, estacion](std::shared_ptr<TWeather> lectura) { ClimaLeido(lectura, estacion); },
+        LimiteClima);
 }
 
 void TFZentilo::ClimaLeido(const std::shared_ptr<TWeather>& lectura, const QString& estacion) {

@@ -7,15 +7,27 @@
 
 #include <QObject>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // What a running job sees: whether it is to stop, and the cut for its sockets.
 struct TParadaTarea {
     std::atomic<bool> Cancelar{false};
     TCorteRed Corte;
+    // Set by the owner's Cancelar only: a job stopped by its time limit still hands back.
+    std::atomic<bool> Anulada{false};
+    // The job's end, for the watch over its time limit.
+    std::mutex M;
+    std::condition_variable Fin;
+    bool Hecha = false;
 };
+
+// The total time a window gives one read of the network, all its exchanges together.
+inline constexpr std::chrono::milliseconds kLimiteLecturaRed{60000};
 
 class TTareaRed {
 public:
@@ -34,33 +46,53 @@ public:
     // The running job stops as soon as it can, and its end is not handed back.
     void Cancelar() {
         if (parada_) {
+            parada_->Anulada = true;
             parada_->Cancelar = true;
             parada_->Corte.Cancelar();
         }
     }
 
     // Runs trabajo on a worker and then fin(result) on receptor's thread, unless cancelled
-    // first. receptor owns this object. False (nothing started) while a job runs.
+    // first. receptor owns this object. False (nothing started) while a job runs. With a
+    // limite, the job's exchanges are cut when it runs out, however many it makes; its end
+    // (a failure) is handed back as any other.
     template <class R>
     bool Lanzar(QObject* receptor, std::function<R(TParadaTarea&)> trabajo,
-                std::function<void(R)> fin) {
+                std::function<void(R)> fin,
+                std::chrono::milliseconds limite = std::chrono::milliseconds::zero()) {
         if (Ocupada())
             return false;
         auto parada = std::make_shared<TParadaTarea>();
         parada_ = parada;
-        hilo_ = std::thread(
-            [this, receptor, parada, trabajo = std::move(trabajo), fin = std::move(fin)]() mutable {
-                R r = trabajo(*parada);
-                // The worker's last act: joining it on the other side is immediate.
-                QMetaObject::invokeMethod(
-                    receptor,
-                    [this, parada, r = std::move(r), fin = std::move(fin)]() mutable {
-                        Esperar();
-                        if (!parada->Cancelar)
-                            fin(std::move(r));
-                    },
-                    Qt::QueuedConnection);
-            });
+        hilo_ = std::thread([this, receptor, parada, limite, trabajo = std::move(trabajo),
+                             fin = std::move(fin)]() mutable {
+            std::thread vigia;
+            if (limite > limite.zero())
+                vigia = std::thread([parada, limite] {
+                    std::unique_lock<std::mutex> l(parada->M);
+                    if (!parada->Fin.wait_for(l, limite, [&] { return parada->Hecha; })) {
+                        parada->Cancelar = true;
+                        parada->Corte.Cancelar();
+                    }
+                });
+            R r = trabajo(*parada);
+            {
+                std::lock_guard<std::mutex> l(parada->M);
+                parada->Hecha = true;
+            }
+            parada->Fin.notify_all();
+            if (vigia.joinable())
+                vigia.join();
+            // The worker's last act: joining it on the other side is immediate.
+            QMetaObject::invokeMethod(
+                receptor,
+                [this, parada, r = std::move(r), fin = std::move(fin)]() mutable {
+                    Esperar();
+                    if (!parada->Anulada)
+                        fin(std::move(r));
+                },
+                Qt::QueuedConnection);
+        });
         return true;
     }
 

@@ -175,7 +175,8 @@ void TUpdateForm::FormShow() {
             }
             Mostrar(ui->PagDescripcion);
             emit ListaLeida();
-        });
+        },
+        LimiteLectura);
 }
 
 void TUpdateForm::closeEvent(QCloseEvent* e) {

@@ -27,6 +27,9 @@ public:
                          QWidget* padre = nullptr);
     ~TUpdateForm() override;
 
+    // How long reading the list and its description may take in all.
+    std::chrono::milliseconds LimiteLectura = kLimiteLecturaRed;
+
     // Never handles anything: the window does the work.
     bool RunCommandLine() const { return false; }
     bool ModoDescarga() const { return Modo_ == QLatin1String("0"); }

@@ -816,7 +816,8 @@ void TFConfigurar::bsSkinButton1Click() {
             lectura->ObtenerDesdeWeb(estacion, &parada.Cancelar, &parada.Corte);
             return lectura;
         },
-        [this, codigo](std::shared_ptr<TWeather> lectura) { ClimaLeido(*lectura, codigo); });
+        [this, codigo](std::shared_ptr<TWeather> lectura) { ClimaLeido(*lectura, codigo); },
+        kLimiteLecturaRed);
 }
 
 void TFConfigurar::ClimaLeido(TWeather& lectura, const QString& codigo) {

@@ -268,6 +268,21 @@ TEST_F(Temporizadores, LaVentanaNoEsperaALaRed) {
     EXPECT_LT(t.elapsed(), 1000);
 }
 
+// A station that accepts and never answers is given up when the reading's time is out:
+// logged, and the next try is set, as for any failed reading.
+TEST_F(Temporizadores, UnaEstacionMudaSeDejaAlAgotarSuTiempo) {
+    prueba::TServidorGuion mudo;
+    v.PlantillaMetar = QStringLiteral("http://127.0.0.1:%1/[CODIGO].TXT").arg(mudo.Puerto());
+    v.LimiteClima = std::chrono::milliseconds(1000);
+    ConfigUsuario.TXClima.Activo = true;
+    ConfigUsuario.TXClima.METAR = QStringLiteral("LEMD");
+    v.TimerClimaTimer();
+    EXPECT_TRUE(EsperarHasta([&] { return v.TimerClima.Enabled(); }, 15000));
+    EXPECT_EQ(mudo.Conexiones(), 1);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sin datos de la estación LEMD")))
+        << Log().toStdString();
+}
+
 // A station that cannot be read is logged once, not at every try, and the tries space out
 // up to the 15 minutes of a good reading; the recovery is logged too.
 TEST_F(Temporizadores, ElTiempoQueFallaSeRegistraUnaVezYEspaciaLosIntentos) {

@@ -224,6 +224,32 @@ TEST(VentanaActualizacion, LaVentanaNoEsperaALaLista) {
     EXPECT_TRUE(guion.Guion().Mostrados.isEmpty());
 }
 
+// A description that never comes does not hold the offer: the read of the list and its
+// description has one total time, and what was read by then is shown.
+TEST(VentanaActualizacion, UnaDescripcionQueNoLlegaNoRetieneLaOferta) {
+    TGuion guion;
+    TSitio sitio;
+    prueba::TServidorGuion mudo;
+    sitio.Lista =
+        sitio.ListaDe("UPD", "", "NO")
+            .replace(sitio.URL("/soporte/desc.rtf").toUtf8(),
+                     QStringLiteral("http://127.0.0.1:%1/desc.rtf").arg(mudo.Puerto()).toUtf8());
+    const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+    TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa},
+                  CarpetaConClave(GenerarClavesFirma().Publica));
+    v.LimiteLectura = std::chrono::milliseconds(1500);
+    v.show();
+    Esperar(
+        [&] {
+            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName() ==
+                   "PagDescripcion";
+        },
+        15000);
+    EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(), "PagDescripcion");
+    EXPECT_EQ(mudo.Conexiones(), 1);
+    EXPECT_EQ(Hijo<QLabel>(v, "EtiTitulo")->text(), QStringLiteral("Zentilo 7.3.6"));
+}
+
 // A download that crawls ends the moment the window is closed; nothing is applied.
 TEST(VentanaActualizacion, CerrarLaVentanaCortaLaDescarga) {
     TGuion guion;
