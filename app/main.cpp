@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     // An early opening the window never took (a start that ended before it) is waited for
     // here, while the application exists, not during static destruction.
     DescartarAperturaAdelantada();
-    DescartarClaveCreacion();
+    DescartarClavesAdelantadas();
     DescartarFondoAdelantado();
     CerrarInicio();
     FinalizarConstantes();

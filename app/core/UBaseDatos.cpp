@@ -87,27 +87,41 @@ struct TClaveAdelantada {
     std::future<QByteArray> Cruda;
 };
 std::mutex mutexAdelantada;
-TClaveAdelantada claveAdelantada;
+// One for Data.db, one for Zentilo.cdb (by TClaveBD).
+TClaveAdelantada clavesAdelantadas[2];
 
-// What was derived ahead, left empty for the next start.
-TClaveAdelantada SacarClaveAdelantada() {
-    const std::lock_guard<std::mutex> cierre(mutexAdelantada);
-    return std::exchange(claveAdelantada, {});
+TClaveAdelantada& Hueco(TClaveBD cual) {
+    return clavesAdelantadas[cual == TClaveBD::BDUS ? 0 : 1];
 }
 
-void Adelantar(const QByteArray& clave, const QByteArray& sal,
-               std::function<QByteArray()> derivar) {
-    DescartarClaveCreacion();
+// What was derived ahead, left empty for the next start.
+TClaveAdelantada SacarClaveAdelantada(TClaveBD cual) {
     const std::lock_guard<std::mutex> cierre(mutexAdelantada);
-    claveAdelantada.Clave = clave;
-    claveAdelantada.Sal = sal;
-    claveAdelantada.Cruda = std::async(std::launch::async, [derivar = std::move(derivar)] {
-        // AES gets ready beside the derivation: the file's first page needs both. Without a
-        // thread to be had it gets ready on first use, as it always did.
+    return std::exchange(Hueco(cual), {});
+}
+
+void Descartar(TClaveBD cual) {
+    TClaveAdelantada descartada = SacarClaveAdelantada(cual);
+    if (descartada.Cruda.valid())
+        descartada.Cruda.wait();
+}
+
+void Adelantar(TClaveBD cual, const QByteArray& clave, const QByteArray& sal,
+               std::function<QByteArray()> derivar) {
+    Descartar(cual);
+    const std::lock_guard<std::mutex> cierre(mutexAdelantada);
+    TClaveAdelantada& hueco = Hueco(cual);
+    hueco.Clave = clave;
+    hueco.Sal = sal;
+    hueco.Cruda = std::async(std::launch::async, [cual, derivar = std::move(derivar)] {
+        // AES gets ready beside Data.db's derivation: the file's first page needs both.
+        // Without a thread to be had it gets ready on first use, as it always did.
         std::thread aes;
-        try {
-            aes = std::thread(PrepararAes);
-        } catch (const std::system_error&) {
+        if (cual == TClaveBD::BDUS) {
+            try {
+                aes = std::thread(PrepararAes);
+            } catch (const std::system_error&) {
+            }
         }
         QByteArray cruda = derivar();
         if (aes.joinable())
@@ -117,8 +131,8 @@ void Adelantar(const QByteArray& clave, const QByteArray& sal,
 }
 
 // The raw key derived ahead for this passphrase and salt (empty: a new file), else nothing.
-QByteArray TomarAdelantada(const QByteArray& clave, const QByteArray& sal) {
-    TClaveAdelantada tomada = SacarClaveAdelantada();
+QByteArray TomarAdelantada(TClaveBD cual, const QByteArray& clave, const QByteArray& sal) {
+    TClaveAdelantada tomada = SacarClaveAdelantada(cual);
     if (!tomada.Cruda.valid())
         return {};
     QByteArray cruda = tomada.Cruda.get();
@@ -127,21 +141,21 @@ QByteArray TomarAdelantada(const QByteArray& clave, const QByteArray& sal) {
 
 // The raw key for a new Data.db: the one derived ahead for this passphrase, or one derived now.
 QByteArray TomarClaveCruda(const QByteArray& clave) {
-    const QByteArray cruda = TomarAdelantada(clave, {});
+    const QByteArray cruda = TomarAdelantada(TClaveBD::BDUS, clave, {});
     return !cruda.isEmpty() ? cruda : ClaveCruda(clave);
 }
 
 } // namespace
 
 void AdelantarClaveCreacion(const QByteArray& clave) {
-    Adelantar(clave, {}, [clave] { return ClaveCruda(clave); });
+    Adelantar(TClaveBD::BDUS, clave, {}, [clave] { return ClaveCruda(clave); });
 }
 
-void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta) {
+void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta, TClaveBD cual) {
     const QByteArray sal = SalDe(ruta);
     if (clave.isEmpty() || sal.isEmpty())
         return;
-    Adelantar(clave, sal, [clave, sal] {
+    Adelantar(cual, clave, sal, [clave, sal] {
         // Without the salt: the file's own salt then stands, whatever the key.
         const QByteArray hex = DerivadaHex(clave, sal);
         return hex.isEmpty() ? QByteArray() : "x'" + hex + "'";
@@ -149,9 +163,12 @@ void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta) {
 }
 
 void DescartarClaveCreacion() {
-    TClaveAdelantada descartada = SacarClaveAdelantada();
-    if (descartada.Cruda.valid())
-        descartada.Cruda.wait();
+    Descartar(TClaveBD::BDUS);
+}
+
+void DescartarClavesAdelantadas() {
+    Descartar(TClaveBD::BDUS);
+    Descartar(TClaveBD::BCA);
 }
 
 bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
@@ -357,7 +374,7 @@ TDatosExistentes TBasesDatos::ExaminarBDUS() {
     if (cruda.isEmpty() && QFileInfo::exists(ruta)) {
         try {
             frase = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
-            cruda = TomarAdelantada(frase, SalDe(ruta));
+            cruda = TomarAdelantada(TClaveBD::BDUS, frase, SalDe(ruta));
         } catch (const std::exception&) {
             // The examination reads the passphrase again and reports what is wrong.
         }
@@ -449,9 +466,21 @@ void TBasesDatos::AbrirBCA() {
     CerrarBCA();
     BCA.Directorio = DirPrograma;
     BCA.NombreBD = FicheroBCA;
-    BCA.Clave = ClaveBaseDatos(TClaveBD::BCA, DirPrograma);
+    const QByteArray frase = ClaveBaseDatos(TClaveBD::BCA, DirPrograma);
     BCA.SoloLectura = true;
-    BCA.Open();
+    // The key derived as the program started, when it is this file's: no derivation here.
+    // Should the file have been replaced since, the passphrase opens it.
+    const QByteArray cruda = TomarAdelantada(TClaveBD::BCA, frase, SalDe(DirPrograma + FicheroBCA));
+    if (!cruda.isEmpty()) {
+        BCA.Clave = cruda;
+        try {
+            BCA.Open();
+        } catch (const std::exception&) {
+        }
+    }
+    BCA.Clave = frase;
+    if (!BCA.Connected())
+        BCA.Open();
     for (TVDBTable* t : {&Santoral, &TDI, &TSI, &TAI, &TCI})
         t->Open();
 }

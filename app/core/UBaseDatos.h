@@ -104,7 +104,11 @@ private:
 // Used once, and only for that passphrase.
 void AdelantarClaveCreacion(const QByteArray& clave);
 // Any other start derives the key of the Data.db at ruta (passphrase clave, the salt the file
-// begins with) as the program starts; the examination of that same file then takes it.
-void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta);
-// Waits for a derivation nobody took and forgets it.
+// begins with) as the program starts; the examination of that same file then takes it. With
+// TClaveBD::BCA it is Zentilo.cdb's, taken by the next AbrirBCA.
+void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta,
+                            TClaveBD cual = TClaveBD::BDUS);
+// Waits for Data.db's derivation nobody took and forgets it.
 void DescartarClaveCreacion();
+// The same for both databases' derivations.
+void DescartarClavesAdelantadas();

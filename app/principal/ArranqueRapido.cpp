@@ -114,14 +114,22 @@ void DescartarAperturaAdelantada() {
 }
 
 void AdelantarClaveDatos() {
+    TCarpetasConfiguradas carpetas;
     try {
-        const TCarpetasConfiguradas carpetas = CarpetasConfiguradas();
+        carpetas = CarpetasConfiguradas();
         const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, carpetas.Programa);
         const QString ruta = CarpetaDatosUtilizable(carpetas.Datos) + FicheroBDUS;
         if (QFileInfo::exists(ruta))
             AdelantarClaveApertura(clave, ruta);
         else
             AdelantarClaveCreacion(clave);
+    } catch (const std::exception&) {
+    }
+    // Zentilo.cdb's beside it, on another core: the window waits for both databases.
+    try {
+        if (!carpetas.Programa.isEmpty())
+            AdelantarClaveApertura(ClaveBaseDatos(TClaveBD::BCA, carpetas.Programa),
+                                   carpetas.Programa + FicheroBCA, TClaveBD::BCA);
     } catch (const std::exception&) {
     }
 }

@@ -66,7 +66,8 @@ std::pair<std::unique_ptr<TBasesDatos>, std::unique_ptr<TAperturaAdelantada>>
 TomarAperturaAdelantada();
 // Waits for and closes an opening nobody took.
 void DescartarAperturaAdelantada();
-// Data.db's key for the data folder of the settings: for the file there, or for a new one.
+// Data.db's key for the data folder of the settings (for the file there, or for a new one)
+// and Zentilo.cdb's, each on a worker of its own.
 // Called before the application object exists; nothing when the passphrase cannot be read
 // (the opening says so).
 void AdelantarClaveDatos();

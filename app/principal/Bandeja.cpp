@@ -13,8 +13,6 @@ TBandeja::TBandeja(TFZentilo& ventana, Ui::TFZentilo& formulario) : v_(ventana),
     tray_ = new QSystemTrayIcon(&v_);
     tray_->setObjectName(QStringLiteral("Tray"));
     tray_->setToolTip(NombrePrograma);
-    tray_->setIcon(v_.windowIcon().isNull() ? v_.style()->standardIcon(QStyle::SP_ComputerIcon)
-                                            : v_.windowIcon());
     QObject::connect(tray_, &QSystemTrayIcon::activated, &v_,
                      [this](QSystemTrayIcon::ActivationReason r) {
                          if (r == QSystemTrayIcon::DoubleClick)
@@ -45,8 +43,14 @@ void TBandeja::BotonMinimizarClick() {
 
 void TBandeja::MostrarEnBandeja() {
     AparcarVentana(v_);
-    if (tray_)
-        tray_->show();
+    if (!tray_)
+        return;
+    // Taken when first needed: the style's standard picture loads every image plug-in, which
+    // a start that never goes to the tray does not need.
+    if (tray_->icon().isNull())
+        tray_->setIcon(v_.windowIcon().isNull() ? v_.style()->standardIcon(QStyle::SP_ComputerIcon)
+                                                : v_.windowIcon());
+    tray_->show();
 }
 
 void TBandeja::FRestoreFromTray() {

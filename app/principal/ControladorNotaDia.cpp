@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
-#include <QStyle>
 #include <QTextDocument>
 #include <stdexcept>
 #include <system_error>
@@ -76,10 +75,6 @@ private:
     }
     std::function<TBasesDatos*()> bd_;
 };
-
-QPixmap Icono(QStyle::StandardPixmap cual, int lado) {
-    return qApp->style()->standardIcon(cual).pixmap(lado, lado);
-}
 
 const QString TextoBorrarNota = QStringLiteral("¿Desea borrar la nota actual?");
 
@@ -192,10 +187,6 @@ TControladorNotaDia::TVistaDia& TControladorNotaDia::VistaDia() {
                 return std::nullopt;
             return QColorAColor(c);
         };
-    if (ui->IMGAutoguardar->pixmap().isNull())
-        ui->IMGAutoguardar->setPixmap(Icono(QStyle::SP_DialogSaveButton, 16));
-    if (ui->ImagenDia->pixmap().isNull())
-        ui->ImagenDia->setPixmap(Icono(QStyle::SP_MessageBoxInformation, 32));
 
     AutoGuardar.SetInterval(700);
     AutoGuardar.SetOnTimer([this](QObject*) { AutoGuardarTimer(); });

@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -268,7 +270,7 @@ const TGrupoGraficos GruposGraficos[] = {
     {&TGraficosInicio::Lista32,
      {16332, 4832, 5732, 16432, 5132, 16532, 2532, 2632},
      "Cargando imágenes de Zentilo 32."},
-    {&TGraficosInicio::Sueltas, {5116, 9532, 216, 17416}, "Cargando imágenes de Zentilo."},
+    {&TGraficosInicio::Sueltas, {5116, 9532, 216, 17416, 4116}, "Cargando imágenes de Zentilo."},
 };
 
 QIcon IconoDeImagenes(const QList<QImage>& imagenes) {
@@ -344,11 +346,19 @@ void TInicioCierre::PonerGraficos(const TGraficosInicio& g) {
     PonerEnLista(v_.ImgReloj, g.Reloj);
     ui->PReloj->PonerImagenes(v_.ImgReloj);
     const QImage suelta[] = {g.Sueltas.value(0), g.Sueltas.value(1), g.Sueltas.value(2),
-                             g.Sueltas.value(3)};
+                             g.Sueltas.value(3), g.Sueltas.value(4)};
     if (!suelta[0].isNull())
         ui->USBIndicador->setPixmap(QPixmap::fromImage(suelta[0]));
-    if (!suelta[1].isNull())
-        ui->ImagenDia->setPixmap(QPixmap::fromImage(suelta[1]));
+    // The style's standard pictures stand in only for a bundle that failed: asking for one
+    // loads every image plug-in installed.
+    const auto poner = [](QLabel* etiqueta, const QImage& imagen, QStyle::StandardPixmap otra,
+                          int lado) {
+        etiqueta->setPixmap(imagen.isNull()
+                                ? etiqueta->style()->standardIcon(otra).pixmap(lado, lado)
+                                : QPixmap::fromImage(imagen));
+    };
+    poner(ui->ImagenDia, suelta[1], QStyle::SP_MessageBoxInformation, 32);
+    poner(ui->IMGAutoguardar, suelta[4], QStyle::SP_DialogSaveButton, 16);
     if (!suelta[2].isNull())
         ui->BotonVolverANota->setIcon(QPixmap::fromImage(suelta[2]));
     if (!suelta[3].isNull())

@@ -32,7 +32,8 @@ struct TGraficosInicio {
     QList<QImage> Lista16;
     QList<QImage> Lista32;
     QList<QImage> Reloj;
-    QList<QImage> Sueltas; // USBIndicador, ImagenDia, BotonVolverANota, BtnVolverHerramientas
+    QList<QImage> Sueltas; // USBIndicador, ImagenDia, BotonVolverANota, BtnVolverHerramientas,
+                           // IMGAutoguardar
     TFallos Fallos;        // missing pictures, one entry per group with its context
 };
 // Bundle of the pictures the main window loads at start-up.

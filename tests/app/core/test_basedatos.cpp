@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,24 +228,26 @@ TEST_F(BaseDatos, CorreoDesdeLasTablas) {
     EXPECT_EQ(correo.EmailPOP3, QStringLiteral("yo@ejemplo.es"));
 }
 
+// A Zentilo.cdb in carpeta with the five tables opened with it and one saint.
+void CrearBCA(const QString& carpeta, const QString& santo) {
+    TVDBDatabase cdb;
+    cdb.Directorio = carpeta;
+    cdb.NombreBD = FicheroBCA;
+    cdb.Clave = QByteArray::fromHex(ClaveBcaHex);
+    cdb.Create();
+    for (const char* nombre : {"Santoral", "TDI", "TAI", "TSI", "TCI"}) {
+        TTablaDef t;
+        t.nombre = QString::fromLatin1(nombre);
+        t.columnas = {{QStringLiteral("ID"), TTipoCampo::Int64, 0, true},
+                      {QStringLiteral("TEXTO"), TTipoCampo::VarChar, 100}};
+        cdb.CrearTabla(t);
+    }
+    cdb.ExecSQL(QStringLiteral("INSERT INTO Santoral (TEXTO) VALUES (?)"), {santo});
+}
+
 TEST_F(BaseDatos, ReferenciaSoloLectura) {
     EXPECT_THROW(bases.AbrirBCA(), EVDBError);
-    {
-        TVDBDatabase cdb;
-        cdb.Directorio = DirPrograma;
-        cdb.NombreBD = FicheroBCA;
-        cdb.Clave = QByteArray::fromHex(ClaveBcaHex);
-        cdb.Create();
-        for (const char* nombre : {"Santoral", "TDI", "TAI", "TSI", "TCI"}) {
-            TTablaDef t;
-            t.nombre = QString::fromLatin1(nombre);
-            t.columnas = {{QStringLiteral("ID"), TTipoCampo::Int64, 0, true},
-                          {QStringLiteral("TEXTO"), TTipoCampo::VarChar, 100}};
-            cdb.CrearTabla(t);
-        }
-        cdb.ExecSQL(QStringLiteral("INSERT INTO Santoral (TEXTO) VALUES (?)"),
-                    {QStringLiteral("San Esteban")});
-    }
+    CrearBCA(DirPrograma, QStringLiteral("San Esteban"));
     bases.AbrirBCA();
     for (TVDBTable* t : {&bases.Santoral, &bases.TDI, &bases.TSI, &bases.TAI, &bases.TCI})
         EXPECT_TRUE(t->Active()) << t->TableName().toStdString();
@@ -254,6 +257,40 @@ TEST_F(BaseDatos, ReferenciaSoloLectura) {
     bases.CerrarBCA();
     EXPECT_FALSE(bases.Santoral.Active());
     EXPECT_FALSE(bases.BCA.Connected());
+}
+
+// Zentilo.cdb's key derived as the program starts serves the file it was derived for; a
+// wrong passphrase or a file replaced since (another salt) leaves the passphrase to decide,
+// and every later opening uses it.
+TEST_F(BaseDatos, LaClaveAdelantadaDeLaReferenciaSoloSirveASuFichero) {
+    CrearBCA(DirPrograma, QStringLiteral("San Esteban"));
+    const QString otra = prueba::CarpetaNueva(QStringLiteral("otra-bca")) + QLatin1Char('/');
+    CrearBCA(otra, QStringLiteral("San Esteban"));
+    const QString ruta = DirPrograma + FicheroBCA;
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BCA, DirPrograma);
+    const std::function<void()> casos[] = {
+        [&] { AdelantarClaveApertura(clave, ruta, TClaveBD::BCA); },
+        [&] { AdelantarClaveApertura(clave + "otra", ruta, TClaveBD::BCA); },
+        [&] {
+            AdelantarClaveApertura(clave, ruta, TClaveBD::BCA);
+            QFile::remove(ruta);
+            QFile::copy(otra + FicheroBCA, ruta);
+        },
+    };
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        casos[i]();
+        for (int vez = 0; vez < 2; ++vez) {
+            bases.AbrirBCA();
+            EXPECT_EQ(bases.BCA.Clave, clave) << i;
+            EXPECT_EQ(bases.Santoral.FieldByName(QStringLiteral("TEXTO")).AsString(),
+                      QStringLiteral("San Esteban"))
+                << i << " " << vez;
+            bases.CerrarBCA();
+        }
+    }
+    // One nobody took is waited for and forgotten.
+    AdelantarClaveApertura(clave, ruta, TClaveBD::BCA);
+    DescartarClavesAdelantadas();
 }
 
 } // namespace
