@@ -391,7 +391,7 @@ TEST(VentanaPrincipal, GraficosQueFaltanSeSaltanPorGrupo) {
     const TGraficosInicio g = CargarGraficosInicio(prog);
     EXPECT_EQ(g.Botones.size(), 27);
     EXPECT_EQ(g.Rapidas16.size(), 19);
-    EXPECT_EQ(g.Sueltas.size(), 4);
+    EXPECT_EQ(g.Sueltas.size(), 5);
     QStringList contextos;
     for (const TFallo& f : g.Fallos)
         contextos << f.Contexto;
