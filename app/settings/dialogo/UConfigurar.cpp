@@ -817,7 +817,7 @@ void TFConfigurar::bsSkinButton1Click() {
             return lectura;
         },
         [this, codigo](std::shared_ptr<TWeather> lectura) { ClimaLeido(*lectura, codigo); },
-        kLimiteLecturaRed);
+        LimiteLectura);
 }
 
 void TFConfigurar::ClimaLeido(TWeather& lectura, const QString& codigo) {

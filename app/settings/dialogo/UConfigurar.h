@@ -8,6 +8,7 @@
 #include "vdrtarea.h"
 
 #include <QDialog>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,8 @@ public:
     std::function<void(const QString& fichero)> Reproducir;
     std::function<bool()> HayConexion;
     QString PlantillaMetar;
+    // The total time "Obtener Datos" gives its station, all its exchanges together.
+    std::chrono::milliseconds LimiteLectura = kLimiteLecturaRed;
 
     // The shared handler of the rules, by the sender's Tag.
     void ModPermanecerAniversarios(QObject* sender);

@@ -444,6 +444,31 @@ TEST(DialogoConfigurar, ObtenerDatosDeUnaEstacion) {
     EXPECT_EQ(Control<QLabel>(otra, "Temperatura")->text(), c.Temperatura);
 }
 
+// A station that accepts and never answers holds nobody: the dialog answers while it waits,
+// and when the reading's time is out the page says the station could not be read and the
+// button is there again.
+TEST(DialogoConfigurar, UnaEstacionMudaSeDejaAlAgotarSuTiempo) {
+    EntornoConfigurar e;
+    prueba::TServidorGuion mudo;
+    TFConfigurar d(e.bd, e.principal);
+    d.HayConexion = [] { return true; };
+    d.PlantillaMetar = QStringLiteral("http://127.0.0.1:%1/[CODIGO].TXT").arg(mudo.Puerto());
+    d.LimiteLectura = std::chrono::milliseconds(1000);
+    Escribir(d, "Codigo", QStringLiteral("LEMD"));
+    auto* boton = Control<QAbstractButton>(d, "bsSkinButton1");
+    QElapsedTimer t;
+    t.start();
+    boton->click();
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_TRUE(d.LeyendoClima());
+    EXPECT_FALSE(boton->isEnabled());
+    EXPECT_TRUE(prueba::EsperarHasta([&] { return !d.LeyendoClima(); }, 15000));
+    EXPECT_EQ(mudo.Conexiones(), 1);
+    EXPECT_EQ(Control<QLabel>(d, "MetarString")->text(),
+              QStringLiteral("ERROR al obtener datos de la estación indicada."));
+    EXPECT_TRUE(boton->isEnabled());
+}
+
 // A station whose file holds no readable report shows no reading, never a clear sky at a
 // temperature made up from the noise; that is what is stored too.
 TEST(DialogoConfigurar, UnInformeIlegibleNoMuestraDatosInventados) {
