@@ -6,12 +6,11 @@
 #include "vdrcorte.h"
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 // What a running job sees: whether it is to stop, and the cut for its sockets.
@@ -20,10 +19,11 @@ struct TParadaTarea {
     TCorteRed Corte;
     // Set by the owner's Cancelar only: a job stopped by its time limit still hands back.
     std::atomic<bool> Anulada{false};
-    // The job's end, for the watch over its time limit.
-    std::mutex M;
-    std::condition_variable Fin;
-    bool Hecha = false;
+
+    void Cortar() {
+        Cancelar = true;
+        Corte.Cancelar();
+    }
 };
 
 // The total time a window gives one read of the network, all its exchanges together.
@@ -47,8 +47,7 @@ public:
     void Cancelar() {
         if (parada_) {
             parada_->Anulada = true;
-            parada_->Cancelar = true;
-            parada_->Corte.Cancelar();
+            parada_->Cortar();
         }
     }
 
@@ -64,35 +63,28 @@ public:
             return false;
         auto parada = std::make_shared<TParadaTarea>();
         parada_ = parada;
-        hilo_ = std::thread([this, receptor, parada, limite, trabajo = std::move(trabajo),
-                             fin = std::move(fin)]() mutable {
-            std::thread vigia;
-            if (limite > limite.zero())
-                vigia = std::thread([parada, limite] {
-                    std::unique_lock<std::mutex> l(parada->M);
-                    if (!parada->Fin.wait_for(l, limite, [&] { return parada->Hecha; })) {
-                        parada->Cancelar = true;
-                        parada->Corte.Cancelar();
-                    }
-                });
-            R r = trabajo(*parada);
-            {
-                std::lock_guard<std::mutex> l(parada->M);
-                parada->Hecha = true;
-            }
-            parada->Fin.notify_all();
-            if (vigia.joinable())
-                vigia.join();
-            // The worker's last act: joining it on the other side is immediate.
-            QMetaObject::invokeMethod(
-                receptor,
-                [this, parada, r = std::move(r), fin = std::move(fin)]() mutable {
-                    Esperar();
-                    if (!parada->Anulada)
-                        fin(std::move(r));
-                },
-                Qt::QueuedConnection);
-        });
+        // The limit is kept on the receptor's thread: a job still running then is cut; one
+        // handed back since is gone, and the timer finds nothing.
+        if (limite > limite.zero())
+            QTimer::singleShot(limite, receptor, [vigilada = std::weak_ptr<TParadaTarea>(parada)] {
+                if (auto p = vigilada.lock())
+                    p->Cortar();
+            });
+        hilo_ = std::thread(
+            [this, receptor, parada, trabajo = std::move(trabajo), fin = std::move(fin)]() mutable {
+                R r = trabajo(*parada);
+                // The worker's last act: joining it on the other side is immediate.
+                QMetaObject::invokeMethod(
+                    receptor,
+                    [this, parada, r = std::move(r), fin = std::move(fin)]() mutable {
+                        Esperar();
+                        if (parada_ == parada)
+                            parada_.reset();
+                        if (!parada->Anulada)
+                            fin(std::move(r));
+                    },
+                    Qt::QueuedConnection);
+            });
         return true;
     }
 
