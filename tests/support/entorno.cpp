@@ -56,6 +56,32 @@ void EscribirFichero(const QString& ruta, const QByteArray& datos) {
         throw std::runtime_error("no se puede escribir " + ruta.toStdString());
 }
 
+void CopiarDelPrograma(std::initializer_list<const char*> ficheros, const QString& destino) {
+    for (const char* f : ficheros)
+        if (!QFile::copy(QDir(CarpetaProgramas()).filePath(QLatin1String(f)),
+                         QDir(destino).filePath(QLatin1String(f))))
+            throw std::runtime_error(std::string("no se puede copiar del programa ") + f);
+}
+
+QStringList SkinsDelPrograma() {
+    QStringList r;
+    for (const QString& f :
+         QDir(CarpetaProgramas() + QStringLiteral("/Skins7")).entryList({"*.skn"}, QDir::Files))
+        r << f.chopped(4);
+    return r;
+}
+
+QString ArchivoSkin(const QString& nombre) {
+    return CarpetaProgramas() + QStringLiteral("/Skins7/") + nombre + QStringLiteral(".skn");
+}
+
+void Asentar() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+}
+
 void Teclear(QWidget* w, const QString& texto) {
     for (const QChar c : texto) {
         QKeyEvent pulsar(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

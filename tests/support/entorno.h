@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QPoint;
@@ -29,6 +30,15 @@ QString Fixture(const QString& relativo);
 QString CarpetaProgramas();
 QByteArray LeerFichero(const QString& ruta);
 void EscribirFichero(const QString& ruta, const QByteArray& datos);
+// Copies files of the built program folder (CarpetaProgramas) into the folder destino, as a
+// copy of the program has them beside it; a file that cannot be copied throws.
+void CopiarDelPrograma(std::initializer_list<const char*> ficheros, const QString& destino);
+// Every shipped skin, by name (Skins7/NOMBRE.skn of the program folder).
+QStringList SkinsDelPrograma();
+// The shipped archive of the skin named.
+QString ArchivoSkin(const QString& nombre);
+// The pending layout and paint work done, so geometry and pixels are final.
+void Asentar();
 
 // What a program run without dialogs left: its exit code (-1 when it crashed or had to be
 // killed) and its two outputs.

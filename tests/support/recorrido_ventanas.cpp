@@ -362,31 +362,13 @@ void ProgramasAparte(const QString& skin, const TAlVerVentana& alVer) {
 
 } // namespace
 
-QStringList SkinsDelPrograma() {
-    QStringList r;
-    for (const QString& f :
-         QDir(CarpetaProgramas() + QStringLiteral("/Skins7")).entryList({"*.skn"}, QDir::Files))
-        r << f.chopped(4);
-    return r;
-}
-
-void Asentar() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QApplication::processEvents();
-    }
-}
-
 void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
     Programa p(true);
     // The program's pictures and skins beside it, as a copy of the program has them.
-    for (const char* recurso : {"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"})
-        ASSERT_TRUE(QFile::copy(QDir(CarpetaProgramas()).filePath(QLatin1String(recurso)),
-                                DirPrograma + QLatin1String(recurso)));
+    CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"}, DirPrograma);
     QDir().mkpath(DirSkins);
     for (const QString& s : SkinsDelPrograma())
-        ASSERT_TRUE(QFile::copy(CarpetaProgramas() + QStringLiteral("/Skins7/") + s + ".skn",
-                                DirSkins + s + ".skn"));
+        ASSERT_TRUE(QFile::copy(ArchivoSkin(s), DirSkins + s + ".skn"));
     if (!skin.isEmpty())
         ConfigUsuario.TXSkin.Nombre = skin;
     {

@@ -3,6 +3,8 @@
 // shipped skins; the screen is the platform's (offscreen: a configfile gives its size).
 #pragma once
 
+#include "entorno.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,17 +17,11 @@ namespace prueba {
 // ("FAgenda", "FAgenda/TABBuscar", "FCitas>FCitasPropiedades"...).
 using TAlVerVentana = std::function<void(const QString& vista, QWidget* ventana)>;
 
-// Every shipped skin, by name (Skins7/NOMBRE.skn).
-QStringList SkinsDelPrograma();
-
 // Opens every window in the skin named (empty: the default one) and hands each view to alVer:
 // the main window with each of its pages, then each module window and each window opened
 // from one, once as it opens and once per page of each of its tab widgets. Windows that must
 // be closed to go on are closed after alVer returns. Failures to reach a window are reported
 // as gtest failures.
 void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer);
-
-// The pending layout and paint work done, so geometry and pixels are final.
-void Asentar();
 
 } // namespace prueba

@@ -65,8 +65,7 @@ TEST(AperturaAdelantada, CarpetaVaciaCreaYAbreDataDbSinTocarElRegistro) {
 // written and PrimeraVez off, with nothing left for it to write.
 TEST(AperturaAdelantada, LaCreacionEscribeLasNotasDeBienvenida) {
     Programa p;
-    ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo.rcc"),
-                            DirPrograma + QStringLiteral("Zentilo.rcc")));
+    prueba::CopiarDelPrograma({"Zentilo.rcc"}, DirPrograma);
     TBasesDatos bd;
     {
         TAperturaAdelantada apertura(bd);

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -47,11 +46,6 @@ double ContrasteAlrededor(const QImage& con, const QImage& sin, const QColor& te
     return minimo;
 }
 
-QStringList SkinsDelPrograma() {
-    return QDir(prueba::CarpetaProgramas() + QStringLiteral("/Skins7"))
-        .entryList({QStringLiteral("*.skn")}, QDir::Files, QDir::Name);
-}
-
 // The main window in one skin, on the current month with a note on its first day.
 struct VentanaEnSkin {
     Programa programa{true};
@@ -59,12 +53,11 @@ struct VentanaEnSkin {
     TVDRMes* mes = nullptr;
 
     // preparar: settings of the user and files of the program, before the window is made.
-    VentanaEnSkin(const QString& fichero, bool transparente,
+    VentanaEnSkin(const QString& nombre, bool transparente,
                   const std::function<void()>& preparar = {}) {
         QDir().mkpath(DirSkins);
-        EXPECT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/Skins7/") + fichero,
-                                DirSkins + fichero));
-        ConfigUsuario.TXSkin.Nombre = QFileInfo(fichero).completeBaseName();
+        EXPECT_TRUE(QFile::copy(prueba::ArchivoSkin(nombre), DirSkins + nombre + ".skn"));
+        ConfigUsuario.TXSkin.Nombre = nombre;
         ConfigUsuario.TXZentilo.Transparente = transparente;
         if (preparar)
             preparar();
@@ -86,11 +79,12 @@ struct VentanaEnSkin {
 } // namespace
 
 TEST(Skins, ElProgramaTraeSusSkins) {
-    EXPECT_GE(SkinsDelPrograma().size(), 3) << SkinsDelPrograma().join(u' ').toStdString();
+    EXPECT_GE(prueba::SkinsDelPrograma().size(), 3)
+        << prueba::SkinsDelPrograma().join(u' ').toStdString();
 }
 
 TEST(Skins, LosDiasDelMesSeLeenSobreSuFondo) {
-    for (const QString& skin : SkinsDelPrograma()) {
+    for (const QString& skin : prueba::SkinsDelPrograma()) {
         for (const bool transparente : {true, false}) {
             SCOPED_TRACE((skin + (transparente ? " transparente" : " degradado")).toStdString());
             VentanaEnSkin w(skin, transparente);
@@ -125,7 +119,7 @@ TEST(Skins, LosDiasDelMesSeLeenSobreSuFondo) {
 }
 
 TEST(Skins, LaNotaYLasEtiquetasDeHoySeLeen) {
-    for (const QString& skin : SkinsDelPrograma()) {
+    for (const QString& skin : prueba::SkinsDelPrograma()) {
         SCOPED_TRACE(skin.toStdString());
         VentanaEnSkin w(skin, true);
         TFZentilo& v = *w.v;
@@ -198,15 +192,13 @@ TEST(Skins, LaNotaYLasEtiquetasDeHoySeLeen) {
 // With the weather on, its picture lies beside the day number in every skin, not over it, and
 // a click on the picture reaches it (nothing lies on top of it).
 TEST(Skins, ElTiempoNoTapaElNumeroDelDia) {
-    for (const QString& skin : SkinsDelPrograma()) {
+    for (const QString& skin : prueba::SkinsDelPrograma()) {
         SCOPED_TRACE(skin.toStdString());
         VentanaEnSkin w(skin, true, [] {
             ConfigUsuario.TXClima.Activo = true;
             ConfigUsuario.TXClima.Grados = 31;
             ConfigUsuario.TXClima.Temperatura = QStringLiteral("31º C");
-            for (const char* r : {"Zentilo.rcc", "vdrg.rcc"})
-                QFile::copy(prueba::CarpetaProgramas() + u'/' + QLatin1String(r),
-                            DirPrograma + QLatin1String(r));
+            prueba::CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc"}, DirPrograma);
         });
         TFZentilo& v = *w.v;
         v.MostrarDia(EncodeDate(2026, 12, 28));

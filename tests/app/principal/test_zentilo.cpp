@@ -47,14 +47,6 @@ void CrearDatosConPassword(const QString& password) {
     bd.CerrarBDUS();
 }
 
-// Copies files of the built program folder into the test's program folder.
-void CopiarDelPrograma(std::initializer_list<const char*> ficheros) {
-    for (const char* f : ficheros)
-        ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QLatin1Char('/') + QLatin1String(f),
-                                DirPrograma + QLatin1String(f)))
-            << f;
-}
-
 // Runs events until the start-up picture loader has delivered.
 void EsperarGraficos(TFZentilo& v) {
     QElapsedTimer t;
@@ -220,8 +212,7 @@ TEST(VentanaPrincipal, BackupDeSalidaEncuentraElRegistroEnLaPrimeraEjecucion) {
 
 TEST(VentanaPrincipal, NotasDeBienvenidaSoloLaPrimeraVez) {
     Programa p;
-    ASSERT_TRUE(QFile::copy(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo.rcc"),
-                            DirPrograma + QStringLiteral("Zentilo.rcc")));
+    prueba::CopiarDelPrograma({"Zentilo.rcc"}, DirPrograma);
     const TDateTime hoy = Date();
     {
         TFZentilo v({});
@@ -293,7 +284,8 @@ TEST(VentanaPrincipal, ServidoresDeHoraPorPais) {
 
 TEST(VentanaPrincipal, CreacionCompletaLaVentana) {
     Programa p;
-    CopiarDelPrograma({"Zentilo.cdb", "Zentilo.keys", "Zentilo.rcc", "vdrg.rcc"});
+    prueba::CopiarDelPrograma({"Zentilo.cdb", "Zentilo.keys", "Zentilo.rcc", "vdrg.rcc"},
+                              DirPrograma);
     ConfigUsuario.TXReloj.Servidor = QStringLiteral("hora.roa.es");
     ConfigUsuario.TXReloj.SincroAuto = true;
     ConfigUsuario.TXReloj.SincroFecha = QStringLiteral("20240115");
@@ -472,7 +464,8 @@ TEST(VentanaPrincipal, VentanaReducidaAlIniciar) {
 // where it goes, and neither hides the other.
 TEST(VentanaPrincipal, LasDosFlechasDeVueltaSeDistinguen) {
     Programa p;
-    CopiarDelPrograma({"Zentilo.cdb", "Zentilo.keys", "Zentilo.rcc", "vdrg.rcc"});
+    prueba::CopiarDelPrograma({"Zentilo.cdb", "Zentilo.keys", "Zentilo.rcc", "vdrg.rcc"},
+                              DirPrograma);
     TFZentilo v({});
     v.show();
     EsperarGraficos(v);

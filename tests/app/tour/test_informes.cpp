@@ -281,9 +281,7 @@ struct TVista {
 
 TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
     Programa p(true);
-    for (const char* recurso : {"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"})
-        ASSERT_TRUE(QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(recurso)),
-                                DirPrograma + QLatin1String(recurso)));
+    prueba::CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"}, DirPrograma);
     const TDateTime hoy = Date();
     const int anyo = YearOf(hoy);
     {

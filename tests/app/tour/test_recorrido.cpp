@@ -86,9 +86,7 @@ TEST(RecorridoLargo, CadaModuloDesdeLaVentanaPrincipalSobreDatosDeAnyos) {
     reloj.start();
     Programa p(true);
     // The program's pictures beside it, as a copy of the program has them.
-    for (const char* recurso : {"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"})
-        ASSERT_TRUE(QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(recurso)),
-                                DirPrograma + QLatin1String(recurso)));
+    prueba::CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"}, DirPrograma);
     const TDateTime hoy = Date();
     {
         TBasesDatos bases;

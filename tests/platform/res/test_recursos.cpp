@@ -54,20 +54,19 @@ TEST(Recursos, BibliotecaQueFalta) {
 
 // The shipped skins: real archives of five entries in the order the windows read them.
 TEST(Recursos, SkinsDelPrograma) {
-    const QStringList skins = QDir(prueba::CarpetaProgramas() + QStringLiteral("/Skins7"))
-                                  .entryList({QStringLiteral("*.skn")});
+    const QStringList skins = prueba::SkinsDelPrograma();
     EXPECT_GE(skins.size(), 3);
-    EXPECT_TRUE(skins.contains(QStringLiteral("Estandar.skn")));
+    EXPECT_TRUE(skins.contains(QStringLiteral("Estandar")));
     for (const QString& n : skins) {
         SCOPED_TRACE(n.toStdString());
         TZipFile z;
-        z.LoadFromFile(prueba::CarpetaProgramas() + QStringLiteral("/Skins7/") + n);
+        z.LoadFromFile(prueba::ArchivoSkin(n));
         ASSERT_EQ(z.GetCount(), 5);
         QImage vista, fondo, reducido;
         EXPECT_TRUE(vista.loadFromData(z.GetUncompressed(0), "JPG"));
         TSkinData s;
         EXPECT_TRUE(TSkinData::Cargar(z.GetUncompressed(1), s));
-        EXPECT_EQ(s.Nombre + QStringLiteral(".skn"), n);
+        EXPECT_EQ(s.Nombre, n);
         EXPECT_TRUE(fondo.loadFromData(z.GetUncompressed(2), "PNG"));
         EXPECT_EQ(fondo.size(), QSize(1000, 750));
         EXPECT_TRUE(reducido.loadFromData(z.GetUncompressed(3), "PNG"));

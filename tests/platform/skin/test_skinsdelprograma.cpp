@@ -27,14 +27,6 @@
 
 namespace {
 
-QStringList SkinsDelPrograma() {
-    const QDir d(prueba::CarpetaProgramas() + QStringLiteral("/Skins7"));
-    QStringList r;
-    for (const QString& f : d.entryList({QStringLiteral("*.skn")}, QDir::Files))
-        r << d.filePath(f);
-    return r;
-}
-
 // A dialog with each kind of control twice, the second one disabled.
 struct Muestrario {
     QDialog ventana;
@@ -120,11 +112,11 @@ QList<int> FilasDeFlecha(QAbstractSpinBox* g, QStyle::SubControl boton) {
 } // namespace
 
 TEST(SkinsDelPrograma, CadaControlSeLeeYMuestraSuEstado) {
-    ASSERT_GE(SkinsDelPrograma().size(), 3);
-    for (const QString& archivo : SkinsDelPrograma()) {
-        SCOPED_TRACE(archivo.toStdString());
+    ASSERT_GE(prueba::SkinsDelPrograma().size(), 3);
+    for (const QString& nombre : prueba::SkinsDelPrograma()) {
+        SCOPED_TRACE(nombre.toStdString());
         TSkinData skin;
-        ASSERT_TRUE(CargarSkin(archivo, QString(), skin));
+        ASSERT_TRUE(CargarSkin(prueba::ArchivoSkin(nombre), QString(), skin));
         EstablecerSkin(skin);
         Muestrario m;
         EXPECT_EQ(prueba::FallosAspecto(&m.ventana), QStringList());

@@ -19,9 +19,7 @@ struct Soporte {
         programa = prueba::CarpetaNueva(QStringLiteral("prog")) + QLatin1Char('/');
         // The skin and the pictures beside it, as installed: the window starts without
         // logging their absence into the log it shows.
-        for (const char* f : {"Zentilo.rcc", "vdrg.rcc"})
-            QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(f)),
-                        programa + QLatin1String(f));
+        prueba::CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc"}, programa);
         InicializarConstantesSoporte(programa);
     }
     ~Soporte() { FinalizarConstantesSoporte(); }

@@ -200,15 +200,14 @@ TEST_F(Ventana, CompactarRefrescaElTamano) {
 // In every shipped skin each page's texts read on their ground and its controls show when
 // they are disabled.
 TEST_F(Ventana, CadaPaginaSeLeeEnCadaSkin) {
-    const QDir skins(prueba::CarpetaProgramas() + QStringLiteral("/Skins7"));
-    const QStringList ficheros = skins.entryList({QStringLiteral("*.skn")}, QDir::Files);
-    ASSERT_GE(ficheros.size(), 3);
+    const QStringList skins = prueba::SkinsDelPrograma();
+    ASSERT_GE(skins.size(), 3);
     QDir().mkpath(DirSkins);
-    for (const QString& f : ficheros) {
-        SCOPED_TRACE(f.toStdString());
-        QFile::copy(skins.filePath(f), DirSkins + f);
+    for (const QString& s : skins) {
+        SCOPED_TRACE(s.toStdString());
+        QFile::copy(prueba::ArchivoSkin(s), DirSkins + s + ".skn");
         EscribirIni("[Inicio]\r\nBase Datos=" + datos.toUtf8() +
-                    "\r\n[Skin]\r\nNombre=" + QFileInfo(f).completeBaseName().toUtf8() + "\r\n");
+                    "\r\n[Skin]\r\nNombre=" + s.toUtf8() + "\r\n");
         TFSoporte v;
         v.show();
         for (int i = 0; i < 5; ++i) {
