@@ -29,7 +29,13 @@ void TextoEnCaja(QPainter& p, const QRect& caja, const QString& texto) {
     capa.setTextOption(opcion);
     capa.beginLayout();
     QList<QPair<int, int>> trozos;
-    for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+    // One line past the box only, to know that text is left over: a long description is not
+    // laid out whole on every repaint. (A line made and left unsized would be laid out over all
+    // the rest by endLayout, so none is made past that one.)
+    while (trozos.size() <= lineas) {
+        QTextLine l = capa.createLine();
+        if (!l.isValid())
+            break;
         l.setLineWidth(caja.width());
         trozos.append({l.textStart(), l.textLength()});
     }
