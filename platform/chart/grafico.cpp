@@ -71,9 +71,8 @@ TGrafico::TEscala TGrafico::Escala() const {
     return e;
 }
 
-QRectF TGrafico::AreaBarras(const QRectF& rect, const QFontMetricsF& fm) const {
+QRectF TGrafico::AreaBarras(const QRectF& rect, const QFontMetricsF& fm, const TEscala& e) const {
     // The widest value of the scale whole, with its gap to the axis.
-    const TEscala e = Escala();
     qreal eje = MargenEje;
     const int pasos = int(std::lround((e.Maximo - e.Minimo) / e.Paso));
     for (int i = 0; i <= pasos; ++i)
@@ -87,16 +86,15 @@ QRectF TGrafico::AreaBarras(const QRectF& rect, const QFontMetricsF& fm) const {
 }
 
 QList<TGrafico::TBarra> TGrafico::Barras(const QRectF& rect, const QFont& letra) const {
-    return Barras(rect, QFontMetricsF(letra));
+    const TEscala e = Escala();
+    return Barras(AreaBarras(rect, QFontMetricsF(letra), e), e);
 }
 
-QList<TGrafico::TBarra> TGrafico::Barras(const QRectF& rect, const QFontMetricsF& fm) const {
+QList<TGrafico::TBarra> TGrafico::Barras(const QRectF& area, const TEscala& e) const {
     QList<TBarra> r;
     const int grupos = Grupos();
     if (grupos == 0 || Series.isEmpty())
         return r;
-    const QRectF area = AreaBarras(rect, fm);
-    const TEscala e = Escala();
     const auto y = [&](double v) {
         return area.bottom() - (v - e.Minimo) / (e.Maximo - e.Minimo) * area.height();
     };
@@ -157,8 +155,8 @@ void TGrafico::Pintar(QPainter& p, const QRectF& rect) const {
 
 void TGrafico::PintarBarras(QPainter& p, const QRectF& rect) const {
     const QFontMetricsF fm(p.font(), p.device());
-    const QRectF area = AreaBarras(rect, fm);
     const TEscala e = Escala();
+    const QRectF area = AreaBarras(rect, fm, e);
     p.setPen(QColor(160, 160, 160));
     // Grid lines and their values.
     const int pasos = int(std::lround((e.Maximo - e.Minimo) / e.Paso));
@@ -174,7 +172,7 @@ void TGrafico::PintarBarras(QPainter& p, const QRectF& rect) const {
     }
     p.setPen(Qt::black);
     p.drawLine(area.bottomLeft(), area.topLeft());
-    for (const TBarra& b : Barras(rect, fm)) {
+    for (const TBarra& b : Barras(area, e)) {
         p.fillRect(b.Rect, b.Color);
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);

@@ -72,8 +72,9 @@ private:
         double Minimo = 0, Maximo = 1, Paso = 1;
     };
     TEscala Escala() const;
-    QRectF AreaBarras(const QRectF& rect, const QFontMetricsF& fm) const;
-    QList<TBarra> Barras(const QRectF& rect, const QFontMetricsF& fm) const;
+    // The scale is computed once per paint and handed down.
+    QRectF AreaBarras(const QRectF& rect, const QFontMetricsF& fm, const TEscala& e) const;
+    QList<TBarra> Barras(const QRectF& area, const TEscala& e) const;
     int Grupos() const;
     void PintarBarras(QPainter& p, const QRectF& rect) const;
     void PintarTarta(QPainter& p, const QRectF& rect) const;
