@@ -1,18 +1,14 @@
 // The layout record of a skin archive (entry 4) places every element of the main window; skin
 // archives are imported from anywhere. The input is the record; the rest of the archive is a
-// small valid skin, applied to a skeleton of the main window.
+// small valid skin, applied to the tests' skeleton of the main window.
 #include "UAplicarConfiguracion.h"
 #include "UDisposicion.h"
-#include "vdrbsf.h"
-#include "vdrdigit.h"
+#include "esqueleto_principal.h"
 #include "vdrzip.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -56,31 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     const QString skins = carpeta.path() + QStringLiteral("/");
     skn.SaveToFile(skins + QStringLiteral("Prueba.skn"));
 
-    QWidget ventana;
-    auto* nb = new QStackedWidget(&ventana);
-    nb->setObjectName(QStringLiteral("NotebookPrincipal"));
-    auto* pagina = new QWidget;
-    auto* herramientas = new QWidget;
-    nb->addWidget(pagina);
-    nb->addWidget(herramientas);
-    const auto Crear = [](QWidget* w, QWidget* padre, const char* nombre) {
-        w->setParent(padre);
-        w->setObjectName(QLatin1String(nombre));
-        return w;
-    };
-    Crear(new QLabel, pagina, "ImagenFondo");
-    Crear(new TVDRClock, pagina, "Reloj");
-    Crear(new TVDRMes, pagina, "Mensual");
-    Crear(new QWidget, pagina, "PanelNotas");
-    for (const char* n :
-         {"BotonZentilo", "BotonSalir", "BotonMenu", "BotonVolverANota", "BtnVolverHerramientas"})
-        Crear(new QPushButton, pagina, n);
-    for (const char* n :
-         {"HoyDia", "HoyDia2", "Luna", "SantoDia", "IMGAutoguardar", "USBIndicador"})
-        Crear(new QLabel, pagina, n);
-    for (const char* n : {"BotonConfiguracion", "BotonUSB", "BotonAyuda"})
-        Crear(new QPushButton, herramientas, n)->setGeometry(0, 0, 60, 40);
-
+    prueba::TVentanaPrueba v;
     for (int ancho : {0, 4}) {
         TXSkin config;
         config.Nombre = QStringLiteral("Prueba");
@@ -88,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         TEntornoConfiguracion entorno;
         entorno.DirSkins = skins;
         entorno.Pantalla = QSize(1920, 1080);
-        AplicarConfiguracion(&ventana, config, entorno);
+        AplicarConfiguracion(&v.ventana, config, entorno);
     }
     return 0;
 }
