@@ -10,10 +10,11 @@ build=${1:-build}
 shift || true
 solo=("$@")
 herramientas=(captura-principal GenerarDatos bench_tareas CapturarVentanaNota)
-# Everything, not only the tools: the pictures take the skins and resource bundles of the
-# program folder, which only the whole build brings up to date.
-if ! cmake --build "$build" -j "${JOBS:-2}" ||
-   ! cmake --build "$build" -j "${JOBS:-2}" --target "${herramientas[@]}"; then
+# Besides the tools, only what the pictures take from the program folder: the skins and
+# resource bundles, the saints' database, and the backup program, whose button opens its
+# window only when it is there.
+programa=(recursos ZentiloCdb Backup)
+if ! cmake --build "$build" -j "${JOBS:-2}" --target "${programa[@]}" "${herramientas[@]}"; then
   echo "Faltan herramientas: configure $build con -DZENTILO_BENCH=ON." >&2
   exit 1
 fi
