@@ -37,6 +37,11 @@ QColor ColorLegible(const QColor& color, const QColor& fondo) {
     return c.toRgb();
 }
 
+QColor ColorApagado(const QColor& color, const QColor& fondo) {
+    return QColor((color.red() + fondo.red()) / 2, (color.green() + fondo.green()) / 2,
+                  (color.blue() + fondo.blue()) / 2);
+}
+
 QColor ColorMedio(const QImage& imagen, const QRect& r) {
     const QRect zona = r & imagen.rect();
     if (zona.isEmpty())

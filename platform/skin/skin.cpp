@@ -98,11 +98,6 @@ QPalette PaletaSkin(const TSkinData& skin) {
                  textoBoton = ColorAQColor(skin.ColorTextoBoton);
     const QColor titulo = ColorAQColor(skin.ColorTitulo),
                  textoTitulo = ColorAQColor(skin.ColorTextoTitulo);
-    // Halfway to the ground: a disabled text is still seen, but plainly not in use.
-    const auto Apagado = [](const QColor& c, const QColor& fondo) {
-        return QColor((c.red() + fondo.red()) / 2, (c.green() + fondo.green()) / 2,
-                      (c.blue() + fondo.blue()) / 2);
-    };
     QPalette p(boton, ventana);
     for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(grupo, QPalette::WindowText, texto);
@@ -119,16 +114,16 @@ QPalette PaletaSkin(const TSkinData& skin) {
         p.setColor(grupo, QPalette::Link, ColorLegible(Qt::blue, ventana));
         p.setColor(grupo, QPalette::LinkVisited, ColorLegible(QColor(128, 0, 128), ventana));
     }
-    p.setColor(QPalette::Disabled, QPalette::WindowText, Apagado(texto, ventana));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, Apagado(textoBoton, boton));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, ColorApagado(texto, ventana));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, ColorApagado(textoBoton, boton));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(232, 232, 232));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-    const QColor elegidoApagado = Apagado(titulo, ventana);
+    const QColor elegidoApagado = ColorApagado(titulo, ventana);
     p.setColor(QPalette::Disabled, QPalette::Highlight, elegidoApagado);
     // The chosen row of a disabled list (the names while a record is edited) is still read on
     // its faded ground.
     p.setColor(QPalette::Disabled, QPalette::HighlightedText,
-               ColorLegible(Apagado(textoTitulo, titulo), elegidoApagado));
+               ColorLegible(ColorApagado(textoTitulo, titulo), elegidoApagado));
     return p;
 }
 

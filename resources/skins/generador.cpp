@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <cmath>
 #include <cstdio>
 
@@ -83,12 +84,8 @@ QString Css(TColor c) {
     return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff).name();
 }
 
-// Halfway from a colour to the ground it lies on: the faded look of what cannot be used.
 QString Apagado(TColor c, const QColor& fondo) {
-    const QColor a(Css(c));
-    return QColor((a.red() + fondo.red()) / 2, (a.green() + fondo.green()) / 2,
-                  (a.blue() + fondo.blue()) / 2)
-        .name();
+    return ColorApagado(QColor(Css(c)), fondo).name();
 }
 
 TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
@@ -102,16 +99,15 @@ TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
     s.ColorTextoTitulo = d.textoTitulo;
     const QColor ventana(Css(d.ventana));
     QString h = plantilla;
-    // A pressed-in button that cannot be used: the title colour faded, its text read on it.
-    const QString tituloApagado = Apagado(d.titulo, ventana);
-    h.replace(QLatin1String("@TITULO_APAGADO@"), tituloApagado)
+    // A pressed-in button that cannot be used: the title colour faded, its text read on it,
+    // as the palette gives the chosen row of a disabled list.
+    const QPalette paleta = PaletaSkin(s);
+    h.replace(QLatin1String("@TITULO_APAGADO@"),
+              paleta.color(QPalette::Disabled, QPalette::Highlight).name())
         .replace(QLatin1String("@TEXTO_TITULO_APAGADO@"),
-                 ColorLegible(QColor(Apagado(d.textoTitulo, QColor(Css(d.titulo)))),
-                              QColor(tituloApagado))
-                     .name())
+                 paleta.color(QPalette::Disabled, QPalette::HighlightedText).name())
         .replace(QLatin1String("@NOMBRE@"), s.Nombre)
         .replace(QLatin1String("@TEXTO_BOTON_APAGADO@"), Apagado(d.textoBoton, ventana))
-        .replace(QLatin1String("@BORDE_APAGADO@"), Apagado(d.textoBoton, ventana))
         .replace(QLatin1String("@TEXTO_TARJETA_APAGADO@"),
                  Apagado(d.textoTarjeta, d.tarjeta.toRgb()))
         .replace(QLatin1String("@TEXTO_BOTON@"), Css(d.textoBoton))
@@ -120,7 +116,6 @@ TSkinData DatosSkin(const TDefinicion& d, const QString& plantilla) {
         .replace(QLatin1String("@BOTON_CLARO@"), QColor(Css(d.boton)).lighter(115).name())
         .replace(QLatin1String("@BOTON@"), Css(d.boton))
         .replace(QLatin1String("@VENTANA@"), Css(d.ventana))
-        .replace(QLatin1String("@TEXTO@"), Css(d.texto))
         .replace(QLatin1String("@TITULO@"), Css(d.titulo))
         .replace(QLatin1String("@BORDE@"), QColor(Css(d.boton)).darker(140).name());
     s.HojaEstilo = h;
