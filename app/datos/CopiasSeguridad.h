@@ -12,10 +12,7 @@ QStringList ArgumentosRestauracion(const QString& rutaArchivo, const QString& ar
 // Whether directorio is the data folder's own "Backups" folder, with or without a trailing "/"
 // or reached another way; then a redundant copy makes no sense.
 bool EsCarpetaBackupsDatos(const QString& directorio, const QString& dirDatos);
-// The longest a backup or restore is waited for; then Backup is stopped.
-inline constexpr int LimiteBackupMs = 30 * 60 * 1000;
-// Runs Backup from dirPrograma with the arguments and waits for its end while the event loop
-// goes on (windows repaint, the user may close Backup's window): 0 once it ended, else the
-// system's error code of the start (the caller does not judge Backup's own result).
-int EjecutarBackup(const QString& dirPrograma, const QStringList& argumentos,
-                   int limiteMs = LimiteBackupMs);
+// Runs Backup from dirPrograma with the arguments and waits for its end as EjecutarPrograma
+// does: 0 once it ended, also when it was stopped at the limit (logged), else the system's
+// error code of the start (the caller does not judge Backup's own result).
+int EjecutarBackup(const QString& dirPrograma, const QStringList& argumentos);

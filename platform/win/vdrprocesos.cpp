@@ -1,11 +1,13 @@
 #include "vdrprocesos.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -70,7 +72,8 @@ QStringList PartirLineaComandos(const QString& linea) {
     return r;
 }
 
-int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar) {
+int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar,
+                     int limiteMs) {
     const QString ruta = ResolverPrograma(programa);
     if (ruta.isEmpty())
         return ENOENT;
@@ -87,9 +90,17 @@ int EjecutarPrograma(const QString& programa, const QStringList& argumentos, boo
     p.start(ruta, argumentos);
     if (!p.waitForStarted(30000))
         return ENOEXEC;
+    QEventLoop espera;
+    QObject::connect(&p, &QProcess::finished, &espera, &QEventLoop::quit);
     // A child that never ends must not hold its caller for ever.
-    constexpr int LimiteEsperaMs = 30 * 60 * 1000;
-    if (!p.waitForFinished(LimiteEsperaMs)) {
+    bool agotado = false;
+    QTimer::singleShot(limiteMs, &espera, [&] {
+        agotado = true;
+        espera.quit();
+    });
+    if (p.state() != QProcess::NotRunning)
+        espera.exec();
+    if (agotado) {
         p.kill();
         p.waitForFinished(5000);
         return ETIMEDOUT;

@@ -9,10 +9,16 @@
 // group blanks into one argument and are removed, and nothing else is special.
 QStringList PartirLineaComandos(const QString& linea);
 
+// The longest a program started with esperar is waited for; then it is stopped.
+inline constexpr int LimiteEsperaMs = 30 * 60 * 1000;
+
 // Starts programa (a path, or a name looked up on PATH; a trailing ".exe" is dropped when only
 // the bare name exists) with argumentos. Returns 0 once started (with esperar, once it has
-// ended), else a system error code: 2 not found, 13 not executable, 8 could not start.
-int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar);
+// ended), else a system error code: 2 not found, 13 not executable, 8 could not start, 110
+// stopped after limiteMs. While it waits the event loop goes on (windows repaint, timers
+// fire): the caller takes no second order meanwhile.
+int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar,
+                     int limiteMs = LimiteEsperaMs);
 
 // The program and the arguments a command line names (see EjecutarAplic); false when no
 // program of it can be found.

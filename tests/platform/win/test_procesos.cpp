@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
+#include <cerrno>
 
 namespace {
 const QString kAyudante = QStringLiteral(AYUDANTE_WIN);
@@ -112,6 +114,26 @@ TEST(Procesos, CodigosDeErrorYNombreConExe) {
         EjecutarPrograma(kAyudante, {QStringLiteral("args"), salida2, QStringLiteral("z")}, false),
         0);
     ASSERT_TRUE(EsperarFichero(salida2, 10000));
+}
+
+// Waiting for a program keeps the caller's event loop going, and one that does not end is
+// stopped at the limit.
+TEST(Procesos, EsperarSigueAtendiendoYParaAlLimite) {
+    const QString nombre = QStringLiteral("ZentiloEspera");
+    const QString listo = prueba::Home() + QStringLiteral("/listo espera");
+    int latidos = 0;
+    QTimer latido;
+    QObject::connect(&latido, &QTimer::timeout, [&] { ++latidos; });
+    latido.start(10);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(EjecutarPrograma(kAyudante, {QStringLiteral("retener"), nombre, listo}, true, 3000),
+              ETIMEDOUT);
+    EXPECT_LT(t.elapsed(), 20000);
+    EXPECT_TRUE(QFileInfo::exists(listo));
+    EXPECT_GT(latidos, 10);
+    // Stopped, not left behind: its marker is free again.
+    EXPECT_FALSE(ProcesoEnEjecucion(nombre));
 }
 
 TEST(Procesos, UnaSolaInstanciaEntreDosProcesos) {
