@@ -1,6 +1,7 @@
 #include "CopiasSeguridad.h"
 
 #include "Constantes.h"
+#include "UArranque.h"
 #include "vdrcarpetas.h"
 #include "vdrprocesos.h"
 
@@ -39,4 +40,10 @@ int EjecutarBackup(const QString& dirPrograma, const QStringList& argumentos) {
     Registrar(QStringLiteral("Esperando a Backup."),
               QStringLiteral("Sin terminar tras %1 s: se detiene.").arg(LimiteEsperaMs / 1000));
     return 0;
+}
+
+int RestaurarCopia(const QString& rutaArchivo, bool config) {
+    PrepararFicherosBackup();
+    return EjecutarBackup(DirPrograma, ArgumentosRestauracion(
+                                           rutaArchivo, QFileInfo(rutaArchivo).fileName(), config));
 }

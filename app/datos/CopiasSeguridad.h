@@ -16,3 +16,7 @@ bool EsCarpetaBackupsDatos(const QString& directorio, const QString& dirDatos);
 // does: 0 once it ended, also when it was stopped at the limit (logged), else the system's
 // error code of the start (the caller does not judge Backup's own result).
 int EjecutarBackup(const QString& dirPrograma, const QStringList& argumentos);
+// Backup restores rutaArchivo (config: the settings file too), waited for as EjecutarBackup,
+// whose code it returns. The settings and the log are written first: Backup reads the data
+// folder from the settings file.
+int RestaurarCopia(const QString& rutaArchivo, bool config);

@@ -160,12 +160,12 @@ void TFBackup::CambioDirectorio() {
     ui->BackupRedundante->setChecked(!propia && b.Redundante);
 }
 
-void TFBackup::EsperarBackup(const QStringList& argumentos) {
+void TFBackup::EsperarBackup(const std::function<void()>& ejecutar) {
     // The window stays alive but takes no second order while Backup works; a close asked
     // meanwhile happens once Backup has ended and the files are in their state again.
     ejecutando_ = true;
     setEnabled(false);
-    EjecutarBackup(DirPrograma, argumentos);
+    ejecutar();
     setEnabled(true);
     ejecutando_ = false;
 }
@@ -175,7 +175,10 @@ void TFBackup::IniciarBackup() {
     PrepararFicherosBackup();
     {
         TCierreDatos cierre(op_);
-        EsperarBackup(ArgumentosBackupManual(dirManual_, ui->EtiFichBackup->text()));
+        EsperarBackup([this] {
+            EjecutarBackup(DirPrograma,
+                           ArgumentosBackupManual(dirManual_, ui->EtiFichBackup->text()));
+        });
         cierre.Reabrir();
     }
     if (cierrePendiente_)
@@ -186,12 +189,11 @@ void TFBackup::IniciarRestauracion() {
     if (ui->EtiFichRestore->text().trimmed().isEmpty())
         return;
     const bool config = ui->RestoreConfig->isChecked();
-    // What the dialog changed is on disk before Backup reads or replaces the settings file.
-    PrepararFicherosBackup();
     {
         TCierreDatos cierre(op_);
         cierre.SinReabrir();
-        EsperarBackup(ArgumentosRestauracion(archivoRestore_, ui->EtiFichRestore->text(), config));
+        // What the dialog changed is on disk before Backup reads or replaces the settings file.
+        EsperarBackup([&] { RestaurarCopia(archivoRestore_, config); });
     }
     if (config) {
         // The restored settings file stands: our store is read again from it and nothing of

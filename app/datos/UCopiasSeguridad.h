@@ -5,7 +5,6 @@
 #include "UMenuPrincipal.h"
 
 #include <QDialog>
-#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -39,7 +38,8 @@ private:
     void CambioDirectorio();
     void IniciarBackup();
     void IniciarRestauracion();
-    void EsperarBackup(const QStringList& argumentos);
+    // Runs ejecutar, which waits for Backup, with the window taking no order meanwhile.
+    void EsperarBackup(const std::function<void()>& ejecutar);
     TOperacionesDatos& op_;
     QString dirManual_;      // the folder of the manual backup
     QString archivoRestore_; // full path of the archive to restore

@@ -177,8 +177,7 @@ void OfrecerSalidaTraspaso(const TFalloTraspaso& fallo, QWidget* padre) {
             QStringLiteral("Copias de seguridad (*.zip *.ZIP)"), padre);
         if (archivo.isEmpty())
             return;
-        if (EjecutarBackup(DirPrograma, ArgumentosRestauracion(
-                                            archivo, QFileInfo(archivo).fileName(), false)) != 0)
+        if (RestaurarCopia(archivo, false) != 0)
             Prompter().MostrarError(
                 QStringLiteral("No se ha podido iniciar el programa de copias de seguridad."),
                 padre);

@@ -1,8 +1,10 @@
 // Older data whose upgrade used to lose rows without a word, or stop for good: damaged Jet
 // pages, a damaged table the upgrade drops anyway, a Data.db stamped before the copy, the
 // day-note folder in capitals, contact data, blank projects, working copies left in the data
-// folder, and a progress window that was not painted while the steps ran.
+// folder, a progress window that was not painted while the steps ran, and a backup restored
+// from the failed upgrade's offer into another folder than the data folder in use.
 #include "Constantes.h"
+#include "CopiasSeguridad.h"
 #include "Modulos.h"
 #include "Traspaso.h"
 #include "UBaseDatos.h"
@@ -175,6 +177,50 @@ TEST(TraspasoDanado, EmpezarVacioApartaLosFicherosAntiguos) {
     TDataDB d;
     EXPECT_EQ(d.V(QStringLiteral("SELECT Version FROM Version")).toInt(), VersionBDUS);
     EXPECT_EQ(d.Filas(QStringLiteral("Citas")), 0);
+}
+
+// Restoring a backup instead puts the archive's Data.db into the data folder in use, also in a
+// first session whose settings file is not on disk yet: Backup finds that folder in it.
+TEST(TraspasoDanado, RestaurarUnaCopiaVuelveALaCarpetaDeDatos) {
+    Programa p(true);
+    // Backup is found beside the program, as it ships.
+    DirPrograma = prueba::CarpetaProgramas() + QLatin1Char('/');
+    const QString legado = DirDatos;
+    // A backup the real Backup made of current data in another folder.
+    DirDatos = prueba::CarpetaNueva(QStringLiteral("otra")) + QLatin1Char('/');
+    {
+        TBasesDatos bd;
+        bd.CrearBaseDatos();
+        bd.AbrirBDUS();
+        bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO) VALUES ('restaurada')"));
+        bd.CerrarBDUS();
+    }
+    const QByteArray datos = prueba::LeerFichero(DirDatos + FicheroBDUS);
+    GrabarConfiguracion();
+    IniConfiguracion->FlushFile();
+    // Backup puts the log into the archive.
+    prueba::EscribirFichero(DirUsuario + FicheroLog, "Inicio de Zentilo\r\n");
+    const QString copias = prueba::CarpetaNueva(QStringLiteral("copias"));
+    const QString archivo = copias + QStringLiteral("/c.ZIP");
+    // Backup ends on its own without waiting for its messages to be read.
+    qputenv("ZENTILO_AUTOEXIT", "1");
+    ASSERT_EQ(EjecutarBackup(DirPrograma, ArgumentosBackupManual(copias, QStringLiteral("c.ZIP"))),
+              0);
+    ASSERT_TRUE(QFile::exists(archivo));
+
+    DirDatos = legado;
+    CopiarCarpetaEn(QStringLiteral("legacy/v5"), DirDatos);
+    ASSERT_GT(DanarTablaJet(DirDatos + QStringLiteral("BUS.MDB"), QStringLiteral("TCI"), '\0'), 0);
+    GrabarConfiguracion();
+    QFile::remove(IniConfiguracion->FileName());
+    p.prompter->Textos = {OpcionRestaurarCopia, archivo};
+    EXPECT_FALSE(Arrancar());
+    qunsetenv("ZENTILO_AUTOEXIT");
+    EXPECT_TRUE(p.prompter->Mostrados.contains(QStringLiteral("Restaurar copia de seguridad")));
+    EXPECT_FALSE(p.prompter->Mostrados.contains(
+        QStringLiteral("No se ha podido iniciar el programa de copias de seguridad.")));
+    ASSERT_TRUE(QFile::exists(DirDatos + FicheroBDUS));
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), datos);
 }
 
 // Old tables the upgrade drops are never read: damaged, they stop nothing, and the version
