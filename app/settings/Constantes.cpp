@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -124,8 +125,17 @@ namespace {
 enum class Tipo { Bool, Entero, Texto, TextoRecortado, Color, Fecha, Float };
 enum class Reset { Igual, No, Otro };
 
-// One key of the settings file: where it lives in the record, its value when missing and
-// what the reset puts there. One table drives reading, writing and the reset.
+// The limits of the control that edits a number: a value outside them in the file (written by
+// hand, or by another program) is replaced by the default, as a negative age would delete data.
+struct Limites {
+    double minimo;
+    double maximo;
+};
+constexpr std::optional<Limites> SinLimites;
+
+// One key of the settings file: where it lives in the record, its value when missing, the
+// limits of a number and what the reset puts there. One table drives reading, writing and the
+// reset.
 struct Clave {
     const char* parte; // the record part; [Internet] Web Soporte belongs to Inicio
     const char* seccion;
@@ -133,6 +143,7 @@ struct Clave {
     Tipo tipo;
     std::function<void*(TUsuario&)> campo;
     std::function<QVariant()> defecto;
+    std::optional<Limites> limites = SinLimites;
     Reset reset = Reset::Igual;
     std::function<QVariant()> valorReset = nullptr;
 };
@@ -156,7 +167,8 @@ const std::vector<Clave>& Claves() {
         {"Agenda", "Agenda", "Iniciar Con Personal", Tipo::Bool,
          CAMPO(TXAgenda, IniciarConPersonal), V(true)},
 
-        {"Aniversarios", "Aniversarios", "Dias", Tipo::Entero, CAMPO(TXAniversarios, Dias), V(5)},
+        {"Aniversarios", "Aniversarios", "Dias", Tipo::Entero, CAMPO(TXAniversarios, Dias), V(5),
+         Limites{0, 30}},
         {"Aniversarios", "Aniversarios", "Avisos Continuos", Tipo::Bool,
          CAMPO(TXAniversarios, AvisosContinuos), V(true)},
         {"Aniversarios", "Aniversarios", "Sonido", Tipo::Bool, CAMPO(TXAniversarios, Sonido),
@@ -164,29 +176,30 @@ const std::vector<Clave>& Claves() {
         {"Aniversarios", "Aniversarios", "Fic Sonido", Tipo::TextoRecortado,
          CAMPO(TXAniversarios, FicSonido), V(QString())},
         {"Aniversarios", "Aniversarios", "Permanecer", Tipo::Entero,
-         CAMPO(TXAniversarios, Permanecer), V(100)},
+         CAMPO(TXAniversarios, Permanecer), V(100), Limites{10, 300}},
         {"Aniversarios", "Aniversarios", "Mostrar una vez", Tipo::Bool,
          CAMPO(TXAniversarios, MostrarUnaVez), V(false)},
         {"Aniversarios", "Aniversarios", "Mostrado fecha", Tipo::Fecha,
          CAMPO(TXAniversarios, MostradoFecha), Ayer},
 
         {"Backup", "Backup", "Diarios", Tipo::Bool, CAMPO(TXBackup, Diarios), V(true)},
-        {"Backup", "Backup", "Eliminar", Tipo::Bool, CAMPO(TXBackup, Eliminar), V(true),
+        {"Backup", "Backup", "Eliminar", Tipo::Bool, CAMPO(TXBackup, Eliminar), V(true), SinLimites,
          Reset::Otro, V(false)},
-        {"Backup", "Backup", "Dias", Tipo::Entero, CAMPO(TXBackup, Dias), V(15)},
+        {"Backup", "Backup", "Dias", Tipo::Entero, CAMPO(TXBackup, Dias), V(15), Limites{1, 60}},
         {"Backup", "Backup", "Redundante", Tipo::Bool, CAMPO(TXBackup, Redundante), V(false)},
         {"Backup", "Backup", "Siempre", Tipo::Bool, CAMPO(TXBackup, Siempre), V(false)},
         {"Backup", "Backup", "Directorio", Tipo::Texto, CAMPO(TXBackup, Directorio),
-         DirectorioBackup, Reset::No},
+         DirectorioBackup, SinLimites, Reset::No},
 
-        {"Caducas", "Caducas", "Dias", Tipo::Entero, CAMPO(TXCaducas, Dias), V(10)},
+        {"Caducas", "Caducas", "Dias", Tipo::Entero, CAMPO(TXCaducas, Dias), V(10), Limites{0, 30}},
         {"Caducas", "Caducas", "Avisos Continuos", Tipo::Bool, CAMPO(TXCaducas, AvisosContinuos),
          V(true)},
         {"Caducas", "Caducas", "Sonido", Tipo::Bool, CAMPO(TXCaducas, Sonido), V(false)},
         {"Caducas", "Caducas", "Fic Sonido", Tipo::TextoRecortado, CAMPO(TXCaducas, FicSonido),
          V(QString())},
         {"Caducas", "Caducas", "Eliminar", Tipo::Bool, CAMPO(TXCaducas, Eliminar), V(false)},
-        {"Caducas", "Caducas", "Permanecer", Tipo::Entero, CAMPO(TXCaducas, Permanecer), V(100)},
+        {"Caducas", "Caducas", "Permanecer", Tipo::Entero, CAMPO(TXCaducas, Permanecer), V(100),
+         Limites{10, 300}},
         {"Caducas", "Caducas", "Mostrar una vez", Tipo::Bool, CAMPO(TXCaducas, MostrarUnaVez),
          V(false)},
         {"Caducas", "Caducas", "Mostrado fecha", Tipo::Fecha, CAMPO(TXCaducas, MostradoFecha),
@@ -215,24 +228,32 @@ const std::vector<Clave>& Claves() {
          V(false)},
 
         {"Citas", "Citas", "Avisar", Tipo::Bool, CAMPO(TXCitas, Avisar), V(false)},
-        {"Citas", "Citas", "Minutos", Tipo::Entero, CAMPO(TXCitas, Minutos), V(5)},
+        {"Citas", "Citas", "Minutos", Tipo::Entero, CAMPO(TXCitas, Minutos), V(5), Limites{0, 30}},
         {"Citas", "Citas", "Borrar", Tipo::Bool, CAMPO(TXCitas, Borrar), V(false)},
-        {"Citas", "Citas", "Borrar Dias", Tipo::Entero, CAMPO(TXCitas, BorrarDias), V(365)},
+        {"Citas", "Citas", "Borrar Dias", Tipo::Entero, CAMPO(TXCitas, BorrarDias), V(365),
+         Limites{5, 365}},
         {"Citas", "Citas", "Sonido", Tipo::Bool, CAMPO(TXCitas, Sonido), V(false)},
         {"Citas", "Citas", "Fic Sonido", Tipo::Texto, CAMPO(TXCitas, FicSonido), V(QString())},
         {"Citas", "Citas", "Division Hora", Tipo::Entero, CAMPO(TXCitas, DivisionHora), V(1),
-         Reset::Otro, V(4)},
-        {"Citas", "Citas", "Permanecer", Tipo::Entero, CAMPO(TXCitas, Permanecer), V(100)},
-        {"Citas", "Citas", "Laboral Desde", Tipo::Entero, CAMPO(TXCitas, LaboralDesde), V(8)},
-        {"Citas", "Citas", "Laboral Hasta", Tipo::Entero, CAMPO(TXCitas, LaboralHasta), V(21)},
-        {"Citas", "Citas", "Tipo Visor", Tipo::Entero, CAMPO(TXCitas, TipoVisor), V(0)},
+         Limites{0, 5}, Reset::Otro, V(4)},
+        {"Citas", "Citas", "Permanecer", Tipo::Entero, CAMPO(TXCitas, Permanecer), V(100),
+         Limites{10, 300}},
+        {"Citas", "Citas", "Laboral Desde", Tipo::Entero, CAMPO(TXCitas, LaboralDesde), V(8),
+         Limites{0, 23}},
+        {"Citas", "Citas", "Laboral Hasta", Tipo::Entero, CAMPO(TXCitas, LaboralHasta), V(21),
+         Limites{0, 23}},
+        {"Citas", "Citas", "Tipo Visor", Tipo::Entero, CAMPO(TXCitas, TipoVisor), V(0),
+         Limites{0, 5}},
         {"Citas", "Citas", "Mostrar eventos", Tipo::Bool, CAMPO(TXCitas, MostrarEventos), V(true)},
 
         // [Clima] in the order GrabarClima writes it.
         {"Clima", "Clima", "Activo", Tipo::Bool, CAMPO(TXClima, Activo), V(false)},
-        {"Clima", "Clima", "Pais", Tipo::Texto, CAMPO(TXClima, Pais), V(QString()), Reset::No},
-        {"Clima", "Clima", "Lugar", Tipo::Texto, CAMPO(TXClima, Lugar), V(QString()), Reset::No},
-        {"Clima", "Clima", "METAR", Tipo::Texto, CAMPO(TXClima, METAR), V(QString()), Reset::No},
+        {"Clima", "Clima", "Pais", Tipo::Texto, CAMPO(TXClima, Pais), V(QString()), SinLimites,
+         Reset::No},
+        {"Clima", "Clima", "Lugar", Tipo::Texto, CAMPO(TXClima, Lugar), V(QString()), SinLimites,
+         Reset::No},
+        {"Clima", "Clima", "METAR", Tipo::Texto, CAMPO(TXClima, METAR), V(QString()), SinLimites,
+         Reset::No},
         {"Clima", "Clima", "Cadena", Tipo::Texto, CAMPO(TXClima, Cadena), V(QString())},
         {"Clima", "Clima", "Ubicacion", Tipo::Texto, CAMPO(TXClima, Ubicacion), V(QString())},
         {"Clima", "Clima", "Fecha Datos", Tipo::Texto, CAMPO(TXClima, FechaDatos), V(QString())},
@@ -251,7 +272,7 @@ const std::vector<Clave>& Claves() {
         {"Clima", "Clima", "Dir Viento", Tipo::Entero, CAMPO(TXClima, DirViento), V(0)},
         {"Clima", "Clima", "Grafico", Tipo::Entero, CAMPO(TXClima, Grafico), V(0)},
 
-        {"Cumple", "Cumple", "Dias", Tipo::Entero, CAMPO(TXCumple, Dias), V(5)},
+        {"Cumple", "Cumple", "Dias", Tipo::Entero, CAMPO(TXCumple, Dias), V(5), Limites{0, 30}},
         {"Cumple", "Cumple", "Avisos Continuos", Tipo::Bool, CAMPO(TXCumple, AvisosContinuos),
          V(true)},
         {"Cumple", "Cumple", "Sonido", Tipo::Bool, CAMPO(TXCumple, Sonido), V(false)},
@@ -262,18 +283,20 @@ const std::vector<Clave>& Claves() {
          V(QString())},
         {"Cumple", "Cumple", "Fic Felicitar", Tipo::Texto, CAMPO(TXCumple, FicFelicitar),
          V(QString())},
-        {"Cumple", "Cumple", "Permanecer", Tipo::Entero, CAMPO(TXCumple, Permanecer), V(100)},
+        {"Cumple", "Cumple", "Permanecer", Tipo::Entero, CAMPO(TXCumple, Permanecer), V(100),
+         Limites{10, 300}},
         {"Cumple", "Cumple", "Mostrar una vez", Tipo::Bool, CAMPO(TXCumple, MostrarUnaVez),
          V(false)},
         {"Cumple", "Cumple", "Mostrado fecha", Tipo::Fecha, CAMPO(TXCumple, MostradoFecha), Ayer},
 
         {"Fondo", "Fondo", "Activado", Tipo::Bool, CAMPO(TXFondo, Activado), V(false)},
-        {"Fondo", "Fondo", "Transparencia", Tipo::Entero, CAMPO(TXFondo, Transparencia), V(0)},
+        {"Fondo", "Fondo", "Transparencia", Tipo::Entero, CAMPO(TXFondo, Transparencia), V(0),
+         Limites{-255, 255}},
         {"Fondo", "Fondo", "Ubicacion", Tipo::Texto, CAMPO(TXFondo, Ubicacion), V(QString())},
-        {"Fondo", "Fondo", "MI", Tipo::Entero, CAMPO(TXFondo, MI), V(0)},
-        {"Fondo", "Fondo", "MS", Tipo::Entero, CAMPO(TXFondo, MS), V(0)},
-        {"Fondo", "Fondo", "PMI", Tipo::Entero, CAMPO(TXFondo, PMI), V(0)},
-        {"Fondo", "Fondo", "PMS", Tipo::Entero, CAMPO(TXFondo, PMS), V(0)},
+        {"Fondo", "Fondo", "MI", Tipo::Entero, CAMPO(TXFondo, MI), V(0), Limites{0, 32767}},
+        {"Fondo", "Fondo", "MS", Tipo::Entero, CAMPO(TXFondo, MS), V(0), Limites{0, 32767}},
+        {"Fondo", "Fondo", "PMI", Tipo::Entero, CAMPO(TXFondo, PMI), V(0), Limites{0, 32767}},
+        {"Fondo", "Fondo", "PMS", Tipo::Entero, CAMPO(TXFondo, PMS), V(0), Limites{0, 32767}},
         {"Fondo", "Fondo", "Ajustar", Tipo::Bool, CAMPO(TXFondo, Ajustar), V(false)},
         {"Fondo", "Fondo", "Proporcional", Tipo::Bool, CAMPO(TXFondo, Proporcional), V(false)},
         {"Fondo", "Fondo", "Color Inicial", Tipo::Color, CAMPO(TXFondo, ColorInicial), V(clWhite)},
@@ -302,21 +325,22 @@ const std::vector<Clave>& Claves() {
          V(true)},
         {"Notas", "Notas", "Menu Activo", Tipo::Bool, CAMPO(TXNotas, MenuActivo), V(false)},
         {"Notas", "Notas", "Letra", Tipo::Texto, CAMPO(TXNotas, Letra), V(QStringLiteral("Arial"))},
-        {"Notas", "Notas", "Tamano", Tipo::Entero, CAMPO(TXNotas, Tamano), V(10)},
+        {"Notas", "Notas", "Tamano", Tipo::Entero, CAMPO(TXNotas, Tamano), V(10), Limites{6, 72}},
         {"Notas", "Notas", "Borrar", Tipo::Bool, CAMPO(TXNotas, Borrar), V(false)},
-        {"Notas", "Notas", "Borrar Dias", Tipo::Entero, CAMPO(TXNotas, BorrarDias), V(365)},
+        {"Notas", "Notas", "Borrar Dias", Tipo::Entero, CAMPO(TXNotas, BorrarDias), V(365),
+         Limites{10, 365}},
         {"Notas", "Notas", "Confirmar Borrado notas cortas", Tipo::Bool,
          CAMPO(TXNotas, ConfirmarBorradoNotasCortas), V(false)},
 
         {"Reloj", "Reloj", "Mostrar", Tipo::Bool, CAMPO(TXReloj, Mostrar), V(true)},
         {"Reloj", "Reloj", "Sincro Auto", Tipo::Bool, CAMPO(TXReloj, SincroAuto), V(false)},
         {"Reloj", "Reloj", "Sincro Fecha", Tipo::Texto, CAMPO(TXReloj, SincroFecha),
-         V(QString(8, QLatin1Char(' '))), Reset::Otro, V(QString())},
+         V(QString(8, QLatin1Char(' '))), SinLimites, Reset::Otro, V(QString())},
         {"Reloj", "Reloj", "Servidor", Tipo::Texto, CAMPO(TXReloj, Servidor),
-         [] { return QVariant(ServidorHoraDefecto); }, Reset::Otro,
+         [] { return QVariant(ServidorHoraDefecto); }, SinLimites, Reset::Otro,
          [] { return QVariant(ServidorHoraReset); }},
         {"Reloj", "Reloj", "Servidor Des", Tipo::Texto, CAMPO(TXReloj, ServidorDes),
-         [] { return QVariant(ServidorHoraDesDefecto); }, Reset::Otro,
+         [] { return QVariant(ServidorHoraDesDefecto); }, SinLimites, Reset::Otro,
          [] { return QVariant(ServidorHoraDesReset); }},
         {"Reloj", "Reloj", "Puerto", Tipo::Entero, CAMPO(TXReloj, Puerto), V(37)},
         {"Reloj", "Reloj", "Color Fondo", Tipo::Color, CAMPO(TXReloj, ColorFondo), V(0x00FAE8E8)},
@@ -329,8 +353,8 @@ const std::vector<Clave>& Claves() {
          V(QStringLiteral("Estandar"))},
         {"Skin", "Skin", "Font Name", Tipo::Texto, CAMPO(TXSkin, FontName),
          V(QStringLiteral("Arial"))},
-        {"Skin", "Skin", "Font Size", Tipo::Entero, CAMPO(TXSkin, FontSize), V(12), Reset::Otro,
-         V(10)},
+        {"Skin", "Skin", "Font Size", Tipo::Entero, CAMPO(TXSkin, FontSize), V(12), Limites{10, 16},
+         Reset::Otro, V(10)},
         {"Skin", "Skin", "Font Color", Tipo::Color, CAMPO(TXSkin, FontColor), V(clBlack)},
         {"Skin", "Skin", "Color Inicial", Tipo::Color, CAMPO(TXSkin, ColorInicial), V(0x00949694)},
         {"Skin", "Skin", "Color Final", Tipo::Color, CAMPO(TXSkin, ColorFinal), V(0x00E7E3E7)},
@@ -340,25 +364,29 @@ const std::vector<Clave>& Claves() {
         {"Skin", "Skin", "Color Eventos", Tipo::Color, CAMPO(TXSkin, ColorEventos), V(clSilver)},
         {"Skin", "Skin", "Color Usuario", Tipo::Bool, CAMPO(TXSkin, ColorUsuario), V(false)},
         {"Skin", "Skin", "Color Fondo Reloj", Tipo::Color, CAMPO(TXSkin, ColorFondoReloj),
-         V(0x00FAE8E8), Reset::No},
+         V(0x00FAE8E8), SinLimites, Reset::No},
         {"Skin", "Skin", "Color Digitos Reloj", Tipo::Color, CAMPO(TXSkin, ColorDigitosReloj),
-         V(0x00666666), Reset::No},
+         V(0x00666666), SinLimites, Reset::No},
         {"Skin", "Skin", "Indicador Eventos", Tipo::Bool, CAMPO(TXSkin, IndicadorEventos), V(true)},
         {"Skin", "Skin", "Borde Indicador", Tipo::Bool, CAMPO(TXSkin, BordeIndicador), V(true)},
-        {"Skin", "Skin", "Tipo Indicador", Tipo::Entero, CAMPO(TXSkin, TipoIndicador), V(1)},
-        {"Skin", "Skin", "Ancho", Tipo::Entero, CAMPO(TXSkin, Ancho), AnchoPorPantalla},
+        {"Skin", "Skin", "Tipo Indicador", Tipo::Entero, CAMPO(TXSkin, TipoIndicador), V(1),
+         Limites{0, 1}},
+        {"Skin", "Skin", "Ancho", Tipo::Entero, CAMPO(TXSkin, Ancho), AnchoPorPantalla,
+         Limites{0, 4}},
         {"Skin", "Skin", "Bordes Skinables", Tipo::Bool, CAMPO(TXSkin, BordesSkinables), V(true),
-         Reset::No},
+         SinLimites, Reset::No},
 
         {"Sumadora", "Sumadora", "Formato", Tipo::Bool, CAMPO(TXSumadora, Formato), V(true)},
-        {"Sumadora", "Sumadora", "Decimales", Tipo::Entero, CAMPO(TXSumadora, Decimales), V(3)},
+        {"Sumadora", "Sumadora", "Decimales", Tipo::Entero, CAMPO(TXSumadora, Decimales), V(3),
+         Limites{0, 9}},
         {"Sumadora", "Sumadora", "Separador", Tipo::Bool, CAMPO(TXSumadora, Separador), V(true)},
         {"Sumadora", "Sumadora", "Cabecera", Tipo::Bool, CAMPO(TXSumadora, Cabecera), V(false)},
         {"Sumadora", "Sumadora", "L1", Tipo::Texto, CAMPO(TXSumadora, L1), V(QString())},
         {"Sumadora", "Sumadora", "L2", Tipo::Texto, CAMPO(TXSumadora, L2), V(QString())},
         {"Sumadora", "Sumadora", "L3", Tipo::Texto, CAMPO(TXSumadora, L3), V(QString())},
         {"Sumadora", "Sumadora", "L4", Tipo::Texto, CAMPO(TXSumadora, L4), V(QString())},
-        {"Sumadora", "Sumadora", "IVA", Tipo::Float, CAMPO(TXSumadora, IVA), V(16.0)},
+        {"Sumadora", "Sumadora", "IVA", Tipo::Float, CAMPO(TXSumadora, IVA), V(16.0),
+         Limites{0, 25}},
     };
     return t;
 }
@@ -387,51 +415,6 @@ void Poner(const Clave& c, const QVariant& v) {
         *static_cast<QString*>(p) = v.toString();
         break;
     }
-}
-
-// The limits of the control that edits a number: a value outside them in the file (written by
-// hand, or by another program) is replaced by the default, as a negative age would delete data.
-struct Limites {
-    const char* seccion;
-    const char* clave;
-    double minimo;
-    double maximo;
-};
-
-const Limites kLimites[] = {
-    {"Aniversarios", "Dias", 0, 30},
-    {"Aniversarios", "Permanecer", 10, 300},
-    {"Backup", "Dias", 1, 60},
-    {"Caducas", "Dias", 0, 30},
-    {"Caducas", "Permanecer", 10, 300},
-    {"Cumple", "Dias", 0, 30},
-    {"Cumple", "Permanecer", 10, 300},
-    {"Citas", "Minutos", 0, 30},
-    {"Citas", "Borrar Dias", 5, 365},
-    {"Citas", "Permanecer", 10, 300},
-    {"Citas", "Laboral Desde", 0, 23},
-    {"Citas", "Laboral Hasta", 0, 23},
-    {"Citas", "Division Hora", 0, 5},
-    {"Citas", "Tipo Visor", 0, 5},
-    {"Notas", "Tamano", 6, 72},
-    {"Notas", "Borrar Dias", 10, 365},
-    {"Skin", "Font Size", 10, 16},
-    {"Skin", "Tipo Indicador", 0, 1},
-    {"Skin", "Ancho", 0, 4},
-    {"Sumadora", "Decimales", 0, 9},
-    {"Sumadora", "IVA", 0, 25},
-    {"Fondo", "Transparencia", -255, 255},
-    {"Fondo", "MI", 0, 32767},
-    {"Fondo", "MS", 0, 32767},
-    {"Fondo", "PMI", 0, 32767},
-    {"Fondo", "PMS", 0, 32767},
-};
-
-const Limites* LimitesDe(const Clave& c) {
-    for (const Limites& l : kLimites)
-        if (qstrcmp(l.seccion, c.seccion) == 0 && qstrcmp(l.clave, c.clave) == 0)
-            return &l;
-    return nullptr;
 }
 
 // Lines for the log about values out of range: written as soon as the log exists, each value
@@ -484,10 +467,10 @@ void Leer(TvdrIniFile& ini, const Clave& c) {
         v = ini.ReadString(s, k, d.toString()).trimmed();
         break;
     }
-    if (const Limites* l = LimitesDe(c)) {
+    if (c.limites) {
         const double n = v.toDouble();
-        if (!(n >= l->minimo && n <= l->maximo)) {
-            AvisarFueraDeLimites(c, *l, ini.ReadString(s, k, QString()), d);
+        if (!(n >= c.limites->minimo && n <= c.limites->maximo)) {
+            AvisarFueraDeLimites(c, *c.limites, ini.ReadString(s, k, QString()), d);
             v = d;
         }
     }
