@@ -5,7 +5,6 @@
 #include "vdrcarpetas.h"
 #include "vdrprocesos.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -29,8 +28,7 @@ bool EsCarpetaBackupsDatos(const QString& directorio, const QString& dirDatos) {
     if (directorio.trimmed().isEmpty())
         return false;
     const QString propia = dirDatos + QStringLiteral("Backups");
-    return QDir::cleanPath(directorio.trimmed()) == QDir::cleanPath(propia) ||
-           RelacionRutas(directorio.trimmed(), propia) == TRelacionRutas::Misma;
+    return RelacionRutas(directorio.trimmed(), propia) == TRelacionRutas::Misma;
 }
 
 int EjecutarBackup(const QString& dirPrograma, const QStringList& argumentos) {

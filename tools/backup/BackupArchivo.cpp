@@ -9,7 +9,6 @@
 #include "vdrzip.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -50,14 +49,6 @@ void Anadir(TZipEscritor& zip, const QString& entrada, const QString& ruta,
         throw std::runtime_error(
             QStringLiteral("No se puede leer %1: %2").arg(ruta, f.errorString()).toStdString());
     Anadir(zip, entrada, f, ev);
-}
-
-// By identity too: the Backups folder reached through a link is the same file, which the
-// redundant copy would delete to make room for itself.
-bool MismaRuta(const QString& a, const QString& b) {
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-               QDir::cleanPath(QFileInfo(b).absoluteFilePath()) ||
-           RelacionRutas(a, b) == TRelacionRutas::Misma;
 }
 
 // Opening Data.db read-write rolls its hot journal back, as SQLite does, and a checkpoint
@@ -166,8 +157,11 @@ TResultadoBackup HacerBackup(const TEntornoBackup& entorno, const TComandoBackup
         return r;
     }
     r.Correcto = true;
-    // The redundant copy is a bonus: its failure leaves the backup good.
-    if (comando.Opcion == OpcionRedundante && !MismaRuta(r.Ruta, porDefecto)) {
+    // The redundant copy is a bonus: its failure leaves the backup good. Judged by identity:
+    // the Backups folder reached through a link is the same file, which the copy would delete
+    // to make room for itself.
+    if (comando.Opcion == OpcionRedundante &&
+        RelacionRutas(r.Ruta, porDefecto) != TRelacionRutas::Misma) {
         QFile::remove(porDefecto);
         QFile::copy(r.Ruta, porDefecto);
     }
