@@ -110,7 +110,7 @@ void TFBackup::CrearBAKRESTimer() {
     else {
         codigoSalida_ = SalidaLlamada;
         if (ModoAutoSalida())
-            cierrePendiente_ = true;
+            close();
     }
     trabajando_ = false;
     if (cierrePendiente_)
@@ -164,7 +164,7 @@ void TFBackup::Terminar(const TFinalCopia& final, int retardoCierre) {
         // Non-interactive runs report the result and never stay open.
         std::fprintf(stderr, "%s\n", final.Texto.toLocal8Bit().constData());
         std::fflush(stderr);
-        cierrePendiente_ = true;
+        close();
         return;
     }
     if (final.Cerrar) {
