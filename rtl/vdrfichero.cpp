@@ -147,6 +147,34 @@ bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString
     return true;
 }
 
+QStringList RecuperarFicherosAtomicos(const QString& carpeta, const QDateTime& hasta) {
+    QStringList informe;
+    if (carpeta.isEmpty())
+        return informe;
+    const QFileInfoList ficheros =
+        QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : ficheros) {
+        const QString nombre = f.fileName();
+        const bool apartado = nombre.endsWith(SufijoAnterior);
+        // A prepared database may have been opened to be checked: its -wal and -shm go too.
+        if (!apartado && !nombre.contains(SufijoPreparado))
+            continue;
+        // A set this run is replacing now (renaming changes the time) is not a leftover.
+        if (hasta.isValid() && f.metadataChangeTime() >= hasta)
+            continue;
+        const QString ruta = f.filePath();
+        const QString original = ruta.chopped(SufijoAnterior.size());
+        if (apartado && !QFileInfo::exists(original)) {
+            informe << (Renombrar(ruta, original) ? QStringLiteral("Recuperado ")
+                                                  : QStringLiteral("No se puede recuperar ")) +
+                           original;
+        } else if (!QFile::remove(ruta)) {
+            informe << QStringLiteral("No se puede borrar ") + ruta;
+        }
+    }
+    return informe;
+}
+
 QStringList PartirLineas(const QString& texto) {
     QStringList r = texto.split(QLatin1Char('\n'));
     if (!r.isEmpty() && r.last().isEmpty())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QString>
@@ -38,6 +39,11 @@ struct TFicheroNuevo {
 // their old content back. A target that exists and cannot be written refuses the whole set.
 // Returns false (with the reason in *error) leaving every target as it was.
 bool GuardarFicherosAtomicos(const std::vector<TFicheroNuevo>& ficheros, QString* error = nullptr);
+// Ends what a run killed while GuardarFicherosAtomicos replaced a set left in carpeta, for the
+// files last changed before hasta (all of them when hasta is invalid): an old file put aside
+// whose place is empty goes back to it; prepared halves, and old files whose place is taken,
+// are removed. Nothing else is touched. Returns a line for each file put back or left as it was.
+QStringList RecuperarFicherosAtomicos(const QString& carpeta, const QDateTime& hasta = {});
 // Puts a written file's content on the disk (fsync) before it is renamed into place.
 bool SincronizarFichero(const QString& ruta);
 // Lines separated by CR LF (or LF alone); a final line end adds no empty line.

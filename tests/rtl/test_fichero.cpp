@@ -86,3 +86,33 @@ TEST(FicherosAtomicos, UnFalloNoCambiaNinguno) {
         EXPECT_EQ(Contenido(c.Carpeta), antes);
     }
 }
+
+// A run killed in the middle of a set left it half replaced: what was put aside comes back
+// where its place is empty, the rest of the set's temporary names go, the user's files stay.
+// A set replaced after the given moment (this run's own, in progress) is left alone.
+TEST(FicherosAtomicos, LosRestosDeUnaEjecucionCortadaSeRecuperan) {
+    for (const bool enCurso : {false, true}) {
+        SCOPED_TRACE(enCurso);
+        const QString carpeta = CarpetaNueva(QStringLiteral("cortado"));
+        const QString d = carpeta + QLatin1Char('/');
+        EscribirFichero(d + QStringLiteral("a.db.zentilo-anterior"), "a viejo");
+        EscribirFichero(d + QStringLiteral("a.db.zentilo-nuevo"), "a a medias");
+        EscribirFichero(d + QStringLiteral("a.db.zentilo-nuevo-wal"), "registro");
+        EscribirFichero(d + QStringLiteral("b.ini"), "b nuevo");
+        EscribirFichero(d + QStringLiteral("b.ini.zentilo-anterior"), "b viejo");
+        EscribirFichero(d + QStringLiteral("mio.zentilo"), "del usuario");
+        const QStringList antes = Contenido(carpeta);
+        const QDateTime hasta = enCurso ? QDateTime::currentDateTime().addSecs(-60) : QDateTime();
+        const QStringList informe = RecuperarFicherosAtomicos(carpeta, hasta);
+        if (enCurso) {
+            EXPECT_TRUE(informe.isEmpty());
+            EXPECT_EQ(Contenido(carpeta), antes);
+            continue;
+        }
+        EXPECT_EQ(informe, QStringList{QStringLiteral("Recuperado ") + d + QStringLiteral("a.db")});
+        EXPECT_EQ(Contenido(carpeta), (QStringList{QStringLiteral("a.db"), QStringLiteral("b.ini"),
+                                                   QStringLiteral("mio.zentilo")}));
+        EXPECT_EQ(LeerFichero(d + QStringLiteral("a.db")), QByteArray("a viejo"));
+        EXPECT_EQ(LeerFichero(d + QStringLiteral("b.ini")), QByteArray("b nuevo"));
+    }
+}
