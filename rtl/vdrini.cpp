@@ -337,8 +337,8 @@ bool TvdrIniFile::SectionExists(const QString& seccion) {
     return secciones_.IndexOf(seccion) >= 0;
 }
 
-void TvdrIniFile::FlushFile() {
-    if (modificado_ && !fichero_.isEmpty()) {
+void TvdrIniFile::FlushFile(bool siFalta) {
+    if ((modificado_ || (siFalta && !QFileInfo::exists(fichero_))) && !fichero_.isEmpty()) {
         QStringList lineas;
         GetStrings(lineas);
         QString error;

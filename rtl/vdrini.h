@@ -84,8 +84,9 @@ public:
     virtual void GetStrings(QStringList& destino) const;
     virtual void SetStrings(const QStringList& origen);
     virtual bool SectionExists(const QString& seccion);
+    // Writes the store to its file when it changed or, with siFalta, when the file is missing.
     // Raises std::runtime_error when the file cannot be written; the store stays modified.
-    virtual void FlushFile();
+    virtual void FlushFile(bool siFalta = false);
     virtual bool ValueExists(const QString& seccion, const QString& clave);
     virtual void ReadSection(const QString& seccion, QStringList& destino);
     virtual void ReadSections(QStringList& destino) const;

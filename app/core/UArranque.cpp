@@ -276,11 +276,8 @@ void PrepararFicherosBackup() {
     Guardado(QStringLiteral("Escribiendo Configuración"), [] {
         GrabarConfiguracion();
         // The store writes only what changed: a file removed meanwhile is written whole.
-        if (IniConfiguracion && !QFileInfo::exists(IniConfiguracion->FileName())) {
-            QStringList lineas;
-            IniConfiguracion->GetStrings(lineas);
-            GuardarFicheroAtomico(IniConfiguracion->FileName(), UnirLineasCrLf(lineas));
-        }
+        if (IniConfiguracion)
+            IniConfiguracion->FlushFile(true);
     });
     // The log's lines of this run follow when its footer is written.
     if (LogErrores && !QFileInfo::exists(LogErrores->FileName))

@@ -210,3 +210,15 @@ TEST(AlmacenIni, FalloAlGrabarConservaLosCambios) {
     EXPECT_EQ(prueba::LeerFichero(ruta), QByteArray("[A]\r\nx=2\r\n\r\n"));
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("p.ini")});
 }
+
+// The settings handed to another program must be on the disk: asked to, a file removed while
+// the store was unchanged is written whole; one still there is not touched.
+TEST(AlmacenIni, UnFicheroQueFaltaSeEscribeEnteroSiSePide) {
+    const QString ruta = Fichero("[A]\r\nx=1\r\ny=2\r\n");
+    TvdrIniFile ini(ruta);
+    ini.FlushFile(true);
+    EXPECT_EQ(prueba::LeerFichero(ruta), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+    QFile::remove(ruta);
+    ini.FlushFile(true);
+    EXPECT_EQ(prueba::LeerFichero(ruta), QByteArray("[A]\r\nx=1\r\ny=2\r\n\r\n"));
+}
