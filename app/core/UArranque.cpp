@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -150,44 +149,42 @@ QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& 
            QStringLiteral("¿ Desea importarla para su uso con Zentilo-7 ?");
 }
 
-void LimpiarRestosTemporales(const QStringList& carpetas) {
-    const QString nuevo = QStringLiteral(".zentilo-nuevo");
-    const QString anterior = QStringLiteral(".zentilo-anterior");
+namespace {
+const QString ContextoRestos = QStringLiteral("Limpiando ficheros temporales al iniciar.");
+} // namespace
+
+TFallos LimpiarRestosTemporales(const QStringList& carpetas, const QDateTime& hasta) {
     // The name of older releases of this program, and those of an interrupted creation.
     const QString copiando = QStringLiteral(".copiando");
     QStringList creacion;
     for (const char* anexo : {"", "-wal", "-shm", "-journal"})
         creacion << FicheroBDUS + SufijoCreacion + QLatin1String(anexo);
-    const QString contexto = QStringLiteral("Limpiando ficheros temporales al iniciar.");
+    TFallos fallos;
     for (const QString& carpeta : carpetas) {
         if (carpeta.isEmpty())
             continue;
+        for (const QString& linea : RecuperarFicherosAtomicos(carpeta, hasta))
+            fallos.append({linea, ContextoRestos});
         const QFileInfoList ficheros =
             QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo& f : ficheros) {
-            const QString nombre = f.fileName();
-            const QString ruta = f.filePath();
-            if (!nombre.contains(nuevo) && !nombre.endsWith(anterior) &&
-                !nombre.endsWith(copiando) && !creacion.contains(nombre))
+            if (!f.fileName().endsWith(copiando) && !creacion.contains(f.fileName()))
                 continue;
-            const QString original = ruta.chopped(anterior.size());
-            if (nombre.endsWith(anterior) && !QFileInfo::exists(original)) {
-                const bool vuelto = std::rename(QFile::encodeName(ruta).constData(),
-                                                QFile::encodeName(original).constData()) == 0;
-                Registrar(contexto, (vuelto ? QStringLiteral("Recuperado ")
-                                            : QStringLiteral("No se puede recuperar ")) +
-                                        original);
+            if (hasta.isValid() && f.metadataChangeTime() >= hasta)
                 continue;
-            }
-            if (!QFile::remove(ruta))
-                Registrar(contexto, QStringLiteral("No se puede borrar ") + ruta);
+            if (!QFile::remove(f.filePath()))
+                fallos.append(
+                    {QStringLiteral("No se puede borrar ") + f.filePath(), ContextoRestos});
         }
     }
+    return fallos;
 }
 
 void PrepararCarpetaDatos() {
     // Before anything opens Data.db: a file put aside by a killed restore must come back first.
-    LimpiarRestosTemporales({DirDatos, DirBackups, DirUsuario});
+    // The other folders' leftovers are cleaned once the window is up.
+    for (const QString& linea : RecuperarFicherosAtomicos(DirDatos))
+        Registrar(ContextoRestos, linea);
     // A portable copy made by hand may lack its BD/ folder: the database goes there.
     if (ModoPortable) {
         CrearCarpeta(DirDatos);

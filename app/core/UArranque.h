@@ -8,6 +8,7 @@
 #include "vdrdia.h"
 #include "vdrfichero.h"
 
+#include <QDateTime>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -50,14 +51,22 @@ QString CarpetaDatosAnterior();
 // The question that offers the older data.
 QString PreguntaImportarAnterior(const QString& carpetaAnterior, const QString& dirDatos);
 
-// What a run killed while it replaced files (restore, move, copy) left under the program's own
-// temporary names in the folders given: new halves are removed; an old file put aside whose
-// place is empty goes back to it. Nothing else is touched. Failures are logged.
-void LimpiarRestosTemporales(const QStringList& carpetas);
+// A failure of a start-up step done away from the main thread, logged later by it.
+struct TFallo {
+    QString Mensaje;
+    QString Contexto;
+};
+using TFallos = QList<TFallo>;
 
-// What a killed run left is cleaned first (LimpiarRestosTemporales of the data, backups and
-// settings folders). First start on a data folder (only outside portable mode, when DirDatos
-// does not exist yet):
+// What a run killed while it replaced files (restore, move, copy) left under the program's own
+// temporary names in the folders given, among the files last changed before hasta (all when
+// invalid): new halves are removed; an old file put aside whose place is empty goes back to it.
+// Nothing else is touched. Returns a line for each file put back or left as it was.
+TFallos LimpiarRestosTemporales(const QStringList& carpetas, const QDateTime& hasta = {});
+
+// A file of the data folder put aside by a killed run goes back first (the other folders'
+// leftovers are left to LimpiarRestosTemporales once the window is up). First start on a data
+// folder (only outside portable mode, when DirDatos does not exist yet):
 // creates the backup and older-data folders, offers the older release's data through the
 // prompter and copies BUS.MDB, BUA.DB and Notas/ when accepted, each step on its own.
 // Then creates the data folders. Failures are logged and start-up goes on.
@@ -97,13 +106,6 @@ std::optional<QStringList> ArgumentosBackupSalida(const TXBackup& backup, const 
 // Backup puts the settings file and the log into the archive and reads the data folder from
 // the settings: all of it goes to the disk first (a first session has written neither yet).
 void PrepararFicherosBackup();
-
-// A failure of a start-up step done away from the main thread, logged later by it.
-struct TFallo {
-    QString Mensaje;
-    QString Contexto;
-};
-using TFallos = QList<TFallo>;
 
 // Exit backup archives by name: "yyyymmdd(…)_….ZIP" or ".CAB".
 bool EsArchivoBackup(const QString& nombre);

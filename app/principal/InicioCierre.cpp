@@ -416,9 +416,6 @@ bool TInicioCierre::AbrirDatos() {
         Terminar(true);
         return false;
     }
-    if (const auto& restos = AbridoresModulos().RestosTraspaso)
-        Guardado(QStringLiteral("Borrando las copias de trabajo de la conversión de datos."),
-                 [&] { restos(DirDatos); });
     Guardado(QStringLiteral("Abriendo Zentilo.cdb."), [&] {
         apertura->EsperarBCA();
         servidores_ = apertura->TomarServidores();
@@ -464,13 +461,28 @@ void TInicioCierre::IniciarHiloInicio() {
              [&] { ui->PAcerca->Mostrar(NombrePrograma, VersionPrograma); });
     const TXBackup backup = ConfigUsuario.TXBackup;
     const QString datos = DirDatos;
+    const QStringList carpetasRestos{DirDatos, DirBackups, DirUsuario};
+    const auto restosTraspaso = AbridoresModulos().RestosTraspaso;
+    // Whatever this run's own file work renames from now on is not a leftover.
+    const QDateTime arranque = QDateTime::currentDateTime();
     const TDateTime hoy = Date();
     // The update list is read on the worker; the offer is made here.
     const bool buscarActualizacion = ConfigUsuario.TXInicio.Actualizaciones && !ModoPortable;
     const QString lista =
         ConfigUsuario.TXInicio.WebSoporte + RutaActualizaciones + FicheroListaActualizaciones;
-    trabajoInicio_ = [this, backup, datos, hoy, buscarActualizacion,
-                      lista](const std::function<bool()>& conexion) {
+    trabajoInicio_ = [this, backup, datos, carpetasRestos, restosTraspaso, arranque, hoy,
+                      buscarActualizacion, lista](const std::function<bool()>& conexion) {
+        // What a killed run left goes before the update check, which may wait on the network.
+        TFallos fallos = LimpiarRestosTemporales(carpetasRestos, arranque);
+        if (restosTraspaso) {
+            try {
+                restosTraspaso(datos);
+            } catch (const std::exception& e) {
+                fallos.append({QString::fromUtf8(e.what()),
+                               QStringLiteral("Borrando las copias de trabajo de la conversión de "
+                                              "datos.")});
+            }
+        }
         try {
             if (buscarActualizacion && !cancelarInicio_ &&
                 (conexion ? conexion() : ConexionInternet()) &&
@@ -487,10 +499,10 @@ void TInicioCierre::IniciarHiloInicio() {
                 },
                 Qt::QueuedConnection);
         }
-        if (cancelarInicio_)
-            return;
-        TFallos fallos = BorrarBackupsAntiguos(backup, hoy);
-        fallos += BorrarTablasTemporales(datos);
+        if (!cancelarInicio_) {
+            fallos += BorrarBackupsAntiguos(backup, hoy);
+            fallos += BorrarTablasTemporales(datos);
+        }
         if (fallos.isEmpty())
             return;
         QMetaObject::invokeMethod(

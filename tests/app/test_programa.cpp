@@ -18,7 +18,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -26,6 +28,43 @@ using Resultado = prueba::TEjecucion;
 
 Resultado Ejecutar(const QString& carpeta, const QStringList& argumentos = {}) {
     return prueba::EjecutarSinDialogos(carpeta + QStringLiteral("/Zentilo"), argumentos);
+}
+
+// A run left open as a user's is: once its window is up (Lista), hecho is given up to ten
+// seconds (the work done after the window), then the session ends it with senal. codigo stays
+// -1 when the program did not end within a few seconds of the signal.
+struct TEjecucionAbierta : Resultado {
+    bool Lista = false;
+};
+TEjecucionAbierta EjecutarHastaSenal(const QString& carpeta, const std::function<bool()>& hecho,
+                                     int senal = SIGTERM) {
+    const QString listo = prueba::CarpetaNueva(QStringLiteral("listo")) + QStringLiteral("/listo");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ZENTILO_AUTOEXIT"));
+    env.insert(QStringLiteral("ZENTILO_LISTO"), listo);
+    p.setProcessEnvironment(env);
+    p.start(carpeta + QStringLiteral("/Zentilo"), {});
+    TEjecucionAbierta r;
+    if (!p.waitForStarted())
+        return r;
+    const QDeadlineTimer arranque(60000);
+    while (!QFileInfo(listo).size() && !arranque.hasExpired() && p.state() == QProcess::Running)
+        QThread::msleep(50);
+    r.Lista = QFileInfo(listo).size() > 0;
+    const QDeadlineTimer limite(10000);
+    while (r.Lista && !hecho() && !limite.hasExpired())
+        QThread::msleep(50);
+    ::kill(pid_t(p.processId()), senal);
+    // A few seconds at most, as a session's end allows.
+    if (p.waitForFinished(15000) && p.exitStatus() == QProcess::NormalExit) {
+        r.codigo = p.exitCode();
+    } else {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.errores = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 // A program folder of its own: the program and its libraries, Zentilo.cdb only when asked.
@@ -417,24 +456,10 @@ TEST(Programa, UnaSenalDeFinDeSesionTerminaComoElBotonSalir) {
         QFile::setPermissions(prog + QStringLiteral("/Backup"), QFileDevice::ReadOwner |
                                                                     QFileDevice::WriteOwner |
                                                                     QFileDevice::ExeOwner);
-        const QString listo = prog + QStringLiteral("/listo");
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("ZENTILO_AUTOEXIT"));
-        env.insert(QStringLiteral("ZENTILO_LISTO"), listo);
-        p.setProcessEnvironment(env);
-        p.start(prog + QStringLiteral("/Zentilo"), {});
-        ASSERT_TRUE(p.waitForStarted());
-        const QDeadlineTimer arranque(60000);
-        while (!QFileInfo(listo).size() && !arranque.hasExpired() && p.state() == QProcess::Running)
-            QThread::msleep(50);
-        ASSERT_GT(QFileInfo(listo).size(), 0) << p.readAllStandardError().toStdString();
-
-        ::kill(pid_t(p.processId()), senal);
-        // A few seconds at most, as a session's end allows.
-        ASSERT_TRUE(p.waitForFinished(15000)) << senal;
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << senal;
-        EXPECT_EQ(p.exitCode(), 0) << senal;
+        const TEjecucionAbierta r = EjecutarHastaSenal(
+            prog, [] { return true; }, senal);
+        ASSERT_TRUE(r.Lista) << r.errores.toStdString();
+        EXPECT_EQ(r.codigo, 0) << senal << r.errores.toStdString();
         const QString ini = QString::fromUtf8(
             prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo7.ini")));
         EXPECT_TRUE(ini.contains(QStringLiteral("Base Datos=") + CarpetaDatos())) << senal;
@@ -500,7 +525,7 @@ TEST(Programa, SinFicheroDeClavesLoDiceYDondeSeBusca) {
 
 // A run killed while it replaced files (here a restore: Data.db put aside, the new one half
 // written) leaves them under the program's temporary names. The next start puts the old
-// Data.db back before opening it, and removes every half-written file.
+// Data.db back before opening it, and removes every half-written file once its window is up.
 TEST(Programa, LosRestosDeUnaEjecucionInterrumpidaSeLimpianAlArrancar) {
     const QString datos = prueba::CarpetaNueva(QStringLiteral("datos cortados")) + QLatin1Char('/');
     QDir().mkpath(CarpetaUsuario());
@@ -531,8 +556,12 @@ TEST(Programa, LosRestosDeUnaEjecucionInterrumpidaSeLimpianAlArrancar) {
         prueba::EscribirFichero(f, "a medias");
     prueba::EscribirFichero(datos + QStringLiteral("mio.zentilo"), "del usuario");
 
-    r = Ejecutar(prueba::CarpetaProgramas());
-    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const TEjecucionAbierta abierta = EjecutarHastaSenal(prueba::CarpetaProgramas(), [&] {
+        return std::none_of(restos.begin(), restos.end(),
+                            [](const QString& f) { return QFile::exists(f); });
+    });
+    ASSERT_TRUE(abierta.Lista) << abierta.errores.toStdString();
+    ASSERT_EQ(abierta.codigo, 0) << abierta.errores.toStdString();
     for (const QString& f : restos)
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     EXPECT_FALSE(QFile::exists(datos + QStringLiteral("Data.db.zentilo-anterior")));

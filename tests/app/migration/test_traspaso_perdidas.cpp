@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -371,7 +372,8 @@ TEST(TraspasoDanado, SinCopiasDeTrabajoTrasConvertir) {
 }
 
 // What a run killed at the wrong moment left (working copies, the Data.db being built, a
-// deciphered old vault) is removed at the next start on current data; other files stay.
+// deciphered old vault) is removed once the next start on current data shows its window;
+// other files stay.
 TEST(TraspasoDanado, ElArranqueBorraLosRestos) {
     Programa p(true);
     EXPECT_TRUE(Arrancar());
@@ -389,7 +391,16 @@ TEST(TraspasoDanado, ElArranqueBorraLosRestos) {
         QDir().mkpath(QFileInfo(DirDatos + f).absolutePath());
         prueba::EscribirFichero(DirDatos + f, "x");
     }
-    EXPECT_TRUE(Arrancar());
+    Terminando = false;
+    TFZentilo v({});
+    ASSERT_FALSE(v.CierrePedido());
+    v.MostrarInicial();
+    const auto quedan = [&] {
+        return std::any_of(restos.begin(), restos.end(),
+                           [](const QString& f) { return QFileInfo::exists(DirDatos + f); });
+    };
+    EXPECT_TRUE(prueba::Esperar([&] { return !quedan(); }, 10000));
+    v.Terminar(false);
     for (const QString& f : restos)
         EXPECT_FALSE(QFileInfo::exists(DirDatos + f)) << f.toStdString();
     EXPECT_FALSE(QFileInfo::exists(DirDatos + QStringLiteral("BCO-Zx9y8W")));
