@@ -142,6 +142,8 @@ void TVDRSkinDBLookupListBox::resizeEvent(QResizeEvent* e) {
     const QRect r = contentsRect();
     const int ancho = FBarra->sizeHint().width();
     FBarra->setGeometry(r.right() - ancho + 1, r.top(), ancho, r.height());
+    if (FSegunAlto)
+        FilasSegunAlto();
 }
 
 void TVDRSkinDBLookupListBox::ActualizarBarra() {
@@ -231,6 +233,9 @@ void TVDRSkinDBLookupListBox::SetRowCount(int filas) {
 
 void TVDRSkinDBLookupListBox::FilasSegunAlto() {
     FSegunAlto = true;
+    // A list not shown has no height of its own yet: the resize its showing brings sizes it.
+    if (!isVisible())
+        return;
     // Before the first rows the font's estimate; their own height once drawn.
     const int fila = count() > 0 ? sizeHintForRow(0) : 0;
     FAltoUsado = fila > 0 ? fila : fontMetrics().height() + 4;

@@ -73,7 +73,8 @@ public:
 
     int RowCount() const { return FFilas; }
     void SetRowCount(int filas);
-    // As many rows as the list's height holds, now and whenever its rows' height is known.
+    // As many rows as the list's height holds: now (or, not shown yet, once shown), whenever it
+    // is resized and whenever its rows' height is known.
     void FilasSegunAlto();
     // Index of the current row among the shown ones (from 0).
     int ActiveRow() const { return FActiva; }

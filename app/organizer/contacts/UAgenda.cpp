@@ -555,7 +555,8 @@ void TFAgenda::FormCreate() {
     CrearBusqueda();
     ui->TABS->setCurrentWidget(ui->TABAgenda);
     CambiarAgenda();
-    ui->Arbol->viewport()->installEventFilter(this);
+    // The name list shows as many rows as its own height holds, whenever the layout sizes it.
+    ui->Arbol->FilasSegunAlto();
     ui->Arbol->setFocus();
 }
 
@@ -1122,11 +1123,6 @@ void TFAgenda::AbrirVisor(const QPixmap& imagen, const QString& nombre) {
 }
 
 bool TFAgenda::eventFilter(QObject* o, QEvent* e) {
-    // The name list shows as many rows as its own height holds, whenever the layout sizes it.
-    if (o == ui->Arbol->viewport() && e->type() == QEvent::Resize) {
-        ui->Arbol->FilasSegunAlto();
-        return false;
-    }
     if (e->type() == QEvent::MouseButtonRelease && o->property(kTag).isValid()) {
         OpcionesMenu(o);
         return true;
