@@ -130,7 +130,7 @@ TVDRSkinDBLookupListBox::TVDRSkinDBLookupListBox(QWidget* parent)
     setViewportMargins(0, 0, FBarra->sizeHint().width(), 0);
     connect(FBarra, &QScrollBar::valueChanged, this, [this](int valor) {
         TDataSetVdr* ds = DataSet();
-        if (!FPoniendoBarra && ds && ds->Active())
+        if (ds && ds->Active())
             Desplazar(valor + 1 - ds->RecNo());
     });
     connect(this, &QListWidget::itemClicked, this, &TVDRSkinDBLookupListBox::Pulsado);
@@ -149,13 +149,12 @@ void TVDRSkinDBLookupListBox::resizeEvent(QResizeEvent* e) {
 void TVDRSkinDBLookupListBox::ActualizarBarra() {
     TDataSetVdr* ds = DataSet();
     const bool hay = ds && ds->Active() && !ds->IsEmpty();
+    // Set by the list, not by the user: the bar's own moves must not move the rows.
     const QSignalBlocker bloqueo(FBarra);
-    FPoniendoBarra = true;
     FBarra->setRange(0, hay ? ds->RecordCount() - 1 : 0);
     FBarra->setPageStep(FFilas);
     FBarra->setValue(hay ? ds->RecNo() - 1 : 0);
     FBarra->setEnabled(hay && ds->RecordCount() > 1);
-    FPoniendoBarra = false;
 }
 
 bool TVDRSkinDBLookupListBox::Desplazar(int n) {

@@ -105,5 +105,4 @@ private:
     int FPrimera = 1;
     int FActiva = 0;
     QScrollBar* FBarra;
-    bool FPoniendoBarra = false;
 };
