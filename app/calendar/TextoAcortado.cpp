@@ -2,9 +2,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QTextDocument>
-
-#include <cmath>
 
 namespace {
 
@@ -18,16 +15,11 @@ QRect Sitio(const QLabel* l) {
     return r;
 }
 
-// Whether texto, wrapped at the box's width, fits its height.
+// Whether texto, wrapped at the box's width, fits it (measured as the label lays it out; a
+// word longer than the width overflows it).
 bool Cabe(const QLabel* l, const QRect& sitio, const QString& texto) {
-    QTextDocument d;
-    d.setDefaultFont(l->font());
-    d.setDocumentMargin(0);
-    d.setPlainText(texto);
-    d.setTextWidth(sitio.width());
     const QRect medida = l->fontMetrics().boundingRect(sitio, Qt::TextWordWrap, texto);
-    return std::ceil(d.size().height()) <= sitio.height() && medida.height() <= sitio.height() &&
-           std::ceil(d.idealWidth()) <= sitio.width();
+    return medida.height() <= sitio.height() && medida.width() <= sitio.width();
 }
 
 QString Acortar(const QLabel* l, const QString& texto) {

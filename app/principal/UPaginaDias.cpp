@@ -1,6 +1,7 @@
 #include "UPaginaDias.h"
 
 #include "Constantes.h"
+#include "TextoAcortado.h"
 #include "UBaseDatos.h"
 #include "UDiasInternacionales.h"
 #include "UMenuPrincipal.h"
@@ -144,8 +145,7 @@ void TPaginaDias::Mostrar(const TInternacionales& datos) {
 
 void TPaginaDias::Vaciar() {
     for (int i = 0; i < NumEtiquetas; ++i) {
-        FEtiquetas[i]->clear();
-        FEtiquetas[i]->setToolTip(QString());
+        MostrarAcortado(FEtiquetas[i], QString());
         FEtiquetas[i]->hide();
         FDirecciones[i].clear();
     }
@@ -156,8 +156,7 @@ void TPaginaDias::Rellenar(int primera, int cuantas, const QVector<TEntradaInter
     for (int i = 0; i < cuantas && i < filas.size(); ++i) {
         QLabel* e = FEtiquetas[primera + i];
         // A text longer than the page is shortened with "…"; the whole text is its hint.
-        e->setToolTip(filas[i].Texto);
-        Acortar(e);
+        MostrarAcortado(e, filas[i].Texto);
         FDirecciones[primera + i] = filas[i].Direccion;
         const bool enlace = !filas[i].Direccion.trimmed().isEmpty();
         e->setEnabled(enlace);
@@ -182,17 +181,7 @@ void TPaginaDias::Image1Click() {
     MostrarAyuda(TemasAyuda::DIInformacion);
 }
 
-void TPaginaDias::Acortar(QLabel* e) {
-    const int ancho = e->contentsRect().width() - 2 * e->margin();
-    e->setText(ancho > 0 ? e->fontMetrics().elidedText(e->toolTip(), Qt::ElideRight, ancho)
-                         : e->toolTip());
-}
-
 bool TPaginaDias::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::Resize)
-        for (QLabel* e : FEtiquetas)
-            if (objeto == e && !e->toolTip().isEmpty())
-                Acortar(e);
     if (evento->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         for (int i = 0; i < NumEtiquetas; ++i)

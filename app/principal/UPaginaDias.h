@@ -81,7 +81,6 @@ private:
     std::unique_ptr<Ui::TPaginaDias> ui;
     void Vaciar();
     void Rellenar(int primera, int cuantas, const QVector<TEntradaInternacional>& filas);
-    void Acortar(QLabel* e);
 
     std::array<QLabel*, NumEtiquetas> FEtiquetas{};
     std::array<QString, NumEtiquetas> FDirecciones;
