@@ -67,6 +67,8 @@ struct TColumnaInforme {
     const char* Campo;
     qreal Izquierda;
     qreal Ancho;
+    // A free text: it goes on in more lines and grows the row.
+    bool Envuelve = false;
 };
 
 // Title, column header, detail, count and footer bands shared by the three forms.
@@ -87,15 +89,11 @@ void Construir(TInforme& informe, TDataSetVdr* fuente, const QString& titulo,
         TElementoInforme& e = titulos.Anadir(TTipoElemento::Etiqueta, {c.Izquierda, 0, c.Ancho, 20},
                                              QString::fromUtf8(c.Titulo));
         e.Fuente = LetraInforme(9, true);
-        // Free texts go on in more lines and grow the row.
-        const bool descripcion = QLatin1String(c.Campo) == QLatin1String("DESCRI") ||
-                                 QLatin1String(c.Campo) == QLatin1String("PROYECTO");
-        TElementoInforme& d =
-            detalle.Anadir(descripcion ? TTipoElemento::Memo : TTipoElemento::Campo,
-                           {c.Izquierda, 1, c.Ancho, 16});
+        TElementoInforme& d = detalle.Anadir(
+            c.Envuelve ? TTipoElemento::Memo : TTipoElemento::Campo, {c.Izquierda, 1, c.Ancho, 16});
         d.Nombre = QString::fromUtf8(c.Campo);
         d.Fuente = LetraInforme(9);
-        if (descripcion)
+        if (c.Envuelve)
             d.Campo = d.Nombre;
         else
             d.Texto = d.Nombre;
@@ -119,7 +117,7 @@ void Construir(TInforme& informe, TDataSetVdr* fuente, const QString& titulo,
 TFInformeTareasProyecto::TFInformeTareasProyecto(TDataSetVdr* TEMP) {
     Construir(QRTareas, TEMP, QStringLiteral("Listado de Tareas."),
               {{"Fecha", "FECHA", 0, 76},
-               {"Descripción", "DESCRI", 80, 356},
+               {"Descripción", "DESCRI", 80, 356, true},
                {"Estimado", "ESTIMADO", 440, 76},
                {"Terminado", "TERMINADO", 520, 78},
                {"Finalizada", "FINALIZADA", 602, 116}},
@@ -129,17 +127,17 @@ TFInformeTareasProyecto::TFInformeTareasProyecto(TDataSetVdr* TEMP) {
 TFInformeTareas::TFInformeTareas(TDataSetVdr* TEMP) {
     Construir(QRTareas, TEMP, QStringLiteral("Listado de Tareas."),
               {{"Fecha", "FECHA", 0, 76},
-               {"Descripción", "DESCRI", 80, 270},
+               {"Descripción", "DESCRI", 80, 270, true},
                {"Estimado", "ESTIMADO", 354, 76},
                {"Terminado", "TERMINADO", 434, 78},
-               {"Proyecto", "PROYECTO", 516, 118},
+               {"Proyecto", "PROYECTO", 516, 118, true},
                {"Finalizada", "FINALIZADA", 638, 80}},
               QStringLiteral("Tareas"), false);
 }
 
 TFInformeTareasListado::TFInformeTareasListado(TDataSetVdr* TEMP) {
     Construir(QRTareas, TEMP, QStringLiteral("Listado de Proyectos."),
-              {{"Proyecto", "PROYECTO", 0, AnchoUtil}}, QStringLiteral("Proyectos"), false);
+              {{"Proyecto", "PROYECTO", 0, AnchoUtil, true}}, QStringLiteral("Proyectos"), false);
 }
 
 namespace {
