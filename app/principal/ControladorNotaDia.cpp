@@ -352,9 +352,9 @@ bool TControladorNotaDia::CargarCitasDiaCompleto() {
 void TControladorNotaDia::RecargarTrasDatos() {
     CargarFechasNotas();
     CargarFestivos();
+    // The month is drawn with every marker by the line above, and again by a new date.
     CargarCitasDiaCompleto();
     ui->Mensual->SetFecha(Date());
-    ui->Mensual->Refrescar();
     MostrarDia(Date());
 }
 

@@ -38,8 +38,11 @@ void TPaginaClima::Rellenar(const TXClima& c, int hora, int caracter) {
     if (fondo && !fondo->pixmap().isNull()) {
         const QPoint enFondo =
             fondo->mapFrom(ventana, ui->Temperatura->mapTo(ventana, QPoint(0, 0)));
-        color = ColorLegible(
-            color, ColorMedio(fondo->pixmap().toImage(), QRect(enFondo, ui->Temperatura->size())));
+        // Only the part behind the label is converted, not the whole picture.
+        const QRect zona = QRect(enFondo, ui->Temperatura->size()) & fondo->pixmap().rect();
+        if (!zona.isEmpty())
+            color = ColorLegible(color, ColorMedio(fondo->pixmap().copy(zona).toImage(),
+                                                   QRect(QPoint(0, 0), zona.size())));
     }
     PonerColorTexto(ui->Temperatura, color);
 
