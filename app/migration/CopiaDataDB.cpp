@@ -8,6 +8,8 @@
 #include "vdrhash.h"
 #include "vdrlog.h"
 
+#include <QSet>
+
 namespace {
 
 enum class TCopiaBloque {
@@ -198,6 +200,23 @@ void EscribirFila(TVDBDatabase& bd, const QString& contexto,
     }
 }
 
+// The identifiers a query's single column holds.
+QSet<qint64> Identificadores(TVDBDatabase& bd, const QString& sql) {
+    QSet<qint64> r;
+    for (const QVariantHash& f : Filas(bd, sql))
+        for (const QVariant& v : f)
+            if (!v.isNull())
+                r.insert(v.toLongLong());
+    return r;
+}
+
+// A link's end is one of the identifiers; an empty or non-numeric end is none.
+bool EstaEn(const QSet<qint64>& ids, const QVariant& v) {
+    bool ok = false;
+    const qint64 id = v.toLongLong(&ok);
+    return !v.isNull() && ok && ids.contains(id);
+}
+
 void CopiarBloque(TTraspaso& t, const TBloque& b) {
     TVDBDatabase& bd = t.BDUS();
     TVDBDatabase& origenBD = b.DeBUA ? t.BUA().BD() : t.BUS().BD();
@@ -240,16 +259,16 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
         }
         break;
     case TCopiaBloque::Enlaces: {
-        const QString contactos = IdentificadorSql(QString::fromLatin1(b.Clave));
+        // Both ends are read once: the links do not change them.
+        const QSet<qint64> contactos =
+            Identificadores(bd, QStringLiteral("SELECT IDx FROM %1")
+                                    .arg(IdentificadorSql(QString::fromLatin1(b.Clave))));
+        const QSet<qint64> direcciones =
+            Identificadores(bd, QStringLiteral("SELECT ID FROM AGEmail"));
         for (const QVariantHash& f : filas) {
             const QVariantHash fila = FilaDestino(b, f);
-            const bool completo =
-                bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDx = ?").arg(contactos),
-                            {fila.value(QStringLiteral("IDAgenda"))})
-                        .toInt() > 0 &&
-                bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM AGEmail WHERE ID = ?"),
-                            {fila.value(QStringLiteral("IDEmail"))})
-                        .toInt() > 0;
+            const bool completo = EstaEn(contactos, fila.value(QStringLiteral("IDAgenda"))) &&
+                                  EstaEn(direcciones, fila.value(QStringLiteral("IDEmail")));
             if (completo)
                 EscribirFila(bd, contexto, [&] { InsertarFila(bd, destino, fila); });
             else

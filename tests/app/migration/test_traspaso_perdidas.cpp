@@ -305,6 +305,12 @@ TEST(TraspasoDanado, ContactosCompletosYProyectosConNombre) {
         TBUA bua(dir, kClave);
         bua.AbrirBaseDatos();
         bua.BD().ExecSQL(QStringLiteral("DELETE FROM AGIndicePer WHERE IDAgenda = ?"), {idx});
+        // Links to a contact or an address that is not there, or to none, are left out.
+        bus.BD().ExecSQL(QStringLiteral("INSERT INTO AGEmailPER (ID, IDAgenda, IDEmail, Posicion) "
+                                        "VALUES (3, 99, 1, 1), (4, 2, 99, 3), (5, NULL, 1, 1), "
+                                        "(6, 2, NULL, 4)"));
+        bus.BD().ExecSQL(QStringLiteral("INSERT INTO AGEmailEMP (ID, IDAgenda, IDEmail, Posicion) "
+                                        "VALUES (2, 2, 3, 2), (3, 4, 6, 1)"));
     }
     ASSERT_TRUE(ConvertirEnVentana(dir, QStringLiteral("17")));
     TBD d(dir);
@@ -346,6 +352,12 @@ TEST(TraspasoDanado, ContactosCompletosYProyectosConNombre) {
                                  "a.ID IS NULL OR p.IDx IS NULL"))
                   .toInt(),
               0);
+    EXPECT_EQ(d.V(QStringLiteral("SELECT GROUP_CONCAT(IDAgenda || ':' || IDEmail, ' ') FROM "
+                                 "(SELECT * FROM AGEmailPER ORDER BY Posicion)"))
+                  .toString(),
+              QStringLiteral("2:1 2:4"));
+    EXPECT_EQ(d.V(QStringLiteral("SELECT IDAgenda || ':' || IDEmail FROM AGEmailEMP")).toString(),
+              QStringLiteral("2:6"));
     EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM TareasProyecto WHERE "
                                  "TRIM(COALESCE(PROYECTO, '')) = ''"))
                   .toInt(),
