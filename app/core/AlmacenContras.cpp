@@ -4,6 +4,7 @@
 #include "vdbmotor.h"
 #include "vdrhash.h"
 
+#include <QDir>
 #include <QVariant>
 #include <sodium.h>
 
@@ -38,7 +39,30 @@ bool ComprobarAntiguo(const QString& almacenado, const QString& escrito) {
     return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), a.size()) == 0;
 }
 
+// A name QTemporaryFile or QTemporaryDir made from plantilla.
+bool HechoConPlantilla(const QString& nombre, const QString& plantilla) {
+    const QString azar = QStringLiteral("XXXXXX");
+    const qsizetype x = plantilla.lastIndexOf(azar);
+    return nombre.size() == plantilla.size() && nombre.startsWith(plantilla.left(x)) &&
+           nombre.endsWith(plantilla.mid(x + azar.size()));
+}
+
 } // namespace
+
+void BorrarRestosImportacionContras(const QString& carpeta) {
+    QDir datos(carpeta);
+    for (const QString& f : datos.entryList(QDir::Files | QDir::Hidden))
+        if (HechoConPlantilla(f, PlantillaBCOSDescifrado))
+            datos.remove(f);
+    for (const QString& d : datos.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!HechoConPlantilla(d, PlantillaCarpetaBCO))
+            continue;
+        QDir temporal(datos.filePath(d));
+        for (const QString& f : {CopiaTrabajoBCO, CopiaTrabajoBCO + QStringLiteral(".importando")})
+            temporal.remove(f);
+        datos.rmdir(d); // only when nothing else is in it
+    }
+}
 
 void TFilaContras::Borrar() {
     BorrarSecreto(Nota);

@@ -54,6 +54,16 @@ struct TFilaContras {
 // Key row's kind in Contras; the tree shows only "C" and "E".
 inline const QString TipoClaveContras = QStringLiteral("K");
 
+// The old vault's import works beside the old file, in the data folder: the vault deciphered
+// into a file made from PlantillaBCOSDescifrado, and its working copy CopiaTrabajoBCO in a
+// private folder made from PlantillaCarpetaBCO. The import removes them; a killed one does not.
+inline const QString PlantillaBCOSDescifrado = QStringLiteral("BCOS-XXXXXX.tmp");
+inline const QString PlantillaCarpetaBCO = QStringLiteral("BCO-XXXXXX");
+inline const QString CopiaTrabajoBCO = QStringLiteral("BCO.zdb");
+// Removes what a killed import of the old vault left in carpeta; a folder of that name that
+// holds anything else stays.
+void BorrarRestosImportacionContras(const QString& carpeta);
+
 class TAlmacenContras {
 public:
     explicit TAlmacenContras(TVDBDatabase& bd, TLimitesArgon limites = LimitesArgonModerados());

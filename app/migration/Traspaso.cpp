@@ -1,5 +1,6 @@
 #include "Traspaso.h"
 
+#include "AlmacenContras.h"
 #include "Constantes.h"
 #include "CopiaDataDB.h"
 #include "PasosBUA.h"
@@ -107,13 +108,6 @@ QStringList CopiasDeTrabajo(const QString& carpeta) {
     return r;
 }
 
-// Temporaries of the old vault's import: a deciphered "BCOS-XXXXXX.tmp" and the private
-// folder "BCO-XXXXXX" of its working copy.
-bool EsTemporalContras(const QString& nombre, const QString& prefijo, const QString& sufijo) {
-    return nombre.size() == prefijo.size() + 6 + sufijo.size() && nombre.startsWith(prefijo) &&
-           nombre.endsWith(sufijo);
-}
-
 } // namespace
 
 void BorrarRestosTraspaso(const QString& dirDatos) {
@@ -128,17 +122,7 @@ void BorrarRestosTraspaso(const QString& dirDatos) {
     const QString enCurso = datos.filePath(TTraspaso::FicheroDataDBEnCurso());
     QFile::remove(enCurso);
     QFile::remove(enCurso + QStringLiteral("-journal"));
-    for (const QString& f : datos.entryList(QDir::Files | QDir::Hidden))
-        if (EsTemporalContras(f, QStringLiteral("BCOS-"), QStringLiteral(".tmp")))
-            QFile::remove(datos.filePath(f));
-    for (const QString& d : datos.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (!EsTemporalContras(d, QStringLiteral("BCO-"), QString()))
-            continue;
-        QDir temporal(datos.filePath(d));
-        for (const QString& f : {QStringLiteral("BCO.zdb"), QStringLiteral("BCO.zdb.importando")})
-            temporal.remove(f);
-        datos.rmdir(d); // only when nothing else is in it
-    }
+    BorrarRestosImportacionContras(datos.absolutePath());
 }
 
 TTraspaso::TTraspaso(QString dirDatos, QString dirPrograma, QByteArray clave)

@@ -89,20 +89,20 @@ QList<TFilaContras> LeerTCO(TVDBDatabase& copia, TErrorLog* log) {
 
 int ImportarContrasJet(const QString& ficheroJet, TAlmacenContras& almacen, TErrorLog* log) {
     // The working copy holds the old passwords: a private folder, an ephemeral key, removed.
-    QTemporaryDir carpeta(QFileInfo(ficheroJet).absolutePath() + QStringLiteral("/BCO-XXXXXX"));
+    QTemporaryDir carpeta(QDir(QFileInfo(ficheroJet).absolutePath()).filePath(PlantillaCarpetaBCO));
     if (!carpeta.isValid())
         throw EJetError(QStringLiteral("No se puede crear una carpeta temporal en %1.")
                             .arg(QFileInfo(ficheroJet).absolutePath()));
     QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const TClaveDatos efimera = TClaveDatos::Aleatoria();
     QByteArray clave(reinterpret_cast<const char*>(efimera.Datos()), LongitudClaveDatos);
-    const QString copia = carpeta.filePath(QStringLiteral("BCO.zdb"));
+    const QString copia = carpeta.filePath(CopiaTrabajoBCO);
     QList<TFilaContras> filas;
     try {
         ImportarJet(ficheroJet, copia, clave);
         TVDBDatabase bd;
         bd.Directorio = carpeta.path();
-        bd.NombreBD = QStringLiteral("BCO.zdb");
+        bd.NombreBD = CopiaTrabajoBCO;
         bd.Clave = clave;
         bd.Open();
         filas = LeerTCO(bd, log);
@@ -126,8 +126,7 @@ int ImportarContrasJet(const QString& ficheroJet, TAlmacenContras& almacen, TErr
 }
 
 std::unique_ptr<QTemporaryFile> FicheroPrivado(const QString& carpeta) {
-    auto f =
-        std::make_unique<QTemporaryFile>(QDir(carpeta).filePath(QStringLiteral("BCOS-XXXXXX.tmp")));
+    auto f = std::make_unique<QTemporaryFile>(QDir(carpeta).filePath(PlantillaBCOSDescifrado));
     if (!f->open())
         return nullptr;
     f->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
