@@ -111,7 +111,7 @@ void NotasDelDia(TTraspaso& t) {
     // Old day notes are the extension-less files of "Notas", in name order.
     QStringList nombres;
     // Older releases on Windows wrote the folder's name in any letter case.
-    const QDir carpeta(BuscarCarpetaSinCaso(t.DirDatos(), QStringLiteral("Notas")));
+    const QDir carpeta(BuscarSinCaso(t.DirDatos(), QStringLiteral("Notas")));
     for (const QString& n : carpeta.entryList(QDir::Files, QDir::Name))
         if (!n.contains(QLatin1Char('.')))
             nombres << n;

@@ -113,7 +113,7 @@ QStringList CopiasDeTrabajo(const QString& carpeta) {
 void BorrarRestosTraspaso(const QString& dirDatos) {
     const QDir datos(dirDatos);
     QStringList carpetas{datos.absolutePath()};
-    const QDir anterior(BuscarCarpetaSinCaso(dirDatos, QStringLiteral("Anterior")));
+    const QDir anterior(BuscarSinCaso(dirDatos, QStringLiteral("Anterior")));
     for (const QString& s : anterior.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         carpetas << anterior.filePath(s);
     for (const QString& c : carpetas)
@@ -300,7 +300,7 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
     }
     if (!notas)
         return;
-    const QDir carpetaNotas(BuscarCarpetaSinCaso(dirDatos_, QStringLiteral("Notas")));
+    const QDir carpetaNotas(BuscarSinCaso(dirDatos_, QStringLiteral("Notas")));
     CrearCarpetaPrivada(s + QStringLiteral("Notas"));
     const QStringList nombres = carpetaNotas.entryList(QDir::Files, QDir::Name);
     // Years of day notes take a while: the step gauge shows the copy going on.

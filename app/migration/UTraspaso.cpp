@@ -142,9 +142,8 @@ bool ApartarDatosAntiguos(const QString& dirDatos, const QString& apartado, QStr
     }
     QStringList mover;
     for (const QString& f : {QStringLiteral("BUS.MDB"), QStringLiteral("BUA.DB"),
-                             QStringLiteral("BCF.510"), FicheroBDUS})
+                             QStringLiteral("BCF.510"), FicheroBDUS, QStringLiteral("Notas")})
         mover << BuscarSinCaso(dirDatos, f);
-    mover << BuscarCarpetaSinCaso(dirDatos, QStringLiteral("Notas"));
     for (const QString& origen : mover) {
         if (!QFileInfo::exists(origen))
             continue;

@@ -1,6 +1,7 @@
 #include "jetalmacen.h"
 
 #include "vdrdia.h"
+#include "vdrfichero.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,24 +97,9 @@ QString PalabraTipo(int tipoJet, int longitud, bool contador) {
 
 } // namespace
 
-namespace {
-
-QString BuscarEntradaSinCaso(const QString& carpeta, const QString& nombre, QDir::Filters tipo) {
-    const QStringList hay = QDir(carpeta).entryList(tipo | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& h : hay)
-        if (h.compare(nombre, Qt::CaseInsensitive) == 0)
-            return QDir(carpeta).filePath(h);
-    return QDir(carpeta).filePath(nombre);
-}
-
-} // namespace
-
 QString BuscarSinCaso(const QString& carpeta, const QString& nombre) {
-    return BuscarEntradaSinCaso(carpeta, nombre, QDir::Files);
-}
-
-QString BuscarCarpetaSinCaso(const QString& carpeta, const QString& nombre) {
-    return BuscarEntradaSinCaso(carpeta, nombre, QDir::Dirs);
+    const QString hallado = BuscarSinMayusculas(carpeta, nombre);
+    return hallado.isEmpty() ? QDir(carpeta).filePath(nombre) : hallado;
 }
 
 QStringList ClasesCitasIniciales() {

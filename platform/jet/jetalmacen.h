@@ -15,11 +15,9 @@ struct TColumnaJet {
     QString Nombre;
     QString Tipo;
 };
-// The file of that name in the folder in any letter case (legacy names came from Windows);
-// the name as given when there is none.
+// The file or subfolder of that name in the folder in any letter case (legacy names came from
+// Windows); the name as given when there is none.
 QString BuscarSinCaso(const QString& carpeta, const QString& nombre);
-// The same for a subfolder.
-QString BuscarCarpetaSinCaso(const QString& carpeta, const QString& nombre);
 
 // The 16 appointment classes a new BUS.MDB starts with.
 QStringList ClasesCitasIniciales();
