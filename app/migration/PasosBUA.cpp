@@ -3,6 +3,7 @@
 #include "Constantes.h"
 #include "EscritorRtf.h"
 #include "FilasTraspaso.h"
+#include "PasosLegado.h"
 #include "Traspaso.h"
 #include "vdrcodif.h"
 #include "vdrdec.h"
@@ -244,10 +245,7 @@ void ConvertirVersion12(TTraspaso& t) {
              [&] { AnadirCorreos(b.BD(), QStringLiteral("TC"), {QStringLiteral("EMAIL")}); });
     t.MostrarOperacion(QStringLiteral("Traspasados datos de correo."));
 
-    for (const char* tabla : {"CINEActor", "CINEDirector", "CINEFilm", "CINEFilmActor",
-                              "CINEFilmDirector", "CINEGenero"})
-        if (b.ExisteTabla(QString::fromLatin1(tabla)))
-            t.Cambio(QString(), [&] { b.BorrarTabla(QString::fromLatin1(tabla)); });
+    BorrarTablasDescartadas(t);
 }
 
 void ConvertirVersion13(TTraspaso& t) {

@@ -241,6 +241,13 @@ bool CrearSiFalta(TTraspaso& t, const QString& tabla, const QString& columnas) {
 
 } // namespace
 
+void BorrarTablasDescartadas(TTraspaso& t) {
+    TBUS& b = t.BUS();
+    for (const QString& tabla : TablasDescartadasBUS())
+        if (b.ExisteTabla(tabla))
+            t.Cambio(QString(), [&] { b.BorrarTabla(tabla); });
+}
+
 void ConvertirVersion4(TTraspaso& t) {
     TBUS& b = t.BUS();
     AgregarSiFalta(t, QStringLiteral("TUsuario"), QStringLiteral("PASS"),
@@ -444,16 +451,13 @@ void ConvertirVersion9(TTraspaso& t) {
 }
 
 void ConvertirVersion10(TTraspaso& t) {
-    TBUS& b = t.BUS();
     for (const auto& [columna, tipo] :
          {qMakePair(QStringLiteral("FIC"), QStringLiteral("LONGBINARY")),
           qMakePair(QStringLiteral("FICNOM"), QStringLiteral("TEXT(255)"))})
         AgregarSiFalta(t, QStringLiteral("TCO"), columna, tipo, QString(),
                        QStringLiteral("Modificando tabla contraseñas. 642"));
     t.MostrarOperacion(QStringLiteral("Modificada estructura del gestor de contraseñas."));
-    for (const char* tabla : {"TCIRecur", "TNotas", "TNX"})
-        if (b.ExisteTabla(QString::fromLatin1(tabla)))
-            t.Cambio(QString(), [&] { b.BorrarTabla(QString::fromLatin1(tabla)); });
+    BorrarTablasDescartadas(t);
     AgregarSiFalta(t, QStringLiteral("TNE"), QStringLiteral("ID"), QStringLiteral("COUNTER"),
                    QString(), QStringLiteral("Modificando tabla notas encriptadas. 642"));
 }

@@ -16,5 +16,9 @@ void ConvertirVersion9(TTraspaso& t);
 void ConvertirVersion10(TTraspaso& t);
 void ConvertirVersion11(TTraspaso& t);
 
+// Drops each table of TablasDescartadasBUS that the working copy holds, on its own. The import
+// leaves them out; a copy an earlier build imported whole, from a run cut short, may have them.
+void BorrarTablasDescartadas(TTraspaso& t);
+
 // The step that upgrades from version paso; empty when this build has none.
 std::function<void(TTraspaso&)> PasoLegado(int paso);

@@ -468,20 +468,22 @@ void CrearCompleta(TAlmacenLegado& a, const std::function<void()>& esquema,
 
 // --- BUS.MDB
 
-bool TablaDescartadaBUS(const QString& tabla) {
+const QStringList& TablasDescartadasBUS() {
     static const QStringList descartadas{
         QStringLiteral("TCIRecur"),      QStringLiteral("TNotas"),
         QStringLiteral("TNX"),           QStringLiteral("CINEActor"),
         QStringLiteral("CINEDirector"),  QStringLiteral("CINEFilm"),
         QStringLiteral("CINEFilmActor"), QStringLiteral("CINEFilmDirector"),
         QStringLiteral("CINEGenero")};
-    return descartadas.contains(tabla, Qt::CaseInsensitive);
+    return descartadas;
 }
 
 TBUS::TBUS(const QString& carpeta, const QByteArray& clave)
     : TAlmacenLegado(carpeta, QStringLiteral("BUS.MDB"), clave) {
     // An old table that is dropped anyway must not stop the upgrade when it is damaged.
-    TablasALeer = [](const QString& tabla) { return !TablaDescartadaBUS(tabla); };
+    TablasALeer = [](const QString& tabla) {
+        return !TablasDescartadasBUS().contains(tabla, Qt::CaseInsensitive);
+    };
 }
 
 int TBUS::LeerVersion() {

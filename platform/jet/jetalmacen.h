@@ -84,8 +84,8 @@ private:
     std::unique_ptr<TVDBDatabase> bd_;
 };
 
-// Tables of BUS.MDB that the upgrade drops without reading them.
-bool TablaDescartadaBUS(const QString& tabla);
+// Tables of BUS.MDB that the upgrade drops: the import leaves them out.
+const QStringList& TablasDescartadasBUS();
 
 class TBUS : public TAlmacenLegado {
 public:

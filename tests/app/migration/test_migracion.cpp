@@ -302,6 +302,28 @@ TEST(TraspasoDatos, Version5HastaLaEntradaDelPaso12) {
     }
 }
 
+// The import leaves out the tables the steps drop; a working copy an earlier build imported
+// whole still has them, and the steps drop them.
+TEST(TraspasoDatos, LasTablasDescartadasDeUnaCopiaEnteraSeBorran) {
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("entera"));
+    const QStringList tablas{QStringLiteral("TNX"), QStringLiteral("CINEGenero")};
+    {
+        TCopia c(dir);
+        for (const QString& t : tablas) {
+            EXPECT_FALSE(c.bus.ExisteTabla(t));
+            c.bus.CrearTabla(t, QStringLiteral("ID COUNTER; Nombre TEXT(20)"));
+        }
+    }
+    {
+        TRun run(dir);
+        run.t.AlPunto = CorteEn(QStringLiteral("paso:12"));
+        EXPECT_THROW(run.t.Ejecutar(QStringLiteral("5")), std::runtime_error);
+    }
+    TCopia c(dir);
+    for (const QString& t : tablas)
+        EXPECT_FALSE(c.bus.ExisteTabla(t)) << t.toStdString();
+}
+
 // A run cut short resumes at its marker, copies into the newer release's folder and does
 // not repeat what is committed; unknown versions change nothing.
 TEST(TraspasoDatos, ReanudaYVersionesDesconocidas) {
