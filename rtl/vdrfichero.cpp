@@ -211,3 +211,30 @@ QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre) {
             return dir.filePath(entrada);
     return QString();
 }
+
+QString RutaLibre(const QString& ruta) {
+    if (!QFileInfo::exists(ruta))
+        return ruta;
+    const QFileInfo info(ruta);
+    const QString base = info.dir().filePath(info.completeBaseName());
+    const QString extension =
+        info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString r =
+            base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + extension;
+        if (!QFileInfo::exists(r))
+            return r;
+    }
+}
+
+bool ApartarFichero(const QString& fichero, const QString& carpeta) {
+    if (!CrearCarpetaPrivada(carpeta))
+        return false;
+    const QString destino = RutaLibre(QDir(carpeta).filePath(QFileInfo(fichero).fileName()));
+    if (QFile::rename(fichero, destino))
+        return HacerPrivado(destino);
+    if (!QFile::copy(fichero, destino))
+        return false;
+    HacerPrivado(destino);
+    return QFile::remove(fichero);
+}

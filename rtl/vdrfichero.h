@@ -56,3 +56,9 @@ QString ConExtensionPorDefecto(const QString& ruta, const QString& extension);
 // File or folder nombre inside carpeta, matched without regard to case (names of older
 // releases come in any case). Empty when there is none.
 QString BuscarSinMayusculas(const QString& carpeta, const QString& nombre);
+// ruta itself when nothing has that name; otherwise the first free "name (n).ext" beside it,
+// from 2 up ("name (n)" for a name without extension, a folder's).
+QString RutaLibre(const QString& ruta);
+// Moves a file into carpeta (made private when missing) under a free name (RutaLibre),
+// readable by its owner only; false when it cannot (the file then stays where it was).
+bool ApartarFichero(const QString& fichero, const QString& carpeta);

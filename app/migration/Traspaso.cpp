@@ -596,16 +596,10 @@ bool TTraspaso::EjecutarCopia(const std::function<void(TTraspaso&)>& cambios) {
     Punto(QStringLiteral("confirmar:17"));
     bdus_->Close();
     bdus_.reset();
-    if (QFileInfo::exists(dataDB)) {
-        // Set aside in the safety folder, never deleted.
-        const QString s = dirDatos_ + QStringLiteral("Anterior/") + VersionAnterior;
-        CrearCarpetaPrivada(s);
-        QString aparte = s + QLatin1Char('/') + FicheroBDUS;
-        for (int n = 2; QFileInfo::exists(aparte); ++n)
-            aparte = s + QStringLiteral("/Data (%1).db").arg(n);
-        if (!QFile::rename(dataDB, aparte))
-            throw std::runtime_error("No se puede apartar " + dataDB.toStdString());
-    }
+    // Set aside in the safety folder, never deleted.
+    if (QFileInfo::exists(dataDB) &&
+        !ApartarFichero(dataDB, dirDatos_ + QStringLiteral("Anterior/") + VersionAnterior))
+        throw std::runtime_error("No se puede apartar " + dataDB.toStdString());
     if (!QFile::rename(enCurso, dataDB))
         throw std::runtime_error("No se puede renombrar " + enCurso.toStdString());
     return true;

@@ -128,11 +128,7 @@ void TFTraspaso::reject() {
 }
 
 QString CarpetaDatosApartados(const QString& dirDatos) {
-    const QString base = dirDatos + QStringLiteral("Anterior/Sin convertir");
-    QString r = base;
-    for (int n = 2; QFileInfo::exists(r); ++n)
-        r = base + QStringLiteral(" (%1)").arg(n);
-    return r + QLatin1Char('/');
+    return RutaLibre(dirDatos + QStringLiteral("Anterior/Sin convertir")) + QLatin1Char('/');
 }
 
 bool ApartarDatosAntiguos(const QString& dirDatos, const QString& apartado, QString& error) {

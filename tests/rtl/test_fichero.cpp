@@ -116,3 +116,47 @@ TEST(FicherosAtomicos, LosRestosDeUnaEjecucionCortadaSeRecuperan) {
         EXPECT_EQ(LeerFichero(d + QStringLiteral("b.ini")), QByteArray("b nuevo"));
     }
 }
+
+// A file set aside never takes the place of one already there: it gets the next free name,
+// its content whole and for its owner alone, and leaves its old place.
+TEST(FicheroApartado, NombreLibreYContenidoEntero) {
+    struct TCaso {
+        const char* nombre;
+        QStringList ocupados; // already in the folder
+        const char* esperado;
+    };
+    const QList<TCaso> casos{
+        {"Data.db", {}, "Data.db"},
+        {"Data.db", {"Data.db"}, "Data (2).db"},
+        {"Data.db", {"Data.db", "Data (2).db"}, "Data (3).db"},
+        {"BUS.MDB.zdb", {"BUS.MDB.zdb"}, "BUS.MDB (2).zdb"},
+        {"BCF", {"BCF"}, "BCF (2)"},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString origen = CarpetaNueva(QStringLiteral("origen"));
+        const QString carpeta = CarpetaNueva(QStringLiteral("aparte")) + QStringLiteral("/sub");
+        QDir().mkpath(carpeta);
+        for (const QString& o : caso.ocupados)
+            EscribirFichero(carpeta + QLatin1Char('/') + o, "ya estaba");
+        const QString fichero = origen + QLatin1Char('/') + QLatin1String(caso.nombre);
+        EscribirFichero(fichero, "apartado");
+        QFile::setPermissions(fichero, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadOther);
+        const QString destino = carpeta + QLatin1Char('/') + QLatin1String(caso.esperado);
+        EXPECT_EQ(RutaLibre(carpeta + QLatin1Char('/') + QLatin1String(caso.nombre)), destino);
+
+        ASSERT_TRUE(ApartarFichero(fichero, carpeta));
+        EXPECT_FALSE(QFile::exists(fichero));
+        EXPECT_EQ(LeerFichero(destino), QByteArray("apartado"));
+        EXPECT_EQ(QFile::permissions(destino) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
+        for (const QString& o : caso.ocupados)
+            EXPECT_EQ(LeerFichero(carpeta + QLatin1Char('/') + o), QByteArray("ya estaba"));
+    }
+    // A folder name too: the first free one.
+    const QString anterior = CarpetaNueva(QStringLiteral("anterior"));
+    QDir().mkpath(anterior + QStringLiteral("/Sin convertir"));
+    EXPECT_EQ(RutaLibre(anterior + QStringLiteral("/Sin convertir")),
+              anterior + QStringLiteral("/Sin convertir (2)"));
+}

@@ -147,20 +147,3 @@ bool DescifrarBCOS(const QString& bcos, const QString& destino, const QString& p
         return false;
     }
 }
-
-bool MoverAAnterior(const QString& fichero, const QString& anterior) {
-    if (!CrearCarpetaPrivada(anterior))
-        return false;
-    const QFileInfo info(fichero);
-    QString destino = QDir(anterior).filePath(info.fileName());
-    for (int n = 1; QFileInfo::exists(destino); ++n)
-        destino = QDir(anterior).filePath(
-            QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
-    // The old vault holds passwords: kept for the user alone.
-    if (QFile::rename(fichero, destino))
-        return HacerPrivado(destino);
-    if (!QFile::copy(fichero, destino))
-        return false;
-    HacerPrivado(destino);
-    return QFile::remove(fichero);
-}

@@ -30,7 +30,3 @@ int ImportarContrasJet(const QString& ficheroJet, TAlmacenContras& almacen, TErr
 std::unique_ptr<QTemporaryFile> FicheroPrivado(const QString& carpeta);
 // Deciphers "BCOS.MDB" into destino and tells whether the result opens as a Jet file.
 bool DescifrarBCOS(const QString& bcos, const QString& destino, const QString& password);
-
-// Moves an old file into the folder of previous data (created when missing) under a free
-// name, readable by its owner only; false when it cannot (the file then stays where it was).
-bool MoverAAnterior(const QString& fichero, const QString& anterior);

@@ -8,6 +8,7 @@
 #include "UZentilo.h"
 #include "jetalmacen.h"
 #include "prompter.h"
+#include "vdrfichero.h"
 
 #include <QFile>
 
@@ -52,7 +53,7 @@ bool DescifrarAntiguo(const QString& bcos, std::unique_ptr<QTemporaryFile>& copi
         if (!Prompter().Preguntar(MsgErrorDecodificacion, false, padre))
             return false;
         // Set aside, never deleted: another password may still decipher it.
-        MoverAAnterior(bcos, DirAnterior);
+        ApartarFichero(bcos, DirAnterior);
     }
     Prompter().Informar(MsgControlAcceso, padre);
     return true;
@@ -127,7 +128,7 @@ void AbrirContras(TVDBDatabase& bd, QWidget* padre) {
             ImportarContrasJet(fuente, almacen, LogErrores.get());
             importado = true;
             for (const QString& f : aMover)
-                MoverAAnterior(f, DirAnterior);
+                ApartarFichero(f, DirAnterior);
         } catch (const std::exception& e) {
             Registrar(e, QStringLiteral("Importando el archivo de contraseñas anterior."));
             Prompter().MostrarError(
