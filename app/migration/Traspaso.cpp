@@ -392,7 +392,9 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     };
 
     // Every legacy file is read whole before anything is written: a damaged one stops the
-    // run with the data folder as it was.
+    // run with the data folder as it was. An unknown version is read too, and its copies then
+    // dropped: a file whose version start-up could not read is mostly a damaged one, and only
+    // the whole read names the file and its table.
     QStringList copiasNuevas;
     if ((primero == 0 || version <= 17) && !ComprobarLegados(copiasNuevas))
         return terminar(false);
