@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QSet>
 #include <QThread>
@@ -33,13 +32,11 @@ namespace {
 
 // Rows of a Jet table as mdb-count, a reader nobody here wrote, counts them.
 int CuentaMdb(const QString& fichero, const QString& tabla) {
-    QProcess p;
-    p.start(QStringLiteral("mdb-count"), {fichero, tabla});
-    if (!p.waitForFinished(20000))
-        return -1;
+    const prueba::TEjecucion r =
+        prueba::EjecutarSinDialogos(QStringLiteral("mdb-count"), {fichero, tabla});
     bool ok = false;
-    const int n = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toInt(&ok);
-    return ok ? n : -1;
+    const int n = r.salida.trimmed().toInt(&ok);
+    return r.codigo == 0 && ok ? n : -1;
 }
 
 // The whole program started on DirDatos, as the user starts it: true when its main window
@@ -74,13 +71,6 @@ QMap<QString, QByteArray> HuellasDatos() {
     QMap<QString, QByteArray> r = Huellas(DirDatos);
     r.remove(FicheroLog);
     return r;
-}
-
-QString MensajeCon(const QStringList& mostrados, const QString& texto) {
-    for (const QString& m : mostrados)
-        if (m.contains(texto))
-            return m;
-    return QString();
 }
 
 // The upgrade window run on dir from version, with the pauses shortened; the log lies outside
@@ -138,7 +128,7 @@ TEST(TraspasoDanado, PaginasDanadasParanLaConversionYNombranFicheroYTabla) {
         const auto antes = HuellasDatos();
 
         EXPECT_FALSE(Arrancar());
-        const QString m = MensajeCon(p.prompter->Mostrados, QLatin1String(c.Fichero));
+        const QString m = p.prompter->Mostrados.filter(QLatin1String(c.Fichero)).value(0);
         EXPECT_TRUE(m.contains(
             QStringLiteral("el fichero \"%1\" está dañado").arg(QLatin1String(c.Fichero))))
             << m.toStdString();
@@ -164,8 +154,8 @@ TEST(TraspasoDanado, EmpezarVacioApartaLosFicherosAntiguos) {
     p.prompter->Textos = {OpcionBaseVacia};
     EXPECT_FALSE(Arrancar());
     const QString apartado = QStringLiteral("Anterior/Sin convertir/");
-    EXPECT_TRUE(MensajeCon(p.prompter->Mostrados, QStringLiteral("empezará con una base de datos "
-                                                                 "vacía"))
+    EXPECT_TRUE(p.prompter->Mostrados.filter(QStringLiteral("empezará con una base de datos vacía"))
+                    .value(0)
                     .contains(QDir::toNativeSeparators(DirDatos + apartado)));
     auto despues = HuellasDatos();
     for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
