@@ -2,7 +2,9 @@
 // folder, with the key the working copies and Data.db are enciphered with.
 #pragma once
 
+#include "Constantes.h"
 #include "entorno.h"
+#include "vdbmotor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,6 +61,21 @@ inline QStringList RestosDeTraspaso(const QString& carpeta) {
                 r << f;
     return r;
 }
+
+// The Data.db of a folder, opened with its key.
+struct TDataDBAbierta {
+    TDataDBAbierta(const QString& dir, const QByteArray& clave) {
+        bd.Directorio = dir;
+        bd.NombreBD = FicheroBDUS;
+        bd.Clave = clave;
+        bd.Open();
+    }
+    QVariant V(const QString& sql, const QVariantList& p = {}) { return bd.ValorSQL(sql, p); }
+    int Filas(const QString& tabla) {
+        return V(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)).toInt();
+    }
+    TVDBDatabase bd;
+};
 
 // Overwrites with relleno every data page of a table of a Jet 4 file, as a disk fault or a
 // crash in the middle of a write leaves it; the table's definition, and so its row count,

@@ -26,8 +26,8 @@ QByteArray Huella(const QString& f) {
 }
 
 // A whole run with the settings file and the log in the data folder.
-struct TConvertido {
-    TConvertido(const QString& fixture, const QString& version) {
+struct TEjecutado {
+    TEjecutado(const QString& fixture, const QString& version) {
         dir = CopiarCarpeta(QStringLiteral("legacy/") + fixture, fixture);
         LogErrores = std::make_unique<TErrorLog>();
         LogErrores->FileName = dir + FicheroLog;
@@ -37,18 +37,10 @@ struct TConvertido {
         t.LimitesContras = LimitesArgonMinimos();
         completo = t.Ejecutar(version);
         mensajes = t.Mensajes;
-        bd.Directorio = dir;
-        bd.NombreBD = FicheroBDUS;
-        bd.Clave = kClave;
-        bd.Open();
     }
-    ~TConvertido() {
+    ~TEjecutado() {
         IniConfiguracion.reset();
         LogErrores.reset();
-    }
-    QVariant V(const QString& sql, const QVariantList& p = {}) { return bd.ValorSQL(sql, p); }
-    int Filas(const QString& tabla) {
-        return V(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)).toInt();
     }
     bool Log(const QString& texto) const {
         return QString::fromUtf8(prueba::LeerFichero(dir + FicheroLog)).contains(texto);
@@ -56,7 +48,12 @@ struct TConvertido {
     QString dir;
     bool completo = false;
     QStringList mensajes;
-    TVDBDatabase bd;
+};
+
+// The run, then the Data.db it made.
+struct TConvertido : TEjecutado, TDataDBAbierta {
+    TConvertido(const QString& fixture, const QString& version)
+        : TEjecutado(fixture, version), TDataDBAbierta(dir, kClave) {}
 };
 
 // The rows each folder ends with (tests/fixtures/legacy/README.md lists them).

@@ -51,19 +51,10 @@ bool Arrancar() {
     return abierta;
 }
 
-// Data.db of DirDatos, opened as the program opens it.
-struct TDataDB {
-    TDataDB() {
-        bd.Directorio = DirDatos;
-        bd.NombreBD = FicheroBDUS;
-        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
-        bd.Open();
-    }
-    QVariant V(const QString& sql, const QVariantList& p = {}) { return bd.ValorSQL(sql, p); }
-    int Filas(const QString& tabla) {
-        return V(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)).toInt();
-    }
-    TVDBDatabase bd;
+// A Data.db under the program's key (DirDatos's by default), opened as the program opens it.
+struct TDataDB : TDataDBAbierta {
+    explicit TDataDB(const QString& dir = DirDatos)
+        : TDataDBAbierta(dir, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma)) {}
 };
 
 // The data folder's files but the log.
@@ -91,17 +82,6 @@ bool ConvertirEnVentana(const QString& dir, const QString& version,
     LogErrores.reset();
     return v.Completado();
 }
-
-struct TBD {
-    explicit TBD(const QString& dir) {
-        bd.Directorio = dir;
-        bd.NombreBD = FicheroBDUS;
-        bd.Clave = kClave;
-        bd.Open();
-    }
-    QVariant V(const QString& sql, const QVariantList& p = {}) { return bd.ValorSQL(sql, p); }
-    TVDBDatabase bd;
-};
 
 } // namespace
 
@@ -256,13 +236,9 @@ TEST(TraspasoDanado, DataDBPorDebajoDe18SeReanuda) {
     EXPECT_EQ(d.Filas(QStringLiteral("Citas")), 8);
     EXPECT_EQ(d.Filas(QStringLiteral("CONTAMovimientos")), 7);
     // The stamped file is kept aside, as it was.
-    TVDBDatabase aparte;
-    aparte.Directorio = DirDatos + QStringLiteral("Anterior/7.1.0.2609/");
-    aparte.NombreBD = FicheroBDUS;
-    aparte.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
-    aparte.Open();
-    EXPECT_EQ(aparte.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 17);
-    EXPECT_EQ(aparte.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM Citas")).toInt(), 0);
+    TDataDB aparte(DirDatos + QStringLiteral("Anterior/7.1.0.2609/"));
+    EXPECT_EQ(aparte.V(QStringLiteral("SELECT Version FROM Version")).toInt(), 17);
+    EXPECT_EQ(aparte.Filas(QStringLiteral("Citas")), 0);
 }
 
 // The day-note folder as an old release on Windows may have named it.
@@ -272,7 +248,7 @@ TEST(TraspasoDanado, CarpetaDeNotasEnCualquierCaso) {
         const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("mayus"));
         ASSERT_TRUE(QDir(dir).rename(QStringLiteral("Notas"), QLatin1String(nombre)));
         ASSERT_TRUE(ConvertirEnVentana(dir, QStringLiteral("5")));
-        TBD d(dir);
+        TDataDBAbierta d(dir, kClave);
         EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM Notas")).toInt(), 3);
         EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Anterior/5.3.0.752/Notas/20041231")));
         QDir(dir).removeRecursively();
@@ -303,7 +279,7 @@ TEST(TraspasoDanado, ContactosCompletosYProyectosConNombre) {
                                         "VALUES (2, 2, 3, 2), (3, 4, 6, 1)"));
     }
     ASSERT_TRUE(ConvertirEnVentana(dir, QStringLiteral("17")));
-    TBD d(dir);
+    TDataDBAbierta d(dir, kClave);
     EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM AGPersonal WHERE NOMBRE = 'Luis' AND "
                                  "SOBRENOMBRE = 'Luisito' AND NOMAPEL = 'Luis' AND IDXLetra = "
                                  "'L'"))
@@ -364,7 +340,7 @@ TEST(TraspasoDanado, SinCopiasDeTrabajoTrasConvertir) {
         ASSERT_TRUE(ConvertirEnVentana(dir, QLatin1String(version)));
         EXPECT_EQ(RestosDeTraspaso(dir), QStringList());
         EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("BUS.MDB")));
-        TBD d(dir);
+        TDataDBAbierta d(dir, kClave);
         EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM TareasProyecto WHERE "
                                      "TRIM(COALESCE(PROYECTO, '')) = ''"))
                       .toInt(),
