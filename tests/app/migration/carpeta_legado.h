@@ -51,14 +51,17 @@ inline QMap<QString, QByteArray> Huellas(const QString& carpeta) {
     return r;
 }
 
-// The working files of an upgrade found in a folder: working copies, files being imported, the
-// Data.db being built.
+// The working files of an upgrade found in a folder (subfolders included): working copies,
+// files being imported, the Data.db being built.
 inline QStringList RestosDeTraspaso(const QString& carpeta) {
     QStringList r;
-    for (const QString& f : Huellas(carpeta).keys())
-        for (const char* final : {".zdb", ".importando", ".traspaso"})
-            if (f.endsWith(QLatin1String(final)))
-                r << f;
+    QDirIterator it(
+        carpeta,
+        {QStringLiteral("*.zdb"), QStringLiteral("*.importando"), QStringLiteral("*.traspaso")},
+        QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r << it.next().mid(carpeta.size());
+    r.sort();
     return r;
 }
 

@@ -256,8 +256,8 @@ TEST(TraspasoDanado, CarpetaDeNotasEnCualquierCaso) {
 }
 
 // Contacts keep their nickname, a contact known by its first name alone stays and can be found
-// under its letter, the links to addresses come across, and no project is nameless.
-TEST(TraspasoDanado, ContactosCompletosYProyectosConNombre) {
+// under its letter, and the links to addresses come across.
+TEST(TraspasoDanado, ContactosCompletos) {
     const QString dir = CopiarCarpeta(QStringLiteral("legacy/v17"), QStringLiteral("contactos"));
     {
         // The working copy is what the steps read: one contact loses its display name.
@@ -324,15 +324,11 @@ TEST(TraspasoDanado, ContactosCompletosYProyectosConNombre) {
               QStringLiteral("2:1 2:4"));
     EXPECT_EQ(d.V(QStringLiteral("SELECT IDAgenda || ':' || IDEmail FROM AGEmailEMP")).toString(),
               QStringLiteral("2:6"));
-    EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM TareasProyecto WHERE "
-                                 "TRIM(COALESCE(PROYECTO, '')) = ''"))
-                  .toInt(),
-              0);
 }
 
 // After the upgrade no working copy (they hold the old vault's passwords) is left in the data
-// folder or its safety folders; the originals stay.
-TEST(TraspasoDanado, SinCopiasDeTrabajoTrasConvertir) {
+// folder or its safety folders; the originals stay, and no project is nameless.
+TEST(TraspasoDanado, SinCopiasDeTrabajoNiProyectosSinNombre) {
     for (const auto& [fixture, version] : {std::pair{"v5", "5"}, std::pair{"v17", "17"}}) {
         SCOPED_TRACE(fixture);
         const QString dir = CopiarCarpeta(QStringLiteral("legacy/") + QLatin1String(fixture),
