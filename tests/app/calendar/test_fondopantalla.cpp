@@ -335,6 +335,16 @@ TEST(FicherosFondo, ElFondoAnteriorSeLeeAntesDeCambiarlo) {
 
 namespace {
 
+// The lines of the program's log file that tell of a picture the desktop refused.
+QStringList RechazosEnElLog() {
+    const QString log = DirUsuario + FicheroLog;
+    if (!QFile::exists(log))
+        return {};
+    return QString::fromUtf8(prueba::LeerFichero(log))
+        .split(QStringLiteral("\r\n"))
+        .filter("El escritorio no ha aceptado el fondo de pantalla: ");
+}
+
 // A real window over a picture the desktop (gsettings on the key file) shows.
 struct Escena {
     Programa programa;
@@ -538,7 +548,7 @@ TEST(FFondoPantalla, SiNoSePuedeGuardarSeDiceYElEscritorioSigueIgual) {
 }
 
 // A desktop that refuses the picture: the user who pressed "Aplicar" is told; at start-up
-// (silent) only the log hears of it.
+// (silent) only the log hears of it. Both times Zentilo.log gets one line.
 TEST(FFondoPantalla, SiElEscritorioRechazaElFondoSeDice) {
     Escena escena;
     const QString valorFoto = "'file://" + escena.foto + "'";
@@ -559,12 +569,16 @@ TEST(FFondoPantalla, SiElEscritorioRechazaElFondoSeDice) {
     for (const bool silencioso : {false, true}) {
         SCOPED_TRACE(silencioso);
         escena.programa.prompter->Mostrados.clear();
+        const QStringList antes = RechazosEnElLog();
         TFFondoPantalla v(nullptr, nullptr, TFondoEscritorio(gnome, ejecutor));
         ASSERT_TRUE(v.Valido());
         v.Silencioso = silencioso;
         v.show();
         C<QCheckBox>(&v, "Activar")->setChecked(true);
         C<QPushButton>(&v, "BotonAplicar")->click();
+        const QStringList rechazos = RechazosEnElLog();
+        ASSERT_EQ(rechazos.size(), antes.size() + 1);
+        EXPECT_TRUE(rechazos.last().endsWith(".bmp\"")) << rechazos.last().toStdString();
         const QStringList avisos = escena.programa.prompter->Mostrados;
         if (silencioso) {
             EXPECT_TRUE(avisos.isEmpty());
