@@ -297,11 +297,13 @@ TEST(FicherosFondo, SoloNuestrosFicherosCuentanComoCompuestos) {
     EXPECT_FALSE(GuardarFondoCompuesto(Liso(4, 4, Qt::red), dir + "no/existe/Zentilo.bmp"));
 }
 
-TEST(FicherosFondo, ElFondoAnteriorSeLeeAntesDeCambiarlo) {
-    RegistroEnMemoria registro;
-    QString actual = QStringLiteral("'file:///h/mar.png'");
-    QStringList puestas;
-    TEjecutorOrdenes ejecutor = [&](const QString&, const QStringList& a) {
+namespace {
+
+// A gsettings that knows the background's picture-uri, holds actual as its value and answers
+// a set with codigoPoner; a set it takes becomes actual and is added to puestas.
+TEjecutorOrdenes GnomeSimulado(QString& actual, int codigoPoner = 0,
+                               QStringList* puestas = nullptr) {
+    return [&actual, codigoPoner, puestas](const QString&, const QStringList& a) {
         TResultadoOrden r{true, 0, QString()};
         if (a.value(0) == "list-schemas")
             r.Salida = "org.gnome.desktop.background\n";
@@ -310,14 +312,32 @@ TEST(FicherosFondo, ElFondoAnteriorSeLeeAntesDeCambiarlo) {
         else if (a.value(0) == "get")
             r.Salida = actual;
         else if (a.value(0) == "set") {
-            actual = a.value(3);
-            puestas << a.value(3);
+            r.Codigo = codigoPoner;
+            if (codigoPoner == 0) {
+                actual = a.value(3);
+                if (puestas)
+                    *puestas << a.value(3);
+            }
         }
         return r;
     };
+}
+
+// An environment that names GNOME and nothing else.
+QProcessEnvironment SoloGnome() {
     QProcessEnvironment e;
     e.insert("XDG_CURRENT_DESKTOP", "GNOME");
-    const TFondoEscritorio escritorio(e, ejecutor);
+    return e;
+}
+
+} // namespace
+
+TEST(FicherosFondo, ElFondoAnteriorSeLeeAntesDeCambiarlo) {
+    RegistroEnMemoria registro;
+    QString actual = QStringLiteral("'file:///h/mar.png'");
+    QStringList puestas;
+    const TEjecutorOrdenes ejecutor = GnomeSimulado(actual, 0, &puestas);
+    const TFondoEscritorio escritorio(SoloGnome(), ejecutor);
     ASSERT_TRUE(InstalarFondo("/u/Zentilo.bmp", escritorio));
     EXPECT_EQ(puestas, QStringList{"'file:///u/Zentilo.bmp'"});
     EXPECT_EQ(ValorEscritorio("PrevWallpaper"), "/h/mar.png");
@@ -357,6 +377,12 @@ struct Escena {
         for (const QString& f : FicherosFondoCompuesto(DirUsuario))
             QFile::remove(f);
         EXPECT_TRUE(TFondoEscritorio(EntornoGnome()).Poner(foto));
+    }
+    // What a test left behind does not reach the next one.
+    ~Escena() {
+        for (const QString& f : FicherosFondoCompuesto(DirUsuario))
+            QFile::remove(f);
+        ConfigUsuario.TXFondo = TXFondo();
     }
     std::unique_ptr<TFFondoPantalla> Abrir() {
         auto v =
@@ -469,7 +495,6 @@ TEST(FFondoPantalla, ElBloqueOscurecidoEnSuSitio) {
     C<QSlider>(v.get(), "STransparencia")->setValue(0);
     EXPECT_EQ(ConfigUsuario.TXFondo.Transparencia, 0);
     EXPECT_EQ(v->Compuesto().pixelColor(101, 51), QColor(40, 120, 200));
-    ConfigUsuario.TXFondo = TXFondo();
 }
 
 // The day number stands on its grey shadow, in the window and on the wallpaper made from it.
@@ -529,7 +554,6 @@ TEST(FFondoPantalla, LaVentanaPrincipalLoAplicaAlArrancar) {
         EXPECT_EQ(GSettingsGet("picture-uri"), escena.foto);
     }
     AbridoresModulos() = antes;
-    ConfigUsuario.TXFondo = TXFondo();
     qunsetenv("XDG_CURRENT_DESKTOP");
 }
 
@@ -544,33 +568,19 @@ TEST(FFondoPantalla, SiNoSePuedeGuardarSeDiceYElEscritorioSigueIgual) {
               QStringList{"No se ha podido guardar la imagen del fondo de escritorio."});
     EXPECT_EQ(GSettingsGet("picture-uri"), escena.foto);
     QDir(DirUsuario + "Zentilo.bmp").removeRecursively();
-    ConfigUsuario.TXFondo = TXFondo();
 }
 
 // A desktop that refuses the picture: the user who pressed "Aplicar" is told; at start-up
 // (silent) only the log hears of it. Both times Zentilo.log gets one line.
 TEST(FFondoPantalla, SiElEscritorioRechazaElFondoSeDice) {
     Escena escena;
-    const QString valorFoto = "'file://" + escena.foto + "'";
-    TEjecutorOrdenes ejecutor = [&](const QString&, const QStringList& a) {
-        TResultadoOrden r{true, 0, QString()};
-        if (a.value(0) == "list-schemas")
-            r.Salida = "org.gnome.desktop.background\n";
-        else if (a.value(0) == "list-keys")
-            r.Salida = "picture-uri\n";
-        else if (a.value(0) == "get")
-            r.Salida = valorFoto;
-        else if (a.value(0) == "set")
-            r.Codigo = 1;
-        return r;
-    };
-    QProcessEnvironment gnome;
-    gnome.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    QString valorFoto = "'file://" + escena.foto + "'";
+    const TEjecutorOrdenes ejecutor = GnomeSimulado(valorFoto, 1);
     for (const bool silencioso : {false, true}) {
         SCOPED_TRACE(silencioso);
         escena.programa.prompter->Mostrados.clear();
         const QStringList antes = RechazosEnElLog();
-        TFFondoPantalla v(nullptr, nullptr, TFondoEscritorio(gnome, ejecutor));
+        TFFondoPantalla v(nullptr, nullptr, TFondoEscritorio(SoloGnome(), ejecutor));
         ASSERT_TRUE(v.Valido());
         v.Silencioso = silencioso;
         v.show();
@@ -590,7 +600,4 @@ TEST(FFondoPantalla, SiElEscritorioRechazaElFondoSeDice) {
             EXPECT_TRUE(avisos.first().endsWith(".bmp")) << avisos.first().toStdString();
         }
     }
-    for (const QString& f : FicherosFondoCompuesto(DirUsuario))
-        QFile::remove(f);
-    ConfigUsuario.TXFondo = TXFondo();
 }
