@@ -30,13 +30,6 @@ struct ConfiguracionEscrita {
     }
 };
 
-int LineasDelLog(const QString& texto) {
-    int n = 0;
-    for (const QString& l : LogErrores->Lineas())
-        n += l.contains(texto);
-    return n;
-}
-
 } // namespace
 
 // [Backup] Dias=-30 would put the limit a month ahead and delete every archive, today's too;
@@ -68,7 +61,7 @@ TEST(ProgramaConfiguracion, DiasDeBackupNegativosNoBorranLasCopiasRecientes) {
     EXPECT_TRUE(prueba::Esperar([&] { return !QFile::exists(vieja); }, 15000));
     EXPECT_TRUE(QFile::exists(hoy));
     EXPECT_TRUE(QFile::exists(semana));
-    EXPECT_EQ(LineasDelLog(QStringLiteral("[Backup] Dias=-30")), 1);
+    EXPECT_EQ(LogErrores->Lineas().filter(QStringLiteral("[Backup] Dias=-30")).size(), 1);
     v.Terminar(false);
 }
 
@@ -100,6 +93,6 @@ TEST(ProgramaConfiguracion, DiasDeCitasNegativosNoBorranLasCitasFuturas) {
                                          "Citas ORDER BY COMIENZO)"))
                   .toString(),
               QStringLiteral("reciente,futura"));
-    EXPECT_EQ(LineasDelLog(QStringLiteral("[Citas] Borrar Dias=-3650")), 1);
+    EXPECT_EQ(LogErrores->Lineas().filter(QStringLiteral("[Citas] Borrar Dias=-3650")).size(), 1);
     v.Terminar(false);
 }

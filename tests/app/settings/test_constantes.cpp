@@ -284,9 +284,7 @@ TEST(Configuracion, NumerosFueraDeLimitesTomanElValorPorDefecto) {
             const QString linea =
                 QStringLiteral("[%1] %2=%3")
                     .arg(QLatin1String(c.seccion), QLatin1String(c.clave), QLatin1String(c.fuera));
-            int lineas = 0;
-            for (const QString& l : LogErrores->Lineas())
-                lineas += l.contains(linea);
+            const qsizetype lineas = LogErrores->Lineas().filter(linea).size();
             EXPECT_EQ(c.campo(), dentro ? QByteArray(c.limite).toDouble() : c.defecto)
                 << c.seccion << " " << c.clave;
             EXPECT_EQ(lineas, dentro ? 0 : 1) << c.seccion << " " << c.clave;
