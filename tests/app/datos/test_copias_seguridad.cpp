@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -196,10 +195,10 @@ TEST(DialogoBackup, BackupEnLaPrimeraSesionSinBloquearZentilo) {
     EXPECT_TRUE(*abierta);
     EXPECT_GT(latidosDurante, 0);
 
-    QProcess zip;
-    zip.start(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archivo});
-    ASSERT_TRUE(zip.waitForFinished(30000));
-    EXPECT_EQ(QString::fromUtf8(zip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+    const prueba::TEjecucion zip =
+        prueba::EjecutarSinDialogos(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archivo});
+    ASSERT_EQ(zip.codigo, 0) << zip.errores.toStdString();
+    EXPECT_EQ(zip.salida.split(u'\n', Qt::SkipEmptyParts),
               QStringList({"Data.db", "Zentilo7.ini", "Zentilo.log", "version"}));
     ASSERT_TRUE(v.BasesDatos()->BDUS.Connected());
     EXPECT_EQ(v.BasesDatos()->BDUS.ValorSQL(QStringLiteral("SELECT count(*) FROM Citas")).toInt(),

@@ -150,12 +150,10 @@ TEST_F(InformesCitas, SinImpresoraElVisorActivoOfreceUnPdf) {
     EXPECT_EQ(prompter->Mostrados.value(0), MsgNoSePudoImprimir + MsgCrearPdfVisor);
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("visor.pdf")});
     Qpdf(carpeta + QStringLiteral("/visor.pdf"));
-    QProcess texto;
-    texto.start(QStringLiteral("pdftotext"),
-                {carpeta + QStringLiteral("/visor.pdf"), QStringLiteral("-")});
-    ASSERT_TRUE(texto.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput())
-                    .contains(QStringLiteral("Diciembre"), Qt::CaseInsensitive));
+    const prueba::TEjecucion texto = prueba::EjecutarSinDialogos(
+        QStringLiteral("pdftotext"), {carpeta + QStringLiteral("/visor.pdf"), QStringLiteral("-")});
+    ASSERT_EQ(texto.codigo, 0) << texto.errores.toStdString();
+    EXPECT_TRUE(texto.salida.contains(QStringLiteral("Diciembre"), Qt::CaseInsensitive));
 }
 
 } // namespace
