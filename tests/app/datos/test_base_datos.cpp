@@ -9,6 +9,7 @@
 #include "datos_prueba.h"
 #include "operaciones_prueba.h"
 #include "programa_prueba.h"
+#include "vdrini.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -211,6 +212,10 @@ TEST_F(BaseDatos, MoverLlevaLaBaseYLasCopiasYGuardaLaCarpetaEnseguida) {
     TCambioUbicacion(bd, op, otra).Ejecutar(TOpcionUbicacion::Mover);
     EXPECT_EQ(DirDatos, otra);
     EXPECT_EQ(ConfigUsuario.TXBackup.Directorio, QStringLiteral("/media/usb/copias/"));
+    // And so the next start finds it in the settings file.
+    EXPECT_EQ(TvdrIniFile(IniConfiguracion->FileName())
+                  .ReadString(QStringLiteral("Backup"), QStringLiteral("Directorio"), {}),
+              QStringLiteral("/media/usb/copias/"));
 }
 
 TEST_F(BaseDatos, MoverConFallosNuncaDejaLaCarpetaConfiguradaSinBase) {
