@@ -255,13 +255,14 @@ TEST_F(DialogoCitas, LaMuestraDeCadaClaseSeVe) {
     clases.show();
     auto* lista = Control<QListWidget>(clases, "LB");
     ASSERT_EQ(lista->count(), 16);
-    QApplication::processEvents();
-    const QImage dibujo = lista->viewport()->grab().toImage();
     const QColor suelo = lista->viewport()->palette().color(QPalette::Base);
     for (int fila : {0, 1, 15}) {
+        // Scrolled into sight as the user would, so every row named is looked at.
+        lista->scrollToItem(lista->item(fila));
+        QApplication::processEvents();
+        const QImage dibujo = lista->viewport()->grab().toImage();
         const QRect r = lista->visualItemRect(lista->item(fila)) & dibujo.rect();
-        if (r.isEmpty())
-            continue;
+        ASSERT_FALSE(r.isEmpty()) << fila;
         // The 14-pixel swatch and its margin, left of the name.
         const QRect icono(r.left(), r.top(), 20, r.height());
         int marcados = 0;
