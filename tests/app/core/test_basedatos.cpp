@@ -276,6 +276,13 @@ TEST_F(BaseDatos, LaClaveAdelantadaDeLaReferenciaSoloSirveASuFichero) {
             QFile::remove(ruta);
             QFile::copy(otra + FicheroBCA, ruta);
         },
+        // One nobody took is waited for and forgotten; the file replaced since still opens.
+        [&] {
+            AdelantarClaveApertura(clave, ruta, TClaveBD::BCA);
+            DescartarClavesAdelantadas();
+            QFile::remove(ruta);
+            QFile::copy(otra + FicheroBCA, ruta);
+        },
     };
     for (size_t i = 0; i < std::size(casos); ++i) {
         casos[i]();
@@ -288,9 +295,6 @@ TEST_F(BaseDatos, LaClaveAdelantadaDeLaReferenciaSoloSirveASuFichero) {
             bases.CerrarBCA();
         }
     }
-    // One nobody took is waited for and forgotten.
-    AdelantarClaveApertura(clave, ruta, TClaveBD::BCA);
-    DescartarClavesAdelantadas();
 }
 
 } // namespace
