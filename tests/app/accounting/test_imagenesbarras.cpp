@@ -10,18 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QToolButton>
 
 namespace {
-
-// The program's bundles beside the test's program folder, as a copy of the program has them.
-void CopiarBibliotecas() {
-    for (const char* recurso : {"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"})
-        ASSERT_TRUE(QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(recurso)),
-                                DirPrograma + QLatin1String(recurso)));
-}
 
 void ComprobarImagenes(QWidget& ventana, const QStringList& botones) {
     ventana.show();
@@ -37,7 +28,7 @@ void ComprobarImagenes(QWidget& ventana, const QStringList& botones) {
 
 TEST(ImagenesDeLasBarras, ContabilidadYSumadora) {
     Programa p;
-    CopiarBibliotecas();
+    prueba::CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"}, DirPrograma);
     ASSERT_NE(LogErrores, nullptr);
     const qsizetype lineasLog = LogErrores->Lineas().size();
     {

@@ -144,17 +144,16 @@ bool EsTono(const QColor& c, int tono) {
 // Under every shipped skin the window's texts read on its picture, a holiday's number is red,
 // cold is blue and heat is red, and the small month's numbers and day names keep apart.
 TEST(VentanaMinimo, LosColoresSeVenYSeLeenEnCadaSkin) {
-    const QStringList skins = QDir(prueba::CarpetaProgramas() + QStringLiteral("/Skins7"))
-                                  .entryList({QStringLiteral("*.skn")}, QDir::Files);
+    const QStringList skins = prueba::SkinsDelPrograma();
     ASSERT_GE(skins.size(), 3);
-    for (const QString& fichero : skins) {
+    for (const QString& nombre : skins) {
+        const QString fichero = nombre + QStringLiteral(".skn");
         for (const auto& [grados, tono] : {std::pair{31, 0}, {2, 240}}) {
             SCOPED_TRACE((fichero + " " + QString::number(grados)).toStdString());
             Programa p;
             QDir().mkpath(DirSkins);
-            ASSERT_TRUE(
-                QFile::copy(prueba::CarpetaProgramas() + "/Skins7/" + fichero, DirSkins + fichero));
-            ConfigUsuario.TXSkin.Nombre = QFileInfo(fichero).completeBaseName();
+            ASSERT_TRUE(QFile::copy(prueba::ArchivoSkin(nombre), DirSkins + fichero));
+            ConfigUsuario.TXSkin.Nombre = nombre;
             TSkinData skin;
             ASSERT_TRUE(CargarSkin(DirSkins + fichero, DirPrograma, skin));
             EstablecerSkin(skin);

@@ -388,16 +388,10 @@ TEST(VentanaAgenda, CabeEnLaVentanaPrincipalYSuListaLlenaSuAltura) {
     principal.show();
     TFAgenda v(d.bd, nullptr, &principal);
     v.show();
-    const auto asentar = [] {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QApplication::processEvents();
-        }
-    };
-    asentar();
+    prueba::Asentar();
     EXPECT_EQ(v.size(), QSize(800, 600));
     v.findChild<QAbstractButton*>("BL99")->click();
-    asentar();
+    prueba::Asentar();
     auto* lista = v.findChild<QListWidget*>("Arbol");
     // More names than fit: the rows shown run down to the list's foot, with no blank band.
     ASSERT_GT(lista->count(), 1);

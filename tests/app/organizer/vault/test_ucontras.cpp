@@ -80,12 +80,6 @@ TEST(VentanaContras, ElArbolEnOrdenEspanol) {
 // The vault opens at the main window's size on a small screen and keeps within it while a row
 // is edited (the note's tool bar shows); leaving edit mode gives the opening size back.
 TEST(VentanaContras, CabeEnLaPantallaAlEditarYVuelveASuTamano) {
-    const auto asentar = [] {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QApplication::processEvents();
-        }
-    };
     // The main window on an 800x600 screen.
     const QSize pantalla(800, 600);
     QWidget principal;
@@ -95,12 +89,12 @@ TEST(VentanaContras, CabeEnLaPantallaAlEditarYVuelveASuTamano) {
     w.Fila(TipoElemento, QStringLiteral("Correo"), QStringLiteral("Online"), QStringLiteral("c"));
     w.v = std::make_unique<TFContras>(w.almacen, w.bd.BDUS, &principal);
     w.v->show();
-    asentar();
+    prueba::Asentar();
     const QSize abierta = w.v->size();
     EXPECT_EQ(abierta, pantalla);
     ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("Caja")));
     Ctl<QToolButton>(*w.v, "BotonEditar")->click();
-    asentar();
+    prueba::Asentar();
     ASSERT_TRUE(w.v->Editando());
     EXPECT_TRUE(Ctl<QWidget>(*w.v, "BarraMenuNota")->isVisible());
     EXPECT_EQ(w.v->size(), abierta);
@@ -114,18 +108,18 @@ TEST(VentanaContras, CabeEnLaPantallaAlEditarYVuelveASuTamano) {
     // Another row leaves edit mode; the same at the narrowest width.
     const QSize estrecha(w.v->minimumWidth(), 500);
     w.v->resize(estrecha);
-    asentar();
+    prueba::Asentar();
     ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("Correo")));
-    asentar();
+    prueba::Asentar();
     EXPECT_FALSE(w.v->Editando());
     EXPECT_EQ(w.v->size(), estrecha);
     Ctl<QToolButton>(*w.v, "BotonEditar")->click();
-    asentar();
+    prueba::Asentar();
     const QSize editando = w.v->size();
     EXPECT_LE(editando.width(), pantalla.width());
     EXPECT_LE(editando.height(), pantalla.height());
     ASSERT_TRUE(w.v->SeleccionarNombre(QStringLiteral("Bancos")));
-    asentar();
+    prueba::Asentar();
     EXPECT_FALSE(w.v->Editando());
     EXPECT_EQ(w.v->size(), estrecha);
 }
