@@ -59,6 +59,14 @@ struct Ventana {
         Escribir("Nombre", nombre);
         Pulsar("BotonAceptarPersonal");
     }
+    // A click on a search hit, as the user makes it: on the shown window, on the row.
+    void ClicEncontrado(int fila) {
+        v.show();
+        prueba::Asentar();
+        auto* hits = C<QListWidget>("ListaEncontrados");
+        hits->scrollToItem(hits->item(fila));
+        prueba::Clic(hits->viewport(), hits->visualItemRect(hits->item(fila)).center());
+    }
     int Pagina() { return C<QStackedWidget>("NotebookAgenda")->currentIndex(); }
     QString Resultado() { return C<QLabel>("PanelResultado")->text(); }
 
@@ -176,7 +184,7 @@ TEST(VentanaAgenda, LaLetraDeUnNombreConTilde) {
     w.C<QComboBox>("TextoABuscar")->setCurrentText("álvarez");
     w.Pulsar("BotonIniciarBusqueda");
     ASSERT_EQ(w.C<QListWidget>("ListaEncontrados")->count(), 1);
-    w.v.ListaEncontradosClick();
+    w.ClicEncontrado(0);
     EXPECT_TRUE(w.C<QAbstractButton>("BL1")->isChecked());
     ASSERT_EQ(lista->count(), 1);
     EXPECT_EQ(lista->item(0)->text(), "Álvarez, Ana");
@@ -581,7 +589,7 @@ TEST(VentanaAgenda, BuscarYSaltarAlEncontrado) {
     EXPECT_EQ(texto->itemText(0), "pér");
     EXPECT_EQ(BusquedasAgenda(w.d.bd, TLibro::Personal), QStringList{"pér"});
 
-    w.v.ListaEncontradosClick();
+    w.ClicEncontrado(0);
     EXPECT_EQ(w.v.GrupoActivo, "Amigos");
     EXPECT_EQ(w.v.LetraActiva, "P");
     EXPECT_EQ(w.C<QComboBox>("ListaGrupos")->currentText(), "Amigos");
