@@ -75,6 +75,12 @@ TEST(VentanaContras, ElArbolEnOrdenEspanol) {
         return r;
     };
     EXPECT_EQ(hijos(), QStringList({"Ábaco", "abeja", "Caja", "Ñu", "Online", "Zeta"}));
+    w.v->show();
+    auto* arbol = Ctl<QTreeWidget>(*w.v, "Arbol");
+    arbol->expandAll();
+    ASSERT_TRUE(
+        prueba::RenombrarEnArbol(arbol, w.Item(QStringLiteral("Zeta")), QStringLiteral("Ámbar")));
+    EXPECT_EQ(hijos(), QStringList({"Ábaco", "abeja", "Ámbar", "Caja", "Ñu", "Online"}));
 }
 
 // The vault opens at the main window's size on a small screen and keeps within it while a row
