@@ -13,6 +13,7 @@
 #include "UZentilo.h"
 #include "controles_tour.h"
 #include "entorno.h"
+#include "informe_prueba.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "vdrfecha.h"
@@ -535,7 +536,7 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
             vista = prueba::AlAbrirse(QStringLiteral("Previsualizar"), [&](QWidget* d) {
                 const TInformePreparado* i = d->findChild<TVisorInforme*>()->Informe();
                 ASSERT_NE(i, nullptr);
-                visto.cortados = i->TextosCortados();
+                visto.cortados = prueba::TextosCortados(*i);
                 visto.volcado = i->Volcado();
             });
         };

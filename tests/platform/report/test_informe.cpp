@@ -1,5 +1,6 @@
 #include "fuentememoria.h"
 #include "informe.h"
+#include "informe_prueba.h"
 #include "mascara.h"
 
 #include <QBuffer>
@@ -221,7 +222,7 @@ TEST(Informe, TextosCortadosPorSuCeldaOSolapados) {
         for (TElementoInforme& e : detalle.Elementos)
             e.Fuente = LetraInforme(9);
         inf.Preparar();
-        const QStringList cortados = inf.Preparado().TextosCortados();
+        const QStringList cortados = prueba::TextosCortados(inf.Preparado());
         if (!c.cortado) {
             EXPECT_TRUE(cortados.isEmpty()) << cortados.join(u'\n').toStdString();
             continue;
@@ -262,7 +263,7 @@ TEST(Informe, MemoAlineadoComoSuCelda) {
             EXPECT_GT(izquierda, 10);
             EXPECT_EQ(derecha, 0);
         }
-        EXPECT_TRUE(inf.Preparado().TextosCortados().isEmpty());
+        EXPECT_TRUE(prueba::TextosCortados(inf.Preparado()).isEmpty());
     }
 }
 

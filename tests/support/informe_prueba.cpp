@@ -1,5 +1,7 @@
-// The check behind TInformePreparado::TextosCortados: each page is replayed on a paint
-// device that draws nothing and notes every run of text with the room it was given.
+// Each page is replayed on a paint device that draws nothing and notes every run of text with
+// the room it was given.
+#include "informe_prueba.h"
+
 #include "informe.h"
 
 #include <QPaintDevice>
@@ -8,6 +10,8 @@
 #include <QPicture>
 #include <QSet>
 #include <vector>
+
+namespace prueba {
 
 namespace {
 
@@ -116,14 +120,14 @@ QString Medidas(const QRectF& r) {
 
 } // namespace
 
-QStringList TInformePreparado::TextosCortados() const {
-    const QRectF pagina(QPointF(0, 0), QSizeF(TamanoPagina));
+QStringList TextosCortados(const TInformePreparado& informe) {
+    const QRectF pagina(QPointF(0, 0), QSizeF(informe.TamanoPagina));
     std::vector<std::vector<TTrazo>> paginas;
     // A text laid out just outside its clip (the line a flowing band left for the next page)
     // does not show there; it is lost only when it shows whole nowhere.
     QSet<QString> enteros;
-    for (const QPicture& dibujo : Paginas) {
-        TMedidor medidor(TamanoPagina);
+    for (const QPicture& dibujo : informe.Paginas) {
+        TMedidor medidor(informe.TamanoPagina);
         {
             QPainter p(&medidor);
             p.drawPicture(0, 0, dibujo);
@@ -161,3 +165,5 @@ QStringList TInformePreparado::TextosCortados() const {
     }
     return cortados;
 }
+
+} // namespace prueba
