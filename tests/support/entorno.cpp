@@ -134,14 +134,6 @@ std::shared_ptr<bool> AlAbrirse(const QString& nombre, std::function<void(QWidge
     return encontrada;
 }
 
-bool Esperar(const std::function<bool()>& hecho, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!hecho() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return hecho();
-}
-
 TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -59,8 +59,6 @@ void Clic(QWidget* w, const QPoint& p);
 // The flag tells afterwards whether it was found.
 std::shared_ptr<bool> AlAbrirse(const QString& nombre, std::function<void(QWidget*)> accion = {},
                                 int esperaMs = 10000);
-// Runs the event loop until hecho() is true or ms have passed; the last hecho().
-bool Esperar(const std::function<bool()>& hecho, int ms);
 // Runs a program with ZENTILO_AUTOEXIT=1 and waits, at most a minute, for its end.
 TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos = {});
 

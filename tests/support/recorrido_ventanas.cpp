@@ -14,6 +14,7 @@
 #include "UBaseDatos.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "esperar.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "servidor_guion.h"
@@ -292,7 +293,7 @@ std::shared_ptr<bool> Vigilar(const QList<TTramo>& tramos, const QString& nombre
             // A window that does not hold the click (not modal) is looked at while its opener
             // is still open.
             if (siguiente)
-                Esperar([&] { return *siguiente; }, 5000);
+                EsperarHasta([&] { return *siguiente; }, 5000);
         }
         if (resto.isEmpty())
             Vistas(nombre, w, alVer);

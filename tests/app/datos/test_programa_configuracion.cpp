@@ -5,6 +5,7 @@
 #include "UBaseDatos.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "esperar.h"
 #include "programa_prueba.h"
 #include "vdrini.h"
 
@@ -58,7 +59,7 @@ TEST(ProgramaConfiguracion, DiasDeBackupNegativosNoBorranLasCopiasRecientes) {
     RegistrarModulos(AbridoresModulos());
     TFZentilo v({});
     v.MostrarInicial();
-    EXPECT_TRUE(prueba::Esperar([&] { return !QFile::exists(vieja); }, 15000));
+    EXPECT_TRUE(prueba::EsperarHasta([&] { return !QFile::exists(vieja); }, 15000));
     EXPECT_TRUE(QFile::exists(hoy));
     EXPECT_TRUE(QFile::exists(semana));
     EXPECT_EQ(LogErrores->Lineas().filter(QStringLiteral("[Backup] Dias=-30")).size(), 1);

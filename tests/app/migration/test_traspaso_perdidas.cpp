@@ -12,6 +12,7 @@
 #include "UZentilo.h"
 #include "carpeta_legado.h"
 #include "entorno.h"
+#include "esperar.h"
 #include "programa_prueba.h"
 #include "vdbclaves.h"
 #include "vdrfecha.h"
@@ -373,7 +374,7 @@ TEST(TraspasoDanado, ElArranqueBorraLosRestos) {
         return std::any_of(restos.begin(), restos.end(),
                            [](const QString& f) { return QFileInfo::exists(DirDatos + f); });
     };
-    EXPECT_TRUE(prueba::Esperar([&] { return !quedan(); }, 10000));
+    EXPECT_TRUE(prueba::EsperarHasta([&] { return !quedan(); }, 10000));
     v.Terminar(false);
     for (const QString& f : restos)
         EXPECT_FALSE(QFileInfo::exists(DirDatos + f)) << f.toStdString();

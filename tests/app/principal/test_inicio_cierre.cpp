@@ -2,6 +2,7 @@
 // still offers an update, is never begun by a program already closing, and a read that hangs
 // does not hold the exit.
 #include "UZentilo.h"
+#include "esperar.h"
 #include "programa_prueba.h"
 #include "servidor_http.h"
 
@@ -46,9 +47,6 @@ struct HiloInicio : ::testing::Test {
             n += p.Ruta() == kRutaLista;
         return n;
     }
-    static bool Esperar(const std::function<bool()>& hecho, int ms) {
-        return prueba::Esperar(hecho, ms);
-    }
 };
 
 } // namespace
@@ -56,10 +54,10 @@ struct HiloInicio : ::testing::Test {
 TEST_F(HiloInicio, LaComprobacionEmpiezaConLaVentanaYOfreceLaActualizacion) {
     auto v = Ventana();
     // Nothing is asked while the window is being created.
-    Esperar([] { return false; }, 300);
+    prueba::EsperarHasta([] { return false; }, 300);
     EXPECT_EQ(PeticionesLista(), 0);
     v->MostrarInicial();
-    ASSERT_TRUE(Esperar([&] { return v->TimerActualiza->isActive(); }, 10000));
+    ASSERT_TRUE(prueba::EsperarHasta([&] { return v->TimerActualiza->isActive(); }, 10000));
     EXPECT_EQ(PeticionesLista(), 1);
 }
 
@@ -67,7 +65,7 @@ TEST_F(HiloInicio, UnProgramaQueYaSeCierraNoLaEmpieza) {
     auto v = Ventana();
     v->MostrarInicial();
     v->Terminar(false);
-    Esperar([] { return false; }, 2000);
+    prueba::EsperarHasta([] { return false; }, 2000);
     EXPECT_EQ(PeticionesLista(), 0);
     EXPECT_FALSE(v->TimerActualiza->isActive());
 }
@@ -76,7 +74,7 @@ TEST_F(HiloInicio, UnaLecturaQueSeAlargaNoRetieneLaSalida) {
     lenta = true; // the whole list takes about five seconds
     auto v = Ventana();
     v->MostrarInicial();
-    ASSERT_TRUE(Esperar([&] { return PeticionesLista() == 1; }, 10000));
+    ASSERT_TRUE(prueba::EsperarHasta([&] { return PeticionesLista() == 1; }, 10000));
     QElapsedTimer t;
     t.start();
     v->Terminar(false);
