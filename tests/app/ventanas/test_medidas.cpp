@@ -1,7 +1,10 @@
 // Every window of the program, in every shipped skin, on the screen this run was given (800x600
 // and 1280x900, see CMakeLists.txt): the window and its menus fit the screen, and no caption the
 // user reads (label, button, tab, group title, grid header, a caption beside a menu arrow) is
-// cut.
+// cut. The same walk judges the pixels: each text reads at 4.5:1 or more on what is drawn
+// behind it, and each control looks different disabled, and pressed in, from how it looks
+// enabled and released.
+#include "aspecto_prueba.h"
 #include "recorrido_ventanas.h"
 
 #include <gtest/gtest.h>
@@ -346,12 +349,14 @@ TEST(SkinsRecorridas, SonTodasLasDelPrograma) {
     EXPECT_EQ(skins, kSkins);
 }
 
-TEST_P(Ventanas, CabenEnLaPantallaYNoCortanSusTextos) {
+TEST_P(Ventanas, CabenEnLaPantallaSeLeenYNoCortanSusTextos) {
     const QSize pantalla = QGuiApplication::primaryScreen()->availableGeometry().size();
     std::set<QString> vistas;
-    QStringList grandes, cortes;
+    QStringList grandes, cortes, aspecto;
     prueba::RecorrerVentanas(GetParam(), [&](const QString& vista, QWidget* w) {
         vistas.insert(vista);
+        for (const QString& f : prueba::FallosAspecto(w))
+            aspecto << vista + QStringLiteral(": ") + f;
         const QSize tam = w->frameGeometry().size();
         if ((tam.width() > pantalla.width() || tam.height() > pantalla.height()) &&
             !Exceptuado(vista, QString()))
@@ -376,6 +381,9 @@ TEST_P(Ventanas, CabenEnLaPantallaYNoCortanSusTextos) {
     EXPECT_TRUE(grandes.isEmpty()) << "Más grandes que la pantalla:\n"
                                    << grandes.join('\n').toStdString();
     EXPECT_TRUE(cortes.isEmpty()) << "Textos cortados:\n" << cortes.join('\n').toStdString();
+    aspecto.removeDuplicates();
+    EXPECT_TRUE(aspecto.isEmpty()) << "Textos que no se leen o estados que no se ven:\n"
+                                   << aspecto.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, Ventanas, ::testing::ValuesIn(kSkins),
