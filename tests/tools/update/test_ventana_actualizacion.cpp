@@ -1,4 +1,5 @@
 #include "entorno.h"
+#include "esperar.h"
 #include "paquetes.h"
 #include "servidor_guion.h"
 #include "servidor_http.h"
@@ -37,13 +38,6 @@ QString CarpetaConClave(const QByteArray& publica) {
     return bin;
 }
 
-void Esperar(const std::function<bool()>& hecho, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!hecho() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // What the support site publishes: the list, the description and the file.
 struct TSitio {
     QByteArray Lista, Descripcion, Fichero;
@@ -65,6 +59,10 @@ struct TSitio {
         return r;
     }};
     QString URL(const char* ruta) const { return Servidor.URL(QString::fromLatin1(ruta)); }
+    // The updater as the program starts it for the list of this site, into programa.
+    QStringList Argumentos(const QString& programa) const {
+        return {"0", "Zentilo", URL("/soporte/Upd7x/Z735.Updlis"), programa};
+    }
     QByteArray ListaDe(const QByteArray& tipo, const QByteArray& exe, const QByteArray& si) const {
         return tipo + ";" + URL("/soporte/desc.rtf").toUtf8() + ";" +
                URL("/soporte/Z736.Update").toUtf8() + ";Z736.Update;" + exe + ";" + si +
@@ -78,6 +76,15 @@ struct TGuion {
     TPrompterGuion& Guion() { return static_cast<TPrompterGuion&>(Prompter()); }
     std::unique_ptr<TPrompter> anterior;
 };
+
+// The page of the wizard the window shows.
+QString Pagina(TUpdateForm& v) {
+    return Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName();
+}
+
+bool EsperarPagina(TUpdateForm& v, const char* pagina, int ms = 5000) {
+    return prueba::EsperarHasta([&] { return Pagina(v) == QLatin1String(pagina); }, ms);
+}
 
 QStringList Entradas(const QString& carpeta) {
     return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -153,12 +160,9 @@ TEST(VentanaActualizacion, DescargaLaActualizacionListadaYSoloAplicaLaFirmada) {
         prueba::EscribirFichero(programa + "/Zentilo", "versión 7.3.5");
         sitio.Fichero = p.Firmado(buena ? claves.Privada : GenerarClavesFirma().Privada);
 
-        TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa}, bin);
+        TUpdateForm v(sitio.Argumentos(programa), bin);
         v.show();
-        Esperar([&] {
-            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
-                   Hijo<QWidget>(v, "PagDescripcion");
-        });
+        ASSERT_TRUE(EsperarPagina(v, "PagDescripcion"));
         EXPECT_EQ(Hijo<QLabel>(v, "EtiDescripcion")->text(),
                   " Se va a descargar una actualización de Zentilo");
         EXPECT_EQ(Hijo<QLabel>(v, "EtiNombreAplicacion")->text(), "Zentilo");
@@ -168,10 +172,9 @@ TEST(VentanaActualizacion, DescargaLaActualizacionListadaYSoloAplicaLaFirmada) {
 
         // Going back does nothing in this mode.
         Hijo<QPushButton>(v, "BotonAnterior")->click();
-        EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget(),
-                  Hijo<QWidget>(v, "PagDescripcion"));
+        EXPECT_EQ(Pagina(v), "PagDescripcion");
         Hijo<QPushButton>(v, "BotonSiguiente")->click();
-        EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(), "PagProgreso");
+        EXPECT_EQ(Pagina(v), "PagProgreso");
         EXPECT_EQ(Hijo<QLabel>(v, "TamanoDescarga")->text(), "0 KB de 0 KB.    ");
         EXPECT_EQ(Hijo<QProgressBar>(v, "ProgressBar1")->value(),
                   Hijo<QProgressBar>(v, "ProgressBar1")->maximum());
@@ -206,17 +209,16 @@ TEST(VentanaActualizacion, LaVentanaNoEsperaALaLista) {
         // While the server holds the read, the window serves a timer at once, and stays on
         // its first page.
         v.show();
-        Esperar([&] { return mudo.Conexiones() > 0; }, 120000);
+        prueba::EsperarHasta([&] { return mudo.Conexiones() > 0; }, 120000);
         ASSERT_EQ(mudo.Conexiones(), 1);
         t.start();
         qint64 servido = -1;
         QTimer::singleShot(0, &v, [&] { servido = t.elapsed(); });
-        Esperar([&] { return servido >= 0; });
+        prueba::EsperarHasta([&] { return servido >= 0; }, 5000);
         // Generous for a loaded machine: a window waiting on the held read never serves it.
         EXPECT_GE(servido, 0);
         EXPECT_LT(servido, 1000);
-        EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(),
-                  "PagBienvenido");
+        EXPECT_EQ(Pagina(v), "PagBienvenido");
         t.start();
         v.close();
     }
@@ -235,17 +237,10 @@ TEST(VentanaActualizacion, UnaDescripcionQueNoLlegaNoRetieneLaOferta) {
             .replace(sitio.URL("/soporte/desc.rtf").toUtf8(),
                      QStringLiteral("http://127.0.0.1:%1/desc.rtf").arg(mudo.Puerto()).toUtf8());
     const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
-    TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa},
-                  CarpetaConClave(GenerarClavesFirma().Publica));
+    TUpdateForm v(sitio.Argumentos(programa), CarpetaConClave(GenerarClavesFirma().Publica));
     v.LimiteLectura = std::chrono::milliseconds(1500);
     v.show();
-    Esperar(
-        [&] {
-            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName() ==
-                   "PagDescripcion";
-        },
-        15000);
-    EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(), "PagDescripcion");
+    EXPECT_TRUE(EsperarPagina(v, "PagDescripcion", 15000));
     EXPECT_EQ(mudo.Conexiones(), 1);
     EXPECT_EQ(Hijo<QLabel>(v, "EtiTitulo")->text(), QStringLiteral("Zentilo 7.3.6"));
 }
@@ -258,13 +253,9 @@ TEST(VentanaActualizacion, CerrarLaVentanaCortaLaDescarga) {
     sitio.Fichero = QByteArray(100000, 'x');
     sitio.PausaFichero = 2000; // a server that holds the transfer between its pieces
     const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
-    TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa},
-                  CarpetaConClave(GenerarClavesFirma().Publica));
+    TUpdateForm v(sitio.Argumentos(programa), CarpetaConClave(GenerarClavesFirma().Publica));
     v.show();
-    Esperar([&] {
-        return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
-               Hijo<QWidget>(v, "PagDescripcion");
-    });
+    ASSERT_TRUE(EsperarPagina(v, "PagDescripcion"));
     QElapsedTimer t;
     QTimer::singleShot(500, &v, [&] {
         t.start();
@@ -290,13 +281,9 @@ TEST(VentanaActualizacion, UnaListaQueNoOfreceNadaDejaLaPaginaComoEsta) {
         SCOPED_TRACE(lista.toStdString());
         sitio.Lista = lista;
         const qsizetype antes = sitio.Servidor.Peticiones().size();
-        TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa},
-                      CarpetaConClave(GenerarClavesFirma().Publica));
+        TUpdateForm v(sitio.Argumentos(programa), CarpetaConClave(GenerarClavesFirma().Publica));
         v.show();
-        Esperar([&] {
-            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
-                   Hijo<QWidget>(v, "PagDescripcion");
-        });
+        ASSERT_TRUE(EsperarPagina(v, "PagDescripcion"));
         EXPECT_EQ(Hijo<QLabel>(v, "EtiTitulo")->text(), "EtiTitulo");
         EXPECT_EQ(Hijo<QLabel>(v, "EtiTamano")->text(), "EtiTamano");
         EXPECT_TRUE(Hijo<QTextEdit>(v, "RichEdit")->toPlainText().isEmpty());
@@ -325,21 +312,18 @@ TEST(VentanaActualizacion, UnProgramaDescargadoSoloSeEjecutaFirmado) {
     for (const bool firmado : {false, true}) {
         SCOPED_TRACE(firmado);
         sitio.Fichero = firmado ? paquetes::Firmar(script, claves.Privada) : script;
-        TUpdateForm v({"0", "Zentilo", sitio.URL("/soporte/Upd7x/Z735.Updlis"), programa}, bin);
+        TUpdateForm v(sitio.Argumentos(programa), bin);
         int fin = 0;
         QObject::connect(&v, &TUpdateForm::Terminar, [&] { ++fin; });
         v.show();
-        Esperar([&] {
-            return Hijo<QStackedWidget>(v, "Paginas")->currentWidget() ==
-                   Hijo<QWidget>(v, "PagDescripcion");
-        });
+        ASSERT_TRUE(EsperarPagina(v, "PagDescripcion"));
         Hijo<QPushButton>(v, "BotonSiguiente")->click();
         const QStringList mostrados = guion.Guion().Mostrados;
         ASSERT_GE(mostrados.size(), 1);
         EXPECT_EQ(mostrados[0], "Se va a ejecutar un fichero de actualización que \r\nposiblemente "
                                 "necesite cerrar la aplicación.");
         if (firmado) {
-            Esperar([&] { return QFile::exists(marca); });
+            prueba::EsperarHasta([&] { return QFile::exists(marca); }, 5000);
             EXPECT_TRUE(QFile::exists(marca));
             EXPECT_EQ(fin, 1);
         } else {
@@ -348,8 +332,7 @@ TEST(VentanaActualizacion, UnProgramaDescargadoSoloSeEjecutaFirmado) {
                 << mostrados.join("|").toStdString();
             EXPECT_FALSE(QFile::exists(marca));
             EXPECT_EQ(fin, 0);
-            EXPECT_EQ(Hijo<QStackedWidget>(v, "Paginas")->currentWidget()->objectName(),
-                      "PagProgreso");
+            EXPECT_EQ(Pagina(v), "PagProgreso");
         }
         guion.Guion().Mostrados.clear();
     }
