@@ -198,6 +198,17 @@ inline QList<std::pair<QString, TTinta>> TintasPartes(QWidget* barra) {
     return r;
 }
 
+// The box around the pixels that differ at all between two pictures of the same place (empty:
+// none), in the pictures' coordinates.
+inline QRect Diferencia(const QImage& a, const QImage& b) {
+    QRect r;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
 // How many pixels differ clearly between two pictures of the same size.
 inline int PixelesDistintos(const QImage& a, const QImage& b) {
     int n = 0;

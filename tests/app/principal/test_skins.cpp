@@ -30,11 +30,8 @@ constexpr double ContrasteMinimoLegible = 4.5;
 // text was drawn in the zone.
 double ContrasteAlrededor(const QImage& con, const QImage& sin, const QColor& texto,
                           const QRect& zona) {
-    QRect tinta;
-    for (int y = zona.top(); y <= zona.bottom(); ++y)
-        for (int x = zona.left(); x <= zona.right(); ++x)
-            if (con.pixel(x, y) != sin.pixel(x, y))
-                tinta |= QRect(x, y, 1, 1);
+    const QRect tinta =
+        prueba::Diferencia(con.copy(zona), sin.copy(zona)).translated(zona.topLeft());
     if (tinta.isEmpty())
         return -1;
     const QRect cerca = tinta.adjusted(-2, -2, 2, 2) & zona;
@@ -223,11 +220,7 @@ TEST(Skins, ElTiempoNoTapaElNumeroDelDia) {
         const QImage sin = pagina->grab(zona).toImage();
         for (int i = 0; i < numero.size(); ++i)
             numero[i]->setText(textos[i]);
-        QRect tinta;
-        for (int y = 0; y < con.height(); ++y)
-            for (int x = 0; x < con.width(); ++x)
-                if (con.pixel(x, y) != sin.pixel(x, y))
-                    tinta |= QRect(zona.x() + x, zona.y() + y, 1, 1);
+        const QRect tinta = prueba::Diferencia(con, sin).translated(zona.topLeft());
         ASSERT_FALSE(tinta.isEmpty());
         EXPECT_FALSE(icono->geometry().intersects(tinta))
             << "icon " << icono->geometry().x() << "," << icono->geometry().y() << " number "

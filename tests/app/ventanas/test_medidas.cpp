@@ -137,16 +137,6 @@ QString BotonCortado(const QAbstractButton* b) {
     return QStringLiteral("ancho %1 > %2").arg(necesita.width()).arg(b->width());
 }
 
-// The box around the pixels that differ between two pictures of a control (empty: none).
-QRect Diferencia(const QImage& a, const QImage& b) {
-    QRect r;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
-
 // Where a button's caption is drawn: the pixels that change when the caption goes.
 QRect PixelesDelTexto(QToolButton* t) {
     const QImage entero = t->grab().toImage();
@@ -154,7 +144,7 @@ QRect PixelesDelTexto(QToolButton* t) {
     t->setText(QString());
     const QImage sinTexto = t->grab().toImage();
     t->setText(texto);
-    return Diferencia(entero, sinTexto);
+    return prueba::Diferencia(entero, sinTexto);
 }
 
 // A tool button with a menu draws the menu's arrow inside it: drawn with and without its
@@ -169,7 +159,7 @@ QString FlechaSobreTexto(QToolButton* t) {
     t->setMenu(nullptr);
     const QImage sinFlecha = t->grab().toImage();
     t->setMenu(menu);
-    const QRect flecha = Diferencia(entero, sinFlecha);
+    const QRect flecha = prueba::Diferencia(entero, sinFlecha);
     if (letras.isEmpty() || flecha.isEmpty() || !letras.adjusted(0, 0, 1, 0).intersects(flecha))
         return {};
     return QStringLiteral("el texto (x %1-%2) toca la flecha del menú (x %3-%4)")
