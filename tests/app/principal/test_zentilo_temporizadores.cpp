@@ -64,9 +64,9 @@ struct Temporizadores : ::testing::Test {
         C<QPushButton>(boton)->click();
         ASSERT_TRUE(EsperarHasta([&] { return !Pagina()->Sincronizando(); })) << boton;
     }
-    void LeerTiempo() {
+    void LeerTiempo(int ms = 10000) {
         v.TimerClimaTimer();
-        ASSERT_TRUE(EsperarHasta([&] { return v.TimerClima.Enabled(); }));
+        ASSERT_TRUE(EsperarHasta([&] { return v.TimerClima.Enabled(); }, ms));
     }
     void Sincronizar() {
         v.TimerRelojTimer();
@@ -276,8 +276,7 @@ TEST_F(Temporizadores, UnaEstacionMudaSeDejaAlAgotarSuTiempo) {
     v.LimiteClima = std::chrono::milliseconds(1000);
     ConfigUsuario.TXClima.Activo = true;
     ConfigUsuario.TXClima.METAR = QStringLiteral("LEMD");
-    v.TimerClimaTimer();
-    EXPECT_TRUE(EsperarHasta([&] { return v.TimerClima.Enabled(); }, 15000));
+    LeerTiempo(15000);
     EXPECT_EQ(mudo.Conexiones(), 1);
     EXPECT_TRUE(Log().contains(QStringLiteral("Sin datos de la estación LEMD")))
         << Log().toStdString();
