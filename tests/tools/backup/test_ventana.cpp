@@ -1,5 +1,6 @@
 #include "UBackup.h"
 #include "apoyo.h"
+#include "esperar.h"
 #include "prompter.h"
 #include "skin.h"
 #include "vdrzip.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 
 using namespace prueba;
 
@@ -54,6 +56,41 @@ TEST(VentanaBackup, UnBackupCorrectoLlenaLasBarrasYSeCierraALos2Segundos) {
     ASSERT_EQ(zip.GetCount(), 4);
     EXPECT_EQ(zip.GetUncompressed(3),
               (VersionActual(CarpetaProgramas()) + QStringLiteral("\r\n")).toUtf8());
+}
+
+// A close asked for while the files are being written (the user closes the window as soon as
+// it says it is copying) waits for them: the window stays until the archive is whole.
+TEST(VentanaBackup, CerrarDuranteLaCopiaEsperaAQueTermine) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString destino = CarpetaNueva(QStringLiteral("destino")) + QLatin1Char('/');
+    TPrompterDePrueba p;
+    TFBackup v(LeerComando({CodigoProducto, ModoBackup, destino, QStringLiteral("v.ZIP")}),
+               u.Entorno);
+    bool pedido = false;
+    int vistaDespues = 0, ocultaDespues = 0;
+    QTimer usuario;
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        if (Etiqueta(v, "EtiResultado")->text() != MsgCreandoBackup)
+            return;
+        if (!pedido) {
+            pedido = true;
+            v.close();
+        } else {
+            ++(v.isVisible() ? vistaDespues : ocultaDespues);
+        }
+    });
+    usuario.start(0);
+    v.show();
+    ASSERT_TRUE(EsperarHasta(
+        [&] { return Etiqueta(v, "EtiResultado")->text() == MsgBackupTerminado; }, 10000));
+    usuario.stop();
+    EXPECT_TRUE(pedido);
+    EXPECT_GT(vistaDespues, 0);
+    EXPECT_EQ(ocultaDespues, 0);
+    EXPECT_FALSE(v.isVisible());
+    TZipFile zip;
+    zip.LoadFromFile(destino + QStringLiteral("v.ZIP"));
+    EXPECT_EQ(zip.GetCount(), 4);
 }
 
 TEST(VentanaBackup, UnFalloQuedaEnRojoYLaVentanaAbierta) {
