@@ -1,5 +1,4 @@
-// The controls of a window as the tour's tests work them: found by objectName, clicked or
-// triggered.
+// The controls of a window as a user works them: found by objectName, clicked or triggered.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +24,17 @@ inline void Pulsar(QObject* w, const char* nombre) {
     }
     if (auto* b = Control<QAbstractButton>(w, nombre))
         b->click();
+}
+
+// A click on remitente of the main window v (a TFZentilo; a template, so that this header
+// needs no program library): a quick-actions item and the saint's menu item carry no tag and
+// are triggered as their menu does.
+template <typename TVentana> void PulsarEnPrincipal(TVentana& v, QObject* remitente) {
+    auto* accion = qobject_cast<QAction*>(remitente);
+    if (accion && !accion->property("Tag").isValid())
+        accion->trigger();
+    else
+        v.MenuPrincipalBotones(remitente);
 }
 
 } // namespace prueba

@@ -13,6 +13,7 @@
 #include "MostrarControl.h"
 #include "UBaseDatos.h"
 #include "UZentilo.h"
+#include "controles_prueba.h"
 #include "entorno.h"
 #include "esperar.h"
 #include "paginas_prueba.h"
@@ -49,19 +50,21 @@ namespace prueba {
 
 namespace {
 
-// One window: what is clicked in the main window (a button, picture or menu item), the window
-// that opens, and the names worked in it, in order: an action triggered, a button clicked, or
-// a page or control brought to the front. With sub, the last name opens the window sub, which
-// is the one handed over (after the opening window itself); the names pasosSub are worked in
-// sub in turn, and with subSub the last of them opens the window handed over instead. luego
-// is a window the same last name opens once sub has closed, handed over too.
+// One window of a stop and the names worked in it, in order: an action triggered, a button
+// clicked, or a page or control brought to the front. When a window follows, the last name
+// opens it.
+struct TTramo {
+    QString ventana;
+    QStringList pasos = {};
+};
+
+// One stop: what is clicked in the main window (a button, picture or menu item) and the chain
+// of windows it opens (none: a page of the main window). The last window is the one handed
+// over (after the first, which is handed over as it opens). luego is a window the last window's
+// opening name opens once that window has closed, handed over too.
 struct TParada {
     const char* remitente;
-    const char* ventana; // nullptr: a page of the main window
-    QStringList pasos = {};
-    const char* sub = nullptr;
-    QStringList pasosSub = {};
-    const char* subSub = nullptr;
+    QList<TTramo> tramos = {};
     const char* luego = nullptr;
 };
 
@@ -75,15 +78,8 @@ QString& CarpetaFicheros() {
 }
 
 // Small but of every kind: full grids and lists, long names, years of entries.
-TTamanoDatos Tamano() {
-    TTamanoDatos t;
-    t.Anyos = 2;
-    t.Contactos = 60;
-    t.Citas = 300;
-    t.Apuntes = 400;
-    t.Tareas = 40;
-    return t;
-}
+constexpr TTamanoDatos kTamano{
+    .Anyos = 2, .Contactos = 60, .Citas = 300, .Apuntes = 400, .Tareas = 40};
 
 // Does what a name of a stop's steps says; false when the window has nothing of that name.
 bool Paso(QWidget* ventana, const QString& nombre) {
@@ -153,128 +149,111 @@ const QList<TParada>& Paradas() {
     using L = QStringList;
     static const QList<TParada> paradas = {
         // The main window's notebook pages (the note's page is the one at start).
-        {"ImagenDia", nullptr},
-        {"Reloj", nullptr},
-        {"EtiTemperatura", nullptr},
-        {"BotonMenu", nullptr},
-        {"Luna", nullptr},
-        {"BotonAcerca", nullptr},
+        {"ImagenDia"},
+        {"Reloj"},
+        {"EtiTemperatura"},
+        {"BotonMenu"},
+        {"Luna"},
+        {"BotonAcerca"},
         // The year calendar and the windows it opens.
-        {"BotonZentilo", "FZentiloAnual"},
-        {"BotonZentilo", "FZentiloAnual", L{"BotonImprimir"}, "FImprimirAnual"},
-        {"AccionFestivos", "FZentiloAnual"},
-        {"AccionCumpleanos", "FZentiloAnual", L{"BtnAnadirCumple"}, "EditarFechas"},
+        {"BotonZentilo", {{"FZentiloAnual"}}},
+        {"BotonZentilo", {{"FZentiloAnual", L{"BotonImprimir"}}, {"FImprimirAnual"}}},
+        {"AccionFestivos", {{"FZentiloAnual"}}},
+        {"AccionCumpleanos", {{"FZentiloAnual", L{"BtnAnadirCumple"}}, {"EditarFechas"}}},
         // A birthday today: its greeting is sent (to a server that never answers) before the
         // reminder shows.
         {"AccionCumpleanos",
-         "FZentiloAnual",
-         L{"BtnPrevisualizarCumple"},
-         "FEnvioCorreoFelicitacion",
-         {},
-         nullptr,
+         {{"FZentiloAnual", L{"BtnPrevisualizarCumple"}}, {"FEnvioCorreoFelicitacion"}},
          "FFechasAviso"},
-        {"AccionCumpleanos", "FZentiloAnual", L{"BtnInformesCumple"}, "FFechasInformes"},
-        {"AccionSumarFecha", "FZentiloAnual"},
+        {"AccionCumpleanos", {{"FZentiloAnual", L{"BtnInformesCumple"}}, {"FFechasInformes"}}},
+        {"AccionSumarFecha", {{"FZentiloAnual"}}},
         // Contacts: the card, its edit mode, the group mailing and its history, the address book
         // import, a photo in the viewer.
-        {"BotonAgenda", "FAgenda"},
-        {"BotonAgenda", "FAgenda", L{"BL99", "BotonModificarRegistro"}},
-        {"BotonAgenda", "FAgenda", L{"BotonMailing"}, "FListaCorreo"},
-        {"BotonAgenda", "FAgenda", L{"BotonMailing"}, "FListaCorreo", L{"BotonHistorial"},
-         "FListaCorreoHistorial"},
-        {"BotonAgenda", "FAgenda", L{"<libreta.vcf", "OpcImportarWAB"}, "FImportar"},
-        {"BotonAgenda", "FAgenda",
-         L{"BotonModificarRegistro", "<foto.jpg", "BotonAbrirImagen", "BotonVerImagen"},
-         "FVerImagen"},
+        {"BotonAgenda", {{"FAgenda"}}},
+        {"BotonAgenda", {{"FAgenda", L{"BL99", "BotonModificarRegistro"}}}},
+        {"BotonAgenda", {{"FAgenda", L{"BotonMailing"}}, {"FListaCorreo"}}},
+        {"BotonAgenda",
+         {{"FAgenda", L{"BotonMailing"}},
+          {"FListaCorreo", L{"BotonHistorial"}},
+          {"FListaCorreoHistorial"}}},
+        {"BotonAgenda", {{"FAgenda", L{"<libreta.vcf", "OpcImportarWAB"}}, {"FImportar"}}},
+        {"BotonAgenda",
+         {{"FAgenda",
+           L{"BotonModificarRegistro", "<foto.jpg", "BotonAbrirImagen", "BotonVerImagen"}},
+          {"FVerImagen"}}},
         // The vault and its edit mode.
-        {"BotonContrasenas", "FContras"},
-        {"BotonContrasenas", "FContras", L{"Arbol=Banca en línea", "BotonEditar"}},
+        {"BotonContrasenas", {{"FContras"}}},
+        {"BotonContrasenas", {{"FContras", L{"Arbol=Banca en línea", "BotonEditar"}}}},
         // The notes manager: a document's search, preview and the day notes to import.
-        {"BotonNotas", "FGestorNotas"},
-        {"BotonNotas", "FGestorNotas", L{"Arbol=Lista de la compra", "BuscarTexto"},
-         "FBuscarTexto"},
-        {"BotonNotas", "FGestorNotas", L{"Arbol=Lista de la compra", "Imprimir"},
-         "PrevisualizarRV"},
-        {"BotonNotas", "FGestorNotas", L{"Arbol=Lista de la compra", "ImportarNotaDelZentilo"},
-         "FGestorNotasImportarNota"},
+        {"BotonNotas", {{"FGestorNotas"}}},
+        {"BotonNotas",
+         {{"FGestorNotas", L{"Arbol=Lista de la compra", "BuscarTexto"}}, {"FBuscarTexto"}}},
+        {"BotonNotas",
+         {{"FGestorNotas", L{"Arbol=Lista de la compra", "Imprimir"}}, {"PrevisualizarRV"}}},
+        {"BotonNotas",
+         {{"FGestorNotas", L{"Arbol=Lista de la compra", "ImportarNotaDelZentilo"}},
+          {"FGestorNotasImportarNota"}}},
         // Appointments: each view, a new appointment and its classes, the search, the reports,
         // the reminder.
-        {"BotonCitas", "FCitas"},
-        {"BotonCitas", "FCitas", L{"TVSemLabCom"}},
-        {"BotonCitas", "FCitas", L{"TVMensual"}},
-        {"BotonCitas", "FCitas", L{"NuevaCita"}, "FCitasPropiedades"},
-        {"BotonCitas", "FCitas", L{"NuevaCita"}, "FCitasPropiedades", L{"BotonClases"},
-         "FCitasClases"},
-        {"BotonCitas", "FCitas", L{"CitasBuscar"}, "FCitasBuscar"},
-        {"BotonCitas", "FCitas", L{"CitasImprimir"}, "FCitasInformes"},
-        {kAvisoCitas, "FCitasAviso"},
+        {"BotonCitas", {{"FCitas"}}},
+        {"BotonCitas", {{"FCitas", L{"TVSemLabCom"}}}},
+        {"BotonCitas", {{"FCitas", L{"TVMensual"}}}},
+        {"BotonCitas", {{"FCitas", L{"NuevaCita"}}, {"FCitasPropiedades"}}},
+        {"BotonCitas",
+         {{"FCitas", L{"NuevaCita"}}, {"FCitasPropiedades", L{"BotonClases"}}, {"FCitasClases"}}},
+        {"BotonCitas", {{"FCitas", L{"CitasBuscar"}}, {"FCitasBuscar"}}},
+        {"BotonCitas", {{"FCitas", L{"CitasImprimir"}}, {"FCitasInformes"}}},
+        {kAvisoCitas, {{"FCitasAviso"}}},
         // Tasks and a new task.
-        {"BotonTareas", "FTareas"},
-        {"BotonTareas", "FTareas", L{"BtnNuevaTarea"}, "FTareasPropiedades"},
+        {"BotonTareas", {{"FTareas"}}},
+        {"BotonTareas", {{"FTareas", L{"BtnNuevaTarea"}}, {"FTareasPropiedades"}}},
         // The reduced window.
-        {"BotonMinimo", "Minimo"},
+        {"BotonMinimo", {{"Minimo"}}},
         // Settings: every page (the tab widgets are walked).
-        {"BotonConfiguracion", "FConfigurar"},
+        {"BotonConfiguracion", {{"FConfigurar"}}},
         // The data windows and the wallpaper calendar.
-        {"BotonBackups", "FBackup"},
-        {"BotonBaseDatos", "FBaseDatos"},
-        {"BotonBaseDatos", "FBaseDatos", L{"<otra", "BotonElegirUbicacion", "VDRButton10"},
-         "FNuevaUbicacion"},
-        {"BotonFondo", "FFondoPantalla"},
-        {"BotonUSB", "FPenDrive"},
+        {"BotonBackups", {{"FBackup"}}},
+        {"BotonBaseDatos", {{"FBaseDatos"}}},
+        {"BotonBaseDatos",
+         {{"FBaseDatos", L{"<otra", "BotonElegirUbicacion", "VDRButton10"}}, {"FNuevaUbicacion"}}},
+        {"BotonFondo", {{"FFondoPantalla"}}},
+        {"BotonUSB", {{"FPenDrive"}}},
         // Accounting: its pages and the adding machine.
-        {"BotonConta", "FContabilidad"},
-        {"BotonConta", "FContabilidad", L{"OpcBancos"}},
-        {"BotonConta", "FContabilidad", L{"OpcApuntes1"}},
-        {"BotonConta", "FContabilidad", L{"MenuSituacion"}},
-        {"BotonConta", "FContabilidad", L{"Gastos1"}},
-        {"BotonConta", "FContabilidad", L{"Sumadora1"}, "FSumadora"},
+        {"BotonConta", {{"FContabilidad"}}},
+        {"BotonConta", {{"FContabilidad", L{"OpcBancos"}}}},
+        {"BotonConta", {{"FContabilidad", L{"OpcApuntes1"}}}},
+        {"BotonConta", {{"FContabilidad", L{"MenuSituacion"}}}},
+        {"BotonConta", {{"FContabilidad", L{"Gastos1"}}}},
+        {"BotonConta", {{"FContabilidad", L{"Sumadora1"}}, {"FSumadora"}}},
         // The loan calculator with a loan worked out, and its report's preview.
-        {"BotonConta", "FContabilidad", L{"Clculodeprstamos1"}, "FCalculoPrestamos",
-         L{"C:150000", "IA:4", "NA:240", "BotonCalcular"}},
-        {"BotonConta", "FContabilidad", L{"Clculodeprstamos1"}, "FCalculoPrestamos",
-         L{"C:150000", "IA:4", "NA:240", "BotonCalcular", "BotonImprimir"}, "Previsualizar"},
+        {"BotonConta",
+         {{"FContabilidad", L{"Clculodeprstamos1"}},
+          {"FCalculoPrestamos", L{"C:150000", "IA:4", "NA:240", "BotonCalcular"}}}},
+        {"BotonConta",
+         {{"FContabilidad", L{"Clculodeprstamos1"}},
+          {"FCalculoPrestamos", L{"C:150000", "IA:4", "NA:240", "BotonCalcular", "BotonImprimir"}},
+          {"Previsualizar"}}},
         // The day note's menu and the saints.
-        {"AccionEnviarCorreo", "FEnvioNotaCorreo"},
-        {"AccionBusquedaSantoral", "FBusquedaSantoral"},
-        {"AccionNuevaNotaBreve", "FNotasRapidasPropiedades"},
-        {"AccionEnTodasLasNotas", "FBusquedaNotas"},
-        {"AccionCopiarAOtraFecha", "FNotaFecha"},
+        {"AccionEnviarCorreo", {{"FEnvioNotaCorreo"}}},
+        {"AccionBusquedaSantoral", {{"FBusquedaSantoral"}}},
+        {"AccionNuevaNotaBreve", {{"FNotasRapidasPropiedades"}}},
+        {"AccionEnTodasLasNotas", {{"FBusquedaNotas"}}},
+        {"AccionCopiarAOtraFecha", {{"FNotaFecha"}}},
     };
     return paradas;
 }
 
 QString NombreParada(const TParada& p) {
-    QString n = QLatin1String(p.ventana ? p.ventana : p.remitente);
-    if (p.ventana && !p.pasos.isEmpty())
-        n += QLatin1Char('+') + p.pasos.join(QLatin1Char('+'));
-    if (p.sub)
-        n += QLatin1Char('>') + QLatin1String(p.sub);
-    if (!p.pasosSub.isEmpty())
-        n += QLatin1Char('+') + p.pasosSub.join(QLatin1Char('+'));
-    if (p.subSub)
-        n += QLatin1Char('>') + QLatin1String(p.subSub);
-    return n;
-}
-
-void Pulsar(TFZentilo& v, QObject* remitente) {
-    // A quick-actions item and the saint's menu item carry no tag: they are triggered as their
-    // menu does.
-    auto* accion = qobject_cast<QAction*>(remitente);
-    if (accion && !accion->property("Tag").isValid())
-        accion->trigger();
-    else
-        v.MenuPrincipalBotones(remitente);
+    if (p.tramos.isEmpty())
+        return QLatin1String(p.remitente);
+    QStringList n;
+    for (const TTramo& t : p.tramos)
+        n << (QStringList(t.ventana) + t.pasos).join(QLatin1Char('+'));
+    return n.join(QLatin1Char('>'));
 }
 
 // The windows a stop waits for, by name, and whether each showed.
 using TVigiladas = QList<std::pair<QString, std::shared_ptr<bool>>>;
-
-// One window of a stop and the names worked in it; the last name opens the next window.
-struct TTramo {
-    QString ventana;
-    QStringList pasos;
-};
 
 // Waits for the first window of tramos; the last one is handed over to alVer.
 std::shared_ptr<bool> Vigilar(const QList<TTramo>& tramos, const QString& nombre,
@@ -376,7 +355,7 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
         TBasesDatos bases;
         ASSERT_TRUE(bases.CrearBaseDatos());
         bases.AbrirBDUS();
-        GenerarDatosGrandes(bases, Tamano(), Date());
+        GenerarDatosGrandes(bases, kTamano, Date());
         // A folder and an entry in the vault, whose edit mode is a view of its own.
         TAlmacenContras boveda(bases.BDUS, LimitesArgonMinimos());
         ASSERT_TRUE(boveda.Abrir());
@@ -487,22 +466,18 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
             ADD_FAILURE() << "La ventana principal no tiene " << parada.remitente;
             continue;
         }
-        if (!parada.ventana) {
-            Pulsar(v, remitente);
+        if (parada.tramos.isEmpty()) {
+            PulsarEnPrincipal(v, remitente);
             Vistas(QStringLiteral("FZentilo/") + QLatin1String(parada.remitente), &v, alVer);
             continue;
         }
-        QList<TTramo> tramos = {{QLatin1String(parada.ventana), parada.pasos}};
-        if (parada.sub)
-            tramos.append({QLatin1String(parada.sub), parada.pasosSub});
-        if (parada.subSub)
-            tramos.append({QLatin1String(parada.subSub), {}});
         auto vigiladas = std::make_shared<TVigiladas>();
-        Vigilar(tramos, nombre, alVer, vigiladas);
+        Vigilar(parada.tramos, nombre, alVer, vigiladas);
         if (parada.luego) {
-            // Opened by the same click once sub has closed: looked at as a stop of its own.
+            // Opened by the same click once the last window has closed: looked at as a stop of
+            // its own.
             TParada luego = parada;
-            luego.sub = parada.luego;
+            luego.tramos.last().ventana = QLatin1String(parada.luego);
             vigiladas->append(
                 {QLatin1String(parada.luego),
                  AlAbrirse(
@@ -510,7 +485,7 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
                      [&, luego](QWidget* w) { Vistas(NombreParada(luego), w, alVer); }, 60000)});
         }
         if (remitente)
-            Pulsar(v, remitente);
+            PulsarEnPrincipal(v, remitente);
         else
             AvisarCitaAhora(v);
         for (const auto& [ventana, vista] : *vigiladas)

@@ -9,9 +9,10 @@
 #include "DatosGrandes.h"
 #include "ModeloContras.h"
 #include "Modulos.h"
+#include "MostrarControl.h"
 #include "UBaseDatos.h"
 #include "UZentilo.h"
-#include "controles_tour.h"
+#include "controles_prueba.h"
 #include "entorno.h"
 #include "informe_prueba.h"
 #include "paginas_prueba.h"
@@ -38,11 +39,6 @@ namespace {
 
 using prueba::Control;
 using prueba::Pulsar;
-
-void Pagina(QWidget* w, const char* pestanas, const char* pagina) {
-    if (auto* t = Control<QTabWidget>(w, pestanas))
-        t->setCurrentWidget(Control(w, pagina));
-}
 
 void Elegir(QWidget* w, const char* lista, const QString& texto) {
     auto* c = Control<QComboBox>(w, lista);
@@ -263,13 +259,18 @@ void FechasLargas(TVDBDatabase& bd, TDateTime hoy) {
     }
 }
 
-// One report: where the user asks for it and what the preview must show whole.
+// One report: how the user asks for it in its window and what the preview must show whole.
 struct TInformePedido {
     const char* nombre;
-    const char* remitente; // clicked in the main window
-    const char* ventana;   // the window that opens
     std::function<void(QWidget*)> pedir;
     QStringList enteros = {};
+};
+
+// The reports asked for in one window opened from the main window.
+struct TModuloInformes {
+    const char* remitente; // clicked in the main window
+    const char* ventana;   // the window that opens; nullptr: the report comes at once
+    std::vector<TInformePedido> informes;
 };
 
 // What the preview window showed.
@@ -289,13 +290,8 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
         TBasesDatos bases;
         ASSERT_TRUE(bases.CrearBaseDatos());
         bases.AbrirBDUS();
-        TTamanoDatos tamano;
-        tamano.Anyos = 1;
-        tamano.Contactos = 12;
-        tamano.Citas = 30;
-        tamano.Apuntes = 40;
-        tamano.Tareas = 12;
-        GenerarDatosGrandes(bases, tamano, hoy);
+        GenerarDatosGrandes(
+            bases, {.Anyos = 1, .Contactos = 12, .Citas = 30, .Apuntes = 40, .Tareas = 12}, hoy);
         DatosLargos(bases, hoy);
         bases.CerrarBDUS();
     }
@@ -310,13 +306,14 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
             Pulsar(w, libro);
             Elegir(w, "ListaGrupos", kGrupo);
             Pulsar(w, "BL99");
-            Pagina(w, "TABS", "TABInformes");
+            MostrarControl(Control(w, "TABInformes"));
             Pulsar(w, tipo);
             if (grupo)
                 Elegir(w, "ListaGrupos2", kGrupo);
             Pulsar(w, "BotonPrevisualizar");
         };
     };
+    const auto pulsar = [](const char* nombre) { return [=](QWidget* w) { Pulsar(w, nombre); }; };
     const auto movimientos = [](const char* opcion, const QString& cuenta) {
         return [=](QWidget* w) {
             Pulsar(w, opcion);
@@ -331,7 +328,7 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
             const auto items = arbol->findItems(kProyecto, Qt::MatchStartsWith);
             ASSERT_FALSE(items.isEmpty());
             arbol->setCurrentItem(items.first());
-            Pagina(w, "TABS", "TABInformes");
+            MostrarControl(Control(w, "TABInformes"));
             Pulsar(w, opcion);
             if (auto* c = Control<QAbstractButton>(w, "IncluirCompletadas"))
                 c->setChecked(true);
@@ -364,7 +361,7 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
                 ASSERT_FALSE(items.isEmpty());
                 arbol->setCurrentItem(items.first());
             }
-            Pagina(w, "TABS", "TABInformes");
+            MostrarControl(Control(w, "TABInformes"));
             Pulsar(w, opcion);
             p.prompter->Respuestas = {TRespuesta::Si};
             Pulsar(w, "BotonImprimir");
@@ -395,173 +392,147 @@ TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
     const QString fecha = FormatoFecha(EncodeDate(anyo, 7, 31));
     const QString importe = QStringLiteral("-1.234.567,89");
 
-    const TInformePedido informes[] = {
+    const TModuloInformes modulos[] = {
         // Contacts: the card, the group's cards and both lists, of each book.
-        {"Ficha personal",
-         "BotonAgenda",
+        {"BotonAgenda",
          "FAgenda",
-         agenda("BotonAgendaPersonal", "InformeFicha", false),
-         {kDepartamento, kTelefono, "Departamento:"}},
-        {"Fichas personales del grupo",
-         "BotonAgenda",
-         "FAgenda",
-         agenda("BotonAgendaPersonal", "InformeFichaGrupos", true),
-         {kTelefono}},
-        {"Listado personal simple",
-         "BotonAgenda",
-         "FAgenda",
-         agenda("BotonAgendaPersonal", "InformeSimple", true),
-         {kTelefono}},
-        {"Listado personal extendido",
-         "BotonAgenda",
-         "FAgenda",
-         agenda("BotonAgendaPersonal", "InformeExtendido", true),
-         {kTelefono}},
-        {"Ficha de empresa",
-         "BotonAgenda",
-         "FAgenda",
-         agenda("BotonAgendaEmpresas", "InformeFicha", false),
-         {kContacto, "Persona de contacto:"}},
-        {"Fichas de empresas del grupo",
-         "BotonAgenda",
-         "FAgenda",
-         agenda("BotonAgendaEmpresas", "InformeFichaGrupos", true),
-         {kTelefono}},
-        {"Listado de empresas simple",
-         "BotonAgenda",
-         "FAgenda",
-         agenda("BotonAgendaEmpresas", "InformeSimple", true),
-         {kTelefono}},
-        {"Listado de empresas extendido",
-         "BotonAgenda",
-         "FAgenda",
-         agenda("BotonAgendaEmpresas", "InformeExtendido", true),
-         {kTelefono}},
+         {
+             {"Ficha personal",
+              agenda("BotonAgendaPersonal", "InformeFicha", false),
+              {kDepartamento, kTelefono, "Departamento:"}},
+             {"Fichas personales del grupo",
+              agenda("BotonAgendaPersonal", "InformeFichaGrupos", true),
+              {kTelefono}},
+             {"Listado personal simple",
+              agenda("BotonAgendaPersonal", "InformeSimple", true),
+              {kTelefono}},
+             {"Listado personal extendido",
+              agenda("BotonAgendaPersonal", "InformeExtendido", true),
+              {kTelefono}},
+             {"Ficha de empresa",
+              agenda("BotonAgendaEmpresas", "InformeFicha", false),
+              {kContacto, "Persona de contacto:"}},
+             {"Fichas de empresas del grupo",
+              agenda("BotonAgendaEmpresas", "InformeFichaGrupos", true),
+              {kTelefono}},
+             {"Listado de empresas simple",
+              agenda("BotonAgendaEmpresas", "InformeSimple", true),
+              {kTelefono}},
+             {"Listado de empresas extendido",
+              agenda("BotonAgendaEmpresas", "InformeExtendido", true),
+              {kTelefono}},
+         }},
         // Accounting: every report of its menu, the movements of each kind of account.
-        {"Cuentas", "BotonConta", "FContabilidad",
-         [](QWidget* w) { Pulsar(w, "InformeCuentas1"); }},
-        {"Movimientos de un banco",
-         "BotonConta",
+        {"BotonConta",
          "FContabilidad",
-         movimientos("OpcApuntes1", kBanco),
-         {fecha, importe}},
-        {"Movimientos de un fondo",
-         "BotonConta",
-         "FContabilidad",
-         movimientos("OpcApuntes10", kFondo),
-         {fecha, importe}},
-        {"Movimientos de un plan",
-         "BotonConta",
-         "FContabilidad",
-         movimientos("OpcApuntes13", kPlan),
-         {fecha, importe}},
-        {"Situación", "BotonConta", "FContabilidad", [](QWidget* w) { Pulsar(w, "OpcSituacion"); }},
-        {"Ingresos contra gastos", "BotonConta", "FContabilidad",
-         [](QWidget* w) { Pulsar(w, "Grficos2"); }},
-        {"Ingresos", "BotonConta", "FContabilidad", [](QWidget* w) { Pulsar(w, "Ingresos4"); }},
-        {"Gastos", "BotonConta", "FContabilidad", [](QWidget* w) { Pulsar(w, "Gastos2"); }},
+         {
+             {"Cuentas", pulsar("InformeCuentas1")},
+             {"Movimientos de un banco", movimientos("OpcApuntes1", kBanco), {fecha, importe}},
+             {"Movimientos de un fondo", movimientos("OpcApuntes10", kFondo), {fecha, importe}},
+             {"Movimientos de un plan", movimientos("OpcApuntes13", kPlan), {fecha, importe}},
+             {"Situación", pulsar("OpcSituacion")},
+             {"Ingresos contra gastos", pulsar("Grficos2")},
+             {"Ingresos", pulsar("Ingresos4")},
+             {"Gastos", pulsar("Gastos2")},
+             // The adding machine's tape and the loan calculator's table.
+             {"Cinta de la sumadora", desde("Sumadora1", "FSumadora", sumadora)},
+             {"Cuadro del préstamo", desde("Clculodeprstamos1", "FCalculoPrestamos", prestamo)},
+         }},
         // Tasks.
-        {"Tareas del proyecto", "BotonTareas", "FTareas", tareas("OpcInformeProyectoActivo")},
-        {"Tareas de todos los proyectos", "BotonTareas", "FTareas",
-         tareas("OpcInformeTodosProyectos")},
-        {"Listado de proyectos", "BotonTareas", "FTareas", tareas("OpcInformeListadoProyectos")},
+        {"BotonTareas",
+         "FTareas",
+         {
+             {"Tareas del proyecto", tareas("OpcInformeProyectoActivo")},
+             {"Tareas de todos los proyectos", tareas("OpcInformeTodosProyectos")},
+             {"Listado de proyectos", tareas("OpcInformeListadoProyectos")},
+         }},
         // Appointments: the day's list and the blank day.
-        {"Citas del día",
-         "BotonCitas",
+        {"BotonCitas",
          "FCitas",
-         desde("CitasImprimir", "FCitasInformes", citas("InformeDiario")),
-         {"miércoles, 30 de septiembre de 2026.", kCita}},
-        {"Hoja de citas en blanco", "BotonCitas", "FCitas",
-         desde("CitasImprimir", "FCitasInformes", citas("InformeHojaBlancoDia"))},
+         {
+             {"Citas del día",
+              desde("CitasImprimir", "FCitasInformes", citas("InformeDiario")),
+              {"miércoles, 30 de septiembre de 2026.", kCita}},
+             {"Hoja de citas en blanco",
+              desde("CitasImprimir", "FCitasInformes", citas("InformeHojaBlancoDia"))},
+         }},
         // The vault: an entry and the whole list.
-        {"Ficha de contraseña",
-         "BotonContrasenas",
+        {"BotonContrasenas",
          "FContras",
-         contras("RadioFichaActiva", kEntrada),
-         {kWeb}},
-        {"Todas las contraseñas", "BotonContrasenas", "FContras", contras("RadioTodas", QString())},
-        {"Contraseñas de la carpeta",
-         "BotonContrasenas",
-         "FContras",
-         contras("RadioFichasCarpeta", kCarpeta),
-         {kWeb}},
-        // The adding machine's tape and the loan calculator's table.
-        {"Cinta de la sumadora", "BotonConta", "FContabilidad",
-         desde("Sumadora1", "FSumadora", sumadora)},
-        {"Cuadro del préstamo", "BotonConta", "FContabilidad",
-         desde("Clculodeprstamos1", "FCalculoPrestamos", prestamo)},
+         {
+             {"Ficha de contraseña", contras("RadioFichaActiva", kEntrada), {kWeb}},
+             {"Todas las contraseñas", contras("RadioTodas", QString())},
+             {"Contraseñas de la carpeta", contras("RadioFichasCarpeta", kCarpeta), {kWeb}},
+         }},
         // The year calendar, the birthdays' reminder and the special dates' lists.
-        {"Calendario anual",
-         "BotonZentilo",
+        {"BotonZentilo",
          "FZentiloAnual",
-         desde("BotonImprimir", "FImprimirAnual",
-               [](QWidget* d) {
-                   Control<QAbstractButton>(d, "DescripcionFestivos")->setChecked(true);
-                   Pulsar(d, "BotonPrevisualizar");
-               }),
-         {kFiesta}},
-        {"Aviso de cumpleaños",
-         "AccionCumpleanos",
+         {
+             {"Calendario anual",
+              desde("BotonImprimir", "FImprimirAnual",
+                    [](QWidget* d) {
+                        Control<QAbstractButton>(d, "DescripcionFestivos")->setChecked(true);
+                        Pulsar(d, "BotonPrevisualizar");
+                    }),
+              {kFiesta}},
+         }},
+        {"AccionCumpleanos",
          "FZentiloAnual",
-         desde("BtnPrevisualizarCumple", "FFechasAviso",
-               [](QWidget* d) { Pulsar(d, "BtnImprimir"); }),
-         {kContacto}},
-        {"Listado de cumpleaños",
-         "AccionCumpleanos",
-         "FZentiloAnual",
-         desde("BtnInformesCumple", "FFechasInformes", fechas),
-         {kContacto}},
-        {"Listado de aniversarios",
-         "AccionCumpleanos",
-         "FZentiloAnual",
-         desde("BtnInformesAniversarios", "FFechasInformes", fechas),
-         {kContacto}},
-        {"Listado de caducidades",
-         "AccionCumpleanos",
-         "FZentiloAnual",
-         desde("BtnInformesCaducas", "FFechasInformes", fechas),
-         {kContacto}},
+         {
+             {"Aviso de cumpleaños",
+              desde("BtnPrevisualizarCumple", "FFechasAviso", pulsar("BtnImprimir")),
+              {kContacto}},
+             {"Listado de cumpleaños",
+              desde("BtnInformesCumple", "FFechasInformes", fechas),
+              {kContacto}},
+             {"Listado de aniversarios",
+              desde("BtnInformesAniversarios", "FFechasInformes", fechas),
+              {kContacto}},
+             {"Listado de caducidades",
+              desde("BtnInformesCaducas", "FFechasInformes", fechas),
+              {kContacto}},
+         }},
         // The day's note, printed from the main window's note menu.
-        {"Nota del día", "AccionImprimirNota", nullptr, {}},
+        {"AccionImprimirNota",
+         nullptr,
+         {
+             {"Nota del día", {}},
+         }},
     };
 
-    for (const TInformePedido& informe : informes) {
-        SCOPED_TRACE(informe.nombre);
-        prueba::ConstruirPaginas(&v);
-        QObject* remitente = v.findChild<QObject*>(QLatin1String(informe.remitente));
-        ASSERT_NE(remitente, nullptr);
-        TVista visto;
-        std::shared_ptr<bool> vista;
-        const auto previsualizar = [&] {
-            vista = prueba::AlAbrirse(QStringLiteral("Previsualizar"), [&](QWidget* d) {
-                const TInformePreparado* i = d->findChild<TVisorInforme*>()->Informe();
-                ASSERT_NE(i, nullptr);
-                visto.cortados = prueba::TextosCortados(*i);
-                visto.volcado = i->Volcado();
-            });
-        };
-        std::shared_ptr<bool> abierta;
-        if (informe.ventana)
-            abierta = prueba::AlAbrirse(QLatin1String(informe.ventana), [&](QWidget* w) {
+    for (const TModuloInformes& modulo : modulos)
+        for (const TInformePedido& informe : modulo.informes) {
+            SCOPED_TRACE(informe.nombre);
+            prueba::ConstruirPaginas(&v);
+            QObject* remitente = v.findChild<QObject*>(QLatin1String(modulo.remitente));
+            ASSERT_NE(remitente, nullptr);
+            TVista visto;
+            std::shared_ptr<bool> vista;
+            const auto previsualizar = [&] {
+                vista = prueba::AlAbrirse(QStringLiteral("Previsualizar"), [&](QWidget* d) {
+                    const TInformePreparado* i = d->findChild<TVisorInforme*>()->Informe();
+                    ASSERT_NE(i, nullptr);
+                    visto.cortados = prueba::TextosCortados(*i);
+                    visto.volcado = i->Volcado();
+                });
+            };
+            std::shared_ptr<bool> abierta;
+            if (modulo.ventana)
+                abierta = prueba::AlAbrirse(QLatin1String(modulo.ventana), [&](QWidget* w) {
+                    previsualizar();
+                    informe.pedir(w);
+                });
+            else
                 previsualizar();
-                informe.pedir(w);
-            });
-        else
-            previsualizar();
-        // A quick-actions item carries no tag: it is triggered as its menu does.
-        auto* accion = qobject_cast<QAction*>(remitente);
-        if (accion && !accion->property("Tag").isValid())
-            accion->trigger();
-        else
-            v.MenuPrincipalBotones(remitente);
-        if (abierta) {
-            ASSERT_TRUE(*abierta) << informe.ventana;
+            prueba::PulsarEnPrincipal(v, remitente);
+            if (abierta) {
+                ASSERT_TRUE(*abierta) << modulo.ventana;
+            }
+            ASSERT_TRUE(vista && *vista)
+                << "sin vista previa; mensajes: " << p.prompter->Mostrados.join(u'|').toStdString();
+            EXPECT_TRUE(visto.cortados.isEmpty()) << visto.cortados.join(u'\n').toStdString();
+            for (const QString& t : informe.enteros)
+                EXPECT_TRUE(visto.volcado.contains(t)) << t.toStdString();
         }
-        ASSERT_TRUE(vista && *vista)
-            << "sin vista previa; mensajes: " << p.prompter->Mostrados.join(u'|').toStdString();
-        EXPECT_TRUE(visto.cortados.isEmpty()) << visto.cortados.join(u'\n').toStdString();
-        for (const QString& t : informe.enteros)
-            EXPECT_TRUE(visto.volcado.contains(t)) << t.toStdString();
-    }
     v.Terminar(false);
 }

@@ -8,7 +8,7 @@
 #include "UBaseDatos.h"
 #include "UContras.h"
 #include "UZentilo.h"
-#include "controles_tour.h"
+#include "controles_prueba.h"
 #include "entorno.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
@@ -281,13 +281,7 @@ TEST(RecorridoLargo, CadaModuloDesdeLaVentanaPrincipalSobreDatosDeAnyos) {
         QObject* remitente = v.findChild<QObject*>(QLatin1String(parada.remitente));
         ASSERT_NE(remitente, nullptr);
         auto abierta = prueba::AlAbrirse(QLatin1String(parada.ventana), parada.accion);
-        // A quick-actions item and the saint's menu item carry no tag: they are triggered as
-        // their menu does.
-        auto* accion = qobject_cast<QAction*>(remitente);
-        if (accion && !accion->property("Tag").isValid())
-            accion->trigger();
-        else
-            v.MenuPrincipalBotones(remitente);
+        prueba::PulsarEnPrincipal(v, remitente);
         EXPECT_TRUE(*abierta) << parada.ventana;
         EXPECT_FALSE(v.CierrePedido());
         std::fprintf(stderr, "%s: %lld ms\n", parada.ventana,
