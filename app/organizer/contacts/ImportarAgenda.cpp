@@ -1,5 +1,6 @@
 #include "ImportarAgenda.h"
 
+#include "Constantes.h"
 #include "EscritorRtf.h"
 #include "WindowsAddressBook.h"
 #include "mensajemime.h"
@@ -7,6 +8,7 @@
 #include "vdrfecha.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -297,6 +299,37 @@ QStringList AjustarAColumnas(const TTablaDef& def, TFicha& f, const QString& mos
     return avisos;
 }
 
+// The columns that tell one person from another of the same name.
+const QStringList& ColumnasDatosContacto() {
+    static const QStringList c{QStringLiteral("EMAIL"),        QStringLiteral("EMAIL2"),
+                               QStringLiteral("EMAILTRABAJO"), QStringLiteral("TELEFONO1"),
+                               QStringLiteral("TELEFONO2"),    QStringLiteral("TELEFONO3"),
+                               QStringLiteral("MOVIL"),        QStringLiteral("MOVIL2"),
+                               QStringLiteral("FAX"),          QStringLiteral("BUSCAPER"),
+                               QStringLiteral("TELTRABAJO1"),  QStringLiteral("TELTRABAJO2"),
+                               QStringLiteral("FAXTRABAJO"),   QStringLiteral("MOVILTRABAJO"),
+                               QStringLiteral("BUSCA")};
+    return c;
+}
+
+// A contact's e-mails (case aside) and telephones (their digits) as comparable keys.
+QSet<QString> DatosContacto(const TFicha& f) {
+    QSet<QString> r;
+    for (const QString& col : ColumnasDatosContacto()) {
+        const QString v = f.value(col).toString().trimmed();
+        if (v.isEmpty())
+            continue;
+        if (EsColumnaTelefono(col)) {
+            const QString digitos = SoloDigitos(v);
+            if (!digitos.isEmpty())
+                r << QStringLiteral("t:") + digitos;
+        } else {
+            r << QStringLiteral("c:") + v.toCaseFolded();
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
@@ -321,14 +354,23 @@ TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& li
             g.FieldByName(QString(QChar(u'A' + n))).Set(false);
         g.Post();
     }
-    QSet<QString> existentes;
+    // Whole name (case aside) → the e-mails and telephones of each contact of that name.
+    QHash<QString, QList<QSet<QString>>> existentes;
     {
-        TVDBQuery q(&bd,
-                    QStringLiteral("SELECT %1 FROM %2")
-                        .arg(IdentificadorSql(tl.CampoNombre), IdentificadorSql(tl.Contactos)));
+        QStringList columnas{tl.CampoNombre};
+        columnas << ColumnasDatosContacto();
+        QStringList sql;
+        for (const QString& col : columnas)
+            sql << IdentificadorSql(col);
+        TVDBQuery q(&bd, QStringLiteral("SELECT %1 FROM %2")
+                             .arg(sql.join(QStringLiteral(", ")), IdentificadorSql(tl.Contactos)));
         q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            existentes << q.FieldByName(tl.CampoNombre).AsString().toCaseFolded();
+        for (q.First(); !q.Eof(); q.Next()) {
+            TFicha f;
+            for (const QString& col : columnas)
+                f.insert(col, q.FieldByName(col).AsString());
+            existentes[f.value(tl.CampoNombre).toString().toCaseFolded()] << DatosContacto(f);
+        }
     }
     TVDBTable c(&bd, tl.Contactos);
     c.Open();
@@ -344,7 +386,14 @@ TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& li
         QStringList nota;
         const QStringList avisos = AjustarAColumnas(defC, f, nombre.Mostrado, nota);
         const QString mostrado = f.value(QStringLiteral("NOMAPEL")).toString();
-        if (existentes.contains(mostrado.toCaseFolded())) {
+        // The same person: the same whole name and the same e-mail or telephone, or neither
+        // with any; two people who share a name are both kept.
+        const QSet<QString> datos = DatosContacto(f);
+        QList<QSet<QString>>& homonimos = existentes[mostrado.toCaseFolded()];
+        const bool esta = std::any_of(homonimos.cbegin(), homonimos.cend(), [&](const auto& h) {
+            return h.intersects(datos) || (h.isEmpty() && datos.isEmpty());
+        });
+        if (esta) {
             ++r.Existentes;
             continue;
         }
@@ -375,7 +424,7 @@ TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& li
         i.FieldByName(QStringLiteral("Grupo")).Set(GrupoImportados);
         i.FieldByName(kIndice).Set(mostrado);
         i.Post();
-        existentes << mostrado.toCaseFolded();
+        homonimos << datos;
         ++r.Importados;
     }
     almacen.ActualizarLetrasGrupo(TLibro::Personal, GrupoImportados);

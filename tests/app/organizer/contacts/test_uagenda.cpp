@@ -846,12 +846,14 @@ TEST(VentanaAgenda, ImportarLibretaCadaTarjetaCuenta) {
     }
 }
 
-// Only a contact of the same whole name is already there: "García, Ana" is not
-// "García, Ana Belén".
+// Only a contact of the same whole name (and the same telephone) is already there:
+// "García, Ana" is not "García, Ana Belén".
 TEST(VentanaAgenda, ImportarLibretaComparaElNombreEntero) {
     Ventana w;
     w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("García", "Ana Belén"), GrupoTodos);
-    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("O'BRIEN", "SEÁN"), GrupoTodos);
+    TFicha sean = w.d.Persona("O'BRIEN", "SEÁN");
+    sean.insert("MOVIL", "+353 1 2345678");
+    w.d.almacen.Guardar(TLibro::Personal, 0, sean, GrupoTodos);
     const QString resumen = ImportarLibretaDesdeMenu(w, prueba::Fixture("vcard/libreta-30.vcf"));
     EXPECT_TRUE(resumen.startsWith("Leídos: 2\r\nImportados: 1\r\nYa existentes: 0\r\n"
                                    "Omitidos: 1"))
