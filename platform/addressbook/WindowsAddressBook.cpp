@@ -108,6 +108,18 @@ bool LeerCumpleSinAnio(const QString& texto, const QString& anioOmitido, int& me
     return TryEncodeDate(2000, mes, dia, f);
 }
 
+// The kind of a TEL by its types, in every form they come in (2.1 bare, repeated TYPE=, lists).
+TClaseDato ClaseTelefono(const TPropiedadVCard& p) {
+    const bool trabajo = p.EsTipo("WORK");
+    if (p.EsTipo("FAX"))
+        return trabajo ? TClaseDato::FaxTrabajo : TClaseDato::Fax;
+    if (p.EsTipo("PAGER"))
+        return trabajo ? TClaseDato::BuscaTrabajo : TClaseDato::Busca;
+    if (p.EsTipo("CELL") || p.EsTipo("MOBILE") || p.EsTipo("IPHONE"))
+        return trabajo ? TClaseDato::MovilTrabajo : TClaseDato::Movil;
+    return trabajo ? TClaseDato::TelefonoTrabajo : TClaseDato::Telefono;
+}
+
 TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
     TEntrada e;
     QByteArray id(4, '\0');
@@ -115,6 +127,16 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
     e.Poner(ID_ENTRYID, PT_BINARY, id);
     bool lista = false;
     QString correoPreferido;
+    QList<TDatoLibreta> datos;
+    int preferidos = 0; // how many of datos are preferred ones, which come first
+    const auto Anadir = [&](const TPropiedadVCard& p, TClaseDato clase, const QString& v) {
+        if (v.isEmpty())
+            return;
+        if (p.EsTipo("PREF"))
+            datos.insert(preferidos++, {clase, v});
+        else
+            datos.append({clase, v});
+    };
     QStringList nota;
     QStringList omitidos = t.Omitidas;
     for (const TPropiedadVCard& p : t.Propiedades) {
@@ -138,14 +160,19 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
                                      .replace(QStringLiteral("\\,"), QStringLiteral(","))
                                      .trimmed());
         } else if (n == QLatin1String("EMAIL")) {
+            QString v = p.Texto();
+            if (v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+                v = v.mid(7);
             if (p.EsTipo("PREF") && correoPreferido.isEmpty())
-                correoPreferido = p.Texto();
-            e.Texto(ID_EMAIL_ADDRESS, p.Texto());
+                correoPreferido = v;
+            e.Texto(ID_EMAIL_ADDRESS, v);
+            Anadir(p, p.EsTipo("WORK") ? TClaseDato::CorreoTrabajo : TClaseDato::Correo, v);
         } else if (n == QLatin1String("TEL")) {
             // vCard 4.0 may give the number as a "tel:" address.
             QString v = p.Texto();
             if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
                 v = v.mid(4);
+            Anadir(p, ClaseTelefono(p), v);
             if (p.EsTipo("CELL"))
                 e.TextoEnLibre({ID_MOBILE_TELEPHONE, ID_OTHER_TELEPHONE}, v);
             else if (p.EsTipo("PAGER"))
@@ -224,7 +251,7 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
         e.Texto(ID_DISPLAY_NAME, nombre);
     }
     e.Poner(ID_OBJECT_TYPE, PT_LONG, lista ? MAPI_DISTLIST : MAPI_MAILUSER);
-    return {!lista, e.props, omitidos};
+    return {!lista, e.props, omitidos, datos};
 }
 
 } // namespace
@@ -297,14 +324,17 @@ void TWinAddressBook::getPropertiesOf(const QString& Name) {
         }
     properties.clear();
     PropiedadesOmitidas.clear();
+    Datos.clear();
 }
 
 void TWinAddressBook::LeerPropiedadesEn(int posicion) {
     properties.clear();
     PropiedadesOmitidas.clear();
+    Datos.clear();
     if (posicion < 0 || posicion >= entradas_.size())
         return;
     for (const TSPropValue& v : entradas_.at(posicion).Propiedades)
         properties << SPropValueToTypeStr(v) + QLatin1Char('=') + SPropValueToStr(v);
     PropiedadesOmitidas = entradas_.at(posicion).Omitidos;
+    Datos = entradas_.at(posicion).Datos;
 }

@@ -17,10 +17,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The kinds of e-mail and telephone a contact keeps apart.
+enum class TClaseDato {
+    Correo,
+    CorreoTrabajo,
+    Telefono,
+    TelefonoTrabajo,
+    Movil,
+    MovilTrabajo,
+    Fax,
+    FaxTrabajo,
+    Busca,
+    BuscaTrabajo,
+};
+struct TDatoLibreta {
+    TClaseDato Clase;
+    QString Texto;
+};
+
 struct TEntradaLibreta {
     bool UsuarioCorreo = true; // false for distribution lists and other objects
     QList<TSPropValue> Propiedades;
     QStringList Omitidos; // values of the entry that could not be read, each with why
+    // Every e-mail and telephone of the entry with its kind, the preferred first within a
+    // kind; empty when the source gives only the properties' single values.
+    QList<TDatoLibreta> Datos = {};
 };
 
 class TFuenteLibreta {
@@ -56,6 +77,8 @@ public:
     QStringList LineasOmitidas;
     // The values of the last contact read that could not be read, each with its reason.
     QStringList PropiedadesOmitidas;
+    // Every e-mail and telephone of the last contact read (empty: those of properties).
+    QList<TDatoLibreta> Datos;
 
     // Whether a source is there to read address books.
     bool connect() const { return bool(fuente_); }

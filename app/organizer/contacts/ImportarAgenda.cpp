@@ -139,25 +139,40 @@ struct TColumnaImportada {
 };
 const QList<TColumnaImportada>& Columnas() {
     static const QList<TColumnaImportada> c{
-        {"CORREO", "EMAIL", "Correo electrónico"},
         {"WEBPERSONAL", "WEB", "Página web"},
         {"CALLE", "DIRECCION", "Dirección"},
         {"CIUDAD", "POBLACION", "Población"},
         {"PROVINCIA", "PROVINCIA", "Provincia"},
         {"CODIGOPOSTAL", "CODPOST", "Código postal"},
         {"PAIS", "PAIS", "País"},
-        {"TELEFONO", "TELEFONO1", "Teléfono 1"},
-        {"TELEFONO2", "TELEFONO2", "Teléfono 2"},
-        {"FAX", "FAX", "Fax"},
-        {"MOVIL", "MOVIL", "Móvil"},
         {"EMPRESA", "ORGANIZACION", "Organización"},
         {"PUESTO", "PUESTO", "Puesto"},
         {"DEPARTAMENTO", "DEPARTAMENTO", "Departamento"},
         {"OFICINA", "OFICINA", "Oficina"},
-        {"TELEFONOTRABAJO", "TELTRABAJO1", "Teléfono trabajo 1"},
-        {"FAXTRABAJO", "FAXTRABAJO", "Fax trabajo"},
-        {"BUSCATRABAJO", "BUSCA", "Busca"},
         {"PROFESION", "PROFESION", "Profesión"},
+    };
+    return c;
+}
+
+// The columns of each kind of e-mail and telephone, in the order they are filled, and the
+// caption a value that finds none of them free has in the note.
+struct TColumnasDato {
+    TClaseDato clase;
+    const char* etiqueta;
+    QList<const char*> columnas;
+};
+const QList<TColumnasDato>& ColumnasDatos() {
+    static const QList<TColumnasDato> c{
+        {TClaseDato::Correo, "Correo electrónico", {"EMAIL", "EMAIL2"}},
+        {TClaseDato::CorreoTrabajo, "Correo electrónico del trabajo", {"EMAILTRABAJO"}},
+        {TClaseDato::Telefono, "Teléfono", {"TELEFONO1", "TELEFONO2", "TELEFONO3"}},
+        {TClaseDato::TelefonoTrabajo, "Teléfono del trabajo", {"TELTRABAJO1", "TELTRABAJO2"}},
+        {TClaseDato::Movil, "Móvil", {"MOVIL", "MOVIL2"}},
+        {TClaseDato::MovilTrabajo, "Móvil del trabajo", {"MOVILTRABAJO"}},
+        {TClaseDato::Fax, "Fax", {"FAX"}},
+        {TClaseDato::FaxTrabajo, "Fax del trabajo", {"FAXTRABAJO"}},
+        {TClaseDato::Busca, "Busca", {"BUSCAPER"}},
+        {TClaseDato::BuscaTrabajo, "Busca del trabajo", {"BUSCA"}},
     };
     return c;
 }
@@ -330,6 +345,77 @@ QSet<QString> DatosContacto(const TFicha& f) {
     return r;
 }
 
+// The e-mails and telephones of the contact read last: every one the address book gives, or,
+// from a source that gives one value per property, those of its property lines.
+QList<TDatoLibreta> DatosLeidos(const TWinAddressBook& libreta) {
+    if (!libreta.Datos.isEmpty())
+        return libreta.Datos;
+    static const QList<std::pair<const char*, TClaseDato>> propiedades{
+        {"CORREO", TClaseDato::Correo},
+        {"TELEFONO", TClaseDato::Telefono},
+        {"TELEFONO2", TClaseDato::Telefono},
+        {"MOVIL", TClaseDato::Movil},
+        {"FAX", TClaseDato::Fax},
+        {"TELEFONOTRABAJO", TClaseDato::TelefonoTrabajo},
+        {"FAXTRABAJO", TClaseDato::FaxTrabajo},
+        {"BUSCATRABAJO", TClaseDato::BuscaTrabajo}};
+    QList<TDatoLibreta> r;
+    for (const QString& l : libreta.properties)
+        for (const auto& [propiedad, clase] : propiedades)
+            if (NombrePropiedad(l) == QLatin1String(propiedad) && !ValorPropiedad(l).isEmpty())
+                r.append({clase, ValorPropiedad(l)});
+    return r;
+}
+
+// Each e-mail and telephone into the first free column of its kind (a telephone without its
+// separators when it needs that to fit); one that finds none, or does not fit, goes to the
+// note, named in the warnings returned. The same value twice in a kind is stored once.
+QStringList ColocarDatos(const TTablaDef& def, TFicha& f, const QList<TDatoLibreta>& datos,
+                         const QString& mostrado, QStringList& nota) {
+    QStringList avisos;
+    QSet<QString> vistos;
+    for (const TDatoLibreta& d : datos) {
+        const QString v = d.Texto.trimmed();
+        const TColumnasDato* clase = nullptr;
+        for (const TColumnasDato& c : ColumnasDatos())
+            if (c.clase == d.Clase)
+                clase = &c;
+        if (v.isEmpty() || !clase)
+            continue;
+        const bool telefono = EsColumnaTelefono(QLatin1String(clase->columnas.first()));
+        const QString clave = QString::number(int(d.Clase)) + QLatin1Char(':') +
+                              (telefono ? SoloDigitos(v) : v.toCaseFolded());
+        if (vistos.contains(clave))
+            continue;
+        vistos << clave;
+        const QString etiqueta = QString::fromUtf8(clase->etiqueta);
+        QString libre;
+        for (const char* c : clase->columnas)
+            if (f.value(QLatin1String(c)).toString().isEmpty()) {
+                libre = QLatin1String(c);
+                break;
+            }
+        if (libre.isEmpty()) {
+            nota << QStringLiteral("%1: %2").arg(etiqueta, v);
+            avisos << QStringLiteral("%1: %2 «%3» no tiene un campo libre; está en la nota.")
+                          .arg(mostrado, etiqueta, TextoLegible(v));
+            continue;
+        }
+        const int max = Longitud(def, libre);
+        const QString guardado = telefono && max > 0 ? TelefonoQueCabe(v, max) : v;
+        if (max > 0 && guardado.size() > max) {
+            nota << QStringLiteral("%1: %2").arg(etiqueta, v);
+            avisos << QStringLiteral(
+                          "%1: %2 «%3» no cabe en su campo (%4 caracteres); está en la nota.")
+                          .arg(mostrado, etiqueta, TextoLegible(v))
+                          .arg(max);
+            continue;
+        }
+        f[libre] = guardado;
+    }
+    return avisos;
+}
+
 } // namespace
 
 TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
@@ -384,7 +470,8 @@ TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& li
         const TNombreImportado nombre = ConstruirNombre(libreta.properties);
         TFicha f = FichaImportada(libreta.properties, nombre);
         QStringList nota;
-        const QStringList avisos = AjustarAColumnas(defC, f, nombre.Mostrado, nota);
+        QStringList avisos = AjustarAColumnas(defC, f, nombre.Mostrado, nota);
+        avisos << ColocarDatos(defC, f, DatosLeidos(libreta), nombre.Mostrado, nota);
         const QString mostrado = f.value(QStringLiteral("NOMAPEL")).toString();
         // The same person: the same whole name and the same e-mail or telephone, or neither
         // with any; two people who share a name are both kept.

@@ -70,4 +70,41 @@ TEST(ImportarLibretaVentana, HomonimosSonPersonasDistintas) {
     EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
 }
 
+// Every e-mail and telephone lands in a column of its kind; what finds none free is in the
+// note and named in the summary.
+TEST(ImportarLibretaVentana, CadaCorreoYTelefonoEnSuColumna) {
+    VentanaImportar w;
+    const QString resumen = w.Importar("varios-datos.vcf");
+    EXPECT_TRUE(resumen.startsWith("Leídos: 2\r\nImportados: 2\r\nYa existentes: 0\r\n"
+                                   "Omitidos: 0\r\n\r\nImportados con cambios:\r\n"))
+        << resumen.toStdString();
+    for (const char* aviso :
+         {" - Vega, Tomás: Móvil «611 333 333» no tiene un campo libre; está en la nota.",
+          " - Vega, Tomás: Correo electrónico «tomas@tres.example» no tiene un campo libre; "
+          "está en la nota."})
+        EXPECT_TRUE(resumen.split("\r\n").contains(QString::fromUtf8(aviso)))
+            << aviso << "\n"
+            << resumen.toStdString();
+    const QList<TFicha> c = w.Contactos();
+    ASSERT_EQ(c.size(), 2);
+    const QList<std::pair<const char*, const char*>> lucia{
+        {"EMAIL", "lucia@casa.example"},
+        {"EMAIL2", "lucia.romero@otro.example"},
+        {"EMAILTRABAJO", "lromero@empresa.example"},
+        {"MOVIL", "600 000 111"},
+        {"MOVIL2", "600 000 222"},
+        {"TELTRABAJO1", "91 000 11 11"},
+        {"TELTRABAJO2", "91 000 22 22"},
+        {"TELEFONO1", "91 333 44 55"}};
+    for (const auto& [columna, valor] : lucia)
+        EXPECT_EQ(c[0].value(columna).toString(), valor) << columna;
+    EXPECT_EQ(c[1].value("NOMAPEL").toString(), "Vega, Tomás");
+    EXPECT_EQ(c[1].value("MOVIL2").toString(), "611 222 222");
+    EXPECT_EQ(c[1].value("EMAIL2").toString(), "tomas@dos.example");
+    const QStringList nota = w.Nota(c[1]).split('\n');
+    EXPECT_TRUE(nota.contains("Móvil: 611 333 333")) << nota.join("|").toStdString();
+    EXPECT_TRUE(nota.contains("Correo electrónico: tomas@tres.example"));
+    EXPECT_TRUE(w.Importar("varios-datos.vcf").contains("Importados: 0\r\nYa existentes: 2"));
+}
+
 } // namespace
