@@ -185,7 +185,9 @@ TPropiedadVCard LeerPropiedad(const TLineaLogica& l, bool unicode) {
     if (codificacion == QLatin1String("QUOTED-PRINTABLE")) {
         p.Valor = Decodificar(DecodificarQp(valor, l.Linea), juego, l.Linea);
     } else if (codificacion == QLatin1String("B") || codificacion == QLatin1String("BASE64")) {
+        // Kept as written: only a picture is decoded, by whoever takes it.
         p.Binario = true;
+        p.Valor = QString::fromLatin1(valor);
     } else {
         // The text of a UTF-16 file is UTF-8 by now, whatever CHARSET says.
         p.Valor = Decodificar(valor, unicode ? QString() : juego, l.Linea);

@@ -22,13 +22,13 @@ public:
 
 struct TPropiedadVCard {
     int Linea = 0;
-    QString Grupo;     // "item1" of "item1.EMAIL", else empty
-    QString Nombre;    // upper-cased
-    QStringList Tipos; // upper-cased TYPE values and the bare types of 2.1
-    QString Valor;     // decoded text, escapes still in place (see Componentes)
-    bool Binario = false;
-    QString TipoValor;  // the upper-cased VALUE parameter ("TEXT", "URI", "DATE"...)
-    QString OmitirAnio; // X-APPLE-OMIT-YEAR: the stand-in year of a date given without one
+    QString Grupo;        // "item1" of "item1.EMAIL", else empty
+    QString Nombre;       // upper-cased
+    QStringList Tipos;    // upper-cased TYPE values and the bare types of 2.1
+    QString Valor;        // decoded text, escapes still in place (see Componentes)
+    bool Binario = false; // base64: Valor is the base64 text as written
+    QString TipoValor;    // the upper-cased VALUE parameter ("TEXT", "URI", "DATE"...)
+    QString OmitirAnio;   // X-APPLE-OMIT-YEAR: the stand-in year of a date given without one
 
     bool EsTipo(const char* tipo) const { return Tipos.contains(QLatin1String(tipo)); }
     // The value split on unescaped ';', each part unescaped.

@@ -108,6 +108,26 @@ bool LeerCumpleSinAnio(const QString& texto, const QString& anioOmitido, int& me
     return TryEncodeDate(2000, mes, dia, f);
 }
 
+// The bytes of a PHOTO: base64 (2.1 and 3.0) or a "data:" address (4.0). False for a photo
+// given by a link, or whose base64 is broken.
+bool LeerFoto(const TPropiedadVCard& p, QByteArray& foto) {
+    QByteArray base64;
+    if (p.Binario) {
+        base64 = p.Valor.toLatin1();
+    } else {
+        const QString v = p.Texto();
+        const int coma = v.indexOf(QLatin1Char(','));
+        if (!v.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || coma < 0 ||
+            !v.left(coma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+            return false;
+        base64 = v.mid(coma + 1).toLatin1();
+    }
+    base64 = base64.simplified().replace(' ', QByteArray());
+    const auto r = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    foto = r ? *r : QByteArray();
+    return !foto.isEmpty();
+}
+
 // The kind of a TEL by its types, in every form they come in (2.1 bare, repeated TYPE=, lists).
 TClaseDato ClaseTelefono(const TPropiedadVCard& p) {
     const bool trabajo = p.EsTipo("WORK");
@@ -139,8 +159,16 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
     };
     QStringList nota;
     QStringList omitidos = t.Omitidas;
+    QByteArray foto;
+    int lineaFoto = 0;
     for (const TPropiedadVCard& p : t.Propiedades) {
         const QString& n = p.Nombre;
+        if (n == QLatin1String("PHOTO") && foto.isEmpty()) {
+            if (!LeerFoto(p, foto))
+                omitidos << QStringLiteral("Línea %1: la foto no se puede leer.").arg(p.Linea);
+            lineaFoto = p.Linea;
+            continue;
+        }
         if (p.Binario)
             continue;
         if (n == QLatin1String("KIND") || n == QLatin1String("X-ADDRESSBOOKSERVER-KIND")) {
@@ -251,7 +279,7 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
         e.Texto(ID_DISPLAY_NAME, nombre);
     }
     e.Poner(ID_OBJECT_TYPE, PT_LONG, lista ? MAPI_DISTLIST : MAPI_MAILUSER);
-    return {!lista, e.props, omitidos, datos};
+    return {!lista, e.props, omitidos, datos, foto, lineaFoto};
 }
 
 } // namespace
@@ -325,16 +353,22 @@ void TWinAddressBook::getPropertiesOf(const QString& Name) {
     properties.clear();
     PropiedadesOmitidas.clear();
     Datos.clear();
+    Foto.clear();
+    LineaFoto = 0;
 }
 
 void TWinAddressBook::LeerPropiedadesEn(int posicion) {
     properties.clear();
     PropiedadesOmitidas.clear();
     Datos.clear();
+    Foto.clear();
+    LineaFoto = 0;
     if (posicion < 0 || posicion >= entradas_.size())
         return;
     for (const TSPropValue& v : entradas_.at(posicion).Propiedades)
         properties << SPropValueToTypeStr(v) + QLatin1Char('=') + SPropValueToStr(v);
     PropiedadesOmitidas = entradas_.at(posicion).Omitidos;
     Datos = entradas_.at(posicion).Datos;
+    Foto = entradas_.at(posicion).Foto;
+    LineaFoto = entradas_.at(posicion).LineaFoto;
 }

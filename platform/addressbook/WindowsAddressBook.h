@@ -42,6 +42,9 @@ struct TEntradaLibreta {
     // Every e-mail and telephone of the entry with its kind, the preferred first within a
     // kind; empty when the source gives only the properties' single values.
     QList<TDatoLibreta> Datos = {};
+    // The entry's photo as the file holds it (any picture format) and the line it is on.
+    QByteArray Foto = {};
+    int LineaFoto = 0;
 };
 
 class TFuenteLibreta {
@@ -56,8 +59,9 @@ public:
 };
 
 // A vCard file: FN, N, NICKNAME, EMAIL, TEL by type, ORG, TITLE, ADR, URL, NOTE and BDAY as
-// the properties of an address-book entry; a card of KIND group is a distribution list. A
-// birthday without a year is no date: its day and month go to the comment.
+// the properties of an address-book entry, every EMAIL and TEL with its kind, and the PHOTO
+// (base64 or a "data:" address); a card of KIND group is a distribution list. A birthday
+// without a year is no date: its day and month go to the comment.
 class TFuenteVCard : public TFuenteLibreta {
 public:
     QList<TEntradaLibreta> Abrir(const QString& fichero) override;
@@ -79,6 +83,9 @@ public:
     QStringList PropiedadesOmitidas;
     // Every e-mail and telephone of the last contact read (empty: those of properties).
     QList<TDatoLibreta> Datos;
+    // Its photo (any picture format; empty without one) and the line it is on.
+    QByteArray Foto;
+    int LineaFoto = 0;
 
     // Whether a source is there to read address books.
     bool connect() const { return bool(fuente_); }

@@ -7,6 +7,9 @@
 #include "vdrdia.h"
 #include "vdrfecha.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QSet>
 #include <algorithm>
 
@@ -416,6 +419,25 @@ QStringList ColocarDatos(const TTablaDef& def, TFicha& f, const QList<TDatoLibre
     return avisos;
 }
 
+// A photo as the contacts window shows it: JPEG, as the file has it or converted. Empty when
+// the bytes are no picture.
+QByteArray FotoJpeg(const QByteArray& datos) {
+    QBuffer b;
+    b.setData(datos);
+    b.open(QIODevice::ReadOnly);
+    QImageReader lector(&b);
+    const QByteArray formato = lector.format().toLower();
+    const QImage imagen = lector.read();
+    if (imagen.isNull())
+        return {};
+    if (formato == "jpeg" || formato == "jpg")
+        return datos;
+    QByteArray jpeg;
+    QBuffer salida(&jpeg);
+    salida.open(QIODevice::WriteOnly);
+    return imagen.save(&salida, "JPEG", 90) ? jpeg : QByteArray();
+}
+
 } // namespace
 
 TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
@@ -472,6 +494,15 @@ TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& li
         QStringList nota;
         QStringList avisos = AjustarAColumnas(defC, f, nombre.Mostrado, nota);
         avisos << ColocarDatos(defC, f, DatosLeidos(libreta), nombre.Mostrado, nota);
+        if (!libreta.Foto.isEmpty()) {
+            const QByteArray jpeg = FotoJpeg(libreta.Foto);
+            if (jpeg.isEmpty())
+                avisos << QStringLiteral("%1: Línea %2: la foto no se puede leer.")
+                              .arg(TextoLegible(nombre.Mostrado))
+                              .arg(libreta.LineaFoto);
+            else
+                f[QStringLiteral("FOTO")] = jpeg;
+        }
         const QString mostrado = f.value(QStringLiteral("NOMAPEL")).toString();
         // The same person: the same whole name and the same e-mail or telephone, or neither
         // with any; two people who share a name are both kept.

@@ -107,4 +107,35 @@ TEST(ImportarLibretaVentana, CadaCorreoYTelefonoEnSuColumna) {
     EXPECT_TRUE(w.Importar("varios-datos.vcf").contains("Importados: 0\r\nYa existentes: 2"));
 }
 
+// The photo of each version's form lands in FOTO as the JPEG the contacts window shows; one
+// that is no picture is named and its contact imported without it.
+TEST(ImportarLibretaVentana, FotosDeCadaVersion) {
+    VentanaImportar w;
+    const QString resumen = w.Importar("fotos.vcf");
+    EXPECT_EQ(resumen.toStdString(),
+              "Leídos: 4\r\nImportados: 4\r\nYa existentes: 0\r\nOmitidos: 0\r\n\r\n"
+              "Importados con cambios:\r\n"
+              " - Mena, Hugo: Línea 41: la foto no se puede leer.");
+    const struct {
+        const char* nombre;
+        QSize tamano; // empty: no photo
+    } casos[] = {{"Mena, Hugo", {}},
+                 {"Prieto, Rita", {12, 16}},
+                 {"Serrano, Alba", {12, 16}},
+                 {"Soler, Iván", {10, 8}}};
+    const QList<TFicha> c = w.Contactos();
+    ASSERT_EQ(c.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(c[i].value("NOMAPEL").toString(), QString::fromUtf8(casos[i].nombre));
+        const QByteArray foto = c[i].value("FOTO").toByteArray();
+        if (casos[i].tamano.isEmpty()) {
+            EXPECT_TRUE(foto.isEmpty()) << casos[i].nombre;
+            continue;
+        }
+        EXPECT_TRUE(foto.startsWith("\xFF\xD8")) << casos[i].nombre;
+        EXPECT_EQ(QImage::fromData(foto, "JPEG").size(), casos[i].tamano) << casos[i].nombre;
+    }
+    EXPECT_EQ(c[3].value("MOVIL").toString(), "644 555 666");
+}
+
 } // namespace
