@@ -4,8 +4,10 @@
 #include "vdrfecha.h"
 #include "vdrregistro.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QtEndian>
 
 namespace {
@@ -106,6 +108,76 @@ bool LeerCumpleSinAnio(const QString& texto, const QString& anioOmitido, int& me
     // 2000 is a leap year: 29 February is a birthday too.
     TDateTime f = 0;
     return TryEncodeDate(2000, mes, dia, f);
+}
+
+// A date of a card. With its year: 1980-05-17 or 19800517, or a date and time, which is the
+// day it was where the user lives when it names its zone (1980-05-16T22:00:00Z is 17 May in
+// Spain) and its own date part when it names none. Without one: --0517, --05-17, the year 0000
+// or the year X-APPLE-OMIT-YEAR names.
+struct TFechaTarjeta {
+    bool Valida = false;
+    bool ConAnio = false;
+    QDate Fecha; // without its year: day and month in 2000, a leap year
+};
+
+TFechaTarjeta LeerFechaTarjeta(const QString& texto, const QString& anioOmitido) {
+    static const QRegularExpression sinAnio(QStringLiteral("^--(\\d{2})-?(\\d{2})$"));
+    static const QRegularExpression conAnio(QStringLiteral(
+        "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:T(\\d{2}):?(\\d{2})(?::?(\\d{2}))?(?:[.,]\\d+)?"
+        "(Z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
+    TFechaTarjeta r;
+    const QString t = texto.trimmed();
+    QRegularExpressionMatch m = sinAnio.match(t);
+    if (m.hasMatch()) {
+        r.Fecha = QDate(2000, m.captured(1).toInt(), m.captured(2).toInt());
+        r.Valida = r.Fecha.isValid();
+        return r;
+    }
+    m = conAnio.match(t);
+    if (!m.hasMatch())
+        return r;
+    const int anio = m.captured(1).toInt();
+    if (anio == 0 || (!anioOmitido.isEmpty() && m.captured(1) == anioOmitido.trimmed())) {
+        r.Fecha = QDate(2000, m.captured(2).toInt(), m.captured(3).toInt());
+        r.Valida = r.Fecha.isValid();
+        return r;
+    }
+    r.Fecha = QDate(anio, m.captured(2).toInt(), m.captured(3).toInt());
+    const QString zona = m.captured(7);
+    if (r.Fecha.isValid() && !zona.isEmpty()) {
+        const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!hora.isValid())
+            return r;
+        int desfase = 0;
+        if (zona != QLatin1String("Z")) {
+            const QString cifras = zona.mid(1).remove(QLatin1Char(':'));
+            desfase = (cifras.left(2).toInt() * 3600 + cifras.mid(2).toInt() * 60) *
+                      (zona.startsWith(QLatin1Char('-')) ? -1 : 1);
+        }
+        r.Fecha = QDateTime(r.Fecha, hora, QTimeZone(desfase)).toLocalTime().date();
+    }
+    r.Valida = r.Fecha.isValid();
+    r.ConAnio = true;
+    return r;
+}
+
+// A date as the note shows it: dd/mm/yyyy, or dd/mm without its year.
+QString TextoFechaTarjeta(const TFechaTarjeta& f) {
+    return f.Fecha.toString(f.ConAnio ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM"));
+}
+
+// The caption of an Apple label ("_$!<Anniversary>!$_") or a label of the user's own.
+QString Etiqueta(const QString& etiqueta) {
+    static const QRegularExpression apple(QStringLiteral("^_\\$!<(.*)>!\\$_$"));
+    const QRegularExpressionMatch m = apple.match(etiqueta);
+    if (!m.hasMatch())
+        return etiqueta;
+    const QString e = m.captured(1);
+    if (e.compare(QLatin1String("Anniversary"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Aniversario");
+    if (e.compare(QLatin1String("Other"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Otra fecha");
+    return e;
 }
 
 // The bytes of a PHOTO: base64 (2.1 and 3.0) or a "data:" address (4.0). False for a photo
@@ -254,6 +326,25 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
                 omitidos << QStringLiteral("Línea %1: fecha de nacimiento no válida: %2")
                                 .arg(p.Linea)
                                 .arg(v.left(40));
+        } else if (n == QLatin1String("ROLE")) {
+            if (!p.Texto().isEmpty())
+                nota << QStringLiteral("Función: %1").arg(p.Texto());
+        } else if (n == QLatin1String("ANNIVERSARY") || n == QLatin1String("X-ANNIVERSARY") ||
+                   n == QLatin1String("X-EVOLUTION-ANNIVERSARY") ||
+                   n == QLatin1String("X-MS-ANNIVERSARY") || n == QLatin1String("X-ABDATE")) {
+            // Dates without a column of their own go to the note, with their label.
+            QString etiqueta = QStringLiteral("Aniversario");
+            if (n == QLatin1String("X-ABDATE")) {
+                etiqueta = QStringLiteral("Fecha");
+                for (const TPropiedadVCard& l : t.Propiedades)
+                    if (!p.Grupo.isEmpty() && l.Grupo == p.Grupo &&
+                        l.Nombre == QLatin1String("X-ABLABEL") && !l.Texto().isEmpty())
+                        etiqueta = Etiqueta(l.Texto());
+            }
+            const TFechaTarjeta f = LeerFechaTarjeta(p.Texto(), p.OmitirAnio);
+            if (!p.Texto().isEmpty())
+                nota << QStringLiteral("%1: %2").arg(etiqueta,
+                                                     f.Valida ? TextoFechaTarjeta(f) : p.Texto());
         }
     }
     // The preferred address, when one is marked, is the entry's address.

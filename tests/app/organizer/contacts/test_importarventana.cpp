@@ -138,4 +138,46 @@ TEST(ImportarLibretaVentana, FotosDeCadaVersion) {
     EXPECT_EQ(c[3].value("MOVIL").toString(), "644 555 666");
 }
 
+// Every form of the type parameters (repeated TYPE=, lists, 2.1 bare types) picks the column
+// of the value's kind; what has no column (a role, anniversaries, other dates) is in the note.
+TEST(ImportarLibretaVentana, ClasesYPropiedadesSinColumna) {
+    VentanaImportar w;
+    EXPECT_EQ(w.Importar("clases.vcf").toStdString(),
+              "Leídos: 3\r\nImportados: 3\r\nYa existentes: 0\r\nOmitidos: 0");
+    const struct {
+        QList<std::pair<const char*, const char*>> columnas;
+        QStringList nota;
+    } casos[] = {
+        // Gil, Nuria
+        {{{"MOVILTRABAJO", "+34-677-300-300"},
+          {"MOVIL", ""},
+          {"EMAILTRABAJO", "nuria@oficina.example"},
+          {"EMAIL", ""}},
+         {"Aniversario: 12/09/2015", "Función: Arquitecta"}},
+        // Lara, Pablo
+        {{{"MOVILTRABAJO", "688 200 200"},
+          {"BUSCAPER", "699 000 000"},
+          {"EMAILTRABAJO", "pablo@obra.example"},
+          {"EMAIL", ""}},
+         {}},
+        // Ortiz, Marta
+        {{{"MOVILTRABAJO", "655 100 100"},
+          {"FAXTRABAJO", "91 700 00 01"},
+          {"MOVIL", ""},
+          {"EMAILTRABAJO", "marta@empresa.example"},
+          {"EMAIL", ""}},
+         {"Función: Responsable de compras", "Aniversario: 19/06/2010", "Santo: 02/11"}},
+    };
+    const QList<TFicha> c = w.Contactos();
+    ASSERT_EQ(c.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString nombre = c[i].value("NOMAPEL").toString();
+        for (const auto& [columna, valor] : casos[i].columnas)
+            EXPECT_EQ(c[i].value(columna).toString(), QString::fromUtf8(valor))
+                << nombre.toStdString() << " " << columna;
+        EXPECT_EQ(w.Nota(c[i]).split('\n', Qt::SkipEmptyParts), casos[i].nota)
+            << nombre.toStdString() << ": " << w.Nota(c[i]).toStdString();
+    }
+}
+
 } // namespace
