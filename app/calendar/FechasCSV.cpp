@@ -4,6 +4,8 @@
 #include "vdrcodif.h"
 #include "vdrfecha.h"
 
+#include <QRegularExpression>
+
 QString CampoCSV(const QString& campo) {
     bool comillas = false;
     for (QChar c : campo)
@@ -172,6 +174,16 @@ void FechaNoValida(const TRegistroCSV& registro, const QString& fecha,
                                  .arg(TextoLegible(fecha));
 }
 
+// A birth date is in the past: a year of two digits that gives a date to come is the one of
+// the century before ("05/06/45" is 1945). False for a date still to come.
+bool NacimientoPasado(const QString& texto, TDateTime& fecha) {
+    static const QRegularExpression dosCifras(QStringLiteral("[/\\-.]\\d{2}$"));
+    const TDateTime hoy = Date();
+    if (fecha > hoy && dosCifras.match(texto).hasMatch())
+        fecha = DeQDate(AQDate(fecha).addYears(-100));
+    return fecha <= hoy;
+}
+
 // DESCRI and EMAIL as their columns hold them.
 constexpr int kLargoDescri = 50;
 constexpr int kLargoEmail = 100;
@@ -233,6 +245,14 @@ QList<TFilaFecha> ImportarFechas(QList<TFilaFecha> existentes, const QList<TRegi
         TFilaFecha nueva;
         if (!LeerFecha(campos[0].trimmed(), nueva.Fecha)) {
             FechaNoValida(l, campos[0], resumen);
+            continue;
+        }
+        if (conEmail && !NacimientoPasado(campos[0].trimmed(), nueva.Fecha)) {
+            if (resumen)
+                resumen->Omitidos << QStringLiteral(
+                                         "Línea %1: la fecha de nacimiento «%2» está en el futuro.")
+                                         .arg(l.Linea)
+                                         .arg(TextoLegible(campos[0]));
             continue;
         }
         const QString clave = campos[1].trimmed();

@@ -81,35 +81,6 @@ public:
     QList<TSPropValue> props;
 };
 
-// 1980-05-17, 19800517 or 1980-05-17T10:00:00Z; a date without a year (--0517) is none.
-bool LeerCumple(const QString& texto, TDateTime& fecha) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-?(\\d{2})-?(\\d{2})(T.*)?$"));
-    const QRegularExpressionMatch m = re.match(texto.trimmed());
-    return m.hasMatch() && TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(),
-                                         m.captured(3).toInt(), fecha);
-}
-
-// A birthday given without its year: "--0517" or "--05-17", or a date whose year is the one
-// X-APPLE-OMIT-YEAR names. True with its day and month when it is one.
-bool LeerCumpleSinAnio(const QString& texto, const QString& anioOmitido, int& mes, int& dia) {
-    static const QRegularExpression sinAnio(QStringLiteral("^--(\\d{2})-?(\\d{2})$"));
-    static const QRegularExpression conAnio(QStringLiteral("^(\\d{4})-?(\\d{2})-?(\\d{2})(T.*)?$"));
-    const QString t = texto.trimmed();
-    QRegularExpressionMatch m = sinAnio.match(t);
-    int primero = 1;
-    if (!m.hasMatch()) {
-        m = conAnio.match(t);
-        if (!m.hasMatch() || anioOmitido.isEmpty() || m.captured(1) != anioOmitido.trimmed())
-            return false;
-        primero = 2;
-    }
-    mes = m.captured(primero).toInt();
-    dia = m.captured(primero + 1).toInt();
-    // 2000 is a leap year: 29 February is a birthday too.
-    TDateTime f = 0;
-    return TryEncodeDate(2000, mes, dia, f);
-}
-
 // A date of a card. With its year: 1980-05-17 or 19800517, or a date and time, which is the
 // day it was where the user lives when it names its zone (1980-05-16T22:00:00Z is 17 May in
 // Spain) and its own date part when it names none. Without one: --0517, --05-17, the year 0000
@@ -311,17 +282,21 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
             if (nota.isEmpty() && !p.Texto().isEmpty())
                 nota << p.Texto();
         } else if (n == QLatin1String("BDAY") && !e.Tiene(ID_BIRTHDAY)) {
-            TDateTime fecha = 0;
-            int mes = 0, dia = 0;
             const QString v = p.Texto();
-            if (p.TipoValor != QLatin1String("TEXT") &&
-                LeerCumpleSinAnio(v, p.OmitirAnio, mes, dia))
+            const TFechaTarjeta f = p.TipoValor == QLatin1String("TEXT")
+                                        ? TFechaTarjeta()
+                                        : LeerFechaTarjeta(v, p.OmitirAnio);
+            if (f.Valida && !f.ConAnio)
                 // No year, no age: the day and month go to the note.
-                nota << QStringLiteral("Cumpleaños: %1/%2 (año desconocido).")
-                            .arg(dia, 2, 10, QLatin1Char('0'))
-                            .arg(mes, 2, 10, QLatin1Char('0'));
-            else if (p.TipoValor != QLatin1String("TEXT") && LeerCumple(v, fecha))
-                e.Poner(ID_BIRTHDAY, PT_SYSTIME, fecha);
+                nota << QStringLiteral("Cumpleaños: %1 (año desconocido).")
+                            .arg(TextoFechaTarjeta(f));
+            else if (f.Valida && f.Fecha > QDate::currentDate())
+                omitidos << QStringLiteral("Línea %1: fecha de nacimiento en el futuro: %2")
+                                .arg(p.Linea)
+                                .arg(v.left(40));
+            else if (f.Valida)
+                e.Poner(ID_BIRTHDAY, PT_SYSTIME,
+                        EncodeDate(f.Fecha.year(), f.Fecha.month(), f.Fecha.day()));
             else
                 omitidos << QStringLiteral("Línea %1: fecha de nacimiento no válida: %2")
                                 .arg(p.Linea)

@@ -61,7 +61,9 @@ public:
 // A vCard file: FN, N, NICKNAME, EMAIL, TEL by type, ORG, TITLE, ADR, URL, NOTE and BDAY as
 // the properties of an address-book entry, every EMAIL and TEL with its kind, and the PHOTO
 // (base64 or a "data:" address); a card of KIND group is a distribution list. A birthday
-// without a year is no date: its day and month go to the comment.
+// without a year is no date: its day and month go to the comment, as do ROLE, anniversaries
+// and other dates; a birthday given as a date and time is the day it was here; one in the
+// future is left out.
 class TFuenteVCard : public TFuenteLibreta {
 public:
     QList<TEntradaLibreta> Abrir(const QString& fichero) override;

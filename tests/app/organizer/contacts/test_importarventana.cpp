@@ -5,6 +5,7 @@
 #include "datos_agenda.h"
 #include "programa_prueba.h"
 #include "prompter.h"
+#include "vdrfecha.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,35 @@ TEST(ImportarLibretaVentana, ClasesYPropiedadesSinColumna) {
                 << nombre.toStdString() << " " << columna;
         EXPECT_EQ(w.Nota(c[i]).split('\n', Qt::SkipEmptyParts), casos[i].nota)
             << nombre.toStdString() << ": " << w.Nota(c[i]).toStdString();
+    }
+}
+
+// A birthday given as a date and time is the day it was here; one without a year goes to the
+// note; one in the future is named and left out.
+TEST(ImportarLibretaVentana, CumpleanosEnLaZonaDelUsuario) {
+    VentanaImportar w;
+    EXPECT_EQ(w.Importar("cumpleanos.vcf").toStdString(),
+              "Leídos: 5\r\nImportados: 5\r\nYa existentes: 0\r\nOmitidos: 0\r\n\r\n"
+              "Importados con cambios:\r\n"
+              " - Durán, Félix: Línea 23: fecha de nacimiento en el futuro: 2090-01-01");
+    const struct {
+        const char* nombre;
+        const char* fnac; // "" for none
+        const char* nota;
+    } casos[] = {{"Alonso, Clara", "17/05/1980", ""},
+                 {"Blanco, Diego", "09/03/1975", ""},
+                 {"Cano, Elena", "", "Cumpleaños: 17/05 (año desconocido)."},
+                 {"Durán, Félix", "", ""},
+                 {"Esteban, Gloria", "01/01/1991", ""}};
+    const QList<TFicha> c = w.Contactos();
+    ASSERT_EQ(c.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(c[i].value("NOMAPEL").toString(), QString::fromUtf8(casos[i].nombre));
+        const QVariant fnac = c[i].value("FNAC");
+        EXPECT_EQ(fnac.isNull() ? QString() : FormatoFecha(fnac.toDouble()),
+                  QString::fromUtf8(casos[i].fnac))
+            << casos[i].nombre;
+        EXPECT_EQ(w.Nota(c[i]).trimmed(), QString::fromUtf8(casos[i].nota)) << casos[i].nombre;
     }
 }
 

@@ -1,0 +1,46 @@
+// Special-date files as spreadsheets and other programs write them, imported through the
+// page's "Importar." button: what lands in Data.db and what the summary says.
+#include "UPaginaFechas.h"
+#include "base_fechas.h"
+#include "programa_prueba.h"
+#include "vdrfecha.h"
+
+#include <QPushButton>
+
+namespace {
+
+using L = TListaFechas;
+
+struct PaginaImportar {
+    // The summary shown after importing the fixture into the list.
+    QString Importar(const char* boton, const QString& fixture) {
+        p.prompter->Textos << prueba::Fixture(QStringLiteral("fechas/") + fixture);
+        p.prompter->Mostrados.clear();
+        pagina.findChild<QPushButton*>(QLatin1String(boton))->click();
+        return p.prompter->Mostrados.isEmpty() ? QString() : p.prompter->Mostrados.last();
+    }
+    // "dd/mm/yyyy DESCRI" of each row, by date.
+    QStringList Filas(L lista) {
+        QStringList r;
+        for (const TFilaFecha& f : b.almacen.Filas(lista))
+            r << (f.Valida ? FormatoFecha(f.Fecha) : f.Texto) + " " + f.Descri;
+        return r;
+    }
+    Programa p;
+    TBaseFechasPrueba b;
+    TPaginaFechas pagina{b.bd};
+};
+
+// A birth date is in the past: two digits of year that would give a date to come are the
+// century before; a date to come is named and left out.
+TEST(ImportarFechasVentana, CumpleanosSiempreEnElPasado) {
+    PaginaImportar w;
+    EXPECT_EQ(w.Importar("BtnImportarCumple", "cumpleanos.csv").toStdString(),
+              "Leídos: 4\r\nImportados: 3\r\nYa existentes: 0\r\nOmitidos: 1\r\n\r\n"
+              "No se han importado:\r\n"
+              " - Línea 2: la fecha de nacimiento «01/01/2090» está en el futuro.");
+    EXPECT_EQ(w.Filas(L::Cumple).join("|").toStdString(),
+              "05/06/1945 Abuela Rosa|17/05/1980 Clara Alonso|09/03/2005 Nico");
+}
+
+} // namespace
