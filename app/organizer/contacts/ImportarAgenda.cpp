@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -49,9 +50,141 @@ QSet<QString> NombresIndexados(TVDBDatabase& bd, TLibro libro) {
 
 } // namespace
 
+namespace {
+
+// One address of a list line: the address and the name shown with it (empty when none).
+struct TDireccionLista {
+    QString Direccion;
+    QString Nombre;
+    QString Texto; // as written, for the summary
+};
+
+// The parts of a line split at `separadores` outside double quotes and angle brackets.
+QStringList PartirFueraDeComillas(const QString& linea, const QString& separadores) {
+    QStringList r{QString()};
+    bool comillas = false;
+    bool angulo = false;
+    for (QChar c : linea) {
+        if (c == u'"' && !angulo)
+            comillas = !comillas;
+        else if (c == u'<' && !comillas)
+            angulo = true;
+        else if (c == u'>' && !comillas)
+            angulo = false;
+        if (!comillas && !angulo && separadores.contains(c))
+            r.append(QString());
+        else
+            r.last() += c;
+    }
+    return r;
+}
+
+// "a@b.es", "Nombre Apellido <a@b.es>" or "\"Peña, Begoña\" <b@x.es>".
+TDireccionLista LeerDireccion(const QString& parte) {
+    static const QRegularExpression conNombre(QStringLiteral("^(.*)<([^<>]*)>$"));
+    TDireccionLista d;
+    d.Texto = parte.trimmed();
+    const QRegularExpressionMatch m = conNombre.match(d.Texto);
+    if (!m.hasMatch()) {
+        d.Direccion = d.Texto;
+        return d;
+    }
+    d.Direccion = m.captured(2).trimmed();
+    QString nombre = m.captured(1).trimmed();
+    if (nombre.size() >= 2 && nombre.startsWith(u'"') && nombre.endsWith(u'"'))
+        nombre =
+            nombre.mid(1, nombre.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    d.Nombre = nombre.trimmed();
+    return d;
+}
+
+// A column's header that names the contact.
+bool EsCabeceraNombre(const QString& texto) {
+    static const QStringList nombres{QStringLiteral("nombre"), QStringLiteral("name"),
+                                     QStringLiteral("nombre completo"), QStringLiteral("full name"),
+                                     QStringLiteral("display name")};
+    return nombres.contains(texto.trimmed().remove(u'"').toCaseFolded());
+}
+
+// The addresses of each line (by line number from 1). A .csv whose addresses all stand in one
+// of several columns gives that column (with the name of a column headed "Nombre"); any other
+// file gives every address each line holds, separated by ",", ";" or a tab.
+QList<std::pair<int, TDireccionLista>> DireccionesLista(const QStringList& lineas, bool csv) {
+    const QString separadores = QStringLiteral(",;\t");
+    QList<QStringList> partes;
+    for (const QString& l : lineas)
+        partes << PartirFueraDeComillas(l, separadores);
+    int columna = -1;
+    int columnaNombre = -1;
+    int cabecera = -1;
+    if (csv) {
+        QList<int> conDireccion;
+        for (const QStringList& p : partes)
+            for (int c = 0; c < p.size(); ++c) {
+                if (conDireccion.size() <= c)
+                    conDireccion.resize(c + 1);
+                if (EsDireccion(LeerDireccion(p[c]).Direccion))
+                    ++conDireccion[c];
+            }
+        // Several columns, of which one alone holds addresses.
+        if (conDireccion.size() > 1 && conDireccion.count(0) == conDireccion.size() - 1)
+            for (int c = 0; c < conDireccion.size(); ++c)
+                if (conDireccion[c] > 0)
+                    columna = c;
+        // The first line that is not blank is a header when it holds no address.
+        for (int i = 0; columna >= 0 && i < partes.size(); ++i) {
+            if (lineas[i].trimmed().isEmpty())
+                continue;
+            if (!EsDireccion(LeerDireccion(partes[i].value(columna)).Direccion)) {
+                cabecera = i;
+                for (int c = 0; c < partes[i].size(); ++c)
+                    if (c != columna && EsCabeceraNombre(partes[i][c]))
+                        columnaNombre = c;
+            }
+            break;
+        }
+    }
+    QList<std::pair<int, TDireccionLista>> r;
+    for (int i = 0; i < partes.size(); ++i) {
+        if (i == cabecera)
+            continue;
+        if (columna >= 0) {
+            if (lineas[i].trimmed().isEmpty())
+                continue;
+            TDireccionLista d = LeerDireccion(partes[i].value(columna));
+            if (d.Texto.isEmpty())
+                d.Texto = lineas[i].trimmed();
+            if (d.Nombre.isEmpty() && columnaNombre >= 0)
+                d.Nombre = partes[i].value(columnaNombre).trimmed().remove(u'"');
+            r.append({i + 1, d});
+            continue;
+        }
+        for (const QString& p : partes[i])
+            if (!p.trimmed().isEmpty())
+                r.append({i + 1, LeerDireccion(p)});
+    }
+    return r;
+}
+
+// Whole name and address, case aside: how a contact named in a list is found again.
+QSet<QString> NombresYCorreos(TVDBDatabase& bd, TLibro libro) {
+    const TTablasLibro& tl = TablasLibro(libro);
+    QSet<QString> r;
+    TVDBQuery q(&bd, QStringLiteral("SELECT %1, EMAIL FROM %2")
+                         .arg(IdentificadorSql(tl.CampoNombre), IdentificadorSql(tl.Contactos)));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        r << (q.FieldByName(tl.CampoNombre).AsString() + QLatin1Char('\n') +
+              q.FieldByName(QStringLiteral("EMAIL")).AsString())
+                 .toCaseFolded();
+    return r;
+}
+
+} // namespace
+
 TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
                                          const QString& grupoActivo, const QStringList& lineas,
-                                         const TAvanceImportar& avance) {
+                                         const TAvanceImportar& avance, bool csv) {
     TVDBDatabase& bd = almacen.Database();
     const TTablasLibro& tl = TablasLibro(libro);
     const bool personal = libro == TLibro::Personal;
@@ -64,41 +197,54 @@ TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
     TResumenImportacion r;
     TTransaccionVdr tr(bd);
     QSet<QString> indexados = NombresIndexados(bd, libro);
+    QSet<QString> conNombre = NombresYCorreos(bd, libro);
     TVDBTable c(&bd, tl.Contactos);
     c.Open();
     TVDBTable i(&bd, tl.Indice);
     i.Open();
-    int n = 0;
-    for (const QString& linea : lineas) {
-        ++n;
-        if (avance)
-            avance(n, int(lineas.size()));
-        const QString direccion = linea.trimmed();
-        if (direccion.isEmpty())
-            continue;
+    int avanzado = 0;
+    for (const auto& [n, d] : DireccionesLista(lineas, csv)) {
+        if (avance && n != avanzado)
+            avance(avanzado = n, int(lineas.size()));
         ++r.Leidos;
+        const QString& direccion = d.Direccion;
         const auto omitir = [&](const QString& motivo) {
             r.Omitidos
-                << QStringLiteral("Línea %1: «%2» %3").arg(n).arg(TextoLegible(direccion), motivo);
+                << QStringLiteral("Línea %1: «%2» %3").arg(n).arg(TextoLegible(d.Texto), motivo);
         };
         if (!EsDireccion(direccion)) {
             omitir(QStringLiteral("no es una dirección de correo."));
             continue;
         }
-        const QChar inicial = LetraIndice(direccion);
+        // The name shown with the address, "Apellidos, Nombre" split for a person; else the
+        // address itself.
+        QString apellidos = d.Nombre.isEmpty() ? direccion : d.Nombre;
+        QString nombrePila;
+        if (personal && !d.Nombre.isEmpty() && d.Nombre.contains(u',')) {
+            apellidos = d.Nombre.section(u',', 0, 0).trimmed();
+            nombrePila = d.Nombre.section(u',', 1).trimmed();
+        }
+        QString nombre = personal ? ComponerNombreApellidos(apellidos, nombrePila) : apellidos;
+        const QChar inicial = LetraIndice(nombre);
         const QString letra = inicial.isNull() ? QStringLiteral("X") : QString(inicial);
-        const QString nombre = inicial.isNull() ? letra + direccion : direccion;
-        if (nombre.size() <= 4) {
+        if (inicial.isNull()) {
+            nombre.prepend(letra);
+            apellidos.prepend(letra);
+        }
+        if ((d.Nombre.isEmpty() ? nombre : direccion).size() <= 4) {
             omitir(QStringLiteral("es demasiado corta."));
             continue;
         }
-        if (indexados.contains(nombre)) {
+        if (d.Nombre.isEmpty()
+                ? indexados.contains(nombre)
+                : conNombre.contains((nombre + QLatin1Char('\n') + direccion).toCaseFolded())) {
             ++r.Existentes;
             continue;
         }
         if (!Cabe(defC, QStringLiteral("EMAIL"), direccion) ||
             !Cabe(defC, tl.CampoNombre, nombre) ||
-            (personal && !Cabe(defC, QStringLiteral("APELLIDOS"), nombre)) ||
+            (personal && (!Cabe(defC, QStringLiteral("APELLIDOS"), apellidos) ||
+                          !Cabe(defC, QStringLiteral("NOMBRE"), nombrePila))) ||
             !Cabe(defI, kIndice, nombre)) {
             omitir(QStringLiteral("es demasiado larga (el correo admite %1 caracteres).")
                        .arg(Longitud(defC, QStringLiteral("EMAIL"))));
@@ -107,8 +253,11 @@ TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
         c.Append();
         c.FieldByName(QStringLiteral("ID")).Set(GetIDFromDate());
         c.FieldByName(QStringLiteral("GRUPO")).Set(grupo);
-        if (personal)
-            c.FieldByName(QStringLiteral("APELLIDOS")).Set(nombre);
+        if (personal) {
+            c.FieldByName(QStringLiteral("APELLIDOS")).Set(apellidos);
+            if (!nombrePila.isEmpty())
+                c.FieldByName(QStringLiteral("NOMBRE")).Set(nombrePila);
+        }
         c.FieldByName(tl.CampoNombre).Set(nombre);
         c.FieldByName(QStringLiteral("FECHAreg")).Set(Now());
         c.FieldByName(QStringLiteral("EMAIL")).Set(direccion);
@@ -122,8 +271,11 @@ TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
         i.FieldByName(kIndice).Set(nombre);
         i.Post();
         indexados << nombre;
+        conNombre << (nombre + QLatin1Char('\n') + direccion).toCaseFolded();
         ++r.Importados;
     }
+    if (avance)
+        avance(int(lineas.size()), int(lineas.size()));
     almacen.ActualizarLetrasGrupo(libro, grupo);
     almacen.ActualizarLetrasGrupo(libro, GrupoTodos);
     tr.Commit();

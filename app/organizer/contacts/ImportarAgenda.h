@@ -12,14 +12,18 @@
 // Progress: the position reached and the total.
 using TAvanceImportar = std::function<void(int, int)>;
 
-// One contact per line (the trimmed line is its address and its name; a name not starting
-// with a letter "A".."Z" gets "X" in front and the letter "X"), filed in grupoActivo
-// ("_VARIOS" for "_TODOS"). Blank lines are no rows. Names already indexed are counted as
-// there; lines that are no address, names of 4 characters or fewer and what does not fit
-// its column are skipped with their line number.
+// One contact per address, filed in grupoActivo ("_VARIOS" for "_TODOS"). A line may hold
+// several addresses separated by ",", ";" or a tab, each bare ("a@b.es") or with the name
+// shown with it ("Nombre Apellido <a@b.es>", "\"Peña, Begoña\" <b@x.es>"); a .csv (csv true)
+// whose addresses stand in one of several columns gives that column. The contact's name is
+// the name shown, else the address; one not starting with a letter "A".."Z" gets "X" in front
+// and the letter "X". Blank lines are no rows. A bare address whose name is already indexed,
+// or a name already there with that address, is counted as there; what is no address, bare
+// addresses of 4 characters or fewer and what does not fit its column are skipped with their
+// line number.
 TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
                                          const QString& grupoActivo, const QStringList& lineas,
-                                         const TAvanceImportar& avance = {});
+                                         const TAvanceImportar& avance = {}, bool csv = false);
 
 class TWinAddressBook;
 

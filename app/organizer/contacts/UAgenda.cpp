@@ -1463,8 +1463,9 @@ void TFAgenda::OpcImportarListaCorreosSimpleClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TResumenImportacion resumen;
     const bool hecho = Cambio(QStringLiteral("Importando lista de correos."), [&] {
-        resumen = ImportarListaCorreos(FAlmacen, Libro(), GrupoActivo, lineas,
-                                       [this](int n, int) { ui->Barra->setValue(n); });
+        resumen = ImportarListaCorreos(
+            FAlmacen, Libro(), GrupoActivo, lineas, [this](int n, int) { ui->Barra->setValue(n); },
+            ruta.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive));
     });
     QApplication::restoreOverrideCursor();
     ui->Barra->setValue(ui->Barra->maximum());

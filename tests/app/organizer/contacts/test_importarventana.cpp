@@ -41,6 +41,21 @@ struct VentanaImportar {
             r << d.almacen.Leer(TLibro::Personal, q.FieldByName("IDx").AsInt64());
         return r;
     }
+    // "Lista de correos simple." with that file: the summary shown.
+    QString ImportarLista(const QString& fixture) {
+        p.prompter->Textos = {prueba::Fixture(QStringLiteral("listas/") + fixture)};
+        v.findChild<QAction*>("OpcImportarListaCorreosSimple")->trigger();
+        return p.prompter->Mostrados.isEmpty() ? QString() : p.prompter->Mostrados.last();
+    }
+    // "NOMAPEL|APELLIDOS|NOMBRE|EMAIL" of every personal contact.
+    QStringList Filas() {
+        QStringList r;
+        for (const TFicha& f : Contactos())
+            r << QStringList{f.value("NOMAPEL").toString(), f.value("APELLIDOS").toString(),
+                             f.value("NOMBRE").toString().trimmed(), f.value("EMAIL").toString()}
+                     .join('|');
+        return r;
+    }
     QString Nota(const TFicha& f) { return TextoPlanoRtf(f.value("Nota").toByteArray()); }
 
     Programa p;
@@ -208,6 +223,42 @@ TEST(ImportarLibretaVentana, CumpleanosEnLaZonaDelUsuario) {
             << casos[i].nombre;
         EXPECT_EQ(w.Nota(c[i]).trimmed(), QString::fromUtf8(casos[i].nota)) << casos[i].nombre;
     }
+}
+
+// A mail list as people paste it: every address a line holds, the name shown with it as the
+// contact's name; from a spreadsheet's .csv, the column of the addresses.
+TEST(ImportarListaVentana, DireccionesComoSePegan) {
+    VentanaImportar w;
+    EXPECT_EQ(w.ImportarLista("pegadas.txt").toStdString(),
+              "Leídos: 11\r\nImportados: 10\r\nYa existentes: 0\r\nOmitidos: 1\r\n\r\n"
+              "No se han importado:\r\n"
+              " - Línea 7: «no-es-correo» no es una dirección de correo.");
+    EXPECT_EQ(w.Filas().join("\n").toStdString(),
+              QStringList({"Fermín Gil|Fermín Gil||fermin@ejemplo.es",
+                           "Gómez, Inés|Gómez|Inés|ines@ejemplo.es",
+                           "Nombre Apellido|Nombre Apellido||nombre.apellido@ejemplo.es",
+                           "Peña, Begoña|Peña|Begoña|begona@ejemplo.es",
+                           "ana@ejemplo.es|ana@ejemplo.es||ana@ejemplo.es",
+                           "carlos@ejemplo.es|carlos@ejemplo.es||carlos@ejemplo.es",
+                           "dora@ejemplo.es|dora@ejemplo.es||dora@ejemplo.es",
+                           "elias@ejemplo.es|elias@ejemplo.es||elias@ejemplo.es",
+                           "primero@ejemplo.es|primero@ejemplo.es||primero@ejemplo.es",
+                           "ultimo@ejemplo.es|ultimo@ejemplo.es||ultimo@ejemplo.es"})
+                  .join("\n")
+                  .toStdString());
+    EXPECT_TRUE(w.ImportarLista("pegadas.txt")
+                    .startsWith("Leídos: 11\r\nImportados: 0\r\n"
+                                "Ya existentes: 10\r\n"));
+    EXPECT_EQ(FallosInvariantes(w.d.bd), QStringList());
+
+    VentanaImportar hoja;
+    EXPECT_EQ(hoja.ImportarLista("contactos.csv").toStdString(),
+              "Leídos: 3\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 1\r\n\r\n"
+              "No se han importado:\r\n"
+              " - Línea 4: «Sin correo;;600555666» no es una dirección de correo.");
+    EXPECT_EQ(
+        hoja.Filas().join("\n").toStdString(),
+        "Julia Martín|Julia Martín||julia@ejemplo.es\nRuiz, Pedro|Ruiz|Pedro|pedro@ejemplo.es");
 }
 
 } // namespace

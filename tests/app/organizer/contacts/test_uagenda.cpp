@@ -651,12 +651,12 @@ TEST(VentanaAgenda, ImportarListaDeCorreos) {
          {"X1a@b.es", "luis@correo.es"},
          "Leídos: 4\r\nImportados: 2\r\nYa existentes: 1\r\nOmitidos: 1\r\n\r\n"
          "No se han importado:\r\n - Línea 3: «x@y» es demasiado corta."},
-        {"ana@correo.es\nno-es-correo\n\nAna García <ana@correo.es>\nßtraße@correo.de\n",
+        {"ana@correo.es\nno-es-correo\n\nAna García ana@correo.es\nßtraße@correo.de\n",
          {"Xßtraße@correo.de", "ana@correo.es"},
          "Leídos: 4\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 2\r\n\r\n"
          "No se han importado:\r\n"
          " - Línea 2: «no-es-correo» no es una dirección de correo.\r\n"
-         " - Línea 4: «Ana García <ana@correo.es>» no es una dirección de correo."},
+         " - Línea 4: «Ana García ana@correo.es» no es una dirección de correo."},
         {QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x10\xdf@\xff\n\xde\xad\n",
                     27) +
              QStringLiteral("muy.largo.%1@correo.es\n").arg(QString(40, 'x')).toUtf8(),
