@@ -96,11 +96,7 @@ bool EsUtf8Valido(const QByteArray& bytes) {
 }
 
 QString DecodificarTexto(const QByteArray& bytes) {
-    if (EsUtf8Valido(bytes)) {
-        QString s = QString::fromUtf8(bytes);
-        if (s.startsWith(QChar(0xFEFF)))
-            s.remove(0, 1);
-        return s;
-    }
-    return DesdeCp1252(bytes);
+    // The mark goes before the encoding is decided: editors put it in front of cp1252 text too.
+    const QByteArray texto = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    return EsUtf8Valido(texto) ? QString::fromUtf8(texto) : DesdeCp1252(texto);
 }

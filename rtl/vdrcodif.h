@@ -13,5 +13,6 @@ QString DesdeCp850(const QByteArray& bytes);
 // Names in zip archives without the UTF-8 flag, as DOS and Windows zip tools write them.
 QString DesdeCp437(const QByteArray& bytes);
 bool EsUtf8Valido(const QByteArray& bytes);
-// UTF-8 when the bytes are valid UTF-8 (a BOM is dropped), cp1252 otherwise.
+// UTF-8 when the bytes are valid UTF-8, cp1252 otherwise; a UTF-8 byte-order mark in front
+// is dropped in both cases.
 QString DecodificarTexto(const QByteArray& bytes);

@@ -43,4 +43,13 @@ TEST(ImportarFechasVentana, CumpleanosSiempreEnElPasado) {
               "05/06/1945 Abuela Rosa|17/05/1980 Clara Alonso|09/03/2005 Nico");
 }
 
+// A byte-order mark in front of cp1252 text is no part of the first line.
+TEST(ImportarFechasVentana, MarcaDeOrdenDelanteDeCp1252) {
+    PaginaImportar w;
+    EXPECT_EQ(w.Importar("BtnImportarCumple", "bom-latin1.csv").toStdString(),
+              "Leídos: 2\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 0");
+    EXPECT_EQ(w.Filas(L::Cumple).join("|").toStdString(),
+              "09/03/1975 José Muñoz|17/05/1980 Ana Ibáñez");
+}
+
 } // namespace

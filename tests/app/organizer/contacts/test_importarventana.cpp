@@ -261,4 +261,14 @@ TEST(ImportarListaVentana, DireccionesComoSePegan) {
         "Julia Martín|Julia Martín||julia@ejemplo.es\nRuiz, Pedro|Ruiz|Pedro|pedro@ejemplo.es");
 }
 
+// A byte-order mark in front of cp1252 text is no part of the first address.
+TEST(ImportarListaVentana, MarcaDeOrdenDelanteDeCp1252) {
+    VentanaImportar w;
+    EXPECT_EQ(w.ImportarLista("bom-latin1.txt").toStdString(),
+              "Leídos: 2\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 0");
+    EXPECT_EQ(w.Filas().join("\n").toStdString(),
+              "Muñoz, Iñaki|Muñoz|Iñaki|inaki@ejemplo.es\n"
+              "primero@ejemplo.es|primero@ejemplo.es||primero@ejemplo.es");
+}
+
 } // namespace
