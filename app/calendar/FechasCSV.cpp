@@ -25,7 +25,7 @@ QString LineaCSV(const QStringList& campos) {
     return r.join(u',');
 }
 
-bool PartirLineaCSV(const QString& linea, QStringList& campos) {
+bool PartirLineaCSV(const QString& linea, QStringList& campos, QChar separador) {
     campos.clear();
     QString actual;
     qsizetype i = 0;
@@ -48,10 +48,10 @@ bool PartirLineaCSV(const QString& linea, QStringList& campos) {
                 }
                 actual += linea[i++];
             }
-            if (i < n && linea[i] != u',')
+            if (i < n && linea[i] != separador)
                 return false; // text after the closing quote
         } else {
-            while (i < n && linea[i] != u',') {
+            while (i < n && linea[i] != separador) {
                 if (linea[i] == u'"')
                     return false; // a quote inside an unquoted field
                 actual += linea[i++];
@@ -60,8 +60,23 @@ bool PartirLineaCSV(const QString& linea, QStringList& campos) {
         campos << actual;
         if (i >= n)
             return true;
-        ++i; // the comma
+        ++i; // the separator
     }
+}
+
+QChar SeparadorCSV(const QList<QString>& lineas,
+                   const std::function<bool(const QString&)>& primerCampoValido) {
+    QStringList campos;
+    for (const QString& l : lineas) {
+        const auto parte = [&](QChar separador) {
+            return PartirLineaCSV(l, campos, separador) && campos.size() >= 2 &&
+                   primerCampoValido(campos[0].trimmed());
+        };
+        const bool coma = parte(u','), puntoYComa = parte(u';');
+        if (coma != puntoYComa)
+            return coma ? u',' : u';';
+    }
+    return u',';
 }
 
 namespace {
@@ -115,7 +130,7 @@ QList<TRegistroCSV> RegistrosFicheroCSV(const QByteArray& bytes) {
             QString junto = texto;
             for (qsizetype k = i; k < cierre; ++k)
                 junto += lineas[k].Fin + lineas[k + 1].Texto;
-            if (PartirLineaCSV(junto, campos)) {
+            if (PartirLineaCSV(junto, campos) || PartirLineaCSV(junto, campos, u';')) {
                 r.append({numero, junto, true});
                 i = cierre;
                 continue;
@@ -150,12 +165,12 @@ QList<TRegistroCSV> Numeradas(const QList<QString>& lineas) {
 }
 
 // The fields of a record that has at least `minimo` of them; else false, and why in resumen.
-bool Campos(const TRegistroCSV& registro, int minimo, QStringList& campos,
+bool Campos(const TRegistroCSV& registro, int minimo, QChar separador, QStringList& campos,
             TResumenImportacion* resumen) {
     QString motivo;
     if (!registro.Cerrado)
         motivo = QStringLiteral("unas comillas no se cierran.");
-    else if (!PartirLineaCSV(registro.Texto, campos))
+    else if (!PartirLineaCSV(registro.Texto, campos, separador))
         motivo = QStringLiteral("las comillas no están bien puestas.");
     else if (campos.size() < minimo)
         motivo = QStringLiteral("faltan campos (se esperan %1).").arg(minimo);
@@ -164,6 +179,22 @@ bool Campos(const TRegistroCSV& registro, int minimo, QStringList& campos,
     if (resumen)
         resumen->Omitidos << QStringLiteral("Línea %1: %2").arg(registro.Linea).arg(motivo);
     return false;
+}
+
+QList<QString> Textos(const QList<TRegistroCSV>& registros) {
+    QList<QString> r;
+    for (const TRegistroCSV& l : registros)
+        r << l.Texto;
+    return r;
+}
+
+// "mm/dd" of a fixed holiday: a valid month and day of the year 2000.
+bool LeerFijo(const QString& texto, int& mes, int& dia) {
+    bool okM = false, okD = false;
+    mes = texto.mid(0, 2).toInt(&okM);
+    dia = texto.mid(3, 2).toInt(&okD);
+    TDateTime f;
+    return texto.size() >= 5 && okM && okD && TryEncodeDate(2000, mes, dia, f);
 }
 
 void FechaNoValida(const TRegistroCSV& registro, const QString& fecha,
@@ -206,16 +237,15 @@ QList<QStringList> ImportarFijos(QStringList fechasExistentes, const QList<TRegi
                                  TResumenImportacion* resumen) {
     QList<QStringList> r;
     QStringList campos;
+    int mes = 0, dia = 0;
+    const QChar separador = SeparadorCSV(
+        Textos(registros), [&](const QString& campo) { return LeerFijo(campo, mes, dia); });
     for (const TRegistroCSV& l : registros) {
         if (resumen)
             ++resumen->Leidos;
-        if (!Campos(l, 2, campos, resumen))
+        if (!Campos(l, 2, separador, campos, resumen))
             continue;
-        bool okM = false, okD = false;
-        const int mes = campos[0].mid(0, 2).toInt(&okM);
-        const int dia = campos[0].mid(3, 2).toInt(&okD);
-        TDateTime f;
-        if (campos[0].size() < 5 || !okM || !okD || !TryEncodeDate(2000, mes, dia, f)) {
+        if (!LeerFijo(campos[0], mes, dia)) {
             FechaNoValida(l, campos[0], resumen);
             continue;
         }
@@ -237,10 +267,14 @@ QList<TFilaFecha> ImportarFechas(QList<TFilaFecha> existentes, const QList<TRegi
                                  bool porDescri, bool conEmail, TResumenImportacion* resumen) {
     QList<TFilaFecha> r;
     QStringList campos;
+    const QChar separador = SeparadorCSV(Textos(registros), [](const QString& campo) {
+        TDateTime f = 0;
+        return LeerFecha(campo, f);
+    });
     for (const TRegistroCSV& l : registros) {
         if (resumen)
             ++resumen->Leidos;
-        if (!Campos(l, conEmail ? 3 : 2, campos, resumen))
+        if (!Campos(l, conEmail ? 3 : 2, separador, campos, resumen))
             continue;
         TFilaFecha nueva;
         if (!LeerFecha(campos[0].trimmed(), nueva.Fecha)) {

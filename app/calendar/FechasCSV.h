@@ -10,11 +10,17 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 QString CampoCSV(const QString& campo);
 QString LineaCSV(const QStringList& campos);
 // The fields of one line; false when the line is malformed.
-bool PartirLineaCSV(const QString& linea, QStringList& campos);
+bool PartirLineaCSV(const QString& linea, QStringList& campos, QChar separador = u',');
+// The separator of a file: "," or ";" (what a spreadsheet under Spanish settings writes), the
+// one that splits the first line that only one of them splits into fields whose first is
+// valid; "," when no line tells.
+QChar SeparadorCSV(const QList<QString>& lineas,
+                   const std::function<bool(const QString&)>& primerCampoValido);
 // One record of a file: the line it starts on (from 1), its text (a quoted field may hold the
 // line breaks of the following lines) and whether its quotes close.
 struct TRegistroCSV {
@@ -34,7 +40,8 @@ QByteArray FicheroCSV(const QList<QStringList>& filas);
 
 struct TFilaFecha;
 
-// What an import adds to a list, given the rows it has (each record split by PartirLineaCSV).
+// What an import adds to a list, given the rows it has (each record split by PartirLineaCSV at
+// the file's separator).
 // Rows added earlier in the same file count as held. A record that cannot be read, lacks a
 // field or holds no valid date is skipped; when resumen is given it counts every record and
 // names the skipped ones by their line, and a text too long for its column is shortened to

@@ -171,11 +171,13 @@ int ClaveDiaSantoral(const QString& texto) {
 
 TLecturaSantoral LeerSantoral(const QList<QString>& lineas) {
     TLecturaSantoral r;
+    const QChar separador =
+        SeparadorCSV(lineas, [](const QString& campo) { return ClaveDiaSantoral(campo) != 0; });
     for (int i = 0; i < lineas.size(); ++i) {
         if (lineas[i].trimmed().isEmpty())
             continue;
         QStringList campos;
-        const int dia = PartirLineaCSV(lineas[i], campos) && campos.size() >= 2
+        const int dia = PartirLineaCSV(lineas[i], campos, separador) && campos.size() >= 2
                             ? ClaveDiaSantoral(campos[0])
                             : 0;
         const QString santo = dia ? campos[1].trimmed() : QString();

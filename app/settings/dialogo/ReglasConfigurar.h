@@ -79,8 +79,9 @@ struct TLecturaSantoral {
 // The key of a day typed as "0101" or "101"; 0 when it is not a day of the year (29 February
 // is one).
 int ClaveDiaSantoral(const QString& texto);
-// Reads the file's lines: first field the day key, second the saint (quoted fields allowed);
-// blank lines are passed over, every other line that is not a saint's day is named.
+// Reads the file's lines: first field the day key, second the saint (quoted fields allowed),
+// separated by "," or ";" as the file shows; blank lines are passed over, every other line
+// that is not a saint's day is named.
 TLecturaSantoral LeerSantoral(const QList<QString>& lineas);
 // The message after an import.
 QString MensajeImportacionSantoral(const TLecturaSantoral& lectura);

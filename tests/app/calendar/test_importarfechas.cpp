@@ -23,7 +23,7 @@ struct PaginaImportar {
     QStringList Filas(L lista) {
         QStringList r;
         for (const TFilaFecha& f : b.almacen.Filas(lista))
-            r << (f.Valida ? FormatoFecha(f.Fecha) : f.Texto) + " " + f.Descri;
+            r << (lista == L::Fijos ? f.Texto : FormatoFecha(f.Fecha)) + " " + f.Descri;
         return r;
     }
     Programa p;
@@ -50,6 +50,21 @@ TEST(ImportarFechasVentana, MarcaDeOrdenDelanteDeCp1252) {
               "Leídos: 2\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 0");
     EXPECT_EQ(w.Filas(L::Cumple).join("|").toStdString(),
               "09/03/1975 José Muñoz|17/05/1980 Ana Ibáñez");
+}
+
+// A spreadsheet under Spanish settings separates with ";": the file says which, and a comma
+// inside a description stays in it.
+TEST(ImportarFechasVentana, PuntoYComaComoSeparador) {
+    PaginaImportar w;
+    EXPECT_EQ(w.Importar("BtnImportarAniversarios", "aniversarios-puntoycoma.csv").toStdString(),
+              "Leídos: 4\r\nImportados: 3\r\nYa existentes: 0\r\nOmitidos: 1\r\n\r\n"
+              "No se han importado:\r\n"
+              " - Línea 1: la fecha «Fecha» no es válida.");
+    EXPECT_EQ(w.Filas(L::Aniversarios).join("|").toStdString(),
+              "01/02/2001 Uno|03/02/2003 Tres; con punto y coma|20/06/2010 Boda, civil");
+    EXPECT_EQ(w.Importar("BtnImportarFijos", "fijos-puntoycoma.csv").toStdString(),
+              "Leídos: 2\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 0");
+    EXPECT_EQ(w.Filas(L::Fijos).join("|").toStdString(), "01/06 Reyes, Epifanía|12/25 Navidad");
 }
 
 } // namespace

@@ -30,4 +30,15 @@ TEST(ImportarSantoralDialogo, MarcaDeOrdenDelanteDeCp1252) {
     EXPECT_EQ(Santo(e, 102).toStdString(), "San Basilio");
 }
 
+// A spreadsheet under Spanish settings separates with ";": the file says which.
+TEST(ImportarSantoralDialogo, PuntoYComaComoSeparador) {
+    EntornoConfigurar e;
+    TFConfigurar d(e.bd, e.principal);
+    EXPECT_EQ(ImportarSantoral(e, d, "puntoycoma.csv").toStdString(),
+              "Se han importado 2 días del santoral.\r\nNo se han importado las líneas no "
+              "válidas: 3.");
+    EXPECT_EQ(Santo(e, 101).toStdString(), "Santa María, Madre de Dios");
+    EXPECT_EQ(Santo(e, 102).toStdString(), "San Basilio");
+}
+
 } // namespace
