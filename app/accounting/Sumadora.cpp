@@ -1,9 +1,10 @@
 #include "Sumadora.h"
 
+#include "vdrcodif.h"
+
 #include "vdrfichero.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <limits>
@@ -245,13 +246,9 @@ std::optional<QStringList> LeerCinta(const QString& ruta, QString* error) {
             *error = f.errorString();
         return std::nullopt;
     }
-    const QByteArray datos = f.readAll();
-    // Files written on the original machines are in the Windows code page, ours in UTF-8.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(datos);
-    if (utf8.hasError())
-        texto = QString::fromLatin1(datos);
-    return PartirLineas(texto);
+    // Files written on the original machines are in the Windows code page (cp1252: "€" is
+    // 0x80), ours in UTF-8.
+    return PartirLineas(DecodificarTexto(f.readAll()));
 }
 
 QStringList LineasImpresionCinta(const QStringList& cinta, bool cabecera,

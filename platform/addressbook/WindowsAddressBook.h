@@ -89,6 +89,10 @@ public:
     QByteArray Foto;
     int LineaFoto = 0;
 
+    // What loadFile read: every contact, entry left out and line outside every entry.
+    int ElementosLeidos() const {
+        return int(contacts.size() + EntradasOmitidas.size() + LineasOmitidas.size());
+    }
     // Whether a source is there to read address books.
     bool connect() const { return bool(fuente_); }
     // fileName becomes the one stored as the user's default address book (may be empty).

@@ -598,9 +598,9 @@ TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& li
     const TTablasLibro& tl = TablasLibro(TLibro::Personal);
     const TTablaDef& defC = bd.Tabla(tl.Contactos);
     TResumenImportacion r;
-    r.Leidos = int(libreta.contacts.size() + libreta.EntradasOmitidas.size());
-    r.Omitidos = libreta.EntradasOmitidas;
-    r.Avisos = libreta.LineasOmitidas;
+    // A line outside every card is one more row read and skipped.
+    r.Leidos = libreta.ElementosLeidos();
+    r.Omitidos = libreta.EntradasOmitidas + libreta.LineasOmitidas;
     TTransaccionVdr tr(bd);
     bool hayGrupo = false;
     for (const QString& g : almacen.Grupos(TLibro::Personal))

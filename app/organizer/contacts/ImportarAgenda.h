@@ -51,10 +51,12 @@ TNombreImportado ConstruirNombre(const QStringList& propiedades);
 TFicha FichaImportada(const QStringList& propiedades, const TNombreImportado& nombre);
 
 // Copies every contact of the loaded address book, each by its position, into the personal
-// group "IMPORTADOS" (created when no group begins with that name); a contact whose whole
-// display name a personal contact already has (case aside) is counted as there. A value
-// longer than its column is not cut: a telephone loses its blanks and separators, anything
-// that still does not fit goes to the contact's note and is named in the summary. The
-// entries the address book could not read are the summary's skipped rows.
+// group "IMPORTADOS" (created when no group begins with that name); a contact is counted as
+// there when a personal contact has its whole display name (case aside) and the same e-mail
+// or telephone, or neither has any. Each e-mail and telephone goes to the first free column of
+// its kind, the photo to FOTO as JPEG. A value longer than its column is not cut: a telephone
+// loses its blanks and separators, anything that still does not fit (or finds no free column)
+// goes to the contact's note and is named in the summary. The entries the address book could
+// not read and the lines outside every entry are the summary's skipped rows.
 TResumenImportacion ImportarLibreta(TAlmacenAgenda& almacen, TWinAddressBook& libreta,
                                     const TAvanceImportar& avance = {});

@@ -53,7 +53,7 @@ void TFImportar::FormCreate(const QString& fichero) {
         }
     }
     ui->Cantidad->setText(
-        QStringLiteral("Encontrados %1 elementos.").arg(FLeida ? Address.contacts.size() : 0));
+        QStringLiteral("Encontrados %1 elementos.").arg(FLeida ? Address.ElementosLeidos() : 0));
     ui->BotonImportar->setEnabled(FLeida);
     if (!FLeida) {
         // The dialog closes itself a second after it shows (showEvent): the warning may be

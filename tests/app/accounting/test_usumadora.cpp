@@ -125,6 +125,24 @@ TEST_F(VentanaSumadora, CintaGuardadaYLeidaDeNuevo) {
     EXPECT_TRUE(ventana.AtajosActivos());
 }
 
+// Tapes of the original program are in the Windows code page: "€" is 0x80, with or without a
+// UTF-8 byte-order mark in front.
+TEST_F(VentanaSumadora, CintaDelProgramaOriginalEnCp1252) {
+    const struct {
+        const char* fixture;
+        QStringList lineas;
+    } casos[] = {
+        {"cinta-cp1252.calc", {" Gasolina 40 €", "      40,00 +", "      40,00 T"}},
+        {"cinta-marca-cp1252.calc", {" Café 1,20 €", "       1,20 +"}},
+    };
+    for (const auto& c : casos) {
+        prompter->Textos << prueba::Fixture(QStringLiteral("sumadora/") + c.fixture);
+        Pulsar("BotonAbrirCuenta");
+        EXPECT_EQ(Cuenta()->Lineas().join("|").toStdString(), c.lineas.join("|").toStdString())
+            << c.fixture;
+    }
+}
+
 TEST_F(VentanaSumadora, ImprimirAbreLaVistaPreviaSinAtajos) {
     Pulsar("Numero3");
     Pulsar("OperadorSuma");

@@ -271,4 +271,18 @@ TEST(ImportarListaVentana, MarcaDeOrdenDelanteDeCp1252) {
               "primero@ejemplo.es|primero@ejemplo.es||primero@ejemplo.es");
 }
 
+// The dialog and the summary count alike: a group card and a line outside every card are
+// rows read and skipped, each named with its line.
+TEST(ImportarLibretaVentana, CadaElementoCuentaIgualEnElDialogoYElResumen) {
+    VentanaImportar w;
+    EXPECT_EQ(w.Importar("fuera-de-tarjeta.vcf").toStdString(),
+              "Leídos: 4\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 2\r\n\r\n"
+              "No se han importado:\r\n"
+              " - «Amigos»: es una lista de distribución.\r\n"
+              " - Línea 12: falta \":\" tras el nombre de la propiedad.");
+    EXPECT_EQ(w.Cantidad, "Encontrados 4 elementos.");
+    EXPECT_EQ(w.Filas().join("\n").toStdString(),
+              "Pardo, Irene|Pardo|Irene|\nQuiroga, Jaime|Quiroga|Jaime|jaime@ejemplo.es");
+}
+
 } // namespace
