@@ -26,6 +26,8 @@ const QString MsgCuentaConApuntes =
     QStringLiteral("No se puede borrar la cuenta \"%1\": tiene apuntes.");
 const QString MsgBancoEnUso =
     QStringLiteral("No se puede borrar la cuenta \"%1\": paga tarjetas, fondos o planes.");
+const QString MsgCuentaConCargos =
+    QStringLiteral("No se puede borrar la cuenta \"%1\": tiene cargos de tarjeta pendientes.");
 const QString MsgNombreDemasiadoLargo =
     QStringLiteral("El nombre de la cuenta es demasiado largo: hasta %1 caracteres el nombre y "
                    "la subcuenta, y %2 el nombre completo.")
@@ -764,6 +766,18 @@ void TAlmacenContable::BorrarCuenta(const QString& nombreCompleto, const QString
                          {c->IDx})
                     .toInt() > 0)
             throw EContabilidad(MsgBancoEnUso.arg(total));
+        // A card charge still waiting names its bank and its concept: settled later, it would be
+        // booked on an account that no longer is, and left out of every chart and report.
+        const char* columnaCargo = codigo == QLatin1String("B")   ? "Cuenta"
+                                   : codigo == QLatin1String("G") ? "ConceptoTot"
+                                                                  : nullptr;
+        if (columnaCargo &&
+            bd_.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM CONTAApuntesTarjetas WHERE trim(%1) "
+                                        "= ? COLLATE NOCASE")
+                             .arg(QLatin1String(columnaCargo)),
+                         {total})
+                    .toInt() > 0)
+            throw EContabilidad(MsgCuentaConCargos.arg(total));
         const QString tabla = TablaDetalles(codigo);
         if (!tabla.isEmpty())
             bd_.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(tabla), {c->IDx});

@@ -166,6 +166,7 @@ extern const QString MsgCuentaDuplicada;
 extern const QString MsgCuentaNoExiste;
 extern const QString MsgCuentaConApuntes;
 extern const QString MsgBancoEnUso;
+extern const QString MsgCuentaConCargos;
 extern const QString MsgNombreDemasiadoLargo;
 extern const QString MsgImporteDesbordado;
 extern const QString MsgApunteNoBorrable;

@@ -10,6 +10,7 @@ namespace {
 constexpr qreal AnchoVertical = 718;
 constexpr qreal AnchoApaisado = 1047;
 const QString Mascara = QStringLiteral("#,##0.00");
+const char* const MascaraParticipaciones = "#,##0.00000";
 // A whole date ("31/12/2026") with the gap to the next column, in a wide sans font such as the
 // one standing in for Arial where it is missing.
 constexpr qreal AnchoFecha = 80;
@@ -18,8 +19,9 @@ struct TColumna {
     const char* Titulo;
     const char* Campo;
     qreal Ancho;
-    bool Importe = false; // right-aligned, with the amounts' mask
-    bool Memo = false;    // grows the row to fit
+    bool Importe = false;                // right-aligned, with the amounts' mask
+    bool Memo = false;                   // grows the row to fit
+    const char* MascaraNumero = nullptr; // a number's own mask, in place of the amounts'
 };
 
 // A list report: title with the date, the period or account line (element "qrlblCuenta"),
@@ -51,7 +53,9 @@ TBandaInforme& Listado(TInforme& informe, TDataSetVdr* fuente, const QString& ti
             d.Campo = d.Nombre;
         else
             d.Texto = d.Nombre;
-        if (c.Importe)
+        if (c.MascaraNumero)
+            d.Mascara = QString::fromUtf8(c.MascaraNumero);
+        else if (c.Importe)
             d.Mascara = Mascara;
         x += c.Ancho;
     }
@@ -205,8 +209,9 @@ TFInformeContabilidadMovimientos1::TFInformeContabilidadMovimientos1(TDataSetVdr
     Listado(QRInforme, datos, QStringLiteral("Listado de Movimientos."),
             {{"Fecha", "Fecha", AnchoFecha},
              {"Descripción", "Descripcion", 188, false, true},
-             {"Particip.", "PartiNum", 90, true},
-             {"Saldo Par.", "PartiSaldo", 90, true},
+             // Participations count with five decimals, as the grid and Data.db hold them.
+             {"Particip.", "PartiNum", 90, true, false, MascaraParticipaciones},
+             {"Saldo Par.", "PartiSaldo", 90, true, false, MascaraParticipaciones},
              {"Compras", "Cobro", 90, true},
              {"Ventas", "Pago", 90, true},
              {"Saldo", "Saldo", 90, true}},

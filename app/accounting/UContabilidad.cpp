@@ -2,6 +2,7 @@
 
 #include "Constantes.h"
 #include "DisposicionFlujo.h"
+#include "EditFecha.h"
 #include "UBaseDatos.h"
 #include "UCalculoPrestamos.h"
 #include "UMenuPrincipal.h"
@@ -55,13 +56,26 @@ const char* const MenusCuentas[NumTiposCuenta] = {"&Bancos",
 const char* const NombresOpcCuentas[NumTiposCuenta] = {
     "OpcBancos", "OpcEfectivo", "OpcTarjetas", "OpcFondos", "OpcPlanes", "OpcCobros", "OpcGastos"};
 
-// An amount typed in a currency edit; empty counts as 0.
+// An amount typed in a currency edit; empty counts as 0. Decimals past the fourth are rounded
+// away (halves away from zero), as the currency type keeps four.
 bool LeerImporte(const QString& texto, Money& importe) {
-    if (texto.trimmed().isEmpty()) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) {
         importe = Money();
         return true;
     }
-    return Money::Leer(texto, importe);
+    const qsizetype coma = t.indexOf(QLatin1Char(','));
+    if (coma < 0 || t.size() - coma - 1 <= 4)
+        return Money::Leer(t, importe);
+    const QString resto = t.mid(coma + 5);
+    for (const QChar c : resto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    if (!Money::Leer(t.left(coma + 5), importe))
+        return false;
+    if (resto.at(0) >= QLatin1Char('5'))
+        importe += Money::DesdeDiezmilesimas(t.startsWith(QLatin1Char('-')) ? -1 : 1);
+    return true;
 }
 
 } // namespace
@@ -530,7 +544,7 @@ void TFContabilidad::BotonCuentaCancelarClick() {
 }
 
 void TFContabilidad::BotonCuentaAceptarClick() {
-    if (ui->EtiCuenta->text().isEmpty())
+    if (ui->EtiCuenta->text().isEmpty() || !TEditFecha::ComprobarFechas(ui->Cuentas))
         return;
     Ui::TFContabilidad& u = *ui;
     const QString codigo = TipoSeleccionado();
@@ -829,6 +843,8 @@ void TFContabilidad::BotonApuntesCancelarClick() {
 }
 
 void TFContabilidad::BotonApuntesAceptarClick() {
+    if (!TEditFecha::ComprobarFechas(ui->Apuntes))
+        return;
     Ui::TFContabilidad& u = *ui;
     TApunte a;
     a.TipoOrigen = TipoOrigen();

@@ -82,6 +82,13 @@ void Asentar() {
     }
 }
 
+void PulsarTecla(QWidget* w, int tecla, Qt::KeyboardModifiers mod) {
+    QKeyEvent pulsar(QEvent::KeyPress, tecla, mod);
+    QApplication::sendEvent(w, &pulsar);
+    QKeyEvent soltar(QEvent::KeyRelease, tecla, mod);
+    QApplication::sendEvent(w, &soltar);
+}
+
 void Teclear(QWidget* w, const QString& texto) {
     for (const QChar c : texto) {
         QKeyEvent pulsar(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

@@ -49,6 +49,8 @@ struct TEjecucion {
 };
 // Types a text into a widget, one key press and release per character (text only, no key code).
 void Teclear(QWidget* w, const QString& texto);
+// One key pressed and released on a widget, with its modifiers (Qt::Key_Home, Ctrl+A...).
+void PulsarTecla(QWidget* w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier);
 // The left mouse button as a user works it on a widget, delivered at once: a press, a move
 // with the button held, a release (type: MouseButtonPress, MouseMove, MouseButtonRelease).
 void RatonIzquierdo(QWidget* w, int tipo, const QPoint& p);

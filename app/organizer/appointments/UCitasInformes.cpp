@@ -1,6 +1,7 @@
 #include "UCitasInformes.h"
 
 #include "Constantes.h"
+#include "EditFecha.h"
 #include "InformesCitas.h"
 #include "UCitas.h"
 #include "UPrevisualizar.h"
@@ -47,6 +48,8 @@ void TFCitasInformes::OpcionClick() {
 }
 
 void TFCitasInformes::BotonImprimirClick() {
+    if (!TEditFecha::ComprobarFechas(this))
+        return;
     const TDateTime fecha = DeQDate(ui->Fecha->date());
     if (ui->InformeFormatoVisible->isChecked()) {
         TPlanificadorBase* planner = ventana_.PlannerActivo;

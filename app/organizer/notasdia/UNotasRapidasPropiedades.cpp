@@ -1,6 +1,7 @@
 #include "UNotasRapidasPropiedades.h"
 #include "ui_UNotasRapidasPropiedades.h"
 
+#include "EditFecha.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "vdrlog.h"
@@ -69,6 +70,8 @@ void TFNotasRapidasPropiedades::FechaChange() {
 }
 
 void TFNotasRapidasPropiedades::BotonAceptarClick() {
+    if (!TEditFecha::ComprobarFechas(this))
+        return;
     Nota.Texto = ui->Texto->text();
     Nota.Desde = DeQDate(ui->FechaDesde->date());
     Nota.Hasta = DeQDate(ui->FechaHasta->date());

@@ -144,11 +144,13 @@ TEST_F(Informes, MovimientosSegunElTipoDeCuenta) {
                      QStringLiteral("compra"),
                      Fecha(1, 3),
                      Euros(100),
-                     10});
+                     33.33333});
     l = Lineas(PrepararInformeMovimientos(bd, QStringLiteral("F"), QStringLiteral("Fondo"), 2026,
                                           2026, Pie));
     for (const char* t : {"Particip.", "Saldo Par.", "Compras", "Ventas"})
         EXPECT_TRUE(l.contains(QString::fromUtf8(t))) << t;
+    // Participations with the five decimals the fund keeps: bought and held.
+    EXPECT_EQ(l.count(QStringLiteral("33,33333")), 2) << l.join(u'\n').toStdString();
     EXPECT_FALSE(l.contains(QStringLiteral("Concepto")));
     l = Lineas(PrepararInformeMovimientos(bd, QStringLiteral("P"), QStringLiteral("Plan"), 2026,
                                           2026, Pie));

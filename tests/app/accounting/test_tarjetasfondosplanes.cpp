@@ -410,6 +410,40 @@ TEST_F(Especiales, AbrirLaVentanaDosVecesNoApuntaDosVeces) {
 }
 
 // The entries page books card payments and fund operations with their own rules.
+// A card charge still waiting names its bank and its expense concept: neither can be deleted
+// until it is booked, even once the card pays from another bank, or its money would vanish
+// from the charts and reports.
+TEST_F(Especiales, NiElBancoNiElConceptoDeUnCargoPendienteSeBorran) {
+    TPrompterDePrueba prompter;
+    Tarjeta(PagoFinDeMes);
+    Cuenta(B, QStringLiteral("Banco B"));
+    Apuntar(T, QStringLiteral("Visa"), TClaseApunte::Pago, 80, Fecha(10, 3));
+    ASSERT_EQ(Cargos(), 1);
+    // The card now pays from the other bank; the waiting charge keeps the first.
+    bd.ExecSQL(QStringLiteral("UPDATE CONTATarjetas SET IDBanco = ?"),
+               {almacen.LeerCuenta(QStringLiteral("Banco B"), B)->IDx});
+    TFContabilidad v(bd, nullptr);
+    const auto borrar = [&](const char* opcion, const QString& cuenta) {
+        v.findChild<QAction*>(QLatin1String(opcion))->trigger();
+        auto* lista = v.findChild<QListWidget*>(QStringLiteral("ListaCuentas"));
+        lista->setCurrentItem(lista->findItems(cuenta, Qt::MatchExactly).value(0));
+        v.ListaCuentasListBoxClick();
+        v.findChild<QPushButton*>(QStringLiteral("BotonCuentaBorrar"))->click();
+    };
+    borrar("OpcGastos", QStringLiteral("Compras"));
+    borrar("OpcBancos", QStringLiteral("Banco"));
+    EXPECT_EQ(prompter->Mostrados, (QStringList{MsgCuentaConCargos.arg(QStringLiteral("Compras")),
+                                                MsgCuentaConCargos.arg(QStringLiteral("Banco"))}));
+    EXPECT_TRUE(almacen.LeerCuenta(QStringLiteral("Compras"), QStringLiteral("G")).has_value());
+    EXPECT_TRUE(almacen.LeerCuenta(QStringLiteral("Banco"), B).has_value());
+
+    // Booked when due, on the bank that still is and under the concept that still is.
+    hoy = Fecha(1, 4);
+    EXPECT_EQ(almacen.LiquidarCargosTarjeta(), 1);
+    EXPECT_EQ(Apuntes(B, QStringLiteral("Banco")),
+              QStringList{"31/03/2026|G|Compras|0,00|80,00|920,00"});
+}
+
 TEST_F(Especiales, VentanaApuntaPagosDeTarjetaYFondos) {
     TPrompterDePrueba prompter;
     Tarjeta(PagoFinDeMes);

@@ -6,11 +6,13 @@
 #include "entorno.h"
 #include "programa_prueba.h"
 #include "prompter.h"
+#include "vdbquery.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,6 +190,87 @@ TEST_F(VentanaContabilidad, ApuntesYBorrado) {
     // No card yet: nothing matches the origin and the grid is empty.
     EXPECT_EQ(C<QTabWidget>("PAGEGrids")->tabText(0), QStringLiteral(" .......... "));
     EXPECT_EQ(modelo->rowCount(), 0);
+}
+
+// The date typed on the entries page is the date booked, whatever the box held before; a text
+// that is no date is refused with a message and books nothing.
+TEST_F(VentanaContabilidad, LaFechaTecleadaEsLaQueSeApunta) {
+    Accion("OpcBancos");
+    CrearCuenta(QStringLiteral("Banco"), QStringLiteral("500"));
+    Accion("OpcCobros");
+    CrearCuenta(QStringLiteral("Nomina"));
+    Accion("OpcApuntes1");
+    auto* fecha = C<QDateEdit>("FechaApunte");
+    const auto apuntar = [&](int tecla, Qt::KeyboardModifiers mod, const QStringList& trozos) {
+        C<QPushButton>("BotonApuntesCrear")->click();
+        fecha->setFocus();
+        prueba::PulsarTecla(fecha, tecla, mod);
+        for (const QString& t : trozos)
+            prueba::Teclear(fecha, t);
+        C<QLineEdit>("ImporteApunte")->setText(QStringLiteral("10"));
+        C<QPushButton>("BotonApuntesAceptar")->click();
+    };
+    const auto fechas = [&] {
+        QStringList r;
+        TVDBQuery q(&bd, QStringLiteral("SELECT Fecha FROM CONTAMovimientos ORDER BY ID"));
+        for (q.Open(); !q.Eof(); q.Next())
+            r << FormatoFecha(q.FieldByName(QStringLiteral("Fecha")).AsDateTime());
+        return r;
+    };
+    // The whole box chosen and a date typed over it, on 01/06/2025.
+    fecha->setDate(QDate(2025, 6, 1));
+    apuntar(Qt::Key_A, Qt::ControlModifier, {QStringLiteral("15/05/2025")});
+    // Typed part by part while the box held a month of 30 days.
+    fecha->setDate(QDate(2025, 4, 30));
+    apuntar(Qt::Key_Home, Qt::NoModifier,
+            {QStringLiteral("31"), QStringLiteral("03"), QStringLiteral("2025")});
+    // Digits alone from the start of the box.
+    apuntar(Qt::Key_Home, Qt::NoModifier, {QStringLiteral("07082024")});
+    EXPECT_EQ(fechas(), (QStringList{"15/05/2025", "31/03/2025", "07/08/2024"}));
+    EXPECT_TRUE(prompter->Mostrados.isEmpty()) << prompter->Mostrados.join('|').toStdString();
+
+    // No such day: refused where the user sees it, the box shows its date again, nothing booked.
+    const QString antes = fecha->text();
+    apuntar(Qt::Key_A, Qt::ControlModifier, {QStringLiteral("31/02/2025")});
+    EXPECT_EQ(prompter->Mostrados,
+              QStringList{QStringLiteral("La fecha \"31/02/2025\" no es válida.")});
+    EXPECT_EQ(fechas().size(), 3);
+    EXPECT_EQ(fecha->text(), antes);
+    EXPECT_TRUE(C<QPushButton>("BotonApuntesAceptar")->isEnabled());
+}
+
+// Amounts typed with more than four decimals are booked rounded to four, as the currency type
+// keeps them; a text that is no amount is still refused.
+TEST_F(VentanaContabilidad, ImportesConMasDeCuatroDecimalesSeRedondean) {
+    Accion("OpcBancos");
+    CrearCuenta(QStringLiteral("Banco"));
+    Accion("OpcCobros");
+    CrearCuenta(QStringLiteral("Nomina"));
+    Accion("OpcApuntes1");
+    const struct {
+        const char* tecleado;
+        qint64 diezmilesimas;
+    } casos[] = {{"10,12345", 101235},
+                 {"10,12344", 101234},
+                 {"0,99995", 10000},
+                 {"1.000,000049", 10000000},
+                 {"-2,00005", -20001}};
+    for (const auto& c : casos) {
+        C<QPushButton>("BotonApuntesCrear")->click();
+        C<QLineEdit>("ImporteApunte")->setText(QLatin1String(c.tecleado));
+        C<QPushButton>("BotonApuntesAceptar")->click();
+        EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Cobro FROM CONTAMovimientos ORDER BY ID DESC "
+                                             "LIMIT 1"))
+                      .toLongLong(),
+                  c.diezmilesimas)
+            << c.tecleado;
+    }
+    EXPECT_TRUE(prompter->Mostrados.isEmpty()) << prompter->Mostrados.join('|').toStdString();
+    C<QPushButton>("BotonApuntesCrear")->click();
+    C<QLineEdit>("ImporteApunte")->setText(QStringLiteral("10,1234x"));
+    C<QPushButton>("BotonApuntesAceptar")->click();
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgImporteNoValido});
+    EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM CONTAMovimientos")).toInt(), 5);
 }
 
 // The whole program: the main window's button opens the window, which books a transfer
