@@ -59,11 +59,18 @@ TFTareas::TFTareas(TVDBDatabase& bd, QWidget* padre)
         r.rejilla->horizontalHeader()->setMinimumSectionSize(5);
         r.rejilla->horizontalHeader()->setStretchLastSection(true);
         r.rejilla->setColumnWidth(0, 5);
-        for (int c = 1; c < r.modelo->columnCount() - 1; ++c)
-            r.rejilla->setColumnWidth(c,
-                                      r.modelo->Columna(c) == TColumnaTarea::Prioridad ? 24 : 84);
     }
     FormCreate();
+    // Never narrower than the column's title in the skin's face ("Completado " is wider than
+    // the 84 pixels it had in Arial).
+    for (const auto& r : rejillas) {
+        QHeaderView* cabecera = r.rejilla->horizontalHeader();
+        cabecera->ensurePolished();
+        for (int c = 1; c < r.modelo->columnCount() - 1; ++c)
+            r.rejilla->setColumnWidth(
+                c, std::max(r.modelo->Columna(c) == TColumnaTarea::Prioridad ? 24 : 84,
+                            cabecera->sectionSizeHint(c)));
+    }
 }
 
 TFTareas::~TFTareas() {

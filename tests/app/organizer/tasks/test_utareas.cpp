@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -72,6 +73,22 @@ TEST_F(VentanaTareas, AlAbrirMuestraElPrimerProyectoConSusCuentas) {
 
     Elegir("Arbol", QStringLiteral("Obra"));
     EXPECT_EQ(C<QProgressBar>("BarraProyecto")->value(), 50);
+}
+
+// Every titled column of the three grids is as wide as its title needs, "Completado " whole.
+TEST_F(VentanaTareas, LosTitulosDeLasRejillasSeLeenEnteros) {
+    QApplication::processEvents();
+    for (const char* nombre : {"T", "TC", "TH"}) {
+        QHeaderView* cabecera = C<QTableView>(nombre)->horizontalHeader();
+        const auto* modelo = C<QTableView>(nombre)->model();
+        for (int c = 1; c < modelo->columnCount() - 1; ++c) {
+            const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
+            const int texto = cabecera->fontMetrics().horizontalAdvance(titulo.trimmed());
+            EXPECT_GE(cabecera->sectionSize(c), cabecera->sectionSizeHint(c))
+                << nombre << " " << titulo.toStdString();
+            EXPECT_GT(cabecera->sectionSize(c), texto) << nombre << " " << titulo.toStdString();
+        }
+    }
 }
 
 // However narrow the user drags the left pane, its four tabs stay in sight: the chosen one with
