@@ -82,6 +82,8 @@ struct TRejillaDia {
     int AltoDiaCompleto = 22;
     int AnchoHoras = 50;
     int AltoFila = 20;
+    // The least height an item is drawn at: a line of its text (0: a row).
+    int AltoMinimo = 0;
     int Minutos = 30;       // minutes a row
     int Desplazamiento = 0; // pixels of the time grid scrolled off the top
     int Dias = 1;

@@ -248,6 +248,7 @@ TRejillaDia TPlanificadorDia::Geometria() const {
     g.Minutos = MinutosDeEscala(escala_);
     g.Dias = DiasDeModo(modo_);
     g.Desplazamiento = barra_->value();
+    g.AltoMinimo = fontMetrics().height() + 4;
     return g;
 }
 
@@ -284,9 +285,8 @@ QVector<TPlanificadorDia::TDibujo> TPlanificadorDia::Dibujos(const TRejillaDia& 
         QVector<QPair<double, double>> intervalos;
         for (TItemPlanificador* item : source_->ItemsEntre(dia, dia + 1)) {
             if (item->DiaCompleto) {
-                // An all-day item shows on its first day shown.
-                if (DateOf(item->Comienzo) == dia || (d == 0 && item->Comienzo < dia))
-                    completos.append(item);
+                // An all-day item shows on every day it covers.
+                completos.append(item);
                 continue;
             }
             horas.append(item);
@@ -302,9 +302,15 @@ QVector<TPlanificadorDia::TDibujo> TPlanificadorDia::Dibujos(const TRejillaDia& 
             dibujos.append({completos[i], QRect(x0, tira.top(), x1 - x0 - 1, tira.height())});
         }
         const QVector<TColocacion> c = ColocarSolapados(intervalos);
-        for (int i = 0; i < horas.size(); ++i)
-            dibujos.append(
-                {horas[i], g.RectItem(d, intervalos[i].first, intervalos[i].second, c[i])});
+        // However short, an item is drawn at least a row high (and a line of text), so its
+        // text shows and its bottom edge can be grabbed apart from its body.
+        const int minimo = std::max(g.AltoFila, g.AltoMinimo);
+        for (int i = 0; i < horas.size(); ++i) {
+            QRect r = g.RectItem(d, intervalos[i].first, intervalos[i].second, c[i]);
+            if (r.height() < minimo)
+                r.setHeight(minimo);
+            dibujos.append({horas[i], r});
+        }
     }
     return dibujos;
 }
@@ -337,6 +343,7 @@ void TPlanificadorDia::Pintar(QPainter& p, const QRect& r, bool pantalla) {
         const int horas = std::max(1, laboralHasta_ - laboralDesde_);
         g.AltoFila = std::max(4, (g.Alto - g.Arriba()) * g.Minutos / (horas * 60));
         g.Desplazamiento = laboralDesde_ * 60 * g.AltoFila / g.Minutos;
+        g.AltoMinimo = p.fontMetrics().height() + 4;
     }
     p.save();
     p.translate(r.topLeft());
@@ -356,10 +363,14 @@ void TPlanificadorDia::Pintar(QPainter& p, const QRect& r, bool pantalla) {
             continue;
         p.setPen((i * g.Minutos) % 60 == 0 ? Rejilla() : Rejilla().lighter(120));
         p.drawLine(g.AnchoHoras, y, g.Ancho, y);
-        if ((i * g.Minutos) % 60 == 0 && i < filas) {
+        // On paper an hour whose label the page cannot hold whole is left unlabelled.
+        const bool cabe = pantalla || y + 1 + p.fontMetrics().height() <= g.Alto;
+        if ((i * g.Minutos) % 60 == 0 && i < filas && cabe) {
             p.setPen(Qt::black);
-            p.drawText(QRect(2, y + 1, g.AnchoHoras - 6, g.AltoFila), Qt::AlignRight | Qt::AlignTop,
-                       QStringLiteral("%1:00").arg(i * g.Minutos / 60, 2, 10, QLatin1Char('0')));
+            p.drawText(
+                QRect(2, y + 1, g.AnchoHoras - 6, std::max(g.AltoFila, p.fontMetrics().height())),
+                Qt::AlignRight | Qt::AlignTop,
+                QStringLiteral("%1:00").arg(i * g.Minutos / 60, 2, 10, QLatin1Char('0')));
         }
     }
     // The chosen free slot.
@@ -643,7 +654,8 @@ void TPlanificadorMes::Pintar(QPainter& p, const QRect& r, bool pantalla) {
         p.drawText(QRect(celda.left(), 0, celda.width(), g.AltoCabecera), Qt::AlignCenter,
                    NombreDiaLargo(c + 1));
     }
-    const int altoLinea = p.fontMetrics().height() + 2;
+    // A line of an item holds its text whole inside the item's frame.
+    const int altoLinea = p.fontMetrics().height() + 4;
     const TDateTime primero = g.PrimerDia();
     for (int n = 0; n < 42; ++n) {
         const TDateTime dia = primero + n;
@@ -669,7 +681,8 @@ void TPlanificadorMes::Pintar(QPainter& p, const QRect& r, bool pantalla) {
         const auto items = source_->ItemsEntre(dia, dia + 1);
         int restantes = 0;
         for (TItemPlanificador* item : items) {
-            if (!Pasa(*item) || DateOf(item->Comienzo) != dia)
+            // An all-day item on every day it covers; a timed one on its first day.
+            if (!Pasa(*item) || (!item->DiaCompleto && DateOf(item->Comienzo) != dia))
                 continue;
             if (y + altoLinea > celda.bottom()) {
                 ++restantes;
@@ -736,7 +749,7 @@ QVector<TItemPlanificador*> TPlanificadorAnual::ItemsDelDia(TDateTime dia) const
     if (!source_)
         return r;
     for (TItemPlanificador* item : source_->ItemsEntre(dia, dia + 1))
-        if (Pasa(*item) && DateOf(item->Comienzo) == dia)
+        if (Pasa(*item) && (item->DiaCompleto || DateOf(item->Comienzo) == dia))
             r.append(item);
     return r;
 }
@@ -769,7 +782,7 @@ void TPlanificadorAnual::Pintar(QPainter& p, const QRect& r, bool pantalla) {
                 p.setPen(Qt::darkBlue);
                 p.drawRect(rd.adjusted(0, 0, -1, -1));
             }
-            if (pantalla && !sel_.isEmpty() && items.contains(sel_.first())) {
+            if (pantalla && dia == diaElegido_) {
                 p.setPen(QPen(Qt::black, 2));
                 p.drawRect(rd.adjusted(1, 1, -1, -1));
             }
@@ -796,11 +809,10 @@ void TPlanificadorAnual::mousePressEvent(QMouseEvent* evento) {
     g.Alto = height();
     g.Anyo = anyo_;
     const auto dia = g.FechaEn(evento->position().toPoint());
-    // A day picks its items, so the window's commands act on them.
+    // A click chooses a day, not its appointments: no command of the window acts on a whole
+    // day's appointments at once by a mere click.
+    diaElegido_ = dia ? *dia : 0;
     sel_.clear();
-    if (dia)
-        for (TItemPlanificador* item : ItemsDelDia(*dia))
-            sel_.append(item);
     update();
     emit SeleccionCambiada();
 }

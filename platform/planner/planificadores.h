@@ -193,6 +193,8 @@ public:
     void SetAnyo(int anyo);
     // The first month shown (the year is always shown whole, January first).
     int PrimerMes = 1;
+    // The day the last click chose (0: none).
+    TDateTime DiaElegido() const { return diaElegido_; }
 
     QPair<TDateTime, TDateTime> RangoVisible() const override;
     void Pintar(QPainter& p, const QRect& r, bool pantalla) override;
@@ -204,4 +206,5 @@ protected:
 private:
     QVector<TItemPlanificador*> ItemsDelDia(TDateTime dia) const;
     int anyo_ = 2000;
+    TDateTime diaElegido_ = 0;
 };

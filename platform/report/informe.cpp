@@ -69,8 +69,13 @@ bool TInformePreparado::Imprimir(QPrinter& impresora) const {
     if (!p.begin(&impresora))
         return false;
     const QRectF destino = impresora.pageRect(QPrinter::DevicePixel);
-    const qreal escala =
-        std::min(destino.width() / TamanoPagina.width(), destino.height() / TamanoPagina.height());
+    // A picture replays at the printer's resolution by itself (its pixels are 96 dpi ones):
+    // only the fit to the page is left to scale, or a high-resolution printer gets a corner.
+    const QPicture muestra;
+    const qreal dpiX = qreal(impresora.logicalDpiX()) / muestra.logicalDpiX();
+    const qreal dpiY = qreal(impresora.logicalDpiY()) / muestra.logicalDpiY();
+    const qreal escala = std::min(destino.width() / (TamanoPagina.width() * dpiX),
+                                  destino.height() / (TamanoPagina.height() * dpiY));
     for (int i = 0; i < Paginas.size(); ++i) {
         if (i > 0)
             impresora.newPage();

@@ -156,7 +156,7 @@ bool TAlmacenCitas::EsRecurrente(qint64 id) {
     return !v.isNull() && v.toBool();
 }
 
-QVector<qint64> TAlmacenCitas::BorrarSerie(qint64 id) {
+QVector<qint64> TAlmacenCitas::BorrarSerie(qint64 id, const QSet<qint64>& cargadas) {
     QVector<qint64> borradas;
     if (id == 0 || !Existe(id))
         return borradas;
@@ -170,10 +170,14 @@ QVector<qint64> TAlmacenCitas::BorrarSerie(qint64 id) {
         TVDBQuery q(&bd_, QStringLiteral("SELECT ID FROM Citas WHERE CITASREPCOD = ? ORDER BY ID"));
         q.Params << codigo;
         q.Open();
-        for (; !q.Eof(); q.Next())
-            borradas.append(q.FieldByName(QStringLiteral("ID")).AsInt64());
+        for (; !q.Eof(); q.Next()) {
+            const qint64 otra = q.FieldByName(QStringLiteral("ID")).AsInt64();
+            if (cargadas.contains(otra))
+                borradas.append(otra);
+        }
         q.Close();
-        bd_.ExecSQL(QStringLiteral("DELETE FROM Citas WHERE CITASREPCOD = ?"), {codigo});
+        for (const qint64 otra : borradas)
+            bd_.ExecSQL(QStringLiteral("DELETE FROM Citas WHERE ID = ?"), {otra});
     }
     tr.Commit();
     return borradas;

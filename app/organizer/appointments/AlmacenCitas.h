@@ -6,6 +6,7 @@
 #include "planificador.h"
 #include "vdbmotor.h"
 
+#include <QSet>
 #include <optional>
 
 // What the appointment dialog adds to a save it makes; a save the planner makes by itself
@@ -44,10 +45,11 @@ public:
     std::optional<TExtrasCita> Marcas(qint64 id);
     // Whether the row belongs to a series (CITASREP).
     bool EsRecurrente(qint64 id);
-    // The row stays as an ordinary appointment; every other row with its series code is
-    // deleted, wherever it lies in time. The IDs deleted (none when the row has gone or has
-    // no series code).
-    QVector<qint64> BorrarSerie(qint64 id);
+    // The row stays as an ordinary appointment; every other row with its series code among
+    // cargadas (the rows the window has loaded) is deleted, so a series' occurrences far in
+    // the past or the future stay. The IDs deleted (none when the row has gone or has no
+    // series code).
+    QVector<qint64> BorrarSerie(qint64 id, const QSet<qint64>& cargadas);
     int Cuenta();
     // Rows that start before hoy - dias (midnight); how many went.
     int PurgarAntiguas(TDateTime hoy, int dias);

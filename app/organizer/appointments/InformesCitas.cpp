@@ -3,6 +3,7 @@
 #include "planificadores.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 
 QString TituloInformeCitas(TDateTime fecha) {
@@ -148,42 +149,49 @@ TInformePreparado PrepararInformeCitasBlanco(TDateTime fecha) {
     return Preparar(forma.QRCitas, fecha);
 }
 
+TInformePreparado PrepararVisorCitas(TPlanificadorBase& planner, TTipoPlanner tipo) {
+    TInformePreparado informe;
+    const QSize pagina = informe.TamanoPagina;
+    QPicture dibujo;
+    QPainter p(&dibujo);
+    // Sized in pixels of the page, as the report engine's, so the page looks the same on the
+    // printer as here: the planner's rows and columns are laid out in these pixels.
+    QFont letra = LetraInforme(9);
+    letra.setPixelSize(12);
+    p.setFont(letra);
+    const int margen = p.fontMetrics().boundingRect(QLatin1Char('0')).height();
+    QRect area(margen, margen, pagina.width() - 2 * margen, pagina.height() - 2 * margen);
+    // The heading on a line of its own above the planner, never over its first cells.
+    QString titulo;
+    if (tipo == TTipoPlanner::Anual) {
+        titulo = QString::number(static_cast<TPlanificadorAnual&>(planner).Anyo());
+    } else if (tipo == TTipoPlanner::Mes) {
+        auto& mes = static_cast<TPlanificadorMes&>(planner);
+        titulo = NombreMesLargo(mes.Mes()) + QLatin1Char(' ') + QString::number(mes.Anyo());
+    } else {
+        titulo = FormatDateTime(QStringLiteral("mmmm yyyy"),
+                                static_cast<TPlanificadorDia&>(planner).Fecha());
+    }
+    QFont cabecera = letra;
+    cabecera.setPixelSize(20);
+    cabecera.setBold(true);
+    p.setFont(cabecera);
+    const int alto = p.fontMetrics().height();
+    p.drawText(QRect(area.left(), area.top(), area.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
+               titulo);
+    area.setTop(area.top() + alto + margen);
+    p.setFont(letra);
+    planner.Pintar(p, area, false);
+    p.end();
+    informe.Paginas << dibujo;
+    informe.Textos << QStringList{titulo};
+    return informe;
+}
+
 bool ImprimirVisorCitas(QPrinter& impresora, TPlanificadorBase& planner, TTipoPlanner tipo,
                         bool ajustar) {
     impresora.setDocName(QStringLiteral("Citas"));
-    QPainter p;
-    if (!p.begin(&impresora))
-        return false;
-    const int margen = p.fontMetrics().boundingRect(QLatin1Char('0')).height();
-    const QRect rect = p.viewport().adjusted(margen, margen, -margen, -margen);
     // Our planners lay out what they show on one page, fitted or not.
-    const int paginas = 1;
     (void)ajustar;
-    // Headings are placed in printer pixels of the original's 600 dpi page.
-    const double escala = impresora.resolution() / 600.0;
-    for (int pagina = 1; pagina <= paginas; ++pagina) {
-        if (pagina > 1)
-            impresora.newPage();
-        planner.Pintar(p, rect, false);
-        p.setBrush(Qt::NoBrush);
-        QFont letra = p.font();
-        letra.setPixelSize(std::max(8, int(60 * escala)));
-        letra.setBold(true);
-        p.setFont(letra);
-        const auto texto = [&](int x, int y, const QString& t) {
-            p.drawText(QPointF(x * escala, y * escala + p.fontMetrics().ascent()), t);
-        };
-        if (tipo == TTipoPlanner::Anual) {
-            texto(100, 150, QString::number(static_cast<TPlanificadorAnual&>(planner).Anyo()));
-        } else if (tipo == TTipoPlanner::Mes) {
-            auto& mes = static_cast<TPlanificadorMes&>(planner);
-            texto(90, 10, NombreMesLargo(mes.Mes()));
-            texto(90, 85, QString::number(mes.Anyo()));
-        } else {
-            const TDateTime fecha = static_cast<TPlanificadorDia&>(planner).Fecha();
-            texto(90, 90, FormatDateTime(QStringLiteral("mmmm"), fecha));
-            texto(90, 170, FormatDateTime(QStringLiteral("yyyy"), fecha));
-        }
-    }
-    return p.end();
+    return PrepararVisorCitas(planner, tipo).Imprimir(impresora);
 }

@@ -37,8 +37,10 @@ TInformePreparado PrepararInformeCitasBlanco(TDateTime fecha);
 
 // What the planner of the current view prints on: its kind decides the heading.
 enum class TTipoPlanner { Dia, Mes, Anual };
-// Prints the planner straight to the printer (document "Citas"): one page when ajustar, else
-// the pages it needs, each inset by the height of a "0" and headed by its month and year.
-// False when the printer cannot be used.
+// The page of the planner as it shows now, inset by the height of a "0" and headed by its
+// month and year (the year alone for the year view) on a line of its own.
+TInformePreparado PrepararVisorCitas(TPlanificadorBase& planner, TTipoPlanner tipo);
+// Prints that page straight to the printer (document "Citas"). False when the printer cannot
+// be used.
 bool ImprimirVisorCitas(QPrinter& impresora, TPlanificadorBase& planner, TTipoPlanner tipo,
                         bool ajustar);

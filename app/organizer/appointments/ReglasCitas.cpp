@@ -53,7 +53,8 @@ int DiasNavegacion(int tipo, int sentido) {
 TEstadoAcciones CalcularAcciones(int seleccionados, bool aceptaEdicion, bool primeraRecurrente,
                                  bool editandoTexto, int tipoVisor) {
     TEstadoAcciones e;
-    e.NuevaCita = seleccionados == 0 && aceptaEdicion;
+    // The year view chooses a day, not a time: a new appointment is made in the other views.
+    e.NuevaCita = seleccionados == 0 && aceptaEdicion && tipoVisor != tvAnual;
     e.BorrarCita = seleccionados > 0;
     e.BorrarRecurrentes = seleccionados > 0 && primeraRecurrente;
     e.CitaEditar = seleccionados == 1 && aceptaEdicion && !editandoTexto;

@@ -23,6 +23,8 @@
 
 int TipoVisorActual = 0;
 
+const QString MsgBorrarVariasCitas = QStringLiteral("¿Desea borrar las %1 citas seleccionadas?");
+
 TEditorCitas& EditorCitas() {
     static TEditorCitas editor;
     return editor;
@@ -122,6 +124,9 @@ TFCitas::TFCitas(TVDBDatabase& bd, const TInicioCitas& inicio, QWidget* parent)
     if (inicio_.Tamano.isValid())
         resize(inicio_.Tamano);
     const TDateTime hoy = inicio_.Hoy != 0 ? inicio_.Hoy : Date();
+    // Purged before anything is read: a purged appointment is neither drawn nor counted, and
+    // an edit to it cannot be lost on a row that is gone.
+    Purgar();
     try {
         CitasSource->RequestItems(DateOf(hoy) - 50, DateOf(hoy) + 50);
     } catch (const std::exception& e) {
@@ -147,7 +152,6 @@ TFCitas::TFCitas(TVDBDatabase& bd, const TInicioCitas& inicio, QWidget* parent)
                               FormatDateTime(QStringLiteral("dd \"de\" mmmm \"de\" yyyy"), hoy));
     ui->SelFecha->setDate(AQDate(hoy));
     CargarIconos();
-    Purgar();
     cargando_ = false;
     AccionesActualizar();
 }
@@ -437,6 +441,10 @@ void TFCitas::BorrarCitaClick() {
         return;
     PlannerActivo->CerrarEditor(false);
     const QList<TItemPlanificador*> elegidos = PlannerActivo->Seleccion();
+    // More than one at once is asked first, saying how many; No unless the user says Yes.
+    if (elegidos.size() > 1 &&
+        !Prompter().Preguntar(MsgBorrarVariasCitas.arg(elegidos.size()), false, this))
+        return;
     CitasSource->BeginUpdate();
     for (TItemPlanificador* item : elegidos)
         CitasSource->DeleteItem(item);
@@ -452,11 +460,14 @@ void TFCitas::CitasBorrarRecurrentesClick() {
     if (PlannerActivo->Seleccion().isEmpty())
         return;
     const qint64 id = PlannerActivo->Seleccion().first()->Tag;
+    // Only what the window has loaded goes: the series' rows in other date ranges stay.
+    QSet<qint64> cargadas;
+    for (int i = 0; i < CitasSource->Count(); ++i)
+        cargadas.insert(CitasSource->Item(i)->Tag);
     QVector<qint64> borradas;
     Proteger(this, QStringLiteral("Borrando Citas recurrentes."),
-             [&] { borradas = almacen_.BorrarSerie(id); });
+             [&] { borradas = almacen_.BorrarSerie(id, cargadas); });
     if (!borradas.isEmpty()) {
-        // Their rows are gone already, every one of the series, loaded or not.
         QList<TItemPlanificador*> quitar;
         for (int i = 0; i < CitasSource->Count(); ++i)
             if (borradas.contains(CitasSource->Item(i)->Tag))

@@ -44,6 +44,8 @@ struct TInicioCitas {
 
 // Unit-level current view type, read by navigation.
 extern int TipoVisorActual;
+// The question before several appointments are deleted at once (%1: how many).
+extern const QString MsgBorrarVariasCitas;
 
 class TFCitas : public QDialog {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "ClasesCitas.h"
 #include "Constantes.h"
+#include "EditFecha.h"
 #include "UCitas.h"
 #include "UCitasClases.h"
 #include "prompter.h"
@@ -197,6 +198,8 @@ bool TFCitasPropiedades::GenerarCitasRecurrentes(qint64 sustituida) {
 }
 
 void TFCitasPropiedades::OKButtonClick() {
+    if (!TEditFecha::ComprobarFechas(this))
+        return;
     TextoCita = ui->Texto->toPlainText();
     RecursoCita.clear();
     DiaCompletoCita = ui->TodoDia->isChecked();
@@ -258,6 +261,9 @@ void AbrirNuevaCita(TFCitas& ventana, TPlanificadorBase& planner) {
     dialogo.InicioCita = rango->first;
     dialogo.FinCita = rango->second;
     dialogo.TextoCita = QStringLiteral("Nueva Cita.");
+    // The month view chooses a whole day and shows all-day appointments: one made there is
+    // all-day, so it shows where it was made.
+    dialogo.DiaCompletoCita = qobject_cast<TPlanificadorMes*>(&planner) != nullptr;
     dialogo.EstadoCita = 2;
     dialogo.ColorCita = 0xFFFFFF;
     dialogo.EsNueva = true;

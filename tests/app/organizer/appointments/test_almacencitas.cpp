@@ -103,7 +103,9 @@ TEST_F(AlmacenCitas, SoloElDialogoEscribeCaducaYLaSerie) {
     }
 }
 
-TEST_F(AlmacenCitas, BorrarSerieBorraTodasSusCitasEstenDondeEsten) {
+// The series' rows the window has loaded go; those it has not loaded (far in the past or
+// the future) and other series stay.
+TEST_F(AlmacenCitas, BorrarSerieBorraSoloLasCitasCargadas) {
     const QString serie = QStringLiteral("20260105090000");
     QVector<qint64> ocurrencias;
     // One a quarter over three years: most lie far from any view.
@@ -115,21 +117,21 @@ TEST_F(AlmacenCitas, BorrarSerieBorraTodasSusCitasEstenDondeEsten) {
     const qint64 normal = Fila(kHoy + 2, 1, QStringLiteral("normal"));
     TAlmacenCitas a(bd);
     const qint64 elegida = ocurrencias[4];
-    const QVector<qint64> borradas = a.BorrarSerie(elegida);
-    QVector<qint64> esperadas = ocurrencias;
-    esperadas.removeAll(elegida);
-    EXPECT_EQ(borradas, esperadas);
-    EXPECT_EQ(Filas(), 3);
+    const QSet<qint64> cargadas = {ocurrencias[3], elegida, ocurrencias[5], otraSerie, normal};
+    EXPECT_EQ(a.BorrarSerie(elegida, cargadas), (QVector<qint64>{ocurrencias[3], ocurrencias[5]}));
+    EXPECT_EQ(Filas(), 12);
+    for (int i : {0, 1, 2, 6, 11})
+        EXPECT_TRUE(a.Existe(ocurrencias[i])) << i;
     // The chosen one stays, as an ordinary appointment.
     EXPECT_FALSE(Valor(QStringLiteral("CITASREP"), elegida).toBool());
     EXPECT_TRUE(Valor(QStringLiteral("CITASREPCOD"), elegida).toString().isEmpty());
     EXPECT_TRUE(a.Existe(otraSerie));
     EXPECT_TRUE(a.Existe(normal));
     // An appointment with no series code takes no other with it.
-    EXPECT_TRUE(a.BorrarSerie(normal).isEmpty());
-    EXPECT_TRUE(a.BorrarSerie(elegida).isEmpty());
-    EXPECT_EQ(Filas(), 3);
-    EXPECT_TRUE(a.BorrarSerie(999999).isEmpty());
+    EXPECT_TRUE(a.BorrarSerie(normal, cargadas).isEmpty());
+    EXPECT_TRUE(a.BorrarSerie(elegida, cargadas).isEmpty());
+    EXPECT_EQ(Filas(), 12);
+    EXPECT_TRUE(a.BorrarSerie(999999, cargadas).isEmpty());
 }
 
 TEST_F(AlmacenCitas, Purgas) {

@@ -8,8 +8,10 @@
 #include "UPrintPDF.h"
 #include "base_citas.h"
 #include "controles.h"
+#include "informe_prueba.h"
 #include "prompter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -126,6 +128,57 @@ TEST_F(InformesCitas, ElVisorActivoSeImprimeDirectamenteEnUnaPagina) {
     Control<QPushButton>(d, "BotonImprimir")->click();
     EXPECT_TRUE(*vista);
     EXPECT_TRUE(QDir(carpeta).entryList({QStringLiteral("*.data")}, QDir::Files).isEmpty());
+}
+
+// The planner printed as the view shows it, whole: its heading on a line of its own, the
+// weekday headers, the hours, a timed and an all-day appointment; pdftotext reads each, and
+// no text on the page is cut or drawn over another.
+TEST_F(InformesCitas, ElVisorActivoImpresoMuestraLoQueMuestraLaVista) {
+    Fila(kDia + EncodeTime(10, 0, 0), 2, QStringLiteral("Reunión"));
+    const qint64 todoDia = Fila(kDia + 1, 24, QStringLiteral("Vacaciones"));
+    bd.ExecSQL(QStringLiteral("UPDATE Citas SET DIACOMPLETO = 1 WHERE ID = ?"), {todoDia});
+    auto ventana = AbrirVentana(3, kDia, kDia);
+    TFCitas& v = *ventana;
+    struct Caso {
+        int vista;
+        TTipoPlanner tipo;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {0, TTipoPlanner::Dia, {"diciembre 2026", "08:00", "10:00", "17:00", "Reunión"}},
+        {3,
+         TTipoPlanner::Dia,
+         {"diciembre 2026", "lunes", "martes", "domingo", "08:00", "10:00", "Reunión",
+          "Vacaciones"}},
+        {4, TTipoPlanner::Mes, {"diciembre 2026", "lunes", "domingo", "Vacaciones", "31"}},
+        {5, TTipoPlanner::Anual, {"2026", "enero", "diciembre"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.vista);
+        v.CambiarVisor(c.vista);
+        v.IrAFecha(kDia);
+        QApplication::processEvents();
+        TPlanificadorBase* planner = v.PlannerActivo;
+        const TInformePreparado pagina = PrepararVisorCitas(*planner, c.tipo);
+        EXPECT_EQ(prueba::TextosCortados(pagina), QStringList());
+        QPrinter impresora(QPrinter::HighResolution);
+        const QString pdf = carpeta + QStringLiteral("/vista%1.pdf").arg(c.vista);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        ASSERT_TRUE(ImprimirVisorCitas(impresora, *planner, c.tipo, true));
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(texto.waitForFinished(60000));
+        ASSERT_EQ(texto.exitCode(), 0);
+        const QString leido = QString::fromUtf8(texto.readAllStandardOutput());
+        for (const QString& t : c.textos)
+            EXPECT_TRUE(leido.contains(t)) << t.toStdString() << "\n" << leido.toStdString();
+        // The heading stands above the planner, not over its first cells.
+        const QStringList lineas = leido.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lineas.isEmpty());
+        EXPECT_EQ(lineas.first().trimmed(), c.textos.first());
+    }
 }
 
 // Without a printer the planner report offers the PDF its message speaks of, and writes it

@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace {
@@ -120,36 +122,46 @@ TEST_F(VentanaCitas, UnaCitaEscritaEnElPlannerAnyadeUnaFilaYLuegoLaEdita) {
     EXPECT_EQ(Filas(), 1);
 }
 
-TEST_F(VentanaCitas, BorrarCitasRecurrentesQuitaTambienLasQueNoSeVen) {
-    const QString serie = QStringLiteral("20261207090000");
+// "Borrar citas recurrentes" keeps the chosen occurrence as an ordinary appointment and
+// removes the other occurrences the window has loaded; those far in the past or the future
+// (not loaded) stay, so a series changed from one occurrence on keeps its past.
+TEST_F(VentanaCitas, BorrarCitasRecurrentesQuitaSoloLasCargadas) {
+    const QString serie = QStringLiteral("20260809090000");
     QVector<qint64> ids;
-    for (int semana = 0; semana < 60; ++semana)
-        ids << Fila(kLunes + 7 * semana + 9 / 24.0, 1, QStringLiteral("Inglés"), serie);
+    for (int dias : {-120, -7, 0, 7, 200})
+        ids << Fila(kLunes + dias + 9 / 24.0, 1, QStringLiteral("Inglés"), serie);
+    const qint64 elegida = ids[2];
     const qint64 normal = Fila(kLunes + 9 / 24.0, 3, QStringLiteral("Otra"));
     auto v = Abrir(3);
-    TItemPlanificador* primera = ItemDe(*v, ids[0]);
-    ASSERT_NE(primera, nullptr);
-    // Loaded: today -50 .. today +50 days, so most of the series lies outside.
-    ASSERT_EQ(ItemDe(*v, ids[40]), nullptr);
-    Clic(v->PlannerDia, v->PlannerDia->RectDeItem(primera).center());
+    TItemPlanificador* item = ItemDe(*v, elegida);
+    ASSERT_NE(item, nullptr);
+    // Loaded: today -50 .. today +50 days.
+    ASSERT_EQ(ItemDe(*v, ids[0]), nullptr);
+    ASSERT_EQ(ItemDe(*v, ids[4]), nullptr);
+    Clic(v->PlannerDia, v->PlannerDia->RectDeItem(item).center());
     ASSERT_EQ(v->PlannerDia->Seleccion().size(), 1);
     EXPECT_TRUE(v->Accion(QStringLiteral("CitasBorrarRecurrentes"))->isEnabled());
     EXPECT_FALSE(v->Accion(QStringLiteral("NuevaCita"))->isEnabled());
     v->Accion(QStringLiteral("CitasBorrarRecurrentes"))->trigger();
-    EXPECT_EQ(Filas(), 2);
-    EXPECT_TRUE(Valor(QStringLiteral("ID"), ids[0]).isValid());
-    EXPECT_FALSE(Valor(QStringLiteral("CITASREP"), ids[0]).toBool());
+    for (qint64 id : {ids[1], ids[3]})
+        EXPECT_FALSE(Valor(QStringLiteral("ID"), id).isValid()) << id;
+    for (qint64 id : {ids[0], ids[4]}) {
+        EXPECT_TRUE(Valor(QStringLiteral("ID"), id).isValid()) << id;
+        EXPECT_EQ(Valor(QStringLiteral("CITASREPCOD"), id).toString(), serie);
+    }
+    EXPECT_FALSE(Valor(QStringLiteral("CITASREP"), elegida).toBool());
     EXPECT_TRUE(Valor(QStringLiteral("ID"), normal).isValid());
+    EXPECT_EQ(Filas(), 4);
     EXPECT_EQ(ItemDe(*v, ids[1]), nullptr);
-    EXPECT_NE(ItemDe(*v, ids[0]), nullptr);
-    EXPECT_EQ(Texto(*v, "EtiNumCitas"), QStringLiteral(" 2 Citas."));
+    EXPECT_NE(ItemDe(*v, elegida), nullptr);
+    EXPECT_EQ(Texto(*v, "EtiNumCitas"), QStringLiteral(" 4 Citas."));
     // Now an ordinary appointment: no series to delete.
     v->AccionesActualizar();
     EXPECT_FALSE(v->Accion(QStringLiteral("CitasBorrarRecurrentes"))->isEnabled());
 
     // "Borrar cita" deletes the selection without a question.
     v->Accion(QStringLiteral("BorrarCita"))->trigger();
-    EXPECT_EQ(Filas(), 1);
+    EXPECT_EQ(Filas(), 3);
     EXPECT_TRUE(prompter->Mostrados.isEmpty());
     EXPECT_TRUE(v->Accion(QStringLiteral("NuevaCita"))->isEnabled());
 }
@@ -234,9 +246,15 @@ TEST_F(VentanaCitas, MostrarTodasAnyadeLasCitasNormalesAlMesYAlAnyo) {
 TEST_F(VentanaCitas, AlAbrirSePurganLasCaducadasYLasViejasSoloSiSePide) {
     const qint64 vieja = Fila(kDomingo - 400, 1, QStringLiteral("vieja"));
     const qint64 caducada = Fila(kDomingo - 2, 1, QStringLiteral("caducada"), std::nullopt, true);
-    Abrir(0);
-    EXPECT_TRUE(Valor(QStringLiteral("ID"), vieja).isValid());
-    EXPECT_FALSE(Valor(QStringLiteral("ID"), caducada).isValid());
+    {
+        // Purged before it is read: neither drawn in the week shown nor counted.
+        auto v = Abrir(3);
+        EXPECT_TRUE(Valor(QStringLiteral("ID"), vieja).isValid());
+        EXPECT_FALSE(Valor(QStringLiteral("ID"), caducada).isValid());
+        EXPECT_EQ(ItemDe(*v, caducada), nullptr);
+        EXPECT_EQ(v->CitasSource->Count(), 0);
+        EXPECT_EQ(Texto(*v, "EtiNumCitas"), QStringLiteral(" 1 Citas."));
+    }
     ConfigUsuario.TXCitas.Borrar = true;
     ConfigUsuario.TXCitas.BorrarDias = 365;
     auto v = Abrir(0);
@@ -252,6 +270,119 @@ TEST_F(VentanaCitas, SinDialogoLasPartesQueFaltanLoDicen) {
     v->Accion(QStringLiteral("CitasBuscar"))->trigger();
     v->Accion(QStringLiteral("CitasImprimir"))->trigger();
     EXPECT_EQ(prompter->Mostrados, (QStringList{MsgModuloNoDisponible, MsgModuloNoDisponible}));
+}
+
+// How much of a rectangle of the planner as drawn has a colour.
+double Parte(QWidget* planner, const QRect& r, const QColor& color) {
+    const QImage dibujo = planner->grab().toImage();
+    int iguales = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            iguales += QColor(dibujo.pixel(x, y)) == color;
+    return double(iguales) / std::max(1, r.width() * r.height());
+}
+
+// An all-day appointment over several days is drawn on every day it covers, in the week, the
+// month and the year views; the day after it ends stays empty.
+TEST_F(VentanaCitas, UnaCitaDeDiaCompletoSeVeEnCadaDiaQueCubre) {
+    const TDateTime jueves = EncodeDate(2026, 12, 31);
+    const qint64 id = Fila(jueves, 72, QStringLiteral("Vacaciones"));
+    bd.ExecSQL(QStringLiteral("UPDATE Citas SET DIACOMPLETO = 1 WHERE ID = ?"), {id});
+    const QColor color = ColorAQColor(0x80FFFF);
+    auto v = Abrir(3, jueves, jueves);
+    // Week of Monday 28/12: Thursday, Friday and Saturday, not Sunday.
+    const TRejillaDia g = v->PlannerDia->Geometria();
+    for (int d = 0; d < 7; ++d) {
+        const QRect tira = g.RectDiaCompleto(d).adjusted(6, 2, -2, -2);
+        const bool cubre = d >= 3 && d <= 5;
+        EXPECT_EQ(Parte(v->PlannerDia, tira, color) > 0.3, cubre) << "semana, día " << d;
+    }
+    v->CambiarVisor(4);
+    QApplication::processEvents();
+    TRejillaMes mes;
+    mes.Ancho = v->PlannerMes->width();
+    mes.Alto = v->PlannerMes->height();
+    mes.Anyo = 2026;
+    mes.Mes = 12;
+    for (int dias = -1; dias <= 3; ++dias) {
+        const QRect celda = mes.RectDia(jueves + dias).adjusted(2, 2, -2, -2);
+        EXPECT_EQ(Parte(v->PlannerMes, celda, color) > 0.05, dias >= 0 && dias <= 2)
+            << "mes, día " << dias;
+    }
+    v->CambiarVisor(5);
+    v->PlannerAnual->SetAnyo(2027);
+    QApplication::processEvents();
+    TRejillaAnual anyo;
+    anyo.Ancho = v->PlannerAnual->width();
+    anyo.Alto = v->PlannerAnual->height();
+    anyo.Anyo = 2027;
+    for (int dia = 1; dia <= 3; ++dia)
+        EXPECT_EQ(Parte(v->PlannerAnual, anyo.RectDia(EncodeDate(2027, 1, dia)), color) > 0.2,
+                  dia <= 2)
+            << "año, día " << dia;
+}
+
+// In the year view a click chooses a day, not its appointments: nothing can be deleted or made
+// from there. Elsewhere, deleting several appointments at once asks first, saying how many;
+// the question's default is No.
+TEST_F(VentanaCitas, BorrarVariasCitasPreguntaYElAnyoNoEligeCitas) {
+    QVector<qint64> ids;
+    for (int h = 9; h < 12; ++h)
+        ids << Fila(kLunes + h / 24.0, 0.5, QStringLiteral("Reunión %1").arg(h));
+    auto v = Abrir(5);
+    TRejillaAnual anyo;
+    anyo.Ancho = v->PlannerAnual->width();
+    anyo.Alto = v->PlannerAnual->height();
+    anyo.Anyo = YearOf(kLunes);
+    Clic(v->PlannerAnual, anyo.RectDia(kLunes).center());
+    EXPECT_EQ(v->PlannerAnual->DiaElegido(), kLunes);
+    EXPECT_TRUE(v->PlannerAnual->Seleccion().isEmpty());
+    EXPECT_FALSE(v->Accion(QStringLiteral("BorrarCita"))->isEnabled());
+    EXPECT_FALSE(v->Accion(QStringLiteral("NuevaCita"))->isEnabled());
+    v->Accion(QStringLiteral("BorrarCita"))->trigger();
+    EXPECT_EQ(Filas(), 3);
+
+    // The day view, two appointments chosen with Ctrl.
+    v->CambiarVisor(0);
+    v->IrAFecha(kLunes);
+    QApplication::processEvents();
+    for (int i : {0, 2}) {
+        const QPoint p = v->PlannerDia->RectDeItem(ItemDe(*v, ids[i])).center();
+        QMouseEvent pulsar(QEvent::MouseButtonPress, QPointF(p), QPointF(p), Qt::LeftButton,
+                           Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(v->PlannerDia, &pulsar);
+        QMouseEvent soltar(QEvent::MouseButtonRelease, QPointF(p), QPointF(p), Qt::LeftButton,
+                           Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(v->PlannerDia, &soltar);
+    }
+    ASSERT_EQ(v->PlannerDia->Seleccion().size(), 2);
+    // Closed without an answer: No.
+    v->Accion(QStringLiteral("BorrarCita"))->trigger();
+    EXPECT_EQ(prompter->Mostrados, QStringList{MsgBorrarVariasCitas.arg(2)});
+    EXPECT_EQ(Filas(), 3);
+    prompter->Respuestas = {TRespuesta::Si};
+    v->Accion(QStringLiteral("BorrarCita"))->trigger();
+    EXPECT_EQ(Filas(), 1);
+    EXPECT_TRUE(Valor(QStringLiteral("ID"), ids[1]).isValid());
+}
+
+// A one-minute appointment is drawn a row high with its text, and its bottom edge lengthens it.
+TEST_F(VentanaCitas, UnaCitaDeUnMinutoSeAlarga) {
+    const qint64 id = Fila(kLunes + 12 / 24.0, 1 / 60.0, QStringLiteral("Llamar"));
+    auto v = Abrir(0, kLunes, kLunes);
+    TPlanificadorDia* dia = v->PlannerDia;
+    TItemPlanificador* item = ItemDe(*v, id);
+    ASSERT_NE(item, nullptr);
+    const TRejillaDia g = dia->Geometria();
+    const QRect r = dia->RectDeItem(item);
+    EXPECT_GE(r.height(), g.AltoFila);
+    EXPECT_GE(r.height(), dia->fontMetrics().height());
+    const QPoint borde(r.center().x(), r.bottom() - 1);
+    Raton(dia, QEvent::MouseButtonPress, borde);
+    Raton(dia, QEvent::MouseMove, borde + QPoint(0, 2 * g.AltoFila));
+    Raton(dia, QEvent::MouseButtonRelease, borde + QPoint(0, 2 * g.AltoFila));
+    EXPECT_NEAR(Valor(QStringLiteral("COMIENZO"), id).toDouble(), kLunes + 12 / 24.0, 1e-9);
+    EXPECT_NEAR(Valor(QStringLiteral("FIN"), id).toDouble(), kLunes + (13 * 60 + 1) / 1440.0, 1e-9);
 }
 
 } // namespace

@@ -243,6 +243,75 @@ TEST_F(DialogoCitas, RenombrarUnaClaseEscribeLaListaDelIniYCambiaElDialogo) {
     EXPECT_EQ(ColorClaseCita(15), 0x0000FF);
 }
 
+// An appointment made in the month view is all-day, so the month view (which shows all-day
+// appointments) shows it in the day where it was made.
+TEST_F(DialogoCitas, UnaCitaHechaEnElMesSeVeEnSuDia) {
+    auto v = AbrirVentana(4, kDomingo, kDomingo);
+    TPlanificadorMes* mes = v->PlannerMes;
+    TRejillaMes g;
+    g.Ancho = mes->width();
+    g.Alto = mes->height();
+    g.Anyo = 2026;
+    g.Mes = 12;
+    const TDateTime dia18 = EncodeDate(2026, 12, 18);
+    prueba::Clic(mes, g.RectDia(dia18).center());
+    auto abierto = prueba::AlAbrirse(QStringLiteral("FCitasPropiedades"), [](QWidget* w) {
+        auto& d = *qobject_cast<TFCitasPropiedades*>(w);
+        EXPECT_TRUE(Control<QCheckBox>(d, "TodoDia")->isChecked());
+        Control<QPlainTextEdit>(d, "Texto")->setPlainText(QStringLiteral("Cumple Ana"));
+        Control<QPushButton>(d, "OKButton")->click();
+    });
+    v->Accion(QStringLiteral("NuevaCita"))->trigger();
+    ASSERT_TRUE(*abierto);
+    ASSERT_EQ(Filas(), 1);
+    const qint64 id = bd.ValorSQL(QStringLiteral("SELECT ID FROM Citas")).toLongLong();
+    EXPECT_TRUE(Valor(QStringLiteral("DIACOMPLETO"), id).toBool());
+    EXPECT_NEAR(Valor(QStringLiteral("COMIENZO"), id).toDouble(), dia18, 1e-9);
+    QApplication::processEvents();
+    mes->grab();
+    const QRect dibujado = mes->RectDeItem(v->CitasSource->Item(0));
+    EXPECT_TRUE(g.RectDia(dia18).contains(dibujado)) << dibujado.x() << "," << dibujado.y();
+    EXPECT_FALSE(dibujado.isEmpty());
+}
+
+// The "Hasta" date typed into the recurrence panel is the last day of the series, typed over
+// the whole box or digit by digit from its start.
+TEST_F(DialogoCitas, ElHastaTecleadoEsElUltimoDiaDeLaSerie) {
+    struct Caso {
+        int tecla;
+        Qt::KeyboardModifiers mod;
+        const char* texto;
+    };
+    for (const Caso& c : {Caso{Qt::Key_A, Qt::ControlModifier, "31/12/2031"},
+                          Caso{Qt::Key_Home, Qt::NoModifier, "31122031"}}) {
+        SCOPED_TRACE(c.texto);
+        bd.ExecSQL(QStringLiteral("DELETE FROM Citas"));
+        const qint64 id = Fila(EncodeDate(2027, 1, 31) + 10 / 24.0, 1, QStringLiteral("Recibo"));
+        auto v = Abrir();
+        accion = [&](TFCitasPropiedades& d) {
+            Control<QToolButton>(d, "BotonRecurrentes")->click();
+            Control<QCheckBox>(d, "ActivarRecurrentes")->setChecked(true);
+            Control<QTabWidget>(d, "Ciclos")->setCurrentIndex(2);
+            Control<QRadioButton>(d, "CheckElUltimoDia")->click();
+            auto* hasta = Control<QDateEdit>(d, "FecFin");
+            hasta->setFocus();
+            prueba::PulsarTecla(hasta, c.tecla, c.mod);
+            prueba::Teclear(hasta, QLatin1String(c.texto));
+            EXPECT_EQ(hasta->text(), QStringLiteral("31/12/2031"));
+            EXPECT_EQ(hasta->date(), QDate(2031, 12, 31));
+            Control<QPushButton>(d, "OKButton")->click();
+        };
+        Editar(*v, id);
+        // The last day of every month from January 2027 to December 2031.
+        const QStringList comienzos = Columna(QStringLiteral("COMIENZO"));
+        ASSERT_EQ(comienzos.size(), 60)
+            << comienzos.first().toStdString() << " " << comienzos.last().toStdString();
+        EXPECT_TRUE(comienzos.last().startsWith(QStringLiteral("31/12/2031")))
+            << comienzos.last().toStdString();
+        EXPECT_TRUE(prompter->Mostrados.isEmpty()) << prompter->Mostrados.join('|').toStdString();
+    }
+}
+
 } // namespace
 
 // Every class's swatch shows in the list of classes, white "Sin clasificar" on the white list
