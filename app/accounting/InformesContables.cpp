@@ -208,10 +208,10 @@ TFInformeContabilidadMovimientos::TFInformeContabilidadMovimientos(TDataSetVdr* 
 TFInformeContabilidadMovimientos1::TFInformeContabilidadMovimientos1(TDataSetVdr* datos) {
     Listado(QRInforme, datos, QStringLiteral("Listado de Movimientos."),
             {{"Fecha", "Fecha", AnchoFecha},
-             {"Descripción", "Descripcion", 188, false, true},
+             {"Descripción", "Descripcion", 160, false, true},
              // Participations count with five decimals, as the grid and Data.db hold them.
-             {"Particip.", "PartiNum", 90, true, false, MascaraParticipaciones},
-             {"Saldo Par.", "PartiSaldo", 90, true, false, MascaraParticipaciones},
+             {"Particip.", "PartiNum", 104, true, false, MascaraParticipaciones},
+             {"Saldo Par.", "PartiSaldo", 104, true, false, MascaraParticipaciones},
              {"Compras", "Cobro", 90, true},
              {"Ventas", "Pago", 90, true},
              {"Saldo", "Saldo", 90, true}},
