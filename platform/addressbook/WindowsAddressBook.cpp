@@ -207,8 +207,16 @@ TEntradaLibreta DeTarjeta(const TTarjetaVCard& t, int numero) {
     for (const TPropiedadVCard& p : t.Propiedades) {
         const QString& n = p.Nombre;
         if (n == QLatin1String("PHOTO") && foto.isEmpty()) {
+            // A photo on the internet is not fetched: an import reads only its file.
+            const bool enlace =
+                !p.Binario &&
+                p.Texto().contains(QRegularExpression(QStringLiteral("^(https?|ftp)://"),
+                                                      QRegularExpression::CaseInsensitiveOption));
             if (!LeerFoto(p, foto))
-                omitidos << QStringLiteral("Línea %1: la foto no se puede leer.").arg(p.Linea);
+                omitidos << (enlace ? QStringLiteral("Línea %1: la foto es un enlace a internet y "
+                                                     "no se ha importado.")
+                                    : QStringLiteral("Línea %1: la foto no se puede leer."))
+                                .arg(p.Linea);
             lineaFoto = p.Linea;
             continue;
         }

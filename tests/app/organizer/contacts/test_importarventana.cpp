@@ -124,24 +124,26 @@ TEST(ImportarLibretaVentana, CadaCorreoYTelefonoEnSuColumna) {
 }
 
 // The photo of each version's form lands in FOTO as the JPEG the contacts window shows; one
-// that is no picture is named and its contact imported without it.
+// that is no picture, or only a link, is named and its contact imported without it.
 TEST(ImportarLibretaVentana, FotosDeCadaVersion) {
     VentanaImportar w;
     const QString resumen = w.Importar("fotos.vcf");
     EXPECT_EQ(resumen.toStdString(),
-              "Leídos: 4\r\nImportados: 4\r\nYa existentes: 0\r\nOmitidos: 0\r\n\r\n"
+              "Leídos: 5\r\nImportados: 5\r\nYa existentes: 0\r\nOmitidos: 0\r\n\r\n"
               "Importados con cambios:\r\n"
-              " - Mena, Hugo: Línea 41: la foto no se puede leer.");
+              " - Mena, Hugo: Línea 41: la foto no se puede leer.\r\n"
+              " - Nieto, Olga: Línea 47: la foto es un enlace a internet y no se ha importado.");
     const struct {
         const char* nombre;
         QSize tamano; // empty: no photo
     } casos[] = {{"Mena, Hugo", {}},
+                 {"Nieto, Olga", {}},
                  {"Prieto, Rita", {12, 16}},
                  {"Serrano, Alba", {12, 16}},
                  {"Soler, Iván", {10, 8}}};
     const QList<TFicha> c = w.Contactos();
-    ASSERT_EQ(c.size(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(c.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(c[i].value("NOMAPEL").toString(), QString::fromUtf8(casos[i].nombre));
         const QByteArray foto = c[i].value("FOTO").toByteArray();
         if (casos[i].tamano.isEmpty()) {
@@ -151,7 +153,7 @@ TEST(ImportarLibretaVentana, FotosDeCadaVersion) {
         EXPECT_TRUE(foto.startsWith("\xFF\xD8")) << casos[i].nombre;
         EXPECT_EQ(QImage::fromData(foto, "JPEG").size(), casos[i].tamano) << casos[i].nombre;
     }
-    EXPECT_EQ(c[3].value("MOVIL").toString(), "644 555 666");
+    EXPECT_EQ(c[4].value("MOVIL").toString(), "644 555 666");
 }
 
 // Every form of the type parameters (repeated TYPE=, lists, 2.1 bare types) picks the column
