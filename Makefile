@@ -11,6 +11,8 @@ FUZZ_SECONDS ?= 60
 CMAKE_ARGS ?=
 # Paths inside the checkout reach ccache relative to it, so every clone shares its cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
+# The suite runs as the program's users do: a Spanish locale and Madrid's clock.
+TEST_ENV = LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8 TZ=Europe/Madrid
 CRASH_RUNS ?= 200
 CRASH_MODULE_RUNS ?= 30
 
@@ -31,14 +33,14 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd $(BUILD) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # Every test built with ASan and UBSan; any finding fails the test that made it.
 test-asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DZENTILO_ASAN=ON $(CMAKE_ARGS) > /dev/null
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && QT_QPA_PLATFORM=offscreen \
+	cd $(ASAN) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_init_order=1:detect_stack_use_after_return=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -14,15 +13,10 @@ constexpr int Precision = 18;
 // significant decimal digits, so 1,005 gives 1,01 (binary rounding would give 1,00).
 QString Fijo(long double x, int decimales, bool miles) {
     decimales = std::clamp(decimales, 0, Precision);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", Precision - 1, x);
-    QString t = QString::fromLatin1(buf);
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    if (negativo)
-        t.remove(0, 1);
-    const qsizetype e = t.indexOf(QLatin1Char('e'));
-    const QString digitos = t.left(e).remove(QLatin1Char('.'));
-    const int enteros = t.mid(e + 1).toInt() + 1; // digits before the point
+    const TDecimal d = Descomponer(x, Precision);
+    const bool negativo = d.negativo;
+    const QString& digitos = d.digitos;
+    const int enteros = d.exponente; // digits before the point
     if (enteros > Precision)
         return FloatToStrF(x, miles ? TFloatFormat::ffNumber : TFloatFormat::ffFixed, Precision,
                            decimales);

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
+#include <string>
 
 const char* const SErrorCalculo = "ERROR";
 
@@ -62,31 +62,11 @@ const TDato* BuscarSegmento(QChar c) {
 
 namespace {
 
-struct TDecimal {
-    bool negativo = false;
-    QString digitos;   // significant digits, no trailing zeros; "0" for zero
-    int exponente = 0; // digits before the decimal point
-};
-
-TDecimal Descomponer(long double v, int precision) {
-    TDecimal d;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, v);
-    QString t = QString::fromLatin1(buf);
-    if (t.startsWith(QLatin1Char('-'))) {
-        d.negativo = true;
-        t.remove(0, 1);
-    }
-    const qsizetype e = t.indexOf(QLatin1Char('e'));
-    d.digitos = t.left(e).remove(QLatin1Char('.'));
-    d.exponente = t.mid(e + 1).toInt() + 1;
-    while (d.digitos.size() > 1 && d.digitos.endsWith(QLatin1Char('0')))
-        d.digitos.chop(1);
-    if (d.digitos == QLatin1String("0")) {
-        d.negativo = false;
-        d.exponente = 0;
-    }
-    return d;
+// "1.23e+04" or "1.23" of to_chars: never the locale's decimal comma.
+QString TextoC(long double v, std::chars_format formato, int decimales) {
+    char buf[128];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, formato, decimales);
+    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 QString Cientifico(const TDecimal& d, int digitosExponente, bool conMas) {
@@ -115,6 +95,25 @@ QString AgruparMiles(const QString& entero) {
 }
 
 } // namespace
+
+TDecimal Descomponer(long double v, int precision) {
+    TDecimal d;
+    QString t = TextoC(v, std::chars_format::scientific, precision - 1);
+    if (t.startsWith(QLatin1Char('-'))) {
+        d.negativo = true;
+        t.remove(0, 1);
+    }
+    const qsizetype e = t.indexOf(QLatin1Char('e'));
+    d.digitos = t.left(e).remove(QLatin1Char('.'));
+    d.exponente = t.mid(e + 1).toInt() + 1;
+    while (d.digitos.size() > 1 && d.digitos.endsWith(QLatin1Char('0')))
+        d.digitos.chop(1);
+    if (d.digitos == QLatin1String("0")) {
+        d.negativo = false;
+        d.exponente = 0;
+    }
+    return d;
+}
 
 QString FloatToStrF(long double valor, TFloatFormat formato, int precision, int digitos) {
     if (std::isnan(valor))
@@ -146,14 +145,11 @@ QString FloatToStrF(long double valor, TFloatFormat formato, int precision, int 
         if (d.exponente > precision)
             return Cientifico(d, 0, false);
         // Rounded to `precision` significant digits first, then to `digitos` decimals.
-        const long double redondo = std::strtold(
-            (QStringLiteral("0.") + d.digitos + QStringLiteral("e") + QString::number(d.exponente))
-                .toLatin1()
-                .constData(),
-            nullptr);
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "%.*Lf", std::clamp(digitos, 0, 18), redondo);
-        QString t = QString::fromLatin1(buf);
+        const std::string texto =
+            "0." + d.digitos.toStdString() + "e" + std::to_string(d.exponente);
+        long double redondo = 0;
+        std::from_chars(texto.data(), texto.data() + texto.size(), redondo);
+        QString t = TextoC(redondo, std::chars_format::fixed, std::clamp(digitos, 0, 18));
         const qsizetype punto = t.indexOf(QLatin1Char('.'));
         QString entero = punto < 0 ? t : t.left(punto);
         const QString decimales = punto < 0 ? QString() : t.mid(punto + 1);

@@ -28,6 +28,16 @@ extern const TDato Segment[NumSegmentos];
 // The row of a character, or nullptr when the display has no picture for it.
 const TDato* BuscarSegmento(QChar c);
 
+// The significant decimal digits of a value rounded to `precision` digits (1-18), with no
+// trailing zeros ("0" for zero), and how many of them stand before the point. Worked without
+// the process locale: under es_ES printf writes a decimal comma.
+struct TDecimal {
+    bool negativo = false;
+    QString digitos;
+    int exponente = 0;
+};
+TDecimal Descomponer(long double v, int precision);
+
 // Float to text with "," decimals and "." thousands, rounded to `precision` significant
 // digits (1-18); general format picks fixed or scientific ("1,5E20") by size.
 QString FloatToStrF(long double valor, TFloatFormat formato, int precision, int digitos);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -87,6 +88,9 @@ QString Comillas(const QString& t) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // mdb-export formats numbers and dates in the C locale; the application object has just
+    // taken the user's ("444,555" under es_ES).
+    std::setlocale(LC_ALL, "C");
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.size() > 2) {
         std::fprintf(stderr, "Uso: legacy-dump FICHERO [TABLA]\n");
