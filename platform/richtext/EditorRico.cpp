@@ -3,11 +3,15 @@
 #include "EscritorRtf.h"
 #include "LectorRtf.h"
 
+#include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
+#include <QUrl>
 
 namespace {
 
@@ -320,11 +324,56 @@ TEditorRico::TEstadoFormato TEditorRico::Estado() const {
     return e;
 }
 
+void TEditorRico::keyPressEvent(QKeyEvent* evento) {
+    const bool intro = (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+                       !(evento->modifiers() & Qt::ShiftModifier) && !isReadOnly();
+    const int bloques = document()->blockCount();
+    QTextEdit::keyPressEvent(evento);
+    if (!intro || document()->blockCount() <= bloques)
+        return;
+    // The new paragraph copies its predecessor's format; a page break stays where it was put.
+    QTextCursor c = textCursor();
+    QTextBlockFormat f = c.blockFormat();
+    if (!(f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        return;
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    c.joinPreviousEditBlock();
+    c.setBlockFormat(f);
+    c.endEditBlock();
+}
+
+QMimeData* TEditorRico::createMimeDataFromSelection() const {
+    QMimeData* base = QTextEdit::createMimeDataFromSelection();
+    const QTextCursor c = textCursor();
+    if (!base || !c.hasSelection())
+        return base;
+    // Qt's own data lists only its formats until it is read: the RTF goes in a plain copy.
+    auto* datos = new QMimeData;
+    for (const QString& formato : base->formats())
+        datos->setData(formato, base->data(formato));
+    delete base;
+    // The selection in a document of its own, its pictures copied in by name.
+    QTextDocument copia;
+    copia.setDefaultFont(document()->defaultFont());
+    QTextCursor(&copia).insertFragment(c.selection());
+    for (QTextBlock b = copia.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QUrl nombre(f.toImageFormat().name());
+            copia.addResource(QTextDocument::ImageResource, nombre,
+                              document()->resource(QTextDocument::ImageResource, nombre));
+        }
+    datos->setData(kTiposRtf.first(), EscribirRtf(copia));
+    return datos;
+}
+
 bool TEditorRico::canInsertFromMimeData(const QMimeData* source) const {
     for (const QString& t : kTiposRtf)
         if (source->hasFormat(t))
             return true;
-    return QTextEdit::canInsertFromMimeData(source);
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 
 void TEditorRico::insertFromMimeData(const QMimeData* source) {
@@ -337,6 +386,25 @@ void TEditorRico::insertFromMimeData(const QMimeData* source) {
                 setTextCursor(c);
                 return;
             }
+        }
+    }
+    if (source->hasImage()) {
+        // A picture alone (from a viewer or a browser) goes in as an inserted one would.
+        const QImage imagen = qvariant_cast<QImage>(source->imageData());
+        if (!imagen.isNull()) {
+            QString nombre;
+            for (int n = 1;; ++n) {
+                nombre = QStringLiteral("pegada:%1").arg(n);
+                if (!document()->resource(QTextDocument::ImageResource, QUrl(nombre)).isValid())
+                    break;
+            }
+            document()->addResource(QTextDocument::ImageResource, QUrl(nombre), imagen);
+            QTextImageFormat f;
+            f.setName(nombre);
+            f.setWidth(imagen.width());
+            f.setHeight(imagen.height());
+            textCursor().insertImage(f);
+            return;
         }
     }
     QTextEdit::insertFromMimeData(source);

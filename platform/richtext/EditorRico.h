@@ -84,6 +84,9 @@ signals:
     void FormatoCambiado();
 
 protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    // A copy carries RTF with its pictures, so pasting into another document keeps them.
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 

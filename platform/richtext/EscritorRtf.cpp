@@ -1,5 +1,6 @@
 #include "EscritorRtf.h"
 
+#include "LectorRtf.h"
 #include "vdrcodif.h"
 #include "vdrfichero.h"
 
@@ -12,9 +13,13 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
+
+// The width given to a table, in twips (the page's width between margins of 2 cm).
+constexpr int kAnchoTabla = 9638;
 
 QByteArray Num(qint64 n) {
     return QByteArray::number(n);
@@ -252,8 +257,27 @@ QByteArray TEscritor::Escribir() {
             linea = "\\viewkind4\\uc1\\cf" + Num(cf);
             primera = false;
         }
-        linea += "\\pard";
         const QTextBlockFormat bf = bl.blockFormat();
+        // A table: each row opens with its cell boundaries, each cell's last paragraph ends
+        // with \cell, and the row's last with \row.
+        QTextTable* tabla = QTextCursor(bl).currentTable();
+        bool finCelda = false, finFila = false;
+        if (tabla) {
+            const QTextTableCell celda = tabla->cellAt(bl.position());
+            finCelda = celda.lastCursorPosition().block() == bl;
+            finFila = finCelda && celda.column() + celda.columnSpan() >= tabla->columns();
+            if (celda.column() == 0 && celda.firstCursorPosition().block() == bl) {
+                linea += "\\trowd";
+                for (int k = 1; k <= tabla->columns(); ++k)
+                    linea += "\\cellx" + Num(k * kAnchoTabla / tabla->columns());
+            }
+        }
+        // The break belongs to the paragraph it stands before, as the reader gives it back.
+        if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            linea += "\\page";
+        linea += "\\pard";
+        if (tabla)
+            linea += "\\intbl";
         if (QTextList* lista = bl.textList()) {
             if (EsVinetas(lista)) {
                 linea += "{\\pntext\\f" + Num(simbolo) + "\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf" +
@@ -276,6 +300,8 @@ QByteArray TEscritor::Escribir() {
         }
         if (const int fondo = Color(bf.background()))
             linea += "\\cbpat" + Num(fondo);
+        if (bf.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            linea += "\\brdrb\\brdrs\\brdrw10\\brsp20";
         const Qt::Alignment al = bf.alignment() & Qt::AlignHorizontal_Mask;
         if (al & Qt::AlignHCenter)
             linea += "\\qc";
@@ -295,12 +321,21 @@ QByteArray TEscritor::Escribir() {
             }
             Formato(cf, linea);
             const QByteArray texto = Escapar(fr.text());
+            if (cf.isAnchor() && cf.hasProperty(PropiedadEnlaceDelDocumento) &&
+                !cf.anchorHref().isEmpty()) {
+                // A link whose text is not its address goes back as the field it came as.
+                linea += "{\\field{\\*\\fldinst HYPERLINK \"" +
+                         Escapar(QString(cf.anchorHref()).replace(QLatin1Char('"'), "%22")) +
+                         "\"}{\\fldrslt " + texto + "}}";
+                delimitar = false;
+                continue;
+            }
             if (delimitar && !texto.isEmpty())
                 linea += ' ';
             delimitar = false;
             linea += texto;
         }
-        linea += "\\par";
+        linea += finFila ? "\\cell\\row" : finCelda ? "\\cell" : "\\par";
         lineas.append(linea);
     }
     lineas.append("}");

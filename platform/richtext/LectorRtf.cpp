@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -13,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 #include <QUrl>
 #include <algorithm>
@@ -41,6 +43,8 @@ enum class TDestino {
     Lista,
     AnulacionListas,
     Anulacion,
+    InstruccionCampo, // a field's instruction: HYPERLINK gives its result a target
+    NotaPie,
 };
 
 enum TTipoLista { SinLista = 0, ListaVinetas = 1, ListaNumerada = 2, ListaPorVer = -1 };
@@ -57,7 +61,10 @@ struct TParrafo {
     int alineacion = 0;         // 0 left, 1 right, 2 centre, 3 justify
     int li = 0, ri = 0, fi = 0; // twips
     int lista = SinLista;
-    QColor fondo; // paragraph shading
+    QColor fondo;               // paragraph shading
+    bool saltoAntes = false;    // \pagebb: the paragraph starts a page
+    bool bordeInferior = false; // \brdrb: an empty one is a horizontal line
+    bool enTabla = false;       // \intbl
 };
 
 struct TEstado {
@@ -66,6 +73,7 @@ struct TEstado {
     TDestino destino = TDestino::Texto;
     int uc = 1;
     bool opcional = false; // the group began with \*
+    QString enlace;        // the target of the HYPERLINK field the text is the result of
 };
 
 struct TFuente {
@@ -82,6 +90,15 @@ public:
     virtual void FinParrafo(const TParrafo& par, const QTextCharFormat& formato) = 0;
     // Width and height in twips (0 when unknown).
     virtual void Imagen(const QByteArray&, int, int, const QTextCharFormat&) {}
+    // \page: what follows starts a new page.
+    virtual void SaltoPagina(const TParrafo&, const QTextCharFormat&) {}
+    // Tables: entering (with the row's column count) or leaving one, the end of a cell (\cell)
+    // and of a row (\row).
+    virtual void Tabla(bool, int) {}
+    virtual void FinCelda(const TParrafo&, const QTextCharFormat&) {}
+    virtual void FinFila() {}
+    // The footnotes, in order, once the document has been read.
+    virtual void NotasPie(const QStringList&) {}
     virtual void Fin(const TParrafo&, const QTextCharFormat&) {}
 };
 
@@ -226,47 +243,19 @@ int LeerByteHex(const QByteArray& s, qsizetype& i) {
 }
 
 // Destinations whose whole group is left out, text and all.
-constexpr const char* kDestinosSaltados[] = {"stylesheet",
-                                             "info",
-                                             "header",
-                                             "headerl",
-                                             "headerr",
-                                             "headerf",
-                                             "footer",
-                                             "footerl",
-                                             "footerr",
-                                             "footerf",
-                                             "footnote",
-                                             "fldinst",
-                                             "nonshppict",
-                                             "objdata",
-                                             "xe",
-                                             "tc",
-                                             "txe",
-                                             "rxe",
-                                             "bkmkstart",
-                                             "bkmkend",
-                                             "generator",
-                                             "revtbl",
-                                             "rsidtbl",
-                                             "filetbl",
-                                             "themedata",
-                                             "datastore",
-                                             "latentstyles",
-                                             "xmlnstbl",
-                                             "pgdsctbl",
-                                             "template",
-                                             "userprops",
-                                             "listpicture",
-                                             "annotation",
-                                             "atnid",
-                                             "atnauthor",
-                                             "do",
-                                             "shpinst",
-                                             "fchars",
-                                             "lchars",
-                                             "pnseclvl",
-                                             "colorschememapping"};
+constexpr const char* kDestinosSaltados[] = {"stylesheet",   "info",       "header",
+                                             "headerl",      "headerr",    "headerf",
+                                             "footer",       "footerl",    "footerr",
+                                             "footerf",      "nonshppict", "objdata",
+                                             "xe",           "tc",         "txe",
+                                             "rxe",          "bkmkstart",  "bkmkend",
+                                             "generator",    "revtbl",     "rsidtbl",
+                                             "filetbl",      "themedata",  "datastore",
+                                             "latentstyles", "xmlnstbl",   "pgdsctbl",
+                                             "template",     "userprops",  "listpicture",
+                                             "annotation",   "atnid",      "atnauthor",
+                                             "do",           "shpinst",    "fchars",
+                                             "lchars",       "pnseclvl",   "colorschememapping"};
 
 // Destination words whose content is ordinary text or a picture.
 constexpr const char* kDestinosTransparentes[] = {"shppict", "fldrslt", "field", "result",
@@ -297,13 +286,23 @@ private:
     void Abrir();
     void Cerrar();
     void FinParrafo();
+    void EnTabla(bool dentro);
+    void Omitido(const QString& que);
     int CodepageActual() const;
     TCaracter Defecto() const;
     QTextCharFormat Formato(const TCaracter& c) const;
 
+public:
+    QStringList omitido; // kinds of content the editor cannot show, left out
+    QStringList notas;   // footnotes
+
+private:
     const QByteArray& s;
     TReceptor& r;
     QList<TEstado> pila;
+    bool enTabla = false;
+    int columnasFila = 0;
+    QString instruccion, notaPie;
     int extra = 0;  // groups skipped past the depth limit
     int saltar = 0; // characters still to skip after \uN
     int ansicpg = 1252;
@@ -359,6 +358,18 @@ QTextCharFormat TAnalizador::Formato(const TCaracter& c) const {
     return f;
 }
 
+void TAnalizador::EnTabla(bool dentro) {
+    if (dentro != enTabla) {
+        enTabla = dentro;
+        r.Tabla(dentro, std::max(1, columnasFila));
+    }
+}
+
+void TAnalizador::Omitido(const QString& que) {
+    if (!omitido.contains(que))
+        omitido << que;
+}
+
 int TAnalizador::CodepageActual() const {
     const auto it = fuentes.constFind(pila.last().car.fuente);
     if (it != fuentes.constEnd() && it->codepage != 0)
@@ -379,10 +390,22 @@ void TAnalizador::Volcar() {
     if (pendiente.isEmpty())
         return;
     const TEstado& e = pila.last();
-    if (e.destino == TDestino::Texto)
-        r.Texto(pendiente, Formato(e.car));
-    else if (e.destino == TDestino::TextoLista)
+    if (e.destino == TDestino::Texto) {
+        EnTabla(e.par.enTabla);
+        QTextCharFormat f = Formato(e.car);
+        if (!e.enlace.isEmpty() && r.QuiereFormato()) {
+            f.setAnchor(true);
+            f.setAnchorHref(e.enlace);
+            f.setProperty(PropiedadEnlaceDelDocumento, true);
+        }
+        r.Texto(pendiente, f);
+    } else if (e.destino == TDestino::TextoLista) {
         textoLista += pendiente;
+    } else if (e.destino == TDestino::InstruccionCampo) {
+        instruccion += pendiente;
+    } else if (e.destino == TDestino::NotaPie) {
+        notaPie += pendiente;
+    }
     pendiente.clear();
 }
 
@@ -390,10 +413,14 @@ void TAnalizador::Byte(char b) {
     TEstado& e = pila.last();
     switch (e.destino) {
     case TDestino::Texto:
+    case TDestino::NotaPie:
         if (!e.car.oculto)
             bytes += b;
+        else
+            Omitido(QStringLiteral("texto oculto"));
         break;
     case TDestino::TextoLista:
+    case TDestino::InstruccionCampo:
         bytes += b;
         break;
     case TDestino::TablaFuentes:
@@ -438,10 +465,13 @@ void TAnalizador::Unicode(int codigo) {
         fuenteNombre += QString(QChar(static_cast<char16_t>(codigo))).toUtf8();
         return;
     }
-    if (e.destino != TDestino::Texto && e.destino != TDestino::TextoLista)
+    if (e.destino != TDestino::Texto && e.destino != TDestino::TextoLista &&
+        e.destino != TDestino::InstruccionCampo && e.destino != TDestino::NotaPie)
         return;
-    if (e.car.oculto && e.destino == TDestino::Texto)
+    if (e.car.oculto && (e.destino == TDestino::Texto || e.destino == TDestino::NotaPie)) {
+        Omitido(QStringLiteral("texto oculto"));
         return;
+    }
     if (!bytes.isEmpty()) {
         pendiente += Decodificar(bytes, CodepageActual());
         bytes.clear();
@@ -481,10 +511,25 @@ void TAnalizador::Cerrar() {
             int h = goalh > 0 ? goalh : pich * 15;
             w = static_cast<int>(static_cast<qint64>(w) * escalaX / 100);
             h = static_cast<int>(static_cast<qint64>(h) * escalaY / 100);
-            if (padre.destino == TDestino::Texto)
+            if (padre.destino == TDestino::Texto) {
+                EnTabla(padre.par.enTabla);
                 r.Imagen(imagen, w, h, Formato(padre.car));
+            }
         }
         imagen.clear();
+        break;
+    case TDestino::InstruccionCampo: {
+        static const QRegularExpression kHipervinculo(
+            QStringLiteral(R"re(^\s*HYPERLINK\s+(?:\\[a-z]\s+)*(?:"([^"]*)"|(\S+)))re"));
+        const auto m = kHipervinculo.match(instruccion);
+        if (m.hasMatch())
+            padre.enlace = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        instruccion.clear();
+        break;
+    }
+    case TDestino::NotaPie:
+        notas << notaPie.simplified();
+        notaPie.clear();
         break;
     case TDestino::TextoLista:
         ultimoTextoLista = textoLista.trimmed();
@@ -516,6 +561,7 @@ void TAnalizador::FinParrafo() {
         const bool numero = !ultimoTextoLista.isEmpty() && ultimoTextoLista.at(0).isDigit();
         p.lista = numero ? ListaNumerada : ListaVinetas;
     }
+    EnTabla(p.enTabla);
     r.FinParrafo(p, Formato(pila.last().car));
 }
 
@@ -547,6 +593,12 @@ bool TAnalizador::Destino(const QByteArray& w) {
     } else if (w == "pn") {
         e.destino = e.destino == TDestino::Texto ? TDestino::Pn : TDestino::Saltar;
         listaPn = SinLista;
+    } else if (w == "fldinst") {
+        e.destino = e.destino == TDestino::Texto ? TDestino::InstruccionCampo : TDestino::Saltar;
+        instruccion.clear();
+    } else if (w == "footnote") {
+        e.destino = e.destino == TDestino::Texto ? TDestino::NotaPie : TDestino::Saltar;
+        notaPie.clear();
     } else if (w == "listtable") {
         e.destino = TDestino::TablaListas;
     } else if (w == "list" && e.destino == TDestino::TablaListas) {
@@ -562,6 +614,14 @@ bool TAnalizador::Destino(const QByteArray& w) {
                            [&w](const char* t) { return w == t; })) {
         // transparent: their content is ordinary text or a picture
     } else if (kSaltar.contains(w)) {
+        if (e.destino == TDestino::Texto) {
+            if (w.startsWith("header") || w.startsWith("footer"))
+                Omitido(QStringLiteral("encabezados y pies de página"));
+            else if (w == "annotation")
+                Omitido(QStringLiteral("comentarios"));
+            else if (w == "objdata")
+                Omitido(QStringLiteral("objetos incrustados"));
+        }
         e.destino = TDestino::Saltar;
     } else {
         return false;
@@ -647,12 +707,46 @@ void TAnalizador::Palabra(const QByteArray& w, bool hayParam, int param) {
         return;
     case TDestino::Texto:
     case TDestino::TextoLista:
+    case TDestino::InstruccionCampo:
+    case TDestino::NotaPie:
         break;
     }
 
-    if (w == "par" || w == "row" || w == "page") {
+    if (w == "par") {
         if (e.destino == TDestino::Texto)
             FinParrafo();
+        else if (e.destino == TDestino::NotaPie)
+            Byte(' ');
+    } else if (w == "row") {
+        // The plain text keeps the old shape: cells end with a tab, rows with a line.
+        if (e.destino == TDestino::Texto && r.QuiereFormato() && enTabla)
+            r.FinFila();
+        else if (e.destino == TDestino::Texto)
+            FinParrafo();
+    } else if (w == "cell" && e.destino == TDestino::Texto && r.QuiereFormato()) {
+        EnTabla(true);
+        r.FinCelda(p, Formato(c));
+    } else if (w == "trowd") {
+        columnasFila = 0;
+    } else if (w == "cellx") {
+        ++columnasFila;
+    } else if (w == "intbl") {
+        p.enTabla = v != 0;
+    } else if (w == "chftn") {
+        // The footnote's mark in the text: its number, raised.
+        if (e.destino == TDestino::Texto && r.QuiereFormato() && !c.oculto) {
+            QTextCharFormat f = Formato(c);
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            EnTabla(p.enTabla);
+            r.Texto(QString::number(notas.size() + 1), f);
+        }
+    } else if (w == "page") {
+        if (e.destino == TDestino::Texto)
+            r.SaltoPagina(p, Formato(c));
+    } else if (w == "pagebb") {
+        p.saltoAntes = v != 0;
+    } else if (w == "brdrb") {
+        p.bordeInferior = true;
     } else if (w == "line") {
         Unicode(0x2028);
     } else if (w == "tab" || w == "cell") {
@@ -776,6 +870,8 @@ void TAnalizador::Analizar() {
                     ++fin;
                 if (!e.car.oculto)
                     bytes.append(s.constData() + i, fin - i);
+                else
+                    Omitido(QStringLiteral("texto oculto"));
                 i = fin;
                 continue;
             }
@@ -848,7 +944,10 @@ void TAnalizador::Analizar() {
     if (pila.isEmpty())
         return;
     Volcar();
+    EnTabla(false);
     r.Fin(pila.last().par, Formato(pila.last().car));
+    if (!notas.isEmpty())
+        r.NotasPie(notas);
 }
 
 } // namespace
@@ -862,6 +961,7 @@ public:
     explicit TConstructor(QTextCursor& c) : cur(c) {}
 
     void Texto(const QString& texto, const QTextCharFormat& formato) override {
+        Posicionar();
         AbrirPendiente();
         cur.insertText(texto, formato);
     }
@@ -876,6 +976,7 @@ public:
         const QSize img = lector.size();
         if (img.isEmpty())
             return;
+        Posicionar();
         AbrirPendiente();
         static std::atomic<int> contador{0};
         const QUrl nombre(QStringLiteral("rtfimagen:%1").arg(++contador));
@@ -888,9 +989,60 @@ public:
     }
 
     void FinParrafo(const TParrafo& par, const QTextCharFormat& formato) override {
+        Posicionar();
         AbrirPendiente();
         Aplicar(par, formato);
         pendiente = true;
+    }
+
+    void Tabla(bool dentro, int columnas) override {
+        if (dentro) {
+            // The table follows the paragraph the cursor is in: Qt keeps a block before it.
+            pendiente = false;
+            tabla = cur.insertTable(1, columnas);
+            fila = columna = 0;
+            celdaSiguiente = filaSiguiente = false;
+            lista = nullptr;
+            return;
+        }
+        if (!tabla)
+            return;
+        // What follows goes into the paragraph after the table.
+        cur.setPosition(tabla->lastPosition());
+        cur.movePosition(QTextCursor::NextBlock);
+        tabla = nullptr;
+        pendiente = false;
+    }
+
+    void FinCelda(const TParrafo& par, const QTextCharFormat& formato) override {
+        if (!tabla)
+            return;
+        Posicionar();
+        // A cell's last \par already ended its paragraph: \cell adds no empty one.
+        if (!pendiente)
+            Aplicar(par, formato);
+        pendiente = false;
+        celdaSiguiente = true;
+    }
+
+    void FinFila() override {
+        if (!tabla)
+            return;
+        pendiente = false;
+        celdaSiguiente = false;
+        filaSiguiente = true;
+    }
+
+    void NotasPie(const QStringList& notas) override {
+        for (int i = 0; i < notas.size(); ++i) {
+            cur.movePosition(QTextCursor::End);
+            QTextCharFormat f = cur.charFormat();
+            f.clearProperty(QTextFormat::IsAnchor);
+            f.clearProperty(QTextFormat::AnchorHref);
+            f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+            cur.insertBlock(QTextBlockFormat(), f);
+            cur.insertText(QStringLiteral("[%1] ").arg(i + 1) + notas.at(i), f);
+        }
     }
 
     void Fin(const TParrafo& par, const QTextCharFormat& formato) override {
@@ -898,7 +1050,30 @@ public:
             Aplicar(par, formato);
     }
 
+    // A break inside a paragraph ends it; either way the next paragraph starts the page.
+    void SaltoPagina(const TParrafo& par, const QTextCharFormat& formato) override {
+        if (!pendiente && !(cur.atBlockStart() && cur.block().length() <= 1))
+            FinParrafo(par, formato);
+        saltoSiguiente = true;
+    }
+
 private:
+    // In a table, content after a \cell or a \row goes into the next cell, made when needed.
+    void Posicionar() {
+        if (!tabla || !(celdaSiguiente || filaSiguiente))
+            return;
+        if (filaSiguiente) {
+            ++fila;
+            columna = 0;
+            if (fila >= tabla->rows())
+                tabla->appendRows(1);
+        } else if (++columna >= tabla->columns()) {
+            tabla->appendColumns(1);
+        }
+        celdaSiguiente = filaSiguiente = false;
+        cur = tabla->cellAt(fila, columna).firstCursorPosition();
+    }
+
     void AbrirPendiente() {
         if (pendiente) {
             cur.insertBlock();
@@ -918,6 +1093,13 @@ private:
         }
         if (par.fondo.isValid())
             bf.setBackground(par.fondo);
+        if (par.saltoAntes || saltoSiguiente)
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        saltoSiguiente = false;
+        // An empty paragraph with a bottom border is how RTF writers keep a horizontal line.
+        if (par.bordeInferior && cur.block().length() <= 1)
+            bf.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                           QTextLength(QTextLength::PercentageLength, 100));
         cur.setBlockFormat(bf);
         cur.setBlockCharFormat(formato);
         const QTextBlock bloque = cur.block();
@@ -940,6 +1122,10 @@ private:
 
     QTextCursor& cur;
     bool pendiente = false;
+    bool saltoSiguiente = false;
+    QTextTable* tabla = nullptr;
+    int fila = 0, columna = 0;
+    bool celdaSiguiente = false, filaSiguiente = false;
     QTextList* lista = nullptr;
     int tipo = SinLista;
     QTextBlock ultimo;
@@ -950,6 +1136,10 @@ public:
     bool QuiereFormato() const override { return false; }
     void Texto(const QString& texto, const QTextCharFormat&) override { t += texto; }
     void FinParrafo(const TParrafo&, const QTextCharFormat&) override { t += QLatin1Char('\n'); }
+    void SaltoPagina(const TParrafo&, const QTextCharFormat&) override {
+        if (!t.isEmpty() && t.back() != QLatin1Char('\n') && t.back() != QChar(0x2028))
+            t += QLatin1Char('\n');
+    }
     QString t;
 };
 
@@ -959,6 +1149,7 @@ enum class TPalabraDirecta : uint8_t {
     Destino,      // its group holds no text of the note
     Transparente, // destination whose content is ordinary text
     Parrafo,
+    SaltoPagina,
     Linea,
     Tabulador,
     Unicode,
@@ -983,14 +1174,15 @@ const std::unordered_map<std::string_view, TEntradaDirecta>& PalabrasDirectas() 
         // The destinations TAnalizador::Destino turns a text group into; "list" and
         // "listoverride" count only inside their tables, where there is no text.
         for (const char* w : {"fonttbl", "colortbl", "pict", "pntext", "listtext", "pn",
-                              "listtable", "listoverridetable"})
+                              "listtable", "listoverridetable", "fldinst", "footnote"})
             t[w] = {Destino};
         for (const char* w : kDestinosSaltados)
             t[w] = {Destino};
         for (const char* w : kDestinosTransparentes)
             t[w] = {Transparente};
-        for (const char* w : {"par", "row", "page"})
+        for (const char* w : {"par", "row"})
             t[w] = {Parrafo};
+        t["page"] = {SaltoPagina};
         t["line"] = {Linea};
         t["tab"] = t["cell"] = {Tabulador};
         t["u"] = {Unicode};
@@ -1070,6 +1262,10 @@ bool TTextoDirecto::Palabra(std::string_view w, bool hayParam, int param) {
     switch (entrada.tipo) {
     case Parrafo:
         *o++ = u'\n';
+        break;
+    case SaltoPagina:
+        if (o != reinterpret_cast<char16_t*>(t.data()) && o[-1] != u'\n')
+            *o++ = u'\n';
         break;
     case Linea:
         if (!g.oculto)
@@ -1233,7 +1429,8 @@ static QByteArray DesdeInicio(const QByteArray& rtf) {
     return rtf.mid(rtf.indexOf('{'));
 }
 
-bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error) {
+bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error,
+             QStringList* omitido) {
     if (!EsRtf(rtf)) {
         if (error)
             *error = QStringLiteral("El texto no tiene formato RTF.");
@@ -1246,8 +1443,12 @@ bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error) {
     // One edit block: the layout and the editor hear of the new content once, not per piece.
     cursor.beginEditBlock();
     TConstructor constructor(cursor);
-    TAnalizador(DesdeInicio(rtf), constructor).Analizar();
+    const QByteArray datos = DesdeInicio(rtf);
+    TAnalizador analizador(datos, constructor);
+    analizador.Analizar();
     cursor.endEditBlock();
+    if (omitido)
+        *omitido = analizador.omitido;
     // Formats set on the first block after its text (a one-paragraph document) do not reach
     // the layout: without this the editor draws an empty page over the loaded text.
     documento->markContentsDirty(0, documento->characterCount());
@@ -1256,7 +1457,7 @@ bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error) {
     return true;
 }
 
-bool InsertarRtf(const QByteArray& rtf, QTextCursor& cursor, QString* error) {
+bool InsertarRtf(const QByteArray& rtf, QTextCursor& cursor, QString* error, QStringList* omitido) {
     if (!EsRtf(rtf)) {
         if (error)
             *error = QStringLiteral("El texto no tiene formato RTF.");
@@ -1264,8 +1465,12 @@ bool InsertarRtf(const QByteArray& rtf, QTextCursor& cursor, QString* error) {
     }
     cursor.beginEditBlock();
     TConstructor constructor(cursor);
-    TAnalizador(DesdeInicio(rtf), constructor).Analizar();
+    const QByteArray datos = DesdeInicio(rtf);
+    TAnalizador analizador(datos, constructor);
+    analizador.Analizar();
     cursor.endEditBlock();
+    if (omitido)
+        *omitido = analizador.omitido;
     return true;
 }
 

@@ -4,16 +4,25 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QTextFormat>
 #include <optional>
 
 class QTextDocument;
 class QTextCursor;
 
+// Marks a link that came with the document (a HYPERLINK field): its text need not be an address,
+// so the address scanner leaves it alone, and the writer gives it back as a field.
+inline constexpr int PropiedadEnlaceDelDocumento = QTextFormat::UserProperty + 1;
+
 // Replaces the document's content with the RTF. False (and *error in Spanish) when it is not RTF;
-// the document is then left untouched.
-bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error = nullptr);
+// the document is then left untouched. *omitido gets the kinds of content (in Spanish) that the
+// editor cannot show and were left out: hidden text, headers and footers, comments, objects.
+bool LeerRtf(const QByteArray& rtf, QTextDocument* documento, QString* error = nullptr,
+             QStringList* omitido = nullptr);
 // Inserts the RTF at the cursor (paste, insert file).
-bool InsertarRtf(const QByteArray& rtf, QTextCursor& cursor, QString* error = nullptr);
+bool InsertarRtf(const QByteArray& rtf, QTextCursor& cursor, QString* error = nullptr,
+                 QStringList* omitido = nullptr);
 // RTF when the bytes begin with "{\rtf", plain text (UTF-8 or cp1252) otherwise, as the rich-edit
 // control loads a file.
 void CargarTextoORtf(const QByteArray& datos, QTextDocument* documento);

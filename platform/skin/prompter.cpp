@@ -167,6 +167,17 @@ QString TPrompterDialogos::FicheroAbrirConFiltro(const QString& titulo, const QS
     return QFileDialog::getOpenFileName(padre, titulo, carpeta, filtro, &filtroElegido);
 }
 
+QString TPrompter::FicheroGuardarConFiltro(const QString& titulo, const QString& ruta,
+                                           const QString& filtro, QString&, QWidget* padre) {
+    return FicheroGuardar(titulo, ruta, filtro, padre);
+}
+
+QString TPrompterDialogos::FicheroGuardarConFiltro(const QString& titulo, const QString& ruta,
+                                                   const QString& filtro, QString& filtroElegido,
+                                                   QWidget* padre) {
+    return QFileDialog::getSaveFileName(padre, titulo, ruta, filtro, &filtroElegido);
+}
+
 bool TPrompter::ElegirValor(const QString& titulo, const QString& etiqueta,
                             const QStringList& valores, QString& valor, QWidget* padre) {
     if (!valores.contains(valor))
@@ -234,13 +245,15 @@ bool TPrompterGuion::PedirTexto(const QString& titulo, const QString&, QString& 
     return true;
 }
 
-QString TPrompterGuion::FicheroAbrir(const QString& titulo, const QString&, const QString&,
+QString TPrompterGuion::FicheroAbrir(const QString& titulo, const QString& carpeta, const QString&,
                                      QWidget*) {
+    Carpetas << carpeta;
     return SiguienteTexto(titulo);
 }
 
-QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString&, const QString&,
+QString TPrompterGuion::FicheroGuardar(const QString& titulo, const QString& ruta, const QString&,
                                        QWidget*) {
+    Carpetas << ruta;
     return SiguienteTexto(titulo);
 }
 
@@ -254,6 +267,14 @@ QString TPrompterGuion::FicheroAbrirConFiltro(const QString& titulo, const QStri
     if (!Filtros.isEmpty())
         filtroElegido = Filtros.takeFirst();
     return FicheroAbrir(titulo, carpeta, filtro, padre);
+}
+
+QString TPrompterGuion::FicheroGuardarConFiltro(const QString& titulo, const QString& ruta,
+                                                const QString& filtro, QString& filtroElegido,
+                                                QWidget* padre) {
+    if (!Filtros.isEmpty())
+        filtroElegido = Filtros.takeFirst();
+    return FicheroGuardar(titulo, ruta, filtro, padre);
 }
 
 bool TPrompterGuion::Elegir(const QString& titulo, const QString&, const QStringList& opciones,

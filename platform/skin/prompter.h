@@ -33,6 +33,10 @@ public:
     virtual QString FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
                                           const QString& filtro, QString& filtroElegido,
                                           QWidget* padre = nullptr);
+    // FicheroGuardar for writers whose filter says what to write, likewise.
+    virtual QString FicheroGuardarConFiltro(const QString& titulo, const QString& ruta,
+                                            const QString& filtro, QString& filtroElegido,
+                                            QWidget* padre = nullptr);
     // One of valores, valor preselected (the first when it is not listed). False when
     // cancelled or when the answer is not listed. By default asked as a text.
     virtual bool ElegirValor(const QString& titulo, const QString& etiqueta,
@@ -71,6 +75,9 @@ public:
     QString FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
                                   const QString& filtro, QString& filtroElegido,
                                   QWidget* padre) override;
+    QString FicheroGuardarConFiltro(const QString& titulo, const QString& ruta,
+                                    const QString& filtro, QString& filtroElegido,
+                                    QWidget* padre) override;
     bool ElegirValor(const QString& titulo, const QString& etiqueta, const QStringList& valores,
                      QString& valor, QWidget* padre) override;
 };
@@ -100,7 +107,8 @@ public:
     QList<TRespuesta> Respuestas; // answers for Mensaje
     QStringList Textos;           // answers for PedirTexto, Elegir and the file and folder dialogs
     QStringList Opciones;         // the options the last Elegir offered
-    QStringList Filtros;          // the filters chosen in FicheroAbrirConFiltro, in order
+    QStringList Filtros;          // the filters chosen in the dialogs ...ConFiltro, in order
+    QStringList Carpetas;         // the folder or path each file dialog opened at, in order
 
     TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                        TRespuesta porDefecto, QWidget* padre) override;
@@ -114,6 +122,9 @@ public:
     QString FicheroAbrirConFiltro(const QString& titulo, const QString& carpeta,
                                   const QString& filtro, QString& filtroElegido,
                                   QWidget* padre) override;
+    QString FicheroGuardarConFiltro(const QString& titulo, const QString& ruta,
+                                    const QString& filtro, QString& filtroElegido,
+                                    QWidget* padre) override;
     bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
                 QString& valor, QWidget* padre) override;
 

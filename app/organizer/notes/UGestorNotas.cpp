@@ -3,8 +3,8 @@
 #include "Constantes.h"
 #include "DocumentoNotas.h"
 #include "EditorRico.h"
-#include "ItemArbolEspanol.h"
 #include "IconosNotas.h"
+#include "ItemArbolEspanol.h"
 #include "LectorRtf.h"
 #include "ReglaNotas.h"
 #include "UBaseDatos.h"
@@ -220,14 +220,15 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     };
     DialogoConfigurarPagina = [this](QMarginsF& margenes) {
-        // Qt's page dialog needs a printer: without one the user hears why nothing opens.
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
-            Prompter().Avisar(MsgSinImpresora, this);
-            return false;
-        }
+        // Without a system printer the page is the PDF printer's, the one a print to a file
+        // uses.
         QPrinter impresora;
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setPageSize(QPageSize(QPageSize::A4));
         impresora.setPageMargins(margenes, QPageLayout::Millimeter);
         QPageSetupDialog d(&impresora, this);
+        d.setObjectName(QStringLiteral("FConfigurarPagina"));
         d.setWindowTitle(QStringLiteral("Configurar Página"));
         if (d.exec() != QDialog::Accepted)
             return false;
@@ -904,7 +905,9 @@ void TFGestorNotas::ImportarClick() {
     if (ruta.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = CargarEnEditor([&](QTextDocument* d) { return ImportarArchivo(d, ruta); });
+    QStringList omitido;
+    const bool ok =
+        CargarEnEditor([&](QTextDocument* d) { return ImportarArchivo(d, ruta, &omitido); });
     QApplication::restoreOverrideCursor();
     if (!ok) {
         Prompter().MostrarError(MsgErrorImportar, this);
@@ -912,19 +915,30 @@ void TFGestorNotas::ImportarClick() {
     }
     MarcarCambio();
     DetectarEnlaces();
+    DecirOmitido(omitido);
+}
+
+void TFGestorNotas::DecirOmitido(const QStringList& omitido) {
+    if (!omitido.isEmpty())
+        Prompter().Informar(
+            MsgContenidoOmitido + omitido.join(QStringLiteral(", ")) + QLatin1Char('.'), this);
 }
 
 void TFGestorNotas::ExportarClick() {
     if (actual_.isEmpty())
         return;
-    const QString ruta = Prompter().FicheroGuardar(QStringLiteral("Exportar archivos"), actual_,
-                                                   FiltroExportar, this);
+    QString filtro;
+    QString ruta = Prompter().FicheroGuardarConFiltro(QStringLiteral("Exportar archivos"), actual_,
+                                                      FiltroExportar, filtro, this);
     if (ruta.isEmpty())
         return;
+    const QTextDocument& documento = *Editor()->document();
+    TFormatoNotas formato;
+    if (!ExportacionDeFiltro(filtro, documento, &ruta, &formato))
+        formato = FormatoExportacion(ruta, documento);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = ExportarArchivo(*Editor()->document(), ruta,
-                                    FormatoExportacion(ruta, *Editor()->document()), &error);
+    const bool ok = ExportarArchivo(documento, ruta, formato, &error);
     QApplication::restoreOverrideCursor();
     if (!ok)
         Prompter().MostrarError(MsgErrorExportar, this);
@@ -941,14 +955,16 @@ void TFGestorNotas::InsertarArchivoClick() {
         return;
     QTextCursor c = Editor()->textCursor();
     bool ok = false;
+    QStringList omitido;
     AccionDocumento(TAccionDeshacer::Insercion,
-                    [&] { ok = InsertarArchivo(c, ruta, filtro == FiltroTextoOem); });
+                    [&] { ok = InsertarArchivo(c, ruta, filtro == FiltroTextoOem, &omitido); });
     if (!ok) {
         Prompter().MostrarError(MsgErrorInsertar, this);
         return;
     }
     MarcarCambio();
     DetectarEnlaces();
+    DecirOmitido(omitido);
 }
 
 void TFGestorNotas::InsertarImagenClick() {

@@ -116,6 +116,8 @@ private:
     TFBuscarTexto* Dialogo(std::unique_ptr<TFBuscarTexto>& dialogo, bool reemplazar);
     void ActualizarSeleccionTexto();
     void MarcarCambio();
+    // What an import or insertion could not keep, told once it is done.
+    void DecirOmitido(const QStringList& omitido);
     // Fills the editor through a reader, without counting as an edit; false leaves it as it was.
     bool CargarEnEditor(const std::function<bool(QTextDocument*)>& cargar);
     QTreeWidgetItem* Item(const QString& nombre) const;

@@ -40,7 +40,8 @@ QString TextoDeFichero(const QByteArray& datos) {
 }
 
 // A file's content read into a scratch document by its kind; false when it cannot be.
-bool LeerEnDocumento(const QString& ruta, QTextDocument* destino, bool oem = false) {
+bool LeerEnDocumento(const QString& ruta, QTextDocument* destino, bool oem = false,
+                     QStringList* omitido = nullptr) {
     TFormatoNotas formato;
     bool ok = false;
     const QByteArray datos = LeerTodo(ruta, &ok);
@@ -48,7 +49,7 @@ bool LeerEnDocumento(const QString& ruta, QTextDocument* destino, bool oem = fal
         return false;
     switch (formato) {
     case TFormatoNotas::Rtf:
-        return LeerRtf(datos, destino);
+        return LeerRtf(datos, destino, nullptr, omitido);
     case TFormatoNotas::Rvf:
         return !datos.isEmpty() && CargarDocumentoNotas(datos, destino);
     default:
@@ -114,14 +115,20 @@ bool MarcarEnlace(QTextDocument* doc, int inicio, int fin, const QString& href) 
     // Looked at fragment by fragment: a document of many paragraphs is scanned on every switch.
     bool cambia = false;
     const QTextBlock b = doc->findBlock(inicio);
-    for (auto it = b.begin(); !cambia && !it.atEnd(); ++it) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fr = it.fragment();
         if (fr.position() >= fin || fr.position() + fr.length() <= inicio)
             continue;
         const QTextCharFormat f = fr.charFormat();
         if (f.isImageFormat())
             continue;
-        cambia = href.isEmpty() ? f.isAnchor() : (!f.isAnchor() || f.anchorHref() != href);
+        // A link the document brought (its text need not be an address) is the user's.
+        if (f.hasProperty(PropiedadEnlaceDelDocumento)) {
+            if (!href.isEmpty())
+                return false;
+            continue;
+        }
+        cambia |= href.isEmpty() ? f.isAnchor() : (!f.isAnchor() || f.anchorHref() != href);
     }
     if (!cambia)
         return false;
@@ -143,6 +150,8 @@ bool MarcarEnlace(QTextDocument* doc, int inicio, int fin, const QString& href) 
             r.setPosition(p);
             r.setPosition(p + 1, QTextCursor::KeepAnchor);
             QTextCharFormat g = r.charFormat();
+            if (g.hasProperty(PropiedadEnlaceDelDocumento))
+                continue;
             g.clearProperty(QTextFormat::IsAnchor);
             g.clearProperty(QTextFormat::AnchorHref);
             g.clearProperty(QTextFormat::TextUnderlineStyle);
@@ -243,18 +252,39 @@ TFormatoNotas FormatoExportacion(const QString& ruta, const QTextDocument& docum
                                                 : TFormatoNotas::TextoUnicode;
 }
 
-bool ImportarArchivo(QTextDocument* documento, const QString& ruta) {
+bool ExportacionDeFiltro(const QString& filtro, const QTextDocument& documento, QString* ruta,
+                         TFormatoNotas* formato) {
+    static const TFormatoNotas kFormatos[] = {
+        TFormatoNotas::Texto, TFormatoNotas::TextoUnicode, TFormatoNotas::Rtf,
+        TFormatoNotas::Rvf,   TFormatoNotas::HtmlSimple,   TFormatoNotas::HtmlCss};
+    const qsizetype i = FiltroExportar.split(QStringLiteral(";;")).indexOf(filtro);
+    if (i < 0 || i >= qsizetype(std::size(kFormatos)))
+        return false;
+    *formato = kFormatos[i];
+    if (*formato == TFormatoNotas::Texto &&
+        FormatoExportacion(QStringLiteral("x.txt"), documento) == TFormatoNotas::TextoUnicode)
+        *formato = TFormatoNotas::TextoUnicode;
+    const QFileInfo info(*ruta);
+    if (info.suffix().isEmpty() && !info.fileName().isEmpty()) {
+        // "Nombre (*.htm *.html)": its first extension.
+        const qsizetype p = filtro.indexOf(QLatin1String("(*"));
+        *ruta += filtro.mid(p + 2).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+    }
+    return true;
+}
+
+bool ImportarArchivo(QTextDocument* documento, const QString& ruta, QStringList* omitido) {
     QTextDocument leido;
     leido.setDefaultFont(documento->defaultFont());
-    if (!LeerEnDocumento(ruta, &leido))
+    if (!LeerEnDocumento(ruta, &leido, false, omitido))
         return false;
     // Through RTF the pictures travel with the text.
     return LeerRtf(EscribirRtf(leido), documento);
 }
 
-bool InsertarArchivo(QTextCursor& cursor, const QString& ruta, bool oem) {
+bool InsertarArchivo(QTextCursor& cursor, const QString& ruta, bool oem, QStringList* omitido) {
     QTextDocument leido;
-    if (!LeerEnDocumento(ruta, &leido, oem))
+    if (!LeerEnDocumento(ruta, &leido, oem, omitido))
         return false;
     return InsertarRtf(EscribirRtf(leido), cursor);
 }
@@ -292,7 +322,16 @@ QByteArray TextoExportado(const QTextDocument& documento, bool unicode) {
 }
 
 QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, bool css,
-                         QVector<QPair<QString, QByteArray>>* imagenes) {
+                         QVector<QPair<QString, QByteArray>>* imagenes,
+                         const std::function<bool(const QString&)>& ocupado) {
+    int numero = 0;
+    auto nombreLibre = [&] {
+        QString nombre;
+        do
+            nombre = QStringLiteral("img%1.png").arg(++numero);
+        while (ocupado && ocupado(nombre));
+        return nombre;
+    };
     QString h =
         QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
         Escapar(titulo) + QStringLiteral("</title>\n");
@@ -325,12 +364,39 @@ QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, 
             alin = QStringLiteral("right");
         else if (al & Qt::AlignJustify)
             alin = QStringLiteral("justify");
+        const QTextBlockFormat bf = b.blockFormat();
+        if (bf.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) && b.length() <= 1) {
+            h += QStringLiteral("<hr>\n");
+            continue;
+        }
         const QString etiqueta = lista ? QStringLiteral("li") : QStringLiteral("p");
+        // Indents in points (the document's units are pixels of 1/96 inch).
+        const double izquierda =
+            lista ? 0 : (bf.leftMargin() + bf.indent() * documento.indentWidth()) * 0.75;
+        const double primera = lista ? 0 : bf.textIndent() * 0.75;
+        // The simple form nests a blockquote for each half inch of left indent.
+        const int citas = css || izquierda <= 0 ? 0 : std::max(1, qRound(izquierda / 36));
+        h += QStringLiteral("<blockquote>").repeated(citas);
         h += QLatin1Char('<') + etiqueta;
-        if (!alin.isEmpty())
-            h += css ? QStringLiteral(" style=\"text-align: %1\"").arg(alin)
-                     : QStringLiteral(" align=\"%1\"").arg(alin);
+        QStringList estiloParrafo;
+        if (css) {
+            if (!alin.isEmpty())
+                estiloParrafo << QStringLiteral("text-align: ") + alin;
+            if (izquierda != 0)
+                estiloParrafo << QStringLiteral("margin-left: %1pt").arg(izquierda);
+            if (primera != 0)
+                estiloParrafo << QStringLiteral("text-indent: %1pt").arg(primera);
+            if (!estiloParrafo.isEmpty())
+                h += QStringLiteral(" style=\"%1\"").arg(estiloParrafo.join(QStringLiteral("; ")));
+        } else if (!alin.isEmpty()) {
+            h += QStringLiteral(" align=\"%1\"").arg(alin);
+        }
         h += QLatin1Char('>');
+        if (!css && primera > 0)
+            h += QStringLiteral("&nbsp;").repeated(qRound(primera / 3));
+        // An empty paragraph keeps its line: a browser collapses an empty element.
+        if (b.length() <= 1)
+            h += QStringLiteral("&nbsp;");
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();
             const QTextCharFormat f = fr.charFormat();
@@ -339,7 +405,7 @@ QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, 
                 const QImage img = ImagenDe(documento, fi.name());
                 if (img.isNull())
                     continue;
-                const QString fichero = QStringLiteral("img%1.png").arg(imagenes->size() + 1);
+                const QString fichero = nombreLibre();
                 imagenes->push_back({fichero, Png(img)});
                 h += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"\">")
                          .arg(fichero)
@@ -378,7 +444,8 @@ QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, 
                     QStringLiteral("</a>");
             h += t;
         }
-        h += QStringLiteral("</") + etiqueta + QStringLiteral(">\n");
+        h += QStringLiteral("</") + etiqueta + QStringLiteral(">");
+        h += QStringLiteral("</blockquote>").repeated(citas) + QLatin1Char('\n');
     }
     cerrarLista();
     h += QStringLiteral("</body>\n</html>\n");
@@ -404,10 +471,14 @@ bool ExportarArchivo(const QTextDocument& documento, const QString& ruta, TForma
     case TFormatoNotas::HtmlCss: {
         QVector<QPair<QString, QByteArray>> imagenes;
         const QFileInfo info(ruta);
-        ficheros.push_back({ruta,
-                            HtmlExportado(documento, info.fileName(),
-                                          formato == TFormatoNotas::HtmlCss, &imagenes),
-                            {}});
+        const QDir carpeta = info.dir();
+        ficheros.push_back(
+            {ruta,
+             HtmlExportado(documento, info.fileName(), formato == TFormatoNotas::HtmlCss, &imagenes,
+                           [&carpeta](const QString& nombre) {
+                               return QFileInfo::exists(carpeta.filePath(nombre));
+                           }),
+             {}});
         for (const auto& [nombre, datos] : imagenes)
             ficheros.push_back({info.dir().filePath(nombre), datos, {}});
         break;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class QTextCursor;
 class QTextDocument;
@@ -43,7 +44,7 @@ inline const QString FiltroImportar =
     QStringLiteral("Ficheros de Texto (*.txt);;Ficheros RTF (*.rtf);;Ficheros RVF (*.rvf)");
 inline const QString FiltroExportar = QStringLiteral(
     "Ficheros de Texto (*.txt);;Ficheros de Texto Unicode (*.txt);;Ficheros RTF (*.rtf);;"
-    "Ficheros RVF (*.rvf);;HTML Simplificado (*.htm);;HTML con CSS (*.html)");
+    "Ficheros RVF (*.rvf);;HTML Simplificado (*.htm *.html);;HTML con CSS (*.htm *.html)");
 inline const QString FiltroTextoOem = QStringLiteral("Ficheros de Texto OEM (*.txt)");
 inline const QString FiltroInsertar =
     QStringLiteral("Ficheros de Texto (*.txt);;") + FiltroTextoOem +
@@ -61,23 +62,36 @@ inline const QString MsgImagenIlegible =
 // .htm is the simplified HTML, .html the HTML with CSS.
 bool FormatoLectura(const QString& ruta, TFormatoNotas* formato);
 TFormatoNotas FormatoExportacion(const QString& ruta, const QTextDocument& documento);
+// The export the user chose in the dialog: the filter decides the format, and its extension is
+// added to a name without one. False (nothing changed) when the filter is none of the export's.
+// Plain text that cp1252 cannot hold is written as Unicode text, so nothing is lost.
+bool ExportacionDeFiltro(const QString& filtro, const QTextDocument& documento, QString* ruta,
+                         TFormatoNotas* formato);
 
-// Replaces the document with the file; false leaves the document untouched.
-bool ImportarArchivo(QTextDocument* documento, const QString& ruta);
+// Replaces the document with the file; false leaves the document untouched. *omitido gets what
+// the file holds that the editor cannot show (hidden text, headers and footers...).
+bool ImportarArchivo(QTextDocument* documento, const QString& ruta, QStringList* omitido = nullptr);
 // Inserts the file at the cursor; false inserts nothing. oem: a text file is read in the DOS
 // code page (cp850) instead.
-bool InsertarArchivo(QTextCursor& cursor, const QString& ruta, bool oem = false);
+bool InsertarArchivo(QTextCursor& cursor, const QString& ruta, bool oem = false,
+                     QStringList* omitido = nullptr);
+// Told after an import or insertion that left something out, followed by what.
+inline const QString MsgContenidoOmitido =
+    QStringLiteral("Parte del fichero no puede mostrarse en el documento y no se ha importado: ");
 // Inserts the picture at the cursor; false (unreadable file) inserts nothing.
 bool InsertarImagen(QTextCursor& cursor, const QString& ruta);
-// Writes the document; the HTML kinds also write their pictures beside it as "img<n>.png".
+// Writes the document; the HTML kinds also write their pictures beside it as "img<n>.png",
+// numbered past the pictures already in the folder so an earlier export keeps its own.
 // Every file is written whole or not at all.
 bool ExportarArchivo(const QTextDocument& documento, const QString& ruta, TFormatoNotas formato,
                      QString* error = nullptr);
 // The bytes of the text exports: lines of 80 with CR LF; Unicode with its UTF-16LE BOM.
 QByteArray TextoExportado(const QTextDocument& documento, bool unicode);
-// The HTML of the two HTML kinds; the pictures' files are named in *imagenes (name, PNG).
+// The HTML of the two HTML kinds; the pictures' files are named in *imagenes (name, PNG),
+// skipping the names `ocupado` answers true for.
 QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, bool css,
-                         QVector<QPair<QString, QByteArray>>* imagenes);
+                         QVector<QPair<QString, QByteArray>>* imagenes,
+                         const std::function<bool(const QString&)>& ocupado = {});
 
 // Turns every web or e-mail address into a link (underlined, blue) and clears the link of a
 // text that is no longer an address. True when something changed.

@@ -447,16 +447,6 @@ TEST_F(VentanaNotas, ElArbolEnOrdenEspanol) {
     EXPECT_EQ(nombres, QStringList({"Ábaco", "abeja", "Nube", "Ñu", "Zeta"}));
 }
 
-// Without a printer "Configurar Página" says so, and the margins stay.
-TEST_F(VentanaNotas, ConfigurarPaginaSinImpresoraLoDice) {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "hay una impresora";
-    Abrir();
-    Mando(*f, "ConfigurarPagina")->trigger();
-    EXPECT_EQ(prompter->Mostrados, QStringList{MsgSinImpresora});
-    EXPECT_EQ(f->MargenesPagina, MargenesPaginaPorDefecto);
-}
-
 TEST_F(VentanaNotas, ConfigurarPaginaYCaracteresEspeciales) {
     const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
     Abrir();
