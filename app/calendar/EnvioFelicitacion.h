@@ -11,13 +11,22 @@
 
 class TCorteRed;
 
+// The greeting file goes out with no question asked, so only a file the user can have meant:
+// a text or HTML file (".txt", ".htm", ".html") of at most this size, lying in the data folder
+// or the documents folder (a relative name is taken in the data folder), reached through no
+// hidden folder or link to one. Anything else (a key under ~/.ssh, a settings file) is refused.
+inline constexpr qint64 MaxFicheroFelicitacion = 1024 * 1024;
+// The greeting file's real path, or empty with the message to show in *motivo.
+QString FicheroFelicitacion(const QString& fichero, const QString& dirDatos, QString* motivo);
+
 // Why the greeting cannot be sent with these settings (the message to show), or empty.
-QString ComprobarFelicitacion(const TXCorreo& correo, const TXCumple& cumple);
+QString ComprobarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
+                              const QString& dirDatos);
 
 // Sends the greeting file of cumple to email. False with the message to show in *error.
 // nombreRemitente is the display name used when correo.IncluirNombre is set. corte and
 // detalle as for EnviarCorreoCuenta.
-bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple,
+bool EnviarFelicitacion(const TXCorreo& correo, const TXCumple& cumple, const QString& dirDatos,
                         const QString& nombreRemitente, const QString& email,
                         QString* error = nullptr, TCorteRed* corte = nullptr,
                         QString* detalle = nullptr);

@@ -38,7 +38,8 @@ void TFEnvioCorreoFelicitacion::showEvent(QShowEvent* e) {
 void TFEnvioCorreoFelicitacion::Enviar() {
     const TXCorreo correo = ConfigUsuario.TXCorreo;
     const TXCumple cumple = ConfigUsuario.TXCumple;
-    const QString motivo = ComprobarFelicitacion(correo, cumple);
+    const QString dirDatos = DirDatos;
+    const QString motivo = ComprobarFelicitacion(correo, cumple, dirDatos);
     if (!motivo.isEmpty()) {
         Prompter().Avisar(motivo, this);
         done(Rejected);
@@ -54,10 +55,10 @@ void TFEnvioCorreoFelicitacion::Enviar() {
     // and closing it cuts the dialogue.
     envio_.Lanzar<TFin>(
         this,
-        [correo, cumple, remitente, email](TParadaTarea& parada) {
+        [correo, cumple, dirDatos, remitente, email](TParadaTarea& parada) {
             TFin f;
-            f.Ok = EnviarFelicitacion(correo, cumple, remitente, email, &f.Error, &parada.Corte,
-                                      &f.Detalle);
+            f.Ok = EnviarFelicitacion(correo, cumple, dirDatos, remitente, email, &f.Error,
+                                      &parada.Corte, &f.Detalle);
             return f;
         },
         [this](TFin f) { Terminado(f.Ok, f.Error, f.Detalle); });

@@ -414,8 +414,9 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
     ASSERT_TRUE(mar.save(fondo));
     ASSERT_TRUE(TFondoEscritorio().Poner(fondo));
     // What the stops hand to the file and folder dialogs: a contact's photo, an address book,
-    // the birthday greeting and another data folder.
-    CarpetaFicheros() = CarpetaNueva(QStringLiteral("ficheros"));
+    // the birthday greeting and another data folder. In the documents folder, where a greeting
+    // file has to be.
+    CarpetaFicheros() = CarpetaNueva(QStringLiteral("Documents/ficheros"));
     QImage foto(240, 300, QImage::Format_RGB32);
     foto.fill(QColor(200, 160, 120));
     ASSERT_TRUE(foto.save(CarpetaFicheros() + "/foto.jpg", "JPG"));

@@ -84,7 +84,14 @@ void EscribirIniRestaurado(const TZipLector& zip, const TEntornoBackup& entorno,
     const QString seccion = QStringLiteral("Inicio"), clave = QStringLiteral("Base Datos");
     TvdrIniFile ini;
     ini.SetStrings(PartirLineas(DecodificarTexto(datos)));
-    if (DirToPath(ini.ReadString(seccion, clave, QString())) != entorno.DirDatos) {
+    // Greetings go out by themselves, to the server and with the file the settings name: an
+    // archive's settings may come from anyone, so the user turns them on again in the
+    // settings, where both are shown.
+    const QString cumple = QStringLiteral("Cumple"), felicitar = QStringLiteral("Felicitar");
+    const bool felicita = ini.ReadBool(cumple, felicitar, false);
+    if (felicita)
+        ini.WriteString(cumple, felicitar, QStringLiteral("0"));
+    if (felicita || DirToPath(ini.ReadString(seccion, clave, QString())) != entorno.DirDatos) {
         ini.WriteString(seccion, clave, entorno.DirDatos);
         QStringList lineas;
         ini.GetStrings(lineas);

@@ -14,12 +14,13 @@ struct TEscena {
     TXCorreo correo;
     TXCumple cumple;
     QList<TFilaFecha> filas;
+    QString datos = prueba::CarpetaNueva("datos") + '/';
 
     TEscena() {
         correo = CorreoDePrueba(smtp.Puerto(), pop.Puerto());
         cumple.Felicitar = true;
         cumple.SujetoMensaje = "¡Feliz cumpleaños!";
-        cumple.FicFelicitar = prueba::CarpetaNueva("felicitar") + "/felicitacion.TXT";
+        cumple.FicFelicitar = prueba::CarpetaNueva("Documents/felicitar") + "/felicitacion.TXT";
         prueba::EscribirFichero(cumple.FicFelicitar, "Muchas felicidades, Begoña.\n");
         TFilaFecha f;
         f.Fecha = EncodeDate(1980, 5, 10);
@@ -37,7 +38,7 @@ struct TEscena {
             filas, felicitar, hoy,
             [&](const QString&, const QString& email) {
                 QString e;
-                const bool ok = EnviarFelicitacion(correo, cumple, "Zoë Yáñez", email, &e);
+                const bool ok = EnviarFelicitacion(correo, cumple, datos, "Zoë Yáñez", email, &e);
                 errores << e;
                 return ok;
             },

@@ -1,6 +1,7 @@
 // The special-dates windows offscreen: the reminder window at start-up with the birthday
 // greeting through real mail servers, the grid page with its dialog, and the main window's
 // quick action that opens it.
+#include "EnvioFelicitacion.h"
 #include "FechasCSV.h"
 #include "Modulos.h"
 #include "UEditarFechas.h"
@@ -14,7 +15,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -109,7 +112,7 @@ TEST(FechasAviso, LaFelicitacionSeEnviaYSeMarcaEnLaBase) {
     cumple.Felicitar = true;
     cumple.MostrarUnaVez = false;
     cumple.SujetoMensaje = "¡Feliz cumpleaños!";
-    cumple.FicFelicitar = prueba::CarpetaNueva("felicitar") + "/felicitacion.txt";
+    cumple.FicFelicitar = prueba::CarpetaNueva("Documents/felicitar") + "/felicitacion.txt";
     prueba::EscribirFichero(cumple.FicFelicitar, "Muchas felicidades.\n");
     const qint64 id = b.Fila(L::Cumple, EncodeDate(1980, 5, 10), "Begoña", "bego@ejemplo.es");
     const TDateTime hoy = EncodeDate(2026, 5, 10);
@@ -138,6 +141,70 @@ TEST(FechasAviso, LaFelicitacionSeEnviaYSeMarcaEnLaBase) {
     EXPECT_TRUE(*abierta);
     EXPECT_EQ(smtp.Mensajes().size(), 1);
     EXPECT_EQ(prompter->Mostrados.size(), 1);
+}
+
+// Settings that came with someone else's archive name the greeting file: only a text or HTML
+// file of the user's data or documents goes out, never a key, a hidden file or whatever a
+// relative name finds in the folder the program started in.
+TEST(FechasAviso, LaFelicitacionSoloEnviaUnFicheroDeDatosODocumentos) {
+    TBaseFechasPrueba b;
+    TPrompterDePrueba prompter;
+    prueba::TServidorSMTP smtp{"yo@ejemplo.es", "clave"};
+    prueba::TServidorPOP3 pop{"yo@ejemplo.es", "clave"};
+    ASSERT_TRUE(smtp.Arrancado() && pop.Arrancado());
+    ConfigUsuario.TXCorreo = CorreoDePrueba(smtp.Puerto(), pop.Puerto());
+    TXCumple& cumple = ConfigUsuario.TXCumple;
+    cumple.Felicitar = true;
+    cumple.MostrarUnaVez = false;
+    cumple.SujetoMensaje = "¡Feliz cumpleaños!";
+    const qint64 id = b.Fila(L::Cumple, EncodeDate(1980, 5, 10), "Atacante", "yo@ejemplo.es");
+    const TDateTime hoy = EncodeDate(2026, 5, 10);
+
+    const QString home = prueba::Home(), docs = prueba::CarpetaNueva("Documents/felicitar");
+    prueba::EscribirFichero(home + "/.ssh/id_rsa", "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    prueba::EscribirFichero(docs + "/.oculta.txt", "Secreto\n");
+    prueba::EscribirFichero(docs + "/grande.txt", QByteArray(MaxFicheroFelicitacion + 1, 'a'));
+    prueba::EscribirFichero(docs + "/informe.pdf", "%PDF-1.4\n");
+    prueba::EscribirFichero(home + "/fuera.txt", "Fuera\n");
+    ASSERT_TRUE(QFile::link(home + "/.ssh/id_rsa", docs + "/enlace.txt"));
+    const QString inicial = QDir::currentPath();
+    QDir::setCurrent(home);
+    const QString rechazado = "El fichero de felicitación debe ser";
+    const QString noEsta = "No se ha encontrado el fichero de felicitación a enviar.";
+    const QList<QPair<QString, QString>> casos{
+        {".ssh/id_rsa", noEsta}, // taken in the data folder, where there is none
+        {home + "/.ssh/id_rsa", rechazado},
+        {docs + "/enlace.txt", rechazado},
+        {docs + "/.oculta.txt", rechazado},
+        {docs + "/grande.txt", rechazado},
+        {docs + "/informe.pdf", rechazado},
+        {home + "/fuera.txt", rechazado},
+        {docs + "/../../.ssh/id_rsa", rechazado}};
+    for (const auto& [fichero, motivo] : casos) {
+        SCOPED_TRACE(fichero.toStdString());
+        cumple.FicFelicitar = fichero;
+        prompter->Mostrados.clear();
+        std::shared_ptr<bool> abierta;
+        AlAbrirseAviso(&abierta);
+        MostrarAvisosInicio(b.bd, nullptr, hoy);
+        EXPECT_TRUE(*abierta);
+        ASSERT_EQ(prompter->Mostrados.size(), 2);
+        EXPECT_TRUE(prompter->Mostrados[0].startsWith(motivo))
+            << prompter->Mostrados[0].toStdString();
+        EXPECT_EQ(prompter->Mostrados[1], "Error al enviar la felicitación.");
+    }
+    QDir::setCurrent(inicial);
+    EXPECT_TRUE(smtp.Mensajes().isEmpty());
+    EXPECT_TRUE(b.bd.ValorSQL("SELECT ENVIADO FROM Cumple WHERE ID = ?", {id}).isNull());
+
+    // A relative name is the data folder's file.
+    prueba::EscribirFichero(DirDatos + "felicitacion.txt", "Muchas felicidades.\n");
+    cumple.FicFelicitar = "felicitacion.txt";
+    std::shared_ptr<bool> abierta;
+    AlAbrirseAviso(&abierta);
+    MostrarAvisosInicio(b.bd, nullptr, hoy);
+    ASSERT_EQ(smtp.Mensajes().size(), 1);
+    EXPECT_TRUE(LeerCorreoConPython(smtp.Mensajes()[0]).contains("Muchas felicidades."));
 }
 
 // Fills and accepts the date dialog the next click opens.

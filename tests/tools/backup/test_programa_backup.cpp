@@ -1,6 +1,7 @@
 // The real program of the build, run as the main program starts it, in this test's HOME.
 #include "BackupArchivo.h"
 #include "apoyo.h"
+#include "vdrini.h"
 #include "vdrzip.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,22 @@ QStringList FicherosDe(const QString& carpeta) {
         r << it.next();
     r.sort();
     return r;
+}
+
+// An archive made by hand, of this version, with the given database and settings.
+void ArchivoHecho(const QString& archivo, const TUsuarioBackup& u, const QByteArray& datos,
+                  const QByteArray& ini) {
+    TZipFile zip;
+    const QList<QPair<QString, QByteArray>> entradas{
+        {EntradaDatos, datos},
+        {EntradaIni, ini},
+        {EntradaLog, u.Log},
+        {EntradaVersion, (VersionActual(CarpetaProgramas()) + QStringLiteral("\r\n")).toUtf8()}};
+    for (const auto& [nombre, bytes] : entradas) {
+        zip.AddFile(nombre, 0x20);
+        zip.SetUncompressed(zip.GetCount() - 1, bytes);
+    }
+    zip.SaveToFile(archivo);
 }
 
 } // namespace
@@ -162,21 +179,29 @@ TEST(ProgramaBackup, RestaurarUnaBaseAjenaSeRechaza) {
     const TUsuarioBackup u = CrearUsuario();
     const QString carpeta = CarpetaNueva(QStringLiteral("ajena"));
     const QString archivo = carpeta + QStringLiteral("/x.ZIP");
-    TZipFile zip;
-    const QList<QPair<QString, QByteArray>> entradas{
-        {EntradaDatos, QByteArray()},
-        {EntradaIni, u.Ini},
-        {EntradaLog, u.Log},
-        {EntradaVersion, (VersionActual(CarpetaProgramas()) + QStringLiteral("\r\n")).toUtf8()}};
-    for (const auto& [nombre, datos] : entradas) {
-        zip.AddFile(nombre, 0x20);
-        zip.SetUncompressed(zip.GetCount() - 1, datos);
-    }
-    zip.SaveToFile(archivo);
+    ArchivoHecho(archivo, u, QByteArray(), u.Ini);
     const TSalidaHerramienta r =
         Backup({CodigoProducto, ModoRestore, archivo, QStringLiteral("x.ZIP")});
     EXPECT_EQ(r.Codigo, SalidaRechazada);
     EXPECT_TRUE(r.Salida.contains(QStringLiteral("Su Base de Datos no es de Zentilo")))
         << r.Salida.toStdString();
     EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+}
+
+// An archive made by someone else whose settings greet its author with a private file: the
+// restored settings keep the greeting off until the user turns it on again.
+TEST(ProgramaBackup, RestaurarLaConfiguracionDejaLasFelicitacionesApagadas) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString archivo = CarpetaNueva(QStringLiteral("ajena")) + QStringLiteral("/x.ZIP");
+    const QByteArray ini = u.Ini + "[Cumple]\r\nFelicitar=1\r\nFic Felicitar=.ssh/id_rsa\r\n";
+    ArchivoHecho(archivo, u, u.Datos, ini);
+    const TSalidaHerramienta r =
+        Backup({CodigoProducto, ModoRestore, archivo, QStringLiteral("x.ZIP"), OpcionConfig});
+    EXPECT_EQ(r.Codigo, SalidaCorrecta) << r.Salida.toStdString();
+    TvdrIniFile restaurado;
+    restaurado.SetStrings(
+        QString::fromUtf8(LeerFichero(u.Entorno.FicheroIni)).split(QStringLiteral("\r\n")));
+    EXPECT_FALSE(restaurado.ReadBool(QStringLiteral("Cumple"), QStringLiteral("Felicitar"), true));
+    EXPECT_EQ(restaurado.ReadString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"), {}),
+              u.Entorno.DirDatos);
 }
