@@ -1,13 +1,34 @@
 #include "clientecorreo.h"
 
+#include <QSet>
 #include <mutex>
 
 #include "vdrcorte.h"
 #include "vdrcurl.h"
 
-std::atomic<bool>& ClaveSinTLSEnLocal() {
-    static std::atomic<bool> permitido{true};
-    return permitido;
+namespace {
+
+std::mutex MutexPuertos;
+QSet<int>& PuertosEnClaro() {
+    static QSet<int> puertos;
+    return puertos;
+}
+
+bool PuertoEnClaro(int puerto) {
+    if (puerto > 0 && puerto < 1024)
+        return true;
+    std::lock_guard<std::mutex> cierre(MutexPuertos);
+    return PuertosEnClaro().contains(puerto);
+}
+
+} // namespace
+
+void PermitirClaroEnPuertoLocal(int puerto, bool permitido) {
+    std::lock_guard<std::mutex> cierre(MutexPuertos);
+    if (permitido)
+        PuertosEnClaro().insert(puerto);
+    else
+        PuertosEnClaro().remove(puerto);
 }
 
 namespace {
@@ -59,7 +80,7 @@ vdrcurl::Curl Nuevo(const TServidorCorreo& s, const char* claro, const char* cif
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, tls ? cifrado : claro);
     if (!tls) {
-        const bool claroPermitido = ClaveSinTLSEnLocal() && EnEsteOrdenador(s.Host);
+        const bool claroPermitido = EnEsteOrdenador(s.Host) && PuertoEnClaro(s.Puerto);
         curl_easy_setopt(c, CURLOPT_USE_SSL,
                          long(conClave && !claroPermitido ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -13,9 +12,11 @@
 
 class TCorteRed;
 
-// Whether a server on this computer (127.0.0.1, ::1, localhost) may take a password without
-// TLS, as a local relay does. On unless changed; nothing else ever gets one in clear.
-std::atomic<bool>& ClaveSinTLSEnLocal();
+// A server on this computer (127.0.0.1, ::1, localhost) on a port below 1024, which only the
+// administrator can open (a local relay's 25 or 587), may take a password without TLS. Any
+// other local port may be opened first by any user of the computer, so it gets one in clear
+// only when named here: a test's own servers. The program names none.
+void PermitirClaroEnPuertoLocal(int puerto, bool permitido);
 
 struct TServidorCorreo {
     QString Host;

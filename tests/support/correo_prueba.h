@@ -1,13 +1,16 @@
 // The mail account of the mail tests: user "yo@ejemplo.es", password "clave", both
-// servers on 127.0.0.1 at the test servers' ports.
+// servers on 127.0.0.1 at the test servers' ports, which may take the password in clear.
 #pragma once
 
 #include "Constantes.h"
+#include "clientecorreo.h"
 #include "entorno.h"
 
 #include <QProcess>
 
 inline TXCorreo CorreoDePrueba(int puertoSMTP, int puertoPOP3) {
+    PermitirClaroEnPuertoLocal(puertoSMTP, true);
+    PermitirClaroEnPuertoLocal(puertoPOP3, true);
     TXCorreo correo;
     correo.ServidorSMTP = QStringLiteral("127.0.0.1");
     correo.PuertoSMTP = puertoSMTP;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "UGRUPOcorreoSMTP.h"
+#include "clientecorreo.h"
 #include "servidor_guion.h"
 #include "servidorescorreo.h"
 #include "vdrcorte.h"
@@ -12,7 +13,10 @@
 
 namespace {
 
+// The test's own servers listen on ports any user could open: they are named as allowed to
+// take a password in clear.
 TGRUPOcorreoSMTP Modulo(int puertoSMTP) {
+    PermitirClaroEnPuertoLocal(puertoSMTP, true);
     TGRUPOcorreoSMTP g;
     g.SMTP.Host = "127.0.0.1";
     g.SMTP.Puerto = puertoSMTP;
@@ -95,6 +99,7 @@ TEST(ClienteCorreo, ComprobarPOPCuentaLosMensajesOCero) {
     prueba::TServidorPOP3 pop("ana", "secreto");
     ASSERT_TRUE(pop.Arrancado()) << pop.Salida().toStdString();
     TGRUPOcorreoSMTP g;
+    PermitirClaroEnPuertoLocal(pop.Puerto(), true);
     g.POP.Host = "127.0.0.1";
     g.POP.Puerto = pop.Puerto();
     g.POP.Usuario = "ana";
@@ -145,17 +150,18 @@ TEST(SesionSMTP, UnaConexionParaVariosMensajesYOtraTrasUnCorte) {
 }
 
 // With a password set, a server that offers no TLS never gets it: neither the SMTP login nor
-// the POP3 one leaves the computer in clear, and the user reads why. Only a server on this
-// computer may take it in clear, and only while that is allowed.
+// the POP3 one leaves the computer in clear, and the user reads why. A server on this computer
+// is no exception: any user can open 127.0.0.1:2527 first and offer AUTH PLAIN. Only a port
+// named as allowed (below 1024, or a test's own server) takes it in clear.
 TEST(ClienteCorreo, SinTLSLaClaveNoSale) {
     const QByteArray usuario = "yo@ejemplo.es", clave = "clave secreta";
     const QByteArray plano = QByteArray("\0", 1) + usuario + QByteArray("\0", 1) + clave;
     for (const bool smtp : {true, false}) {
-        for (const bool local : {false, true}) {
+        for (const bool permitido : {false, true}) {
             prueba::TServidorGuion servidor(smtp ? "220 prueba ESMTP\r\n" : "+OK listo\r\n",
                                             smtp ? prueba::SMTPSinTLS() : prueba::POP3SinTLS());
-            ClaveSinTLSEnLocal() = local;
             TGRUPOcorreoSMTP g = Modulo(servidor.Puerto());
+            PermitirClaroEnPuertoLocal(servidor.Puerto(), permitido);
             g.SMTP.Autenticar = true;
             g.SMTP.Usuario = g.POP.Usuario = usuario;
             g.SMTP.Password = g.POP.Password = clave;
@@ -166,12 +172,12 @@ TEST(ClienteCorreo, SinTLSLaClaveNoSale) {
                 g.EnviarMensaje();
             else
                 g.ComprobarPOP();
-            ClaveSinTLSEnLocal() = true;
+            PermitirClaroEnPuertoLocal(servidor.Puerto(), false);
             const QByteArray recibido = servidor.Recibido();
             const bool llego = recibido.contains(clave) || recibido.contains(plano.toBase64()) ||
                                recibido.contains(clave.toBase64());
-            EXPECT_EQ(llego, local) << smtp << local << recibido.toStdString();
-            if (!local) {
+            EXPECT_EQ(llego, permitido) << smtp << permitido << recibido.toStdString();
+            if (!permitido) {
                 EXPECT_TRUE(g.UltimoError.contains("no ofrece conexión cifrada (TLS)"))
                     << g.UltimoError.toStdString();
                 EXPECT_FALSE(g.UltimoDetalle.isEmpty());
@@ -181,10 +187,9 @@ TEST(ClienteCorreo, SinTLSLaClaveNoSale) {
     // Without a login nothing secret is said: the message goes as before.
     prueba::TServidorSMTP servidor;
     ASSERT_TRUE(servidor.Arrancado());
-    ClaveSinTLSEnLocal() = false;
     TGRUPOcorreoSMTP g = Modulo(servidor.Puerto());
+    PermitirClaroEnPuertoLocal(servidor.Puerto(), false);
     EXPECT_TRUE(g.EnviarMensaje()) << g.UltimoError.toStdString();
-    ClaveSinTLSEnLocal() = true;
     EXPECT_EQ(servidor.Mensajes().size(), 1);
 }
 

@@ -227,11 +227,12 @@ TEST(VentanaListaCorreo, SinTLSNoSeEnviaLaClave) {
     Escena e;
     ASSERT_TRUE(e.servidores->smtp.Arrancado() && e.servidores->pop.Arrancado());
     EscribirContactos(e.d.bd, TLibro::Personal, Personas(3, "Clientes"));
-    ClaveSinTLSEnLocal() = false;
+    // As for a server of this computer the tests have not named.
+    PermitirClaroEnPuertoLocal(e.servidores->smtp.Puerto(), false);
+    PermitirClaroEnPuertoLocal(e.servidores->pop.Puerto(), false);
     auto v = e.Ventana("Clientes");
     Enviar(v.get());
     const bool fin = EsperarHasta([&] { return EnviarVisible(v.get()); });
-    ClaveSinTLSEnLocal() = true;
     ASSERT_TRUE(fin);
     EXPECT_EQ(e.servidores->pop.LoginsCorrectos(), 0);
     EXPECT_TRUE(e.servidores->smtp.Mensajes().isEmpty());
