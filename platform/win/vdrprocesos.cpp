@@ -141,20 +141,34 @@ int EjecutarAplic(const QString& lineaComandos, bool esperar) {
 }
 
 namespace {
-// A private folder of this user for the markers: the runtime folder, else one in /tmp that
-// must be ours and closed to others.
-QString CarpetaMarcas() {
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
-        return xdg;
-    const QByteArray dir =
-        QDir::tempPath().toLocal8Bit() + "/zentilo-" + QByteArray::number(getuid());
+// The folder made (or found) with this name when it is ours alone: a real folder, not a link,
+// owned by this user and closed to others; empty otherwise.
+QString CarpetaPrivada(const QByteArray& dir) {
     mkdir(dir.constData(), 0700);
     struct stat st {};
     if (lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
         (st.st_mode & 0077) != 0)
         return QString();
     return QString::fromLocal8Bit(dir);
+}
+
+// A private folder of this user for the markers: the runtime folder, else one in the temporary
+// folder. Anyone can make that one first, open to all, and a lock in it would be theirs to
+// take or remove: then a folder in the user's cache folder serves.
+QString CarpetaMarcas() {
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
+        return xdg;
+    const QByteArray usuario = QByteArray::number(getuid());
+    const QString temporal =
+        CarpetaPrivada(QFile::encodeName(QDir::tempPath()) + "/zentilo-" + usuario);
+    if (!temporal.isEmpty())
+        return temporal;
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(cache);
+    return CarpetaPrivada(QFile::encodeName(cache) + "/zentilo-" + usuario);
 }
 
 // Only letters, digits, "-", "_" and "." of the name reach the file name.
@@ -184,9 +198,10 @@ QString RutaMarcaProceso(const QString& nombre) {
 }
 
 bool ProcessExists(const QString& nombre) {
+    // With no private folder there is no sure lock: taken as held, never run without one.
     const QString ruta = RutaMarcaProceso(nombre);
     if (ruta.isEmpty())
-        return false;
+        return true;
     const int fd =
         open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

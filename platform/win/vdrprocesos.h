@@ -31,7 +31,8 @@ int EjecutarAplic(const QString& lineaComandos, bool esperar);
 
 // Single-instance marker: takes a lock named nombre in the user's runtime folder and keeps it
 // for the life of the process (the kernel drops it when the process ends, also on a crash).
-// True when another holder already has it (including an earlier call of this process).
+// True when another holder already has it (including an earlier call of this process), and
+// when no folder of this user alone can hold the lock.
 bool ProcessExists(const QString& nombre);
 // True while some process holds the marker nombre; takes nothing.
 bool ProcesoEnEjecucion(const QString& nombre);

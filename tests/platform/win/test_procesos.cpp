@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kAyudante = QStringLiteral(AYUDANTE_WIN);
@@ -162,4 +166,44 @@ TEST(Procesos, LaMarcaSeLiberaCuandoElProcesoMuere) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_FALSE(ProcesoEnEjecucion(nombre));
     EXPECT_FALSE(ProcessExists(nombre));
+}
+
+// Without a runtime folder the marker goes to the temporary folder. Another user can make this
+// user's folder there first, open to everyone: the marker then goes to a folder of the user's
+// cache, closed to others, and two processes still see each other.
+TEST(Procesos, UnaCarpetaTemporalAjenaNoQuitaLaInstanciaUnica) {
+    const QString tmp = prueba::CarpetaNueva(QStringLiteral("tmp"));
+    const QString ajena = tmp + QStringLiteral("/zentilo-") + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkdir(ajena));
+    ASSERT_EQ(chmod(QFile::encodeName(ajena).constData(), 0777), 0);
+    if (getuid() == 0) { // as root the folder can be another user's (nobody) indeed
+        ASSERT_EQ(chown(QFile::encodeName(ajena).constData(), 65534, 65534), 0);
+    }
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    entorno.insert(QStringLiteral("TMPDIR"), tmp);
+
+    const QString nombre = QStringLiteral("ZentiloAjena");
+    const QString listo = prueba::Home() + QStringLiteral("/listo-ajena");
+    QProcess primero;
+    primero.setProcessEnvironment(entorno);
+    primero.start(kAyudante, {QStringLiteral("retener"), nombre, listo});
+    ASSERT_TRUE(primero.waitForStarted(10000));
+    ASSERT_TRUE(EsperarFichero(listo, 10000));
+    QProcess segundo;
+    segundo.setProcessEnvironment(entorno);
+    segundo.start(kAyudante, {QStringLiteral("marca"), nombre});
+    ASSERT_TRUE(segundo.waitForFinished(10000));
+    EXPECT_EQ(segundo.exitCode(), 1);
+    primero.kill();
+    primero.waitForFinished(10000);
+
+    const QString propia =
+        prueba::Home() + QStringLiteral("/.cache/zentilo-") + QString::number(getuid());
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(propia).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFileInfo::exists(propia + QStringLiteral("/zentilo-ZentiloAjena.lock")));
+    EXPECT_TRUE(QDir(ajena).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
