@@ -46,14 +46,24 @@ struct Transferencia {
             hilo->TotalSize = longitud;
         else if (peticion->BinaryData)
             fallo = true;
+        if (Excede(longitud))
+            fallo = true;
         return !fallo;
+    }
+    // Whether this many bytes are more than the request takes; noted for the caller.
+    bool Excede(qint64 bytes) {
+        if (peticion->TamanoMaximo <= 0 || bytes <= peticion->TamanoMaximo)
+            return false;
+        hilo->Excedido = true;
+        return true;
     }
 };
 
 size_t Escribir(char* p, size_t tam, size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
     const size_t total = tam * n;
-    if (t->hilo->Terminated() || !t->VerLongitud())
+    if (t->hilo->Terminated() || !t->VerLongitud() ||
+        t->Excede(t->hilo->Readed + static_cast<qint64>(total)))
         return 0;
     if (t->fichero) {
         if (t->fichero->write(p, static_cast<qint64>(total)) != static_cast<qint64>(total))
@@ -174,8 +184,9 @@ void THTTPGet::Iniciar(bool aFichero) {
     if (hilo_)
         return;
     TPeticionHTTP p{AcceptTypes, Agent,   URL,        FileName, UserName, Password,
-                    PostQuery,   Referer, BinaryData, UseCache, aFichero};
+                    PostQuery,   Referer, BinaryData, UseCache, aFichero, TamanoMaximo};
     abortado_ = false;
+    excedido_ = false;
     auto progreso = [this](qint64 total, qint64 leidos) {
         QMetaObject::invokeMethod(
             this, [this, total, leidos] { emit OnProgress(total, leidos); }, Qt::QueuedConnection);
@@ -201,6 +212,7 @@ void THTTPGet::ThreadDone() {
     const qint64 total = hilo->TotalSize;
     const QString texto = hilo->ResultString;
     resultado_ = hilo->Resultado && !abortado_;
+    excedido_ = hilo->Excedido;
     hilo.reset();
     if (!resultado_)
         emit OnError();

@@ -24,6 +24,7 @@ struct TPeticionHTTP {
     bool BinaryData = false;
     bool UseCache = false;
     bool AFichero = false;
+    qint64 TamanoMaximo = 0; // bytes; 0: no limit
 };
 
 // The worker of one request. It starts at once; both callbacks run on the worker thread.
@@ -50,6 +51,7 @@ public:
     qint64 TotalSize = 0;
     qint64 Readed = 0;
     QString ResultString;
+    bool Excedido = false; // the answer was, or announced, more than TamanoMaximo
 
 private:
     void Execute();
@@ -82,6 +84,9 @@ public:
     // GetFile and GetString return only once the request has ended, processing the
     // application's events meanwhile.
     bool WaitThread = false;
+    // A request whose answer announces or reaches more bytes than this fails at once
+    // (Excedido()); 0: no limit.
+    qint64 TamanoMaximo = 0;
 
     // Both do nothing while a request runs. The file is replaced only by a complete download.
     void GetFile();
@@ -91,6 +96,8 @@ public:
     bool Ocupado() const { return hilo_ != nullptr; }
     // Whether the last request that ended succeeded.
     bool Resultado() const { return resultado_; }
+    // Whether the last request that ended was stopped by TamanoMaximo.
+    bool Excedido() const { return excedido_; }
 
 signals:
     void OnProgress(qint64 TotalSize, qint64 Readed);
@@ -105,4 +112,5 @@ private:
     std::unique_ptr<THTTPGetThread> hilo_;
     bool resultado_ = false;
     bool abortado_ = false;
+    bool excedido_ = false;
 };

@@ -4,6 +4,7 @@
 #include "UDiferencias.h"
 #include "ULH5.h"
 #include "vdrfirma.h"
+#include "vdrsistema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -78,6 +79,34 @@ bool Copiar(QIODevice& origen, QIODevice& destino, qint64 n, TInformeActualizaci
         n -= leidos;
     }
     return true;
+}
+
+// A release as numbers ("7.3.5" or "7.3.5.3224"); empty when any part is not a number.
+QList<int> Numeros(const QString& version) {
+    QList<int> r;
+    for (const QString& parte : version.trimmed().split(QLatin1Char('.'))) {
+        bool ok = false;
+        const int n = parte.toInt(&ok);
+        if (!ok || n < 0)
+            return {};
+        r << n;
+    }
+    return r;
+}
+
+// Whether release a comes after release b, missing parts being 0.
+bool Posterior(const QList<int>& a, const QList<int>& b) {
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return a.value(i) > b.value(i);
+    return false;
+}
+
+// Whether the installed release is the one a section starts from ("7.3.4" names every build
+// of 7.3.4).
+bool Corresponde(const QList<int>& instalada, const QList<int>& desde) {
+    return !desde.isEmpty() && desde.size() <= instalada.size() &&
+           instalada.mid(0, desde.size()) == desde;
 }
 
 bool Existe(const QString& ruta) {
@@ -216,6 +245,8 @@ void TAplicadorActualizacion::ReadUpdatePackage(const QString& ruta) {
         throw EUpdateFileError(MsgCorrupto);
     cuerpo->seek(0);
     paquete.close();
+    ComprobarVersiones(*cuerpo);
+    cuerpo->seek(0);
     if (conDeshacer)
         Deshacer_.emplace();
     Informe_->TotalGeneral(tamanoCuerpo);
@@ -239,6 +270,47 @@ void TAplicadorActualizacion::ReadUpdatePackage(const QString& ruta) {
                                   QFile::permissions(e.Apartado) | QFileDevice::WriteOwner);
             QFile::remove(e.Apartado);
         }
+    }
+}
+
+void TAplicadorActualizacion::ComprobarVersiones(QIODevice& cuerpo) const {
+    // A signed package stays signed for ever: an old one served again must not take the
+    // program back to a release with its old faults. Each section must start from the
+    // release in place (the installed one, then the previous section's) and lead past it.
+    const QString instalada =
+        GetFileVersion(Destino_ + QStringLiteral("Zentilo"), QStringLiteral("%d.%d.%d.%d"));
+    QList<int> actual = Numeros(instalada);
+    if (actual.isEmpty())
+        throw EUpdateFileError(
+            QStringLiteral("No se puede leer la versión instalada en\r\n   %1\r\nPor seguridad "
+                           "no se aplicará la actualización.")
+                .arg(Destino_));
+    QString nombreActual = instalada;
+    while (cuerpo.pos() < cuerpo.size()) {
+        const qint64 inicio = cuerpo.pos();
+        const QByteArray cabecera = cuerpo.read(LongitudCabeceraSeccion);
+        if (cabecera.size() != LongitudCabeceraSeccion)
+            throw EUpdateFileError(MsgLectura.arg(Paquete_));
+        const quint32 longitud = U32(cabecera.constData());
+        if (longitud < LongitudCabeceraSeccion)
+            throw EUpdateFileError(MsgCorrupto);
+        const QString desde = ShortString(cabecera.mid(4, 32));
+        const QString hasta = ShortString(cabecera.mid(36, 32));
+        if (!Corresponde(actual, Numeros(desde)))
+            throw EUpdateFileError(
+                QStringLiteral("La actualización es para la versión \"%1\" y la instalada es "
+                               "la \"%2\". No se aplicará.")
+                    .arg(desde, nombreActual));
+        const QList<int> nueva = Numeros(hasta);
+        if (nueva.isEmpty() || !Posterior(nueva, actual))
+            throw EUpdateFileError(
+                QStringLiteral("La actualización lleva a la versión \"%1\", que no es posterior "
+                               "a la instalada (\"%2\"). No se aplicará una versión anterior.")
+                    .arg(hasta, nombreActual));
+        actual = nueva;
+        nombreActual = hasta;
+        if (!cuerpo.seek(inicio + longitud))
+            break;
     }
 }
 

@@ -95,6 +95,7 @@ public:
 
 private:
     void ReadUpdatePackage(const QString& paquete);
+    void ComprobarVersiones(QIODevice& cuerpo) const;
     void AplicarSecciones(QIODevice& cuerpo);
     void ApplyFileRecord(const TRegistroFichero& r, const QString& desde, const QString& hasta,
                          QIODevice& cuerpo);

@@ -24,6 +24,16 @@ const QString MsgEjecutarActualizacion =
     QStringLiteral("Se va a ejecutar un fichero de actualización que \r\nposiblemente necesite "
                    "cerrar la aplicación.");
 
+qint64 TamanoMaximoDescarga(const QString& kilobytesLista) {
+    bool ok = false;
+    const qint64 kb = kilobytesLista.trimmed().toLongLong(&ok);
+    if (!ok || kb <= 0 || kb > MaxDescargaActualizacion / 1024)
+        return MaxDescargaActualizacion;
+    // The list's figure is rounded: an eighth more, and a megabyte for a small one.
+    const qint64 bytes = kb * 1024;
+    return qMin(bytes + bytes / 8 + 1024 * 1024, MaxDescargaActualizacion);
+}
+
 namespace {
 
 // The picture of the welcome page, in the icon bundle.
@@ -248,6 +258,7 @@ void TUpdateForm::Descargar() {
         Descargas_.isValid() && HayLista_ ? Descargas_.filePath(Lista_.NombreLocal) : QString();
     Actualiza_->URL = HayLista_ ? Lista_.Fichero : QString();
     Actualiza_->FileName = fichero;
+    Actualiza_->TamanoMaximo = TamanoMaximoDescarga(HayLista_ ? Lista_.Tamano : QString());
     Actualiza_->GetFile();
     if (Lista_.EsPrograma == QLatin1String("EXE")) {
         Prompter().Informar(MsgEjecutarActualizacion, this);
@@ -299,5 +310,14 @@ void TUpdateForm::ActualizaProgress(qint64 TotalSize, qint64 Readed) {
 }
 
 void TUpdateForm::ActualizaError() {
+    if (Actualiza_->Excedido()) {
+        Prompter().Informar(
+            MsgOperacionAbortada +
+                QStringLiteral("\r\nLa descarga supera el tamaño de la actualización (%1 KB "
+                               "como máximo) y se ha detenido.")
+                    .arg(Actualiza_->TamanoMaximo / 1024),
+            this);
+        return;
+    }
     Prompter().Informar(MsgOperacionAbortada, this);
 }

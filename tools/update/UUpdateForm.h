@@ -90,3 +90,8 @@ private:
 extern const QString MsgOperacionAbortada;
 // The warning before a downloaded program is started.
 extern const QString MsgEjecutarActualizacion;
+
+// A download takes the size the list gives (in KB) and a margin, and never more than the cap,
+// whatever the list or the server announce: a server that keeps sending must not fill the disk.
+inline constexpr qint64 MaxDescargaActualizacion = 256LL * 1024 * 1024;
+qint64 TamanoMaximoDescarga(const QString& kilobytesLista);

@@ -144,4 +144,8 @@ QByteArray Firmar(const QByteArray& paquete, const QByteArray& privada) {
            QByteArray(MarcaFirmaPaquete);
 }
 
+QByteArray Zentilo(const char* version, const QByteArray& resto) {
+    return QByteArray("ZentiloVersion=") + version + ".1" + '\0' + "versión " + version + resto;
+}
+
 } // namespace paquetes

@@ -48,6 +48,10 @@ private:
     QList<TSeccion> Secciones_;
 };
 
+// The program file "Zentilo" of a release ("7.3.5"): its build's release marker, build 1, as
+// the installed version is read from it, then some bytes of its own.
+QByteArray Zentilo(const char* version, const QByteArray& resto = {});
+
 // Appends the signature of the bytes and the mark of a signed package.
 QByteArray Firmar(const QByteArray& paquete, const QByteArray& privada);
 

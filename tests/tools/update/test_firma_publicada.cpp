@@ -35,6 +35,7 @@ int Guion(const QStringList& argumentos, QString* errores = nullptr) {
 // the file it wrote.
 bool Aplicar(const QString& paquete, const QByteArray& clave, QByteArray* escrito) {
     const QString programa = prueba::CarpetaNueva(QStringLiteral("programa"));
+    prueba::EscribirFichero(programa + QStringLiteral("/Zentilo"), paquetes::Zentilo("7.3.4"));
     QFile f(paquete);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     qint64 fin = 0;

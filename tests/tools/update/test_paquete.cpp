@@ -64,8 +64,8 @@ protected:
     TClavesFirma Claves;
     QString Programa;
     QStringList Mensajes;
-    const QByteArray Viejo = QByteArray("programa 7.3.4 ") + QByteArray(5000, 'a');
-    const QByteArray Nuevo = QByteArray("programa 7.3.5 ") + QByteArray(7000, 'b');
+    const QByteArray Viejo = paquetes::Zentilo("7.3.4", QByteArray(5000, 'a'));
+    const QByteArray Nuevo = paquetes::Zentilo("7.3.5", QByteArray(7000, 'b'));
 };
 
 TEST_F(Paquete, AplicaCadaClaseDeRegistro) {
@@ -132,16 +132,81 @@ TEST_F(Paquete, RechazadoSinTocarNada) {
                                         Programa + "/no-existe.Update"));
 }
 
-TEST_F(Paquete, DosVecesSeDeshaceSinCambios) {
+TEST_F(Paquete, DosVecesSeRechazaSinCambios) {
     const QByteArray paquete = Completo().Firmado(Claves.Privada);
     ASSERT_TRUE(Aplicar(paquete));
     const auto despues = Contenido(Programa);
     EXPECT_FALSE(Aplicar(paquete));
-    EXPECT_EQ(Mensajes, QStringList({"Sin procesar fichero: " + Programa +
-                                         "/Zentilo\r\n   Fichero ya actualizado a la versión "
-                                         "\"7.3.5\"\r\n",
-                                     "Descartando cambios.", NoAplicadas}));
+    EXPECT_EQ(Mensajes, QStringList(NoAplicadas + "La actualización es para la versión \"7.3.4\" "
+                                                  "y la instalada es la \"7.3.5.1\". No se "
+                                                  "aplicará."));
     EXPECT_EQ(Contenido(Programa), despues);
+}
+
+// Whoever serves the update list can serve any package ever signed: one that leads back to an
+// older release, or starts from another one, is refused before anything is touched.
+TEST_F(Paquete, UnPaqueteAntiguoOAjenoNoSeAplica) {
+    const QString atras = " No se aplicará una versión anterior.";
+    const struct {
+        const char* caso;
+        QByteArray instalado;
+        TPaquete paquete;
+        QString motivo;
+    } casos[] = {
+        {"de 7.3.3 a 7.3.4 sobre 7.3.5", paquetes::Zentilo("7.3.5"),
+         TPaquete().Seccion("7.3.3", "7.3.4").Anadir("Zentilo", paquetes::Zentilo("7.3.4"), 4),
+         "La actualización es para la versión \"7.3.3\" y la instalada es la \"7.3.5.1\"."},
+        {"de 7.3.4 a 7.3.5 sobre 7.3.6", paquetes::Zentilo("7.3.6"),
+         TPaquete().Seccion("7.3.4", "7.3.5").Anadir("Zentilo", paquetes::Zentilo("7.3.5"), 4),
+         "La actualización es para la versión \"7.3.4\" y la instalada es la \"7.3.6.1\"."},
+        {"a la misma versión", paquetes::Zentilo("7.3.5"),
+         TPaquete().Seccion("7.3.5", "7.3.5").Anadir("Léame.txt", "x", 4),
+         "La actualización lleva a la versión \"7.3.5\", que no es posterior a la instalada "
+         "(\"7.3.5.1\")." +
+             atras},
+        {"a una versión anterior", paquetes::Zentilo("7.3.5"),
+         TPaquete().Seccion("7.3.5", "7.3.4").Anadir("Zentilo", paquetes::Zentilo("7.3.4"), 4),
+         "que no es posterior a la instalada (\"7.3.5.1\")." + atras},
+        {"una segunda sección que vuelve atrás", paquetes::Zentilo("7.3.4"),
+         TPaquete()
+             .Seccion("7.3.4", "7.3.5")
+             .Anadir("Léame.txt", "x", 4)
+             .Seccion("7.3.5", "7.3.4")
+             .Anadir("Zentilo", paquetes::Zentilo("7.3.3"), 4),
+         "La actualización lleva a la versión \"7.3.4\", que no es posterior a la instalada "
+         "(\"7.3.5\")." +
+             atras},
+        {"una segunda sección de otra versión", paquetes::Zentilo("7.3.4"),
+         TPaquete()
+             .Seccion("7.3.4", "7.3.5")
+             .Anadir("Léame.txt", "x", 4)
+             .Seccion("7.3.2", "7.3.6")
+             .Anadir("Zentilo", paquetes::Zentilo("7.3.6"), 4),
+         "La actualización es para la versión \"7.3.2\" y la instalada es la \"7.3.5\"."},
+        {"sin versión legible", QByteArray("programa sin marca de versión"),
+         TPaquete().Anadir("Zentilo", paquetes::Zentilo("7.3.5"), 4),
+         "No se puede leer la versión instalada en\r\n   " + Programa + "/\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        prueba::EscribirFichero(Programa + "/Zentilo", c.instalado);
+        const auto antes = Contenido(Programa);
+        EXPECT_FALSE(Aplicar(c.paquete.Firmado(Claves.Privada)));
+        ASSERT_EQ(Mensajes.size(), 1) << Mensajes.join('|').toStdString();
+        EXPECT_TRUE(Mensajes[0].startsWith(NoAplicadas));
+        EXPECT_TRUE(Mensajes[0].contains(c.motivo)) << Mensajes[0].toStdString();
+        EXPECT_EQ(Contenido(Programa), antes);
+    }
+    // Two sections in a row from the installed release go through.
+    prueba::EscribirFichero(Programa + "/Zentilo", paquetes::Zentilo("7.3.4"));
+    EXPECT_TRUE(Aplicar(TPaquete()
+                            .Seccion("7.3.4", "7.3.5")
+                            .Anadir("Léame.txt", "léame 7.3.5", 4)
+                            .Seccion("7.3.5", "7.3.6")
+                            .Anadir("Zentilo", paquetes::Zentilo("7.3.6"), 4)
+                            .Firmado(Claves.Privada)))
+        << Mensajes.join('|').toStdString();
+    EXPECT_EQ(prueba::LeerFichero(Programa + "/Zentilo"), paquetes::Zentilo("7.3.6"));
 }
 
 TEST_F(Paquete, UnFalloDevuelveLaCarpetaComoEstaba) {

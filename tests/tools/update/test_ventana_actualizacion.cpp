@@ -42,6 +42,7 @@ QString CarpetaConClave(const QByteArray& publica) {
 struct TSitio {
     QByteArray Lista, Descripcion, Fichero;
     int PausaFichero = 0; // > 0: the file goes 100 bytes at a time, with this pause between
+    QByteArray Anuncio;   // not empty: the Content-Length the file's answer announces instead
     prueba::TServidorHTTP Servidor{[this](const prueba::TPeticionRecibida& p) {
         prueba::TRespuesta r;
         const QByteArray ruta = p.Ruta();
@@ -53,6 +54,11 @@ struct TSitio {
             r.Cuerpo = Fichero;
             r.Trozo = PausaFichero > 0 ? 100 : 0;
             r.PausaMs = PausaFichero;
+            if (!Anuncio.isEmpty()) {
+                r.ConLongitud = false;
+                r.Cabeceras << "Content-Length: " + Anuncio;
+                r.Trozo = 65536;
+            }
         } else {
             r.Estado = "404 Not Found";
         }
@@ -96,10 +102,10 @@ TEST(VentanaActualizacion, ElAsistenteRecorreSusPaginasYAplicaElFicheroElegido) 
     TGuion guion;
     const TClavesFirma claves = GenerarClavesFirma();
     const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
-    prueba::EscribirFichero(programa + "/Zentilo", "versión 7.3.4");
+    prueba::EscribirFichero(programa + "/Zentilo", paquetes::Zentilo("7.3.4"));
     const QString paquete = prueba::CarpetaNueva(QStringLiteral("descargas")) + "/Z735.Update";
     paquetes::TPaquete p;
-    p.Parche("Zentilo", "versión 7.3.4", "versión 7.3.5");
+    p.Parche("Zentilo", paquetes::Zentilo("7.3.4"), paquetes::Zentilo("7.3.5"));
     prueba::EscribirFichero(paquete, p.Firmado(claves.Privada));
 
     TUpdateForm v({}, CarpetaConClave(claves.Publica));
@@ -128,7 +134,7 @@ TEST(VentanaActualizacion, ElAsistenteRecorreSusPaginasYAplicaElFicheroElegido) 
 
     Hijo<QPushButton>(v, "BotonSiguiente")->click();
     EXPECT_EQ(paginas->currentWidget()->objectName(), "PagProgreso");
-    EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.5"));
+    EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), paquetes::Zentilo("7.3.5"));
     EXPECT_EQ(Hijo<QPlainTextEdit>(v, "LogMensages")->toPlainText(),
               "Actualizado: " + programa + "/Zentilo");
     EXPECT_TRUE(Hijo<QPushButton>(v, "BotonAnterior")->isHidden());
@@ -151,13 +157,15 @@ TEST(VentanaActualizacion, DescargaLaActualizacionListadaYSoloAplicaLaFirmada) {
     sitio.Lista = sitio.ListaDe("UPD", "", "NO");
     sitio.Descripcion = "{\\rtf1\\ansi Mejoras de la {\\b agenda}.\\par}";
     paquetes::TPaquete p;
-    p.Parche("Zentilo", "versión 7.3.5", "versión 7.3.6").Anadir("Skins7/Nueva.skn", "piel");
+    p.Seccion("7.3.5", "7.3.6")
+        .Parche("Zentilo", paquetes::Zentilo("7.3.5"), paquetes::Zentilo("7.3.6"))
+        .Anadir("Skins7/Nueva.skn", "piel");
 
     // Signed by someone else first, then by the publisher.
     for (const bool buena : {false, true}) {
         SCOPED_TRACE(buena);
         const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
-        prueba::EscribirFichero(programa + "/Zentilo", "versión 7.3.5");
+        prueba::EscribirFichero(programa + "/Zentilo", paquetes::Zentilo("7.3.5"));
         sitio.Fichero = p.Firmado(buena ? claves.Privada : GenerarClavesFirma().Privada);
 
         TUpdateForm v(sitio.Argumentos(programa), bin);
@@ -182,16 +190,51 @@ TEST(VentanaActualizacion, DescargaLaActualizacionListadaYSoloAplicaLaFirmada) {
         EXPECT_EQ(Hijo<QPushButton>(v, "BotonSiguiente")->text(), "&Salir");
         const QString lista = Hijo<QPlainTextEdit>(v, "LogMensages")->toPlainText();
         if (buena) {
-            EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.6"));
+            EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), paquetes::Zentilo("7.3.6"));
             EXPECT_EQ(prueba::LeerFichero(programa + "/Skins7/Nueva.skn"), QByteArray("piel"));
         } else {
             EXPECT_TRUE(lista.contains("La firma de la actualización no es válida"))
                 << lista.toStdString();
-            EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), QByteArray("versión 7.3.5"));
+            EXPECT_EQ(prueba::LeerFichero(programa + "/Zentilo"), paquetes::Zentilo("7.3.5"));
             EXPECT_EQ(Entradas(programa), QStringList({"Zentilo"}));
         }
     }
     EXPECT_TRUE(guion.Guion().Mostrados.isEmpty());
+}
+
+// A site that announces 50 GiB and keeps sending must not fill the disk: the download stops at
+// once at the size the list gives (and a margin), or at the cap when the list says 50 GiB too,
+// and the user reads why.
+TEST(VentanaActualizacion, UnaDescargaMayorQueLaListaSeDetiene) {
+    TGuion guion;
+    const TClavesFirma claves = GenerarClavesFirma();
+    const QString bin = CarpetaConClave(claves.Publica);
+    for (const QByteArray& kb : {QByteArray("12"), QByteArray("52428800")}) {
+        SCOPED_TRACE(kb.toStdString());
+        TSitio sitio;
+        sitio.Lista = sitio.ListaDe("UPD", "", "NO").replace(";12\r\n", ";" + kb + "\r\n");
+        sitio.Fichero = QByteArray(16 * 1024 * 1024, 'z');
+        sitio.Anuncio = "53687091200";
+        const QString programa = prueba::CarpetaNueva(QStringLiteral("Zentilo 7"));
+        prueba::EscribirFichero(programa + "/Zentilo", paquetes::Zentilo("7.3.5"));
+        guion.Guion().Mostrados.clear();
+
+        TUpdateForm v(sitio.Argumentos(programa), bin);
+        v.show();
+        ASSERT_TRUE(EsperarPagina(v, "PagDescripcion"));
+        Hijo<QPushButton>(v, "BotonSiguiente")->click();
+        EXPECT_EQ(Pagina(v), "PagProgreso");
+        // The server finds out when its next piece finds the connection closed.
+        EXPECT_TRUE(prueba::EsperarHasta([&] { return sitio.Servidor.Cortada(); }, 5000));
+        const QString aviso = guion.Guion().Mostrados.join('|');
+        EXPECT_TRUE(aviso.contains(QStringLiteral("La descarga supera el tamaño de la "
+                                                  "actualización (%1 KB como máximo)")
+                                       .arg(TamanoMaximoDescarga(QString::fromLatin1(kb)) / 1024)))
+            << aviso.toStdString();
+        EXPECT_EQ(Entradas(programa), QStringList({"Zentilo"}));
+    }
+    EXPECT_EQ(TamanoMaximoDescarga("12"), 12 * 1024 + 12 * 1024 / 8 + 1024 * 1024);
+    EXPECT_EQ(TamanoMaximoDescarga("52428800"), MaxDescargaActualizacion);
 }
 
 // A support site that accepts and never answers: the window reads the list on a worker and

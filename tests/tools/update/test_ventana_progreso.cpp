@@ -31,6 +31,7 @@ TEST(VentanaProgreso, MuestraLosCambiosYElAvance) {
 
     const TClavesFirma claves = GenerarClavesFirma();
     const QString programa = prueba::CarpetaNueva("programa");
+    prueba::EscribirFichero(programa + "/Zentilo", paquetes::Zentilo("7.3.4"));
     const QString ruta = prueba::CarpetaNueva("descargas") + "/Z735.Update";
     paquetes::TPaquete p;
     p.Anadir("Nuevo.txt", QByteArray(5000, 'n'));
