@@ -46,8 +46,8 @@ public:
     // Whether the row belongs to a series (CITASREP).
     bool EsRecurrente(qint64 id);
     // The row stays as an ordinary appointment; every other row with its series code among
-    // cargadas (the rows the window has loaded) is deleted, so a series' occurrences far in
-    // the past or the future stay. The IDs deleted (none when the row has gone or has no
+    // cargadas (the rows the window has loaded, from that occurrence on) is deleted, so the
+    // series' other occurrences stay. The IDs deleted (none when the row has gone or has no
     // series code).
     QVector<qint64> BorrarSerie(qint64 id, const QSet<qint64>& cargadas);
     int Cuenta();

@@ -459,11 +459,15 @@ void TFCitas::CitasBorrarRecurrentesClick() {
     PlannerActivo->CerrarEditor(false);
     if (PlannerActivo->Seleccion().isEmpty())
         return;
-    const qint64 id = PlannerActivo->Seleccion().first()->Tag;
-    // Only what the window has loaded goes: the series' rows in other date ranges stay.
+    const TItemPlanificador* elegida = PlannerActivo->Seleccion().first();
+    const qint64 id = elegida->Tag;
+    // Only what the window has loaded goes, and only from the chosen occurrence on: the
+    // series' rows in other date ranges stay, and so does its past, so a series changed from
+    // one occurrence on keeps the occurrences already held.
     QSet<qint64> cargadas;
     for (int i = 0; i < CitasSource->Count(); ++i)
-        cargadas.insert(CitasSource->Item(i)->Tag);
+        if (CitasSource->Item(i)->Comienzo >= elegida->Comienzo)
+            cargadas.insert(CitasSource->Item(i)->Tag);
     QVector<qint64> borradas;
     Proteger(this, QStringLiteral("Borrando Citas recurrentes."),
              [&] { borradas = almacen_.BorrarSerie(id, cargadas); });

@@ -123,8 +123,8 @@ TEST_F(VentanaCitas, UnaCitaEscritaEnElPlannerAnyadeUnaFilaYLuegoLaEdita) {
 }
 
 // "Borrar citas recurrentes" keeps the chosen occurrence as an ordinary appointment and
-// removes the other occurrences the window has loaded; those far in the past or the future
-// (not loaded) stay, so a series changed from one occurrence on keeps its past.
+// removes the later occurrences the window has loaded; those not loaded (far in the future)
+// stay, and so does the series' past, so a series changed from one occurrence on keeps it.
 TEST_F(VentanaCitas, BorrarCitasRecurrentesQuitaSoloLasCargadas) {
     const QString serie = QStringLiteral("20260809090000");
     QVector<qint64> ids;
@@ -143,25 +143,25 @@ TEST_F(VentanaCitas, BorrarCitasRecurrentesQuitaSoloLasCargadas) {
     EXPECT_TRUE(v->Accion(QStringLiteral("CitasBorrarRecurrentes"))->isEnabled());
     EXPECT_FALSE(v->Accion(QStringLiteral("NuevaCita"))->isEnabled());
     v->Accion(QStringLiteral("CitasBorrarRecurrentes"))->trigger();
-    for (qint64 id : {ids[1], ids[3]})
-        EXPECT_FALSE(Valor(QStringLiteral("ID"), id).isValid()) << id;
-    for (qint64 id : {ids[0], ids[4]}) {
+    EXPECT_FALSE(Valor(QStringLiteral("ID"), ids[3]).isValid());
+    for (qint64 id : {ids[0], ids[1], ids[4]}) {
         EXPECT_TRUE(Valor(QStringLiteral("ID"), id).isValid()) << id;
         EXPECT_EQ(Valor(QStringLiteral("CITASREPCOD"), id).toString(), serie);
     }
     EXPECT_FALSE(Valor(QStringLiteral("CITASREP"), elegida).toBool());
     EXPECT_TRUE(Valor(QStringLiteral("ID"), normal).isValid());
-    EXPECT_EQ(Filas(), 4);
-    EXPECT_EQ(ItemDe(*v, ids[1]), nullptr);
+    EXPECT_EQ(Filas(), 5);
+    EXPECT_EQ(ItemDe(*v, ids[3]), nullptr);
+    EXPECT_NE(ItemDe(*v, ids[1]), nullptr);
     EXPECT_NE(ItemDe(*v, elegida), nullptr);
-    EXPECT_EQ(Texto(*v, "EtiNumCitas"), QStringLiteral(" 4 Citas."));
+    EXPECT_EQ(Texto(*v, "EtiNumCitas"), QStringLiteral(" 5 Citas."));
     // Now an ordinary appointment: no series to delete.
     v->AccionesActualizar();
     EXPECT_FALSE(v->Accion(QStringLiteral("CitasBorrarRecurrentes"))->isEnabled());
 
     // "Borrar cita" deletes the selection without a question.
     v->Accion(QStringLiteral("BorrarCita"))->trigger();
-    EXPECT_EQ(Filas(), 3);
+    EXPECT_EQ(Filas(), 4);
     EXPECT_TRUE(prompter->Mostrados.isEmpty());
     EXPECT_TRUE(v->Accion(QStringLiteral("NuevaCita"))->isEnabled());
 }
