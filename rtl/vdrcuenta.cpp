@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -55,6 +57,34 @@ QString Fijo(long double x, int decimales, bool miles) {
 }
 
 } // namespace
+
+long double RedondearCuenta(long double x, long double escala) {
+    if (!std::isfinite(x) || x == 0 || !std::isfinite(escala))
+        return x;
+    // Exponents of the decimal forms, so no log10 rounding can shift a digit.
+    const int ex = Descomponer(x, Precision).exponente;
+    const int ee = escala == 0 ? ex : std::max(ex, Descomponer(escala, Precision).exponente);
+    const int cifras = Precision - (ee - ex);
+    if (cifras < 0)
+        return 0;
+    const auto leer = [](const std::string& texto) {
+        long double r = 0;
+        std::from_chars(texto.data(), texto.data() + texto.size(), r);
+        return r;
+    };
+    if (cifras == 0) {
+        // Below the last digit shown: one unit of that digit, or nothing.
+        const long double unidad = leer("1e" + std::to_string(ee - Precision));
+        return std::fabs(x) * 2 >= unidad ? std::copysign(unidad, x) : 0;
+    }
+    const TDecimal d = Descomponer(x, cifras);
+    return leer((d.negativo ? "-0." : "0.") + d.digitos.toStdString() + "e" +
+                std::to_string(d.exponente));
+}
+
+long double SumaCuenta(long double a, long double b) {
+    return RedondearCuenta(a + b, std::max(std::fabs(a), std::fabs(b)));
+}
 
 TVDRCuenta::TVDRCuenta(QWidget* padre) : QListWidget(padre) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -160,6 +190,7 @@ void TVDRCuenta::Operar(QChar operador, long double x) {
     if (!std::isfinite(r))
         return;
     const bool sumas = operador == u'+' || operador == u'-';
+    r = RedondearCuenta(r, sumas ? std::max(std::fabs(Valor), std::fabs(x)) : r);
     const QString otros = sumas ? QStringLiteral("*/2") : QStringLiteral("+-2");
     if (Operador.size() == 1 && otros.contains(Operador))
         AddComoNumero(Valor, QStringLiteral(" ="));
@@ -210,10 +241,11 @@ void TVDRCuenta::Elevar(QChar operador, long double exponente) {
         BorrarResultado();
     if (Valor == 0 || exponente == 0)
         return;
-    const long double r = std::pow(Valor, exponente);
+    long double r = std::pow(Valor, exponente);
     // A power with no real value (a root of a negative number) or out of range is refused.
     if (!std::isfinite(r))
         return;
+    r = RedondearCuenta(r, r);
     const bool igual = operador == u'^' ? Operador != QLatin1String(" ")
                                         : Operador != QLatin1String(" ") && Operador != operador;
     if (igual)

@@ -9,6 +9,13 @@
 #include <QPointer>
 #include <QString>
 
+// x as the machine keeps it: rounded to the 18 significant digits it shows, counted from
+// `escala` (for a sum, the larger operand), so that amounts typed as decimals add as decimals:
+// 0,3 + 0,1 - 0,4 is 0, not the 1E-20 a binary fraction leaves.
+long double RedondearCuenta(long double x, long double escala);
+// a + b so rounded.
+long double SumaCuenta(long double a, long double b);
+
 class TVDRCuenta : public QListWidget {
 public:
     explicit TVDRCuenta(QWidget* padre = nullptr);

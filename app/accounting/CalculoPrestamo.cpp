@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -51,23 +52,40 @@ bool CalcularPrestamo(Money capital, long double interesAnual, int mensualidades
     p.Mensualidades = mensualidades;
     if (!ACentimos(cuota, p.Cuota))
         return false;
-    // Each line in full precision, rounded to cents only for the table, so a last pending
-    // capital of a few millionths shows as 0,00.
-    long double pendiente = c, intereses = 0;
+    // Each line in cents, as a bank charges it: the month's interest on what is pending,
+    // rounded; the rest of the payment repays capital; the last line repays whatever is left,
+    // and its payment adjusts. The columns then add up to the capital exactly.
+    const auto centimos = [](Money m) { return m.Diezmilesimas() / 100; };
+    Money capitalCentimos;
+    if (!ACentimos(c, capitalCentimos))
+        return false;
+    const int64_t cuotaCentimos = centimos(p.Cuota);
+    int64_t pendiente = centimos(capitalCentimos), intereses = 0;
     p.Tabla.reserve(mensualidades);
     for (int k = 1; k <= mensualidades; ++k) {
-        const long double amortizacion = std::exp((k - 1) * ln) * c / s;
+        const long double interesMes = static_cast<long double>(pendiente) * i;
+        if (!std::isfinite(interesMes) || std::fabs(interesMes) >= LimiteImporte * 100)
+            return false;
+        const int64_t interes = std::llroundl(interesMes);
+        int64_t amortizacion = cuotaCentimos - interes;
+        // The last line, or one that would repay more than is pending (a payment rounded up
+        // over a long interest-free loan), takes what is left.
+        if (k == mensualidades ||
+            (pendiente >= 0 ? amortizacion > pendiente : amortizacion < pendiente))
+            amortizacion = pendiente;
         pendiente -= amortizacion;
-        intereses += cuota - amortizacion;
+        intereses += interes;
+        // The interest paid must fit Money with room for the sums, as every figure does.
+        if (std::llabs(intereses) >= static_cast<int64_t>(LimiteImporte) * 100)
+            return false;
         TLineaAmortizacion l;
         l.Periodo = k;
-        if (!ACentimos(amortizacion, l.Amortizacion) ||
-            !ACentimos(cuota - amortizacion, l.Intereses) || !ACentimos(pendiente, l.Pendiente))
-            return false;
+        l.Amortizacion = Money::DesdeDiezmilesimas(amortizacion * 100);
+        l.Intereses = Money::DesdeDiezmilesimas(interes * 100);
+        l.Pendiente = Money::DesdeDiezmilesimas(pendiente * 100);
         p.Tabla.append(l);
     }
-    if (!ACentimos(intereses, p.InteresesPagados))
-        return false;
+    p.InteresesPagados = Money::DesdeDiezmilesimas(intereses * 100);
     resultado = std::move(p);
     return true;
 }

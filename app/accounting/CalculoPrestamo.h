@@ -27,9 +27,10 @@ struct TPrestamo {
     Money InteresesPagados;
 };
 
-// Computes the payment P = C i / (1 - (1 + i)^-n) and the table: the capital repaid in
-// month k is (1 + i)^(k-1) C / s with s = ((1 + i)^n - 1) / i, the interest P minus that.
-// Every figure is worked out in full precision and rounded to cents for the table only.
+// Computes the payment P = C i / (1 - (1 + i)^-n), rounded to cents, and the table in cents:
+// each month's interest is the pending capital times i, rounded; the capital repaid is P minus
+// that; the last month repays what is left (its payment adjusts). The interest paid is the
+// sum of the interest column, and the capital column sums to C.
 // False (and `resultado` untouched) when there is nothing to compute or the figures cannot
 // be held: no payments, more than MaxMensualidades, a monthly rate of -100 % or less,
 // amounts out of range.

@@ -79,7 +79,7 @@ void TSumadora::Ejecutar(TAccionSumadora accion) {
     case Op::Porcentaje:
         LineaIgualPendiente();
         cuenta_.AddComoNumero(a, QStringLiteral(" %"));
-        v = v * a / 100;
+        v = RedondearCuenta(v * a / 100, v * a / 100);
         cuenta_.Operador = QStringLiteral("%");
         Refrescar();
         break;
@@ -111,7 +111,7 @@ void TSumadora::Ejecutar(TAccionSumadora accion) {
         LineaIgualPendiente();
         cuenta_.AddComoNumero(r, QStringLiteral(" %"));
         cuenta_.AddComoNumero(r / 100 * v, QStringLiteral(" +"));
-        v = (r / 100 + 1) * v;
+        v = SumaCuenta(v, r / 100 * v);
         cuenta_.Operador = QStringLiteral("I");
         Refrescar();
         break;
@@ -119,7 +119,7 @@ void TSumadora::Ejecutar(TAccionSumadora accion) {
         LineaIgualPendiente();
         cuenta_.AddComoNumero(-r, QStringLiteral(" %"));
         cuenta_.AddComoNumero(v - v / (r / 100 + 1), QStringLiteral(" -"));
-        v = v / (r / 100 + 1);
+        v = RedondearCuenta(v / (r / 100 + 1), v / (r / 100 + 1));
         cuenta_.Operador = QStringLiteral("I");
         Refrescar();
         break;
@@ -137,11 +137,11 @@ void TSumadora::Ejecutar(TAccionSumadora accion) {
     }
     case Op::MemoriaSumar:
         if (memoria)
-            memoria->PonerNumero(memoria->Valor() + a);
+            memoria->PonerNumero(SumaCuenta(memoria->Valor(), a));
         break;
     case Op::MemoriaRestar:
         if (memoria)
-            memoria->PonerNumero(memoria->Valor() - a);
+            memoria->PonerNumero(SumaCuenta(memoria->Valor(), -a));
         break;
     case Op::MemoriaLeer:
         if (memoria)

@@ -14,23 +14,33 @@ Money Euros(const char* texto) {
     return m;
 }
 
-// What every table keeps: the capital repaid grows by (1 + i) a month, each line's
-// interest is the payment minus the capital repaid, and the pending capital ends at 0,00
-// (never "-0,00").
+// What every table keeps, worked in cents as a bank charges: each month's interest is the
+// pending capital times the monthly rate, rounded; capital repaid plus interest is the payment
+// on every line but the one that repays what is left; the capital column sums to the
+// capital and the interest column to the interest paid; nothing is pending at the end (never
+// "-0,00").
 void ComprobarTabla(const TPrestamo& p) {
     ASSERT_EQ(p.Tabla.size(), p.Mensualidades);
     const long double i = p.InteresAnual / 1200.0L;
+    Money pendiente = p.Capital, amortizado, intereses;
     for (const TLineaAmortizacion& l : p.Tabla) {
-        const Money diferencia = p.Cuota - l.Amortizacion - l.Intereses;
-        EXPECT_LE(std::llabs(diferencia.Diezmilesimas()), 100) << l.Periodo;
-        if (l.Periodo > 1) {
-            const long double anterior = p.Tabla[l.Periodo - 2].Amortizacion.Diezmilesimas();
-            // Both figures are rounded to cents: half a cent each way.
-            EXPECT_NEAR(static_cast<double>(l.Amortizacion.Diezmilesimas()),
-                        static_cast<double>(anterior * (1 + i)), 150)
-                << l.Periodo;
+        const long double interes = std::llroundl(pendiente.Diezmilesimas() / 100 * i) * 100;
+        EXPECT_EQ(l.Intereses.Diezmilesimas(), static_cast<int64_t>(interes)) << l.Periodo;
+        // A payment rounded up can repay a long loan early: that line repays what is left
+        // and the later ones nothing.
+        if (l.Periodo < p.Mensualidades && l.Pendiente != Money()) {
+            EXPECT_EQ(l.Amortizacion + l.Intereses, p.Cuota) << l.Periodo;
         }
+        if (pendiente == Money()) {
+            EXPECT_EQ(l.Amortizacion, Money()) << l.Periodo;
+        }
+        EXPECT_EQ(l.Pendiente, pendiente - l.Amortizacion) << l.Periodo;
+        pendiente = l.Pendiente;
+        amortizado = amortizado + l.Amortizacion;
+        intereses = intereses + l.Intereses;
     }
+    EXPECT_EQ(amortizado, p.Capital);
+    EXPECT_EQ(intereses, p.InteresesPagados);
     EXPECT_EQ(p.Tabla.last().Pendiente, Money());
     EXPECT_EQ(p.Tabla.last().Pendiente.Texto(2), QStringLiteral("0,00"));
 }
@@ -48,18 +58,19 @@ TEST(CalculoPrestamo, CuotaYTablaDePrestamosConocidos) {
         const char* intereses;
     };
     const Caso casos[] = {
-        // The textbook case: 856,07 a month and 272,90 of interest in all.
-        {"10000", 5, 12, "856,07", "814,41", "852,52", "272,90"},
+        // The textbook case: 856,07 a month and 272,89 of interest in all, the sum of the
+        // months' interest a bank charges.
+        {"10000", 5, 12, "856,07", "814,40", "852,57", "272,89"},
         // Published figures: 100.000 € at 5 % over 20 years, 200.000 at 6 % over 30 years.
-        {"100000", 5, 240, "659,96", "243,29", "657,22", "58389,38"},
-        {"200000", 6, 360, "1199,10", "199,10", "1193,14", "231676,38"},
+        {"100000", 5, 240, "659,96", "243,29", "655,42", "58388,59"},
+        {"200000", 6, 360, "1199,10", "199,10", "1194,17", "231677,04"},
         // One payment: capital plus one month of interest.
         {"1000", 12, 1, "1010,00", "1000,00", "1000,00", "10,00"},
         // Interest-free: the capital shared out.
-        {"100000", 0, 240, "416,67", "416,67", "416,67", "0,00"},
-        {"100", 0, 3, "33,33", "33,33", "33,33", "0,00"},
+        {"100000", 0, 240, "416,67", "416,67", "415,87", "0,00"},
+        {"100", 0, 3, "33,33", "33,33", "33,34", "0,00"},
         // A mirrored loan: everything negative.
-        {"-10000", 5, 12, "-856,07", "-814,41", "-852,52", "-272,90"},
+        {"-10000", 5, 12, "-856,07", "-814,40", "-852,57", "-272,89"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.capital << " " << c.interes << " " << c.meses);
@@ -77,10 +88,24 @@ TEST(CalculoPrestamo, PrimerasLineasDeLaTabla) {
     TPrestamo p;
     ASSERT_TRUE(CalcularPrestamo(Euros("10000"), 5, 12, p));
     EXPECT_EQ(p.Tabla[0].Intereses, Euros("41,67"));
-    EXPECT_EQ(p.Tabla[0].Amortizacion, Euros("814,41"));
-    EXPECT_EQ(p.Tabla[0].Pendiente, Euros("9185,59"));
+    EXPECT_EQ(p.Tabla[0].Amortizacion, Euros("814,40"));
+    EXPECT_EQ(p.Tabla[0].Pendiente, Euros("9185,60"));
     EXPECT_EQ(p.Tabla[1].Amortizacion, Euros("817,80"));
-    EXPECT_EQ(p.Tabla[1].Pendiente, Euros("8367,79"));
+    EXPECT_EQ(p.Tabla[1].Pendiente, Euros("8367,80"));
+    EXPECT_EQ(p.Tabla[5].Amortizacion, Euros("831,51"));
+    EXPECT_EQ(p.Tabla[5].Pendiente, Euros("5062,40"));
+}
+
+// Capitals, rates and terms of every size: each table adds up.
+TEST(CalculoPrestamo, CadaTablaSumaSuCapital) {
+    for (const char* capital : {"1000", "10000", "123456,78", "250000", "0,01", "999999999,99"})
+        for (double interes : {0.0, 0.5, 1.25, 3.0, 4.75, 7.0, 12.0, 25.0, -0.5})
+            for (int meses : {1, 2, 7, 12, 60, 120, 360}) {
+                SCOPED_TRACE(testing::Message() << capital << " " << interes << " " << meses);
+                TPrestamo p;
+                ASSERT_TRUE(CalcularPrestamo(Euros(capital), interes, meses, p));
+                ComprobarTabla(p);
+            }
 }
 
 TEST(CalculoPrestamo, DatosQueNoSePuedenCalcular) {
@@ -128,10 +153,10 @@ TEST(CalculoPrestamo, LineasDelInforme) {
               QStringLiteral("-------    ------------         ---------    -----------------"));
     // The columns end where their headings end.
     EXPECT_EQ(l[11],
-              QStringLiteral("   1           812,53 €           45,83 €           9.187,47 €"));
+              QStringLiteral("   1           812,54 €           45,83 €           9.187,46 €"));
     EXPECT_EQ(l[11].size(), 62);
     EXPECT_EQ(l[22],
-              QStringLiteral("  12           854,45 €            3,92 €               0,00 €"));
+              QStringLiteral("  12           854,42 €            3,92 €               0,00 €"));
     EXPECT_EQ(l[23], raya);
     EXPECT_EQ(l[24],
               QStringLiteral("Intereses pagados:         ") +

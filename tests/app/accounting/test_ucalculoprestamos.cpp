@@ -42,6 +42,29 @@ protected:
     TVDRLabelNumber* Cuota() { return Control<TVDRLabelNumber>("CuotaMensual"); }
 };
 
+// The rows of the report's table as the reader adds them: period, capital repaid, interest,
+// capital pending, each in cents.
+struct TFilaInforme {
+    int periodo;
+    int64_t amortizacion, intereses, pendiente;
+};
+QList<TFilaInforme> FilasInforme(const QString& informe) {
+    static const QRegularExpression fila(QStringLiteral(
+        "^ +(\\d+) +(-?[\\d.]+,\\d\\d) € +(-?[\\d.]+,\\d\\d) € +(-?[\\d.]+,\\d\\d) €$"));
+    const auto centimos = [](QString t) {
+        t.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+        return t.toLongLong();
+    };
+    QList<TFilaInforme> r;
+    for (const QString& l : informe.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = fila.match(l);
+        if (m.hasMatch())
+            r.append({m.captured(1).toInt(), centimos(m.captured(2)), centimos(m.captured(3)),
+                      centimos(m.captured(4))});
+    }
+    return r;
+}
+
 QString Ejecutar(const QString& programa, const QStringList& argumentos) {
     QProcess p;
     p.start(programa, argumentos);
@@ -77,7 +100,29 @@ TEST_F(Calculadora, CalculaCuotaEInforme) {
     EXPECT_EQ(l[6], QStringLiteral("Cuota Mensual: 856,07"));
     EXPECT_TRUE(l[22].startsWith(QStringLiteral("  12 ")));
     EXPECT_TRUE(l[22].endsWith(QStringLiteral(" 0,00 €")));
-    EXPECT_EQ(l[24], QStringLiteral("Intereses pagados:               272,90 €"));
+    // What a bank charges: each month's interest on what is pending, in cents, so the
+    // interest column sums to the total shown.
+    EXPECT_EQ(l[11],
+              QStringLiteral("   1           814,40 €           41,67 €           9.185,60 €"));
+    EXPECT_EQ(l[16],
+              QStringLiteral("   6           831,51 €           24,56 €           5.062,40 €"));
+    EXPECT_EQ(l[24], QStringLiteral("Intereses pagados:               272,89 €"));
+    // Every row adds up: capital repaid plus interest is the payment (the last one repays
+    // what is left), pending falls by what was repaid, the capital column sums to the capital.
+    const QList<TFilaInforme> filas = FilasInforme(Informe());
+    ASSERT_EQ(filas.size(), 12);
+    int64_t pendiente = 1000000, amortizado = 0, intereses = 0;
+    for (const TFilaInforme& f : filas) {
+        if (f.periodo < 12) {
+            EXPECT_EQ(f.amortizacion + f.intereses, 85607) << f.periodo;
+        }
+        EXPECT_EQ(f.pendiente, pendiente - f.amortizacion) << f.periodo;
+        pendiente = f.pendiente;
+        amortizado += f.amortizacion;
+        intereses += f.intereses;
+    }
+    EXPECT_EQ(amortizado, 1000000);
+    EXPECT_EQ(intereses, 27289);
     EXPECT_TRUE(prompter->Mostrados.isEmpty());
     EXPECT_EQ(Control<QTextEdit>("Informe")->currentFont().family(), QStringLiteral("Courier New"));
 }
@@ -154,7 +199,7 @@ TEST_F(Calculadora, CapitalNegativo) {
     Calcular("-10000", "5", "12");
     EXPECT_EQ(Cuota()->Text().trimmed(), QStringLiteral("-856,07"));
     EXPECT_TRUE(Informe().contains(QStringLiteral("Capital:       -10.000,00 €")));
-    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:              -272,90 €")));
+    EXPECT_TRUE(Informe().contains(QStringLiteral("Intereses pagados:              -272,89 €")));
 }
 
 TEST_F(Calculadora, CuotaQueNoCabeEnElVisor) {

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class VentanaSumadora : public testing::Test {
@@ -82,6 +85,58 @@ TEST_F(VentanaSumadora, ElTecladoEscribeEnElDisplayYSumaUnaVezPorTecla) {
     Teclear(Qt::Key_Percent, Qt::ShiftModifier);
     EXPECT_EQ(double(Cuenta()->Valor), 20.0);
     EXPECT_EQ(Cuenta()->Operador, QStringLiteral("%"));
+}
+
+// Amounts typed as decimals add as decimals: sums that cancel leave 0 on the tape, in the
+// display and in a memory, not the binary remainder of 0,1 (a 25-character "1,35...E-20").
+TEST_F(VentanaSumadora, LasCantidadesQueSeAnulanDanCero) {
+    // Each step: the digits typed ("," the decimal key), then the button pressed.
+    const auto teclear = [&](const char* cifras, const char* boton) {
+        for (const char* c = cifras; *c; ++c) {
+            if (*c == ',')
+                Pulsar("OperadorDecimal");
+            else if (*c == '0')
+                Pulsar("CeroSimple");
+            else
+                Pulsar(QByteArray("Numero") + *c);
+        }
+        Pulsar(boton);
+    };
+    struct Caso {
+        std::vector<std::pair<const char*, const char*>> pasos;
+        const char* total;
+    };
+    const Caso casos[] = {
+        {{{"0,3", "OperadorSuma"}, {"0,1", "OperadorResta"}, {"0,2", "OperadorResta"}}, "0"},
+        {{{"1,1", "OperadorSuma"}, {"2,2", "OperadorSuma"}, {"3,3", "OperadorResta"}}, "0"},
+        {{{"0,1", "OperadorSuma"}, {"0,2", "OperadorSuma"}, {"0,3", "OperadorResta"}}, "0"},
+        {{{"0,1", "OperadorSuma"}, {"0,1", "OperadorSuma"}, {"0,1", "OperadorSuma"}}, "0,3"},
+        {{{"1234,56", "OperadorSuma"}, {"0,44", "OperadorSuma"}, {"1235", "OperadorResta"}}, "0"},
+    };
+    for (const Caso& c : casos) {
+        Pulsar("BorrarOperacion");
+        for (const auto& [cifras, boton] : c.pasos)
+            teclear(cifras, boton);
+        Pulsar("OperadorTotal");
+        QStringList lineas = Cuenta()->Lineas();
+        while (!lineas.isEmpty() && lineas.last().trimmed().isEmpty())
+            lineas.removeLast();
+        ASSERT_FALSE(lineas.isEmpty());
+        EXPECT_EQ(lineas.last().trimmed(), QStringLiteral("%1 T").arg(QLatin1String(c.total)));
+        EXPECT_EQ(Display("Operandos")->Text().trimmed(), QLatin1String(c.total));
+        for (const QString& l : lineas)
+            EXPECT_LE(l.size(), Cuenta()->CaracteresLinea + 2) << l.toStdString();
+    }
+    // A memory: 0,1 three times in, 0,3 out (each number typed afresh after CE).
+    for (const auto& [cifras, boton] : {std::pair{"0,1", "BotonM1Sumar"},
+                                        {"0,1", "BotonM1Sumar"},
+                                        {"0,1", "BotonM1Sumar"},
+                                        {"0,3", "BotonM1Restar"}}) {
+        Pulsar("BorrarOperando");
+        teclear(cifras, boton);
+    }
+    EXPECT_EQ(Display("M1")->Text().trimmed(), QStringLiteral("0"));
+    EXPECT_EQ(double(ventana.Sumadora->Memoria(1)), 0.0);
 }
 
 TEST_F(VentanaSumadora, BotonesMemoriaYPortapapeles) {
