@@ -21,9 +21,12 @@ template <typename T, typename F> T Leer(TDataSetVdr& ds, const QString& campo, 
 QVector<TItemPlanificador> TAlmacenCitas::LeerRango(TDateTime desde, TDateTime hasta) {
     QVector<TItemPlanificador> items;
     TVDBQuery q(&bd_, QStringLiteral("SELECT ID, COMIENZO, FIN, DIACOMPLETO, ESTADO, PRIVADO, "
-                                     "RECURSO, NOTAS, COLOR FROM Citas WHERE COMIENZO >= ? AND "
-                                     "COMIENZO < ? ORDER BY COMIENZO, ID"));
-    q.Params << desde << hasta;
+                                     "RECURSO, NOTAS, COLOR FROM Citas WHERE (COMIENZO >= ? AND "
+                                     "COMIENZO < ?) OR (DIACOMPLETO = ? AND COMIENZO < ? AND "
+                                     "FIN > ?) ORDER BY COMIENZO, ID"));
+    // Also the all-day appointments that began before the range and still cover its start:
+    // they are drawn on every day they cover.
+    q.Params << desde << hasta << true << desde << desde;
     q.Open();
     const auto texto = [](TCampoVdr& c) { return c.AsString(); };
     const auto logico = [](TCampoVdr& c) { return c.AsBoolean(); };

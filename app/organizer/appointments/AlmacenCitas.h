@@ -26,8 +26,8 @@ class TAlmacenCitas {
 public:
     explicit TAlmacenCitas(TVDBDatabase& bd) : bd_(bd) {}
 
-    // The appointments that start in [desde, hasta), as items (tag = ID); an unreadable column
-    // takes its default.
+    // The appointments that start in [desde, hasta), and the all-day ones begun before it that
+    // still cover desde, as items (tag = ID); an unreadable column takes its default.
     QVector<TItemPlanificador> LeerRango(TDateTime desde, TDateTime hasta);
     // Writes an item: its row when the tag is not 0 (nothing when that row has gone), else a
     // new row, only when nuevaPermitida. Every save gives the row a new CODIGO. A new row's ID

@@ -297,8 +297,13 @@ void TFCitas::CitasSourceRequestItems(TSPPlannerSource& fuente, TDateTime desde,
     const TCursorEspera espera;
     fuente.BeginUpdate();
     try {
+        // An all-day appointment read with a later range it covers is not read twice.
+        QSet<qint64> cargadas;
+        for (int i = 0; i < fuente.Count(); ++i)
+            cargadas.insert(fuente.Item(i)->Tag);
         for (const TItemPlanificador& item : almacen_.LeerRango(desde, hasta))
-            fuente.AddItem(item);
+            if (!cargadas.contains(item.Tag))
+                fuente.AddItem(item);
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Cargando Citas."));
     }

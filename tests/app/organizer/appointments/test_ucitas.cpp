@@ -322,6 +322,29 @@ TEST_F(VentanaCitas, UnaCitaDeDiaCompletoSeVeEnCadaDiaQueCubre) {
             << "año, día " << dia;
 }
 
+// An all-day appointment begun long before the week shown, outside what the window read when
+// it opened, still shows on the days of that week it covers; read again with its own range,
+// it is not doubled.
+TEST_F(VentanaCitas, UnaCitaDeDiaCompletoEmpezadaAntesSeVeEnLaSemana) {
+    const qint64 id = Fila(EncodeDate(2027, 3, 20), 24 * 20, QStringLiteral("Obras"));
+    bd.ExecSQL(QStringLiteral("UPDATE Citas SET DIACOMPLETO = 1 WHERE ID = ?"), {id});
+    auto v = Abrir(3, EncodeDate(2027, 4, 5), EncodeDate(2026, 6, 1));
+    QApplication::processEvents();
+    const TRejillaDia g = v->PlannerDia->Geometria();
+    const QColor color = ColorAQColor(0x80FFFF);
+    // Monday 5 to Thursday 8 April: it ends as Friday begins.
+    for (int d = 0; d < 7; ++d)
+        EXPECT_EQ(Parte(v->PlannerDia, g.RectDiaCompleto(d).adjusted(6, 2, -2, -2), color) > 0.3,
+                  d <= 3)
+            << d;
+    v->IrAFecha(EncodeDate(2027, 3, 22));
+    QApplication::processEvents();
+    int veces = 0;
+    for (int i = 0; i < v->CitasSource->Count(); ++i)
+        veces += v->CitasSource->Item(i)->Tag == id;
+    EXPECT_EQ(veces, 1);
+}
+
 // In the year view a click chooses a day, not its appointments: nothing can be deleted or made
 // from there. Elsewhere, deleting several appointments at once asks first, saying how many;
 // the question's default is No.
