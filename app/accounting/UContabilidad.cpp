@@ -884,7 +884,7 @@ void TFContabilidad::BotonApuntesBorrarClick() {
     if (!m)
         return;
     if (!Prompter().Preguntar(QStringLiteral("Desea borrar el apunte:\r\n\n") + m->Descripcion,
-                              true, this))
+                              false, this))
         return;
     Ejecutar(QStringLiteral("Borrando apunte en Contabilidad."),
              [&] { almacen_.BorrarApunte(m->ID); });

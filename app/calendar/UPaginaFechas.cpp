@@ -215,7 +215,7 @@ void TPanelFechas::BtnBorrarClick() {
     const QString nombre = NombreFila(lista_);
     if (!nombre.isEmpty() &&
         !Prompter().Preguntar(
-            QStringLiteral("¿Desea borrar ") + nombre + u'\n' + copia.Descri + u'?', true, this))
+            QStringLiteral("¿Desea borrar ") + nombre + u'\n' + copia.Descri + u'?', false, this))
         return;
     Ejecutar(QStringLiteral("Borrando fecha señalada."),
              [&] { almacen_.Borrar(lista_, copia.ID); });

@@ -9,6 +9,19 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+TRespuesta RespuestaEscape(TBotones b) {
+    switch (b) {
+    case TBotones::Aceptar:
+        return TRespuesta::Aceptar;
+    case TBotones::SiNo:
+        return TRespuesta::No;
+    case TBotones::AceptarCancelar:
+    case TBotones::SiNoCancelar:
+        return TRespuesta::Cancelar;
+    }
+    return TRespuesta::Cancelar;
+}
+
 QString TextoBoton(TRespuesta r) {
     switch (r) {
     case TRespuesta::Aceptar:
@@ -73,7 +86,7 @@ QString Css(TColor c) {
 
 TCajaMensaje::TCajaMensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                            TRespuesta porDefecto, QWidget* padre)
-    : QDialog(padre), respuesta_(porDefecto) {
+    : QDialog(padre), respuesta_(RespuestaEscape(botones)) {
     setObjectName(QStringLiteral("M"));
     setWindowTitle(QStringLiteral("Zentilo"));
     const TSkinData& skin = SkinActual();

@@ -11,6 +11,9 @@ class QPushButton;
 
 // "Aceptar", "Cancelar", "Sí", "No".
 QString TextoBoton(TRespuesta r);
+// The answer of a box closed without a button (Escape, the title bar, the end of the
+// session): Cancelar where there is one, else No; a box with only Aceptar gives Aceptar.
+TRespuesta RespuestaEscape(TBotones b);
 
 class TCajaMensaje : public QDialog {
 public:
@@ -18,7 +21,7 @@ public:
                  QWidget* padre = nullptr);
     // The button of an answer (objectName "Boton" + its text without accents), or nullptr.
     QPushButton* Boton(TRespuesta r) const;
-    // The button pressed; closing the box gives the default answer.
+    // The button pressed; a box closed without a button answers No or Cancelar.
     TRespuesta Respuesta() const { return respuesta_; }
     TRespuesta Ejecutar();
 

@@ -15,7 +15,9 @@ enum class TRespuesta { Aceptar, Cancelar, Si, No };
 class TPrompter {
 public:
     virtual ~TPrompter() = default;
-    // Shows a message and returns the button pressed; closing the box gives porDefecto.
+    // Shows a message and returns the button pressed; porDefecto is the button Enter presses.
+    // A box closed without a button (Escape, the title bar, the end of the session) answers
+    // Cancelar where it has one, else No.
     virtual TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                                TRespuesta porDefecto, QWidget* padre = nullptr) = 0;
     // Asks for a line of text (oculto: a password). False when cancelled.
@@ -51,7 +53,8 @@ public:
     void Informar(const QString& texto, QWidget* padre = nullptr);
     void Avisar(const QString& texto, QWidget* padre = nullptr);
     void MostrarError(const QString& texto, QWidget* padre = nullptr);
-    // Yes/No question; porDefecto is the answer of the default button.
+    // Yes/No question; porDefecto is the answer of the default button. Closed without a
+    // button, it answers No.
     bool Preguntar(const QString& texto, bool porDefecto = true, QWidget* padre = nullptr);
 };
 

@@ -927,7 +927,7 @@ void TFAgenda::BorrarElementoClick() {
     const QString nombre = IndiceActivo().FieldByName(QStringLiteral("Indice")).AsString();
     if (!Prompter().Preguntar(QStringLiteral("¿Desea borrar el registro\r\n\n") + nombre +
                                   QStringLiteral("?"),
-                              true, this))
+                              false, this))
         return;
     if (!Cambio(QStringLiteral("Borrando registro de Agenda."),
                 [&] { FAlmacen.Borrar(Libro(), id); }))
@@ -1095,7 +1095,7 @@ void TFAgenda::BotonEliminarGrupoClick() {
                                            QStringLiteral(" de datos.") + QStringLiteral("\r\n\n") +
                                            QStringLiteral("¿Desea borrar el grupo y") +
                                            QStringLiteral(" sus registros?."),
-                                       true, this))
+                                       false, this))
         return;
     if (!Cambio(QStringLiteral("Eliminando grupo de Agenda."),
                 [&] { FAlmacen.BorrarGrupo(Libro(), g); }))

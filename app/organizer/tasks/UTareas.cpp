@@ -477,7 +477,7 @@ bool TFTareas::ConfirmarPendientes(const QString& p, const QString& pregunta) {
            Prompter().Preguntar(Trozos({QStringLiteral("El proyecto \""), p,
                                         QStringLiteral("\" contiene tareas pendientes."),
                                         QStringLiteral("\r\n\n"), pregunta}),
-                                true, this);
+                                false, this);
 }
 
 void TFTareas::OpcBorrarProyectoClick() {
@@ -542,7 +542,7 @@ void TFTareas::BtnBorrarHistoricoClick() {
     if (!Prompter().Preguntar(
             Trozos({QStringLiteral("¿Desea borrar el proyecto \""), p, QStringLiteral("\" del"),
                     QStringLiteral("\r\n"), QStringLiteral("histórico de proyectos?")}),
-            true, this))
+            false, this))
         return;
     Ejecutar(QStringLiteral("Borrando proyecto del histórico."),
              [&] { almacen_.BorrarDelHistorico(p); });

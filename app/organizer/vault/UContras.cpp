@@ -396,7 +396,7 @@ void TFContras::BorrarElementoClick() {
     const QString padre = modelo_.Nodos()[nodo.Padre].Nombre;
     if (!Prompter().Preguntar(QStringLiteral("¿Desea borrar el elemento\r\n\n") + nodo.Nombre +
                                   QLatin1Char('?'),
-                              true, this))
+                              false, this))
         return;
     editando_ = false;
     modelo_.BorrarElemento(n);

@@ -2,12 +2,14 @@
 // still offers an update, is never begun by a program already closing, and a read that hangs
 // does not hold the exit.
 #include "UZentilo.h"
+#include "escape_prueba.h"
 #include "esperar.h"
 #include "programa_prueba.h"
 #include "servidor_http.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -80,4 +82,25 @@ TEST_F(HiloInicio, UnaLecturaQueSeAlargaNoRetieneLaSalida) {
     v->Terminar(false);
     v.reset();
     EXPECT_LT(t.elapsed(), 2500);
+}
+
+// The update offer left with Escape is a No: the updater is not started and Zentilo goes on.
+TEST_F(HiloInicio, LaOfertaDejadaConEscapeNoActualiza) {
+    const QString iniciado = DirPrograma + QStringLiteral("actualizacion-iniciada");
+    prueba::EscribirFichero(DirPrograma + QStringLiteral("Actualizacion"),
+                            "#!/bin/sh\ntouch '" + iniciado.toUtf8() + "'\n");
+    QFile(DirPrograma + QStringLiteral("Actualizacion"))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    prueba::TEscapeEnCadaPregunta escape;
+    auto v = Ventana();
+    v->MostrarInicial();
+    ASSERT_TRUE(prueba::EsperarHasta([&] { return v->TimerActualiza->isActive(); }, 10000));
+    // The offer comes some seconds after the start; here at once.
+    v->TimerActualiza->start(0);
+    ASSERT_TRUE(prueba::EsperarHasta([&] { return !escape.Vistas.Textos.isEmpty(); }, 10000));
+    EXPECT_EQ(escape.Vistas.Textos, QStringList{MsgActualizacionDisponible});
+    prueba::EsperarHasta([] { return false; }, 500);
+    EXPECT_FALSE(QFile::exists(iniciado));
+    EXPECT_FALSE(v->CierrePedido());
+    EXPECT_FALSE(Terminando);
 }

@@ -2,6 +2,7 @@
 #include "skin.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -93,9 +94,41 @@ TEST(CajaMensaje, ElPrompterDeDialogosLaMuestra) {
     EXPECT_EQ(d.Mensaje(QStringLiteral("¿Borrar?"), TTipoMensaje::Pregunta, TBotones::SiNo,
                         TRespuesta::No, nullptr),
               TRespuesta::Si);
-    // Closed without a button: the default answer.
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(d.Mensaje(QStringLiteral("¿Salir?"), TTipoMensaje::Pregunta, TBotones::SiNoCancelar,
-                        TRespuesta::Cancelar, nullptr),
-              TRespuesta::Cancelar);
+}
+
+// A box left without a button, by Escape or by closing it (the title bar, the end of the
+// session), answers its escape button whatever its default: a question never becomes a Yes.
+TEST(CajaMensaje, CerradaSinBotonContestaNoOCancelar) {
+    EstablecerSkin(Ejemplo());
+    struct Caso {
+        TBotones botones;
+        TRespuesta porDefecto;
+        TRespuesta escape;
+    };
+    const Caso casos[] = {
+        {TBotones::SiNo, TRespuesta::Si, TRespuesta::No},
+        {TBotones::SiNo, TRespuesta::No, TRespuesta::No},
+        {TBotones::SiNoCancelar, TRespuesta::Si, TRespuesta::Cancelar},
+        {TBotones::AceptarCancelar, TRespuesta::Aceptar, TRespuesta::Cancelar},
+        {TBotones::Aceptar, TRespuesta::Aceptar, TRespuesta::Aceptar},
+    };
+    TPrompterDialogos d;
+    for (const Caso& c : casos) {
+        for (const bool tecla : {true, false}) {
+            SCOPED_TRACE(testing::Message() << int(c.botones) << " " << tecla);
+            QTimer::singleShot(0, [tecla] {
+                QWidget* m = QApplication::activeModalWidget();
+                ASSERT_NE(m, nullptr);
+                if (tecla) {
+                    QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(m, &pulsada);
+                } else {
+                    m->close();
+                }
+            });
+            EXPECT_EQ(d.Mensaje(QStringLiteral("¿Borrar?"), TTipoMensaje::Pregunta, c.botones,
+                                c.porDefecto, nullptr),
+                      c.escape);
+        }
+    }
 }
