@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """A real SMTP server for the mail tests, on 127.0.0.1.
 
-    smtp-prueba.py PORT FOLDER [USER PASSWORD]
+    smtp-prueba.py PORT FOLDER [USER PASSWORD] [--utf8]
 
 Every message accepted is written whole to FOLDER as <n>.eml, with its envelope in <n>.env
 (MAIL FROM on the first line, one RCPT TO per line after it); FOLDER/conexiones gets one line
 per connection a client opened. A recipient "cortar@..." makes the server hang up. With USER
 and PASSWORD the server offers AUTH PLAIN/LOGIN and refuses mail without a good login. Prints
-LISTO once it listens and runs until it is killed.
+LISTO once it listens and runs until it is killed. A recipient "lento..." makes the server take
+0.3 s to accept the message, as a busy server does. With --utf8 the server offers SMTPUTF8.
 """
+import asyncio
 import os
 import signal
 import sys
@@ -33,9 +35,11 @@ class Guardar:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if any(r.lower().startswith("lento") for r in envelope.rcpt_tos):
+            await asyncio.sleep(0.3)
         self.n += 1
         base = os.path.join(self.carpeta, str(self.n))
-        with open(base + ".env.tmp", "w", encoding="utf-8") as f:
+        with open(base + ".env.tmp", "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write(envelope.mail_from + "\n")
             for r in envelope.rcpt_tos:
                 f.write(r + "\n")
@@ -64,10 +68,12 @@ class Controlador(Controller):
 
 
 def main():
-    puerto = int(sys.argv[1])
-    carpeta = sys.argv[2]
-    usuario = sys.argv[3] if len(sys.argv) > 4 else None
-    clave = sys.argv[4] if len(sys.argv) > 4 else None
+    utf8 = "--utf8" in sys.argv
+    argumentos = [a for a in sys.argv if a != "--utf8"]
+    puerto = int(argumentos[1])
+    carpeta = argumentos[2]
+    usuario = argumentos[3] if len(argumentos) > 4 else None
+    clave = argumentos[4] if len(argumentos) > 4 else None
 
     def autenticar(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword)
@@ -75,9 +81,9 @@ def main():
               and auth_data.password.decode() == clave)
         return AuthResult(success=ok, handled=False)
 
-    opciones = {}
+    opciones = dict(enable_SMTPUTF8=utf8)
     if usuario is not None:
-        opciones = dict(authenticator=autenticar, auth_required=True, auth_require_tls=False)
+        opciones.update(authenticator=autenticar, auth_required=True, auth_require_tls=False)
     SMTPContado.carpeta = carpeta
     controlador = Controlador(Guardar(carpeta), hostname="127.0.0.1", port=puerto,
                              server_kwargs=opciones)

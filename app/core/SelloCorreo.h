@@ -8,6 +8,12 @@
 #include <QVariant>
 
 inline const QString FicheroClaveCorreo = QStringLiteral("Correo.clave");
+// Beside it: which unreadable passwords the user was already told about.
+inline const QString FicheroAvisoCorreo = QStringLiteral("Correo.aviso");
+inline const QString MsgPasswordsCorreoIlegibles = QStringLiteral(
+    "Los passwords de la cuenta de correo no se pueden leer en este usuario: se guardan cifrados "
+    "con una clave de su carpeta de usuario, que no viaja con las copias de seguridad. Escríbalos "
+    "de nuevo en Configuración, página Correo.");
 
 // The value to store in the table's Pass column: NULL for an empty password, else the sealed
 // bytes. The key is made the first time. Raises std::runtime_error when it cannot be written.

@@ -8,6 +8,7 @@
 #include "vdrdia.h"
 #include "vdrfichero.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -510,6 +511,7 @@ void TBasesDatos::CargarCorreo(TXCorreo& correo) {
     correo.UsuarioPOP3 = T1.FieldByName(QStringLiteral("Usuario")).AsString();
     correo.EmailPOP3 = T1.FieldByName(QStringLiteral("Email")).AsString();
     T1.Close();
+    HuellaPasswordsIlegibles.clear();
     correo.PasswordSMTP = LeerPasswordCorreo(QStringLiteral("EmailServidorSMTP"));
     correo.PasswordPOP3 = LeerPasswordCorreo(QStringLiteral("EmailCuentasPOP"));
 }
@@ -528,9 +530,15 @@ QString TBasesDatos::LeerPasswordCorreo(const QString& tabla) {
                                 : tipo == QLatin1String("blob")
                                     ? QVariant(bytes)
                                     : QVariant(QString::fromUtf8(bytes));
-    BorrarSecreto(bytes);
     bool enClaro = false, ilegible = false;
     const QString password = AbrirPasswordCorreo(tabla, almacenado, &enClaro, &ilegible);
+    // Sealed bytes reveal nothing without their key; their hash only tells one set from another.
+    if (ilegible)
+        HuellaPasswordsIlegibles =
+            QCryptographicHash::hash(HuellaPasswordsIlegibles + tabla.toUtf8() + bytes,
+                                     QCryptographicHash::Sha256)
+                .toHex();
+    BorrarSecreto(bytes);
     if (ilegible && LogErrores)
         LogErrores->X(QStringLiteral("Leyendo password de correo de %1: no se puede abrir con la "
                                      "clave de esta cuenta de usuario; escríbalo de nuevo en "

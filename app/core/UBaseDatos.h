@@ -90,6 +90,9 @@ public:
     void CargarCorreo(TXCorreo& correo);
     // The password of a mail table's first row (sealed; one left in clear is sealed now).
     QString LeerPasswordCorreo(const QString& tabla);
+    // A fingerprint of the sealed passwords the last CargarCorreo could not open (another
+    // user's or computer's key: a restored backup, a copied Data.db); empty when none.
+    QByteArray HuellaPasswordsIlegibles;
 
 private:
     bool bdusExaminada_ = false;

@@ -1,5 +1,6 @@
 #include "UBinaryDataSet.h"
 
+#include "vdbplegado.h"
 #include "vdrcodif.h"
 #include "vdrdia.h"
 #include "vdrfecha.h"
@@ -617,15 +618,15 @@ int TBinaryDataSet::CompararRegistros(const QByteArray& a, const QByteArray& b,
             r = (va.toDouble() > vb.toDouble()) - (va.toDouble() < vb.toDouble());
             break;
         default: {
+            // Texts in the order the windows show them: "Álvarez" beside "Alonso", "Ñúñez"
+            // after "Núñez", never after "Zamora" as bytes would put them.
             const auto texto = [](const QVariant& v) {
                 if (v.typeId() == QMetaType::Bool)
-                    return QByteArray(v.toBool() ? "TRUE" : "FALSE");
-                return ACp1252(v.toString().toUpper());
+                    return QStringLiteral("%1").arg(v.toBool() ? "TRUE" : "FALSE");
+                return v.toString();
             };
-            const QByteArray ta = texto(va), tb = texto(vb);
-            const int c =
-                std::memcmp(ta.constData(), tb.constData(), size_t(std::min(ta.size(), tb.size())));
-            r = c != 0 ? (c > 0 ? 1 : -1) : (ta.size() > tb.size()) - (ta.size() < tb.size());
+            const int c = CompararEspanol(texto(va), texto(vb));
+            r = (c > 0) - (c < 0);
         }
         }
         if (r != 0)

@@ -149,9 +149,18 @@ void TFBackup::Opciones(QObject* sender) {
 void TFBackup::CambioDirectorio() {
     TXBackup& b = ConfigUsuario.TXBackup;
     const QString texto = ui->DirectorioBackup->text().trimmed();
-    if (!texto.isEmpty()) {
+    if (!texto.isEmpty() && !QFileInfo(texto).isDir()) {
+        // A folder that is not there is never stored: the archives would go elsewhere.
+        ui->DirectorioBackup->setText(b.Directorio);
+        Prompter().Avisar(
+            QStringLiteral("No existe la carpeta «%1»: elija una carpeta que exista.").arg(texto),
+            this);
+        ui->DirectorioBackup->setFocus();
+    } else if (!texto.isEmpty()) {
         ui->EtiDirBackup->setText(texto);
         b.Directorio = texto;
+        // The copy made now goes where the window says.
+        dirManual_ = texto;
     } else {
         ui->DirectorioBackup->setText(ui->EtiDirBackup->text());
     }

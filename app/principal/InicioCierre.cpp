@@ -4,8 +4,10 @@
 #include "Bandeja.h"
 #include "ControladorNotaDia.h"
 #include "Despachador.h"
+#include "InicioConSistema.h"
 #include "OfertaActualizacion.h"
 #include "PosicionVentana.h"
+#include "SelloCorreo.h"
 #include "UAplicarConfiguracion.h"
 #include "UBaseDatos.h"
 #include "UFechasAviso.h"
@@ -29,6 +31,7 @@
 #include "vdrweb.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -423,6 +426,9 @@ bool TInicioCierre::AbrirDatos() {
     NotasBienvenida();
     Guardado(QStringLiteral("Leyendo la cuenta de correo."),
              [&] { BD->CargarCorreo(ConfigUsuario.TXCorreo); });
+    if (!BD->HuellaPasswordsIlegibles.isEmpty())
+        Guardado(QStringLiteral("Avisando de los passwords de correo ilegibles."),
+                 [&] { AvisarPasswordsCorreo(); });
     Guardado(QStringLiteral("Buscando la nota de hoy."),
              [&] { v_.ExisteNota = BD->Notas.ExisteNotaFecha(Date()); });
     return true;
@@ -459,6 +465,8 @@ void TInicioCierre::IniciarHiloInicio() {
     v_.Bandeja().PonerTextoBandeja(ui->Mensual->Fecha());
     Guardado(QStringLiteral("Cargando datos acerca de .. en HiloInicio."),
              [&] { ui->PAcerca->Mostrar(NombrePrograma, VersionPrograma); });
+    Guardado(QStringLiteral("Poniendo el inicio con el sistema en HiloInicio."),
+             [] { SincronizarInicioConSistema(); });
     const TXBackup backup = ConfigUsuario.TXBackup;
     const QString datos = DirDatos;
     const QStringList carpetasRestos{DirDatos, DirBackups, DirUsuario};
@@ -532,6 +540,20 @@ bool TInicioCierre::PedirPassword() {
         *BD, QStringLiteral("Zentilo"), QStringLiteral("Password incorrecto entrando a Zentilo."));
     Terminando = r != TPasswordUsuario::Satisfecho;
     return !Terminando;
+}
+
+void TInicioCierre::AvisarPasswordsCorreo() {
+    // Said once for each set of passwords this user's key cannot open: a restored backup or a
+    // copied Data.db brings them sealed with another key, which never travels with the data.
+    const QString aviso = DirUsuario + FicheroAvisoCorreo;
+    QFile f(aviso);
+    if (f.open(QIODevice::ReadOnly) && f.read(256) == BD->HuellaPasswordsIlegibles)
+        return;
+    f.close();
+    QString error;
+    if (!GuardarFicheroAtomico(aviso, BD->HuellaPasswordsIlegibles, &error))
+        Registrar(QStringLiteral("Avisando de los passwords de correo ilegibles."), error);
+    Prompter().Avisar(MsgPasswordsCorreoIlegibles, &v_);
 }
 
 void TInicioCierre::MostrarInicial() {

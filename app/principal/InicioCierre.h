@@ -50,6 +50,8 @@ public:
     // The window's creation: parked off-screen, the data opened, the start decided.
     void FormCreate();
     // How the window shows itself once created (the main block calls it).
+    // Tells the user once that the mail passwords must be typed again (see FicheroAvisoCorreo).
+    void AvisarPasswordsCorreo();
     void MostrarInicial();
     // Runs the shutdown once: settings written, backup at exit started; cerrar ends the program.
     void Terminar(bool cerrar);

@@ -120,6 +120,21 @@ QString Motivo(CURLcode r, const char* errbuf, QString* detalle, const TCorteRed
     return vdrcurl::TextoError(r);
 }
 
+// The server's answers as they arrive (never what we send, which holds the login): the EHLO
+// answer says whether it takes UTF-8 mailboxes.
+int LineaServidor(CURL*, curl_infotype tipo, char* datos, size_t n, void* usuario) {
+    if (tipo == CURLINFO_HEADER_IN) {
+        const QByteArray linea = QByteArray(datos, qsizetype(n)).trimmed().toUpper();
+        if (linea == "250-SMTPUTF8" || linea == "250 SMTPUTF8")
+            *static_cast<bool*>(usuario) = true;
+    }
+    return 0;
+}
+
+QByteArray Buzon(const QString& direccion) {
+    return "<" + direccion.toUtf8() + ">";
+}
+
 } // namespace
 
 struct TSesionSMTP::TEstado {
@@ -133,13 +148,20 @@ struct TSesionSMTP::TEstado {
     vdrcurl::Curl h;
     QByteArray usuario, clave;
     QByteArray respuesta;
+    bool utf8 = false; // the server offered SMTPUTF8 on this connection
 
     // The handle keeps its connection between transfers; it is made on first use.
     CURL* Manejador() {
         if (!h) {
+            utf8 = false;
             h = Nuevo(servidor, "smtp", "smtps", 465, servidor.Autenticar, progreso, corte, errbuf);
             if (h && servidor.Autenticar)
                 Login(h.get(), servidor, usuario, clave);
+            if (h) {
+                curl_easy_setopt(h.get(), CURLOPT_DEBUGFUNCTION, LineaServidor);
+                curl_easy_setopt(h.get(), CURLOPT_DEBUGDATA, &utf8);
+                curl_easy_setopt(h.get(), CURLOPT_VERBOSE, 1L);
+            }
         }
         return h.get();
     }
@@ -188,15 +210,29 @@ bool TSesionSMTP::Enviar(const TMensajeMIME& m, QString* error) {
     TLectura lectura{ConstruirMIME(m, &e)};
     if (lectura.datos.isEmpty())
         return Fallo(error, e);
+    // A mailbox outside ASCII goes only to a server that said it takes one (SMTPUTF8 in its
+    // EHLO answer); any other would get bytes it reads as another mailbox.
+    QStringList noAscii;
+    for (const QString& d : QStringList{m.DireccionRemitente} + m.Para)
+        if (DireccionNoAscii(d))
+            noAscii << d.trimmed();
+    if (!noAscii.isEmpty()) {
+        if (!conectado_ && !Conectar(error))
+            return false;
+        if (!e_->utf8)
+            return Fallo(error, QStringLiteral("El servidor de correo no admite direcciones con "
+                                               "letras acentuadas o eñes (SMTPUTF8): ") +
+                                    noAscii.join(QStringLiteral(", ")));
+    }
     CURL* c = e_->Manejador();
     if (!c)
         return Fallo(error, QStringLiteral("No se pudo preparar el envío."));
-    // Only addresses that passed the check above get here.
-    const QByteArray de = "<" + m.DireccionRemitente.toLatin1() + ">";
+    // Only addresses that passed the checks above get here.
+    const QByteArray de = Buzon(m.DireccionRemitente);
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
     vdrcurl::Cabeceras destinos;
     for (const QString& d : m.Para)
-        vdrcurl::Anadir(destinos, "<" + d.toLatin1() + ">");
+        vdrcurl::Anadir(destinos, Buzon(d));
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinos.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, Leer);

@@ -34,7 +34,7 @@ QByteArray FechaRFC(const QDateTime& f) {
 
 QByteArray Buzon(const QString& nombre, const QString& direccion) {
     if (nombre.trimmed().isEmpty())
-        return direccion.toLatin1();
+        return direccion.toUtf8();
     QByteArray n;
     if (AsciiImprimible(nombre)) {
         QString q = nombre;
@@ -44,7 +44,7 @@ QByteArray Buzon(const QString& nombre, const QString& direccion) {
     } else {
         n = CodificarCabecera(nombre);
     }
-    return n + " <" + direccion.toLatin1() + ">";
+    return n + " <" + direccion.toUtf8() + ">";
 }
 
 } // namespace
@@ -62,6 +62,13 @@ bool DireccionCorreoValida(const QString& direccion) {
             return false;
     }
     return true;
+}
+
+bool DireccionNoAscii(const QString& direccion) {
+    for (QChar c : direccion)
+        if (c.unicode() > 0x7f)
+            return true;
+    return false;
 }
 
 QByteArray CodificarCabecera(const QString& texto) {

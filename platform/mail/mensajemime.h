@@ -32,6 +32,10 @@ struct TMensajeMIME {
 // quotes or semicolons.
 bool DireccionCorreoValida(const QString& direccion);
 
+// Whether the address has a character outside ASCII: only a server that offers SMTPUTF8 can
+// carry it.
+bool DireccionNoAscii(const QString& direccion);
+
 // An "encoded-word" of UTF-8 in Base64 when the text is not plain printable ASCII, else the
 // text itself. Long texts are split into several words on separate folded lines.
 QByteArray CodificarCabecera(const QString& texto);

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TRespuesta RespuestaEscape(TBotones b) {
     switch (b) {
@@ -79,6 +81,9 @@ QStyle::StandardPixmap Icono(TTipoMensaje t) {
     return QStyle::SP_MessageBoxInformation;
 }
 
+// Icon, margins and frame included, the box still fits an 800x600 screen.
+constexpr int kAnchoMaximoTexto = 600;
+
 QString Css(TColor c) {
     return ColorAQColor(c).name();
 }
@@ -110,6 +115,13 @@ TCajaMensaje::TCajaMensaje(const QString& texto, TTipoMensaje tipo, TBotones bot
     etiqueta->setObjectName(QStringLiteral("Texto"));
     etiqueta->setWordWrap(true);
     etiqueta->setTextFormat(Qt::PlainText);
+    // The box is as wide as the text's own longest line, up to what an 800x600 screen holds:
+    // a wrapped label alone is narrow, and breaks lines the program already broke.
+    etiqueta->ensurePolished();
+    int ancho = 0;
+    for (const QString& linea : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+        ancho = std::max(ancho, etiqueta->fontMetrics().horizontalAdvance(linea));
+    etiqueta->setMinimumWidth(std::min(ancho + 2, kAnchoMaximoTexto));
     cuerpo->addWidget(etiqueta, 1);
     raiz->addLayout(cuerpo);
     auto* fila = new QHBoxLayout;

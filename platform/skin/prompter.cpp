@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -18,6 +21,15 @@ namespace {
 std::unique_ptr<TPrompter>& Actual() {
     static std::unique_ptr<TPrompter> p;
     return p;
+}
+
+// What a dialog needs so that a window manager's title bar shows its caption whole: the text
+// in the (usually bold, larger) title font, its icon and three buttons.
+int AnchoParaTitulo(const QWidget& d, const QString& titulo) {
+    QFont f = d.font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    return std::max(300, QFontMetrics(f).horizontalAdvance(titulo) + 150);
 }
 
 void AError(const QString& texto) {
@@ -124,12 +136,23 @@ TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, T
 
 bool TPrompterDialogos::PedirTexto(const QString& titulo, const QString& etiqueta, QString& valor,
                                    bool oculto, QWidget* padre) {
-    bool ok = false;
-    const QString t = QInputDialog::getText(
-        padre, titulo, etiqueta, oculto ? QLineEdit::Password : QLineEdit::Normal, valor, &ok);
-    if (ok)
-        valor = t;
-    return ok;
+    QInputDialog d(padre);
+    d.setWindowTitle(titulo);
+    d.setLabelText(etiqueta);
+    d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
+    d.setTextValue(valor);
+    // Wide enough for the whole caption beside the title bar's buttons: a narrow box has the
+    // window manager cut its title ("Nuevo ... ssword").
+    // The dialog's layout fixes its own minimum: the width goes to the text box.
+    if (auto* caja = d.findChild<QLineEdit*>())
+        caja->setMinimumWidth(AnchoParaTitulo(d, titulo) -
+                              2 * d.style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+    else
+        d.setMinimumWidth(AnchoParaTitulo(d, titulo));
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    valor = d.textValue();
+    return true;
 }
 
 bool TPrompterDialogos::ElegirValor(const QString& titulo, const QString& etiqueta,

@@ -167,6 +167,53 @@ TEST(Programa, PrimerArranqueCreaLaCarpetaDeDatos) {
     EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT Version FROM Version")).toInt(), 21);
     // The welcome notes of today and tomorrow.
     EXPECT_EQ(bd.ValorSQL(QStringLiteral("SELECT count(*) FROM Notas")).toInt(), 2);
+    // "Iniciar con el Sistema." is on in a fresh profile: the session starts the program.
+    const QString entrada = prueba::Home() + QStringLiteral("/.config/autostart/Zentilo.desktop");
+    EXPECT_TRUE(QString::fromUtf8(prueba::LeerFichero(entrada)).contains(" LinCom31\n"));
+}
+
+// Mail passwords sealed with another user's key (a restored backup, a copied Data.db) are
+// said once at start-up, not at every start and not never.
+TEST(Programa, PasswordsDeCorreoIlegiblesSeAvisanUnaVez) {
+    ASSERT_EQ(Ejecutar(prueba::CarpetaProgramas()).codigo, 0);
+    {
+        TVDBDatabase bd;
+        bd.Directorio = CarpetaDatos();
+        bd.NombreBD = QStringLiteral("Data.db");
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas());
+        bd.Open();
+        // Sealed bytes of another key: they open with none of this user's.
+        const QByteArray ajeno(72, '\x5a');
+        bd.ExecSQL(QStringLiteral("DELETE FROM EmailServidorSMTP"));
+        bd.ExecSQL(QStringLiteral("INSERT INTO EmailServidorSMTP (Servidor, Puerto, Pass) VALUES "
+                                  "('smtp.ejemplo.es', 587, ?)"),
+                   {ajeno});
+        bd.Close();
+    }
+    const QString aviso = QStringLiteral("Los passwords de la cuenta de correo no se pueden leer");
+    const Resultado primera = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_EQ(primera.codigo, 0) << primera.errores.toStdString();
+    EXPECT_EQ(primera.errores.count(aviso), 1) << primera.errores.toStdString();
+    const Resultado segunda = Ejecutar(prueba::CarpetaProgramas());
+    EXPECT_EQ(segunda.codigo, 0);
+    EXPECT_FALSE(segunda.errores.contains(aviso)) << segunda.errores.toStdString();
+}
+
+// The autostart entry follows the setting at every start: made again when it went missing,
+// removed when the setting is off.
+TEST(Programa, ElInicioConElSistemaSigueAlAjuste) {
+    const QString entrada = prueba::Home() + QStringLiteral("/.config/autostart/Zentilo.desktop");
+    ASSERT_EQ(Ejecutar(prueba::CarpetaProgramas()).codigo, 0);
+    ASSERT_TRUE(QFile::remove(entrada));
+    ASSERT_EQ(Ejecutar(prueba::CarpetaProgramas()).codigo, 0);
+    EXPECT_TRUE(QFileInfo::exists(entrada));
+    const QString ini = CarpetaUsuario() + QStringLiteral("Zentilo7.ini");
+    QString texto = QString::fromUtf8(prueba::LeerFichero(ini));
+    ASSERT_TRUE(texto.contains(QStringLiteral("Con Sistema=1")));
+    texto.replace(QStringLiteral("Con Sistema=1"), QStringLiteral("Con Sistema=0"));
+    prueba::EscribirFichero(ini, texto.toUtf8());
+    ASSERT_EQ(Ejecutar(prueba::CarpetaProgramas()).codigo, 0);
+    EXPECT_FALSE(QFileInfo::exists(entrada));
 }
 
 // The loader maps before main only what start-up needs: the sound player (and the audio stack
@@ -407,6 +454,9 @@ TEST(Programa, CopiaPortableLoGuardaTodoJuntoAlPrograma) {
     EXPECT_TRUE(QFileInfo::exists(prog + QStringLiteral("/BD/Data.db")));
     QThread::msleep(300);
     EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("/backup-iniciado")));
+    // A copy on a removable drive never asks the session to start it.
+    EXPECT_FALSE(
+        QFileInfo::exists(prueba::Home() + QStringLiteral("/.config/autostart/Zentilo.desktop")));
 }
 
 TEST(Programa, BackupDeSalidaConSusArgumentos) {

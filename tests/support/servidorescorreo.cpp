@@ -66,10 +66,12 @@ bool TServidorPrueba::Arrancar(const QString& script, const QString& carpeta,
     return false;
 }
 
-TServidorSMTP::TServidorSMTP(const QString& usuario, const QString& password) {
+TServidorSMTP::TServidorSMTP(const QString& usuario, const QString& password, bool utf8) {
     QStringList args;
     if (!usuario.isEmpty())
         args << usuario << password;
+    if (utf8)
+        args << "--utf8";
     Arrancar("smtp-prueba.py", CarpetaNueva(QString("smtp-%1").arg(++servidores)), args);
 }
 

@@ -32,10 +32,11 @@ private:
     QString carpeta_;
 };
 
-// With a user, the server refuses mail without that login.
+// With a user, the server refuses mail without that login. With utf8 it offers SMTPUTF8.
 class TServidorSMTP : public TServidorPrueba {
 public:
-    explicit TServidorSMTP(const QString& usuario = {}, const QString& password = {});
+    explicit TServidorSMTP(const QString& usuario = {}, const QString& password = {},
+                           bool utf8 = false);
     // The messages received so far, whole, in order of arrival.
     QList<QByteArray> Mensajes() const;
     // The envelope of message n (0-based): the sender, then the recipients.

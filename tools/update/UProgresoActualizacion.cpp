@@ -60,6 +60,10 @@ void TProgresoActualizacion::Ocupado(bool si) {
         ui->LogMensages->clear();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
+        // The package's work has ended, applied or undone: the bars say so next to
+        // "Completado.", whatever the byte counts reached.
+        ui->ProgressBar->setValue(ui->ProgressBar->maximum());
+        ui->GeneralProgressBar->setValue(ui->GeneralProgressBar->maximum());
         QApplication::restoreOverrideCursor();
     }
 }

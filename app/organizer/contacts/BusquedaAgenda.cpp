@@ -94,12 +94,16 @@ QString LineaEncontrada(const QString& nombre, const QString& grupo) {
 }
 
 void LeerLineaEncontrada(const QString& linea, QString& nombre, QString& grupo) {
-    const int abre = linea.indexOf(QLatin1Char('('));
+    // The group is the last "   (...)": a name may hold parentheses of its own
+    // ("O'Brien (Dublin)"), and so may a group.
+    const qsizetype abre = linea.lastIndexOf(QStringLiteral("   ("));
     nombre = (abre < 0 ? linea : linea.left(abre)).trimmed();
     grupo.clear();
     if (abre >= 0) {
-        const int cierra = linea.indexOf(QLatin1Char(')'), abre);
-        grupo = linea.mid(abre + 1, cierra < 0 ? -1 : cierra - abre - 1).trimmed();
+        QString resto = linea.mid(abre + 4);
+        if (resto.endsWith(QLatin1Char(')')))
+            resto.chop(1);
+        grupo = resto.trimmed();
     }
 }
 

@@ -32,6 +32,20 @@ QList<TDestinatarioCorreo> DestinatariosCorreo(TVDBDatabase& bd, TLibro libro,
     return r;
 }
 
+QString AvisoDireccionesNoAscii(const QStringList& direcciones) {
+    QStringList raras;
+    for (const QString& d : direcciones)
+        if (DireccionNoAscii(d))
+            raras << QStringLiteral("«") + d.trimmed() + QStringLiteral("»");
+    if (raras.isEmpty())
+        return {};
+    return (raras.size() == 1 ? QStringLiteral("La dirección %1 lleva")
+                              : QStringLiteral("Las direcciones %1 llevan"))
+               .arg(raras.join(QStringLiteral(", "))) +
+           QStringLiteral(" letras acentuadas o eñes: sólo la aceptan los servidores de correo que "
+                          "admiten SMTPUTF8; con los demás, su envío fallará.");
+}
+
 bool MensajeEsHtml(const QString& fichero) {
     return !fichero.trimmed().toUpper().contains(QStringLiteral(".TXT"));
 }
@@ -72,6 +86,7 @@ void TEnvioGrupo::Ejecutar(const std::function<void(const TPasoEnvio&)>& alPaso)
     reloj.start();
     enviados_ = erroneos_ = 0;
     tiempo_.clear();
+    terminado_ = false;
     const TProgresoCorreo seguir = [this] { return !cortar_; };
     TSesionSMTP smtp(ajustes_.SMTP, seguir, &corte_);
     TMensajeMIME m = ajustes_.Mensa;
@@ -105,6 +120,9 @@ void TEnvioGrupo::Ejecutar(const std::function<void(const TPasoEnvio&)>& alPaso)
             if (!paso.Ok)
                 paso.Detalle = smtp.Detalle();
         }
+        // A dialogue cut by Abortar is no failure of the recipient: it is left unmarked.
+        if (!paso.Ok && cortar_)
+            break;
         ++(paso.Ok ? enviados_ : erroneos_);
         paso.Tiempo = tiempo_ = TextoTiempoEnvio(reloj.elapsed() / 1000);
         paso.Enviados = enviados_;
@@ -117,6 +135,7 @@ void TEnvioGrupo::Ejecutar(const std::function<void(const TPasoEnvio&)>& alPaso)
     if (tiempo_.isEmpty())
         tiempo_ = TextoTiempoEnvio(reloj.elapsed() / 1000);
     smtp.Desconectar();
+    terminado_ = true;
 }
 
 QString TFilaMailing::AGT() const {

@@ -24,6 +24,10 @@ struct TDestinatarioCorreo {
 QList<TDestinatarioCorreo> DestinatariosCorreo(TVDBDatabase& bd, TLibro libro,
                                                const QString& grupo);
 
+// The warning for addresses with letters outside ASCII, which only a server that offers
+// SMTPUTF8 takes; empty when none of them has any.
+QString AvisoDireccionesNoAscii(const QStringList& direcciones);
+
 // A file whose upper-cased name holds ".TXT" goes as plain text; any other as HTML.
 bool MensajeEsHtml(const QString& fichero);
 
@@ -67,12 +71,15 @@ public:
     void Ejecutar(const std::function<void(const TPasoEnvio&)>& alPaso = {});
     // The run ends after the message being sent (thread safe).
     void Parar() { parar_ = true; }
-    // The run ends at once, cutting the dialogue with the server (thread safe).
+    // The run ends at once, cutting the dialogue with the server (thread safe). The recipient
+    // whose dialogue is cut is neither sent nor failed.
     void Cortar() {
         cortar_ = true;
         parar_ = true;
         corte_.Cancelar();
     }
+    // Ejecutar has returned (thread safe).
+    bool Terminado() const { return terminado_; }
 
     // Read once Ejecutar has returned.
     int Enviados() const { return enviados_; }
@@ -85,6 +92,7 @@ private:
     QList<TDestinatarioCorreo> destinatarios_;
     std::atomic<bool> parar_{false};
     std::atomic<bool> cortar_{false};
+    std::atomic<bool> terminado_{false};
     TCorteRed corte_;
     int enviados_ = 0;
     int erroneos_ = 0;

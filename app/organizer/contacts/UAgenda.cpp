@@ -6,6 +6,7 @@
 #include "EditorRico.h"
 #include "ImportarAgenda.h"
 #include "InformesAgenda.h"
+#include "ListaCorreo.h"
 #include "UBaseDatos.h"
 #include "UImportar.h"
 #include "UListaCorreo.h"
@@ -908,6 +909,12 @@ void TFAgenda::Guardar(TLibro libro) {
     // The saved contact becomes the list's current row and the card shows it.
     if (IndiceActivo().Locate(QStringLiteral("IDAgenda"), id))
         (personal ? DSAGIndicePer : DSAGIndiceEmp).AvisarCambioDatos();
+    QStringList direcciones;
+    for (const char* c : {"EMAIL", "EMAIL2", "EMAILTRABAJO"})
+        direcciones << ficha.value(QLatin1String(c)).toString();
+    const QString aviso = AvisoDireccionesNoAscii(direcciones);
+    if (!aviso.isEmpty())
+        Prompter().Avisar(aviso, this);
 }
 
 void TFAgenda::BotonAceptarPersonalClick() {

@@ -10,12 +10,17 @@
 #include "vdrsistema.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
 const QString kFiltroMensaje = QStringLiteral("Archivos (*.htm *.html *.txt)");
+// How long Abortar lets the message in flight finish before cutting its dialogue.
+constexpr int kGraciaAbortarMs = 500;
 
 } // namespace
 
@@ -56,7 +61,13 @@ void TFListaCorreo::done(int r) {
 void TFListaCorreo::FormClose() {
     if (!Envio)
         return;
-    // The worker reads the recipients and the window's settings: it ends before they go.
+    // The worker reads the recipients and the window's settings: it ends before they go. The
+    // message in flight gets its moment to finish, so the server and the count agree.
+    Envio->Parar();
+    QElapsedTimer espera;
+    espera.start();
+    while (!Envio->Terminado() && espera.elapsed() < kGraciaAbortarMs)
+        QThread::msleep(10);
     Envio->Cortar();
     HiloCorreoTerminate();
 }
@@ -186,9 +197,14 @@ void TFListaCorreo::HiloCorreoTerminate() {
 void TFListaCorreo::BotonAbortarClick() {
     if (!Envio)
         return;
-    // The dialogue in course is cut too: a stalled server holds nobody. Enviar comes back only
-    // when the worker has ended (HiloCorreoTerminate).
-    Envio->Cortar();
+    // The message in flight may finish and count as sent; a dialogue still going after a moment
+    // is cut, so a stalled server holds nobody, and its recipient stays unmarked. Enviar comes
+    // back only when the worker has ended (HiloCorreoTerminate).
+    Envio->Parar();
+    QTimer::singleShot(kGraciaAbortarMs, this, [this, envio = Envio.get()] {
+        if (Envio.get() == envio)
+            envio->Cortar();
+    });
     ui->BotonAbortar->setEnabled(false);
 }
 

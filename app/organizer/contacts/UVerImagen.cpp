@@ -6,6 +6,12 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+namespace {
+// What a window manager adds around a window: a title bar and two borders.
+constexpr int kBordeVentana = 4;
+constexpr int kMarcoVentana = 25 + 2 * kBordeVentana;
+} // namespace
+
 QSize TamanoImagenVisor(const QSize& imagen, const QSize& area) {
     if (imagen.isEmpty() || area.isEmpty())
         return {};
@@ -23,9 +29,13 @@ TFVerImagen::TFVerImagen(QWidget* padre) : QDialog(padre), ui(std::make_unique<U
 TFVerImagen::~TFVerImagen() = default;
 
 void TFVerImagen::FormCreate() {
+    // As tall as the screen lets a window be: its free area (panels aside) less the title bar
+    // and borders a window manager adds, so the name under the photo stays in sight.
     const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int alto = pantalla ? pantalla->geometry().height() : 768;
+    const QRect libre = pantalla ? pantalla->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int alto = libre.height() - kMarcoVentana;
     resize(static_cast<int>(alto / 1.4285714), alto);
+    move(libre.x() + (libre.width() - width()) / 2, libre.y() + kMarcoVentana - kBordeVentana);
 }
 
 void TFVerImagen::MostrarImagen(const QPixmap& imagen, const QString& nombre) {

@@ -111,15 +111,6 @@ void ImportarSantoral(const QString& dirPrograma, const QList<TLineaSantoral>& l
     t.Commit();
 }
 
-QString LineaInicioConSistema(const QString& dirPrograma) {
-    return QLatin1Char('"') + dirPrograma + QStringLiteral("Zentilo.exe\" LinCom31");
-}
-
-void PonerInicioConSistema(bool activo) {
-    RegSetString(HKEY_CURRENT_USER, kClaveRun, NombrePrograma,
-                 activo ? LineaInicioConSistema(DirPrograma) : QString());
-}
-
 QStringList ListarSkins(const QString& dirSkins) {
     QStringList nombres;
     const QFileInfoList ficheros = QDir(dirSkins).entryInfoList(

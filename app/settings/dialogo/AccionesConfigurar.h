@@ -3,6 +3,8 @@
 // session, the skins folder and a weather reading kept in [Clima].
 #pragma once
 
+#include "InicioConSistema.h"
+
 #include "Constantes.h"
 #include "ReglasConfigurar.h"
 #include "vdrsobre.h"
@@ -39,11 +41,6 @@ void RecrearContras(TVDBDatabase& bd);
 // that may write (the program's connection is read-only): one transaction, a day already
 // there takes the new text. Raises EVDBError when the file cannot be written.
 void ImportarSantoral(const QString& dirPrograma, const QList<TLineaSantoral>& lineas);
-
-// The start with the session: the Run value "Zentilo" of the current user, which keeps the
-// autostart entry; the program path quoted. An empty value when switched off.
-QString LineaInicioConSistema(const QString& dirPrograma);
-void PonerInicioConSistema(bool activo);
 
 // Skin names (file names without ".skn") of the skins folder, sorted.
 QStringList ListarSkins(const QString& dirSkins);

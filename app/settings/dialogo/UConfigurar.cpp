@@ -7,6 +7,7 @@
 #include "UMenuPrincipal.h"
 #include "UZentilo.h"
 #include "legible.h"
+#include "mensajemime.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "skin.h"
@@ -193,6 +194,24 @@ void TFConfigurar::Conectar() {
           std::tuple{ui->BuscarFicFelicita, ui->FicFelicita, filtroFelicitacion}})
         connect(boton, &QToolButton::clicked, this,
                 [this, caja = caja, filtro = filtro] { ElegirFichero(caja, filtro); });
+    // A sound file typed by hand must exist; otherwise the box takes back the stored one.
+    for (auto [caja, guardado] : {std::pair{ui->FicSonCitas, &ConfigUsuario.TXCitas.FicSonido},
+                                  std::pair{ui->FicAniver, &ConfigUsuario.TXAniversarios.FicSonido},
+                                  std::pair{ui->FicCaduca, &ConfigUsuario.TXCaducas.FicSonido},
+                                  std::pair{ui->FicCumple, &ConfigUsuario.TXCumple.FicSonido}})
+        connect(caja, &QLineEdit::editingFinished, this, [this, caja = caja, guardado = guardado] {
+            if (!cargando_ && !SonidoExiste(caja))
+                caja->setText(*guardado);
+        });
+}
+
+bool TFConfigurar::SonidoExiste(QLineEdit* fichero) {
+    const QString f = fichero->text().trimmed();
+    if (f.isEmpty() || QFileInfo(f).isFile())
+        return true;
+    Prompter().Avisar(QStringLiteral("No existe el fichero de sonido «%1».").arg(f), this);
+    fichero->setFocus();
+    return false;
 }
 
 void TFConfigurar::ElegirFichero(QLineEdit* destino, const QString& filtro) {
@@ -647,7 +666,7 @@ void TFConfigurar::ModPermanecerAniversarios(QObject* sender) {
 
 void TFConfigurar::ProbarSonido(QLineEdit* fichero) {
     const QString f = fichero->text().trimmed();
-    if (!f.isEmpty() && QFileInfo(f).isFile() && Reproducir)
+    if (!f.isEmpty() && SonidoExiste(fichero) && Reproducir)
         Reproducir(f);
 }
 
@@ -670,6 +689,23 @@ void TFConfigurar::Restaurar() {
 }
 
 void TFConfigurar::AplicarCorreo() {
+    // What cannot work is said where it was typed, and nothing of the account is stored.
+    auto refusar = [this](const QString& texto, QLineEdit* caja) {
+        Prompter().Avisar(texto, this);
+        ui->TABS->setCurrentWidget(ui->TabCorreo);
+        caja->setFocus();
+        caja->selectAll();
+    };
+    for (QLineEdit* puerto : {ui->SMTPPuerto, ui->POPPuerto})
+        if (PuertoDeTexto(puerto->text(), 0) == 0)
+            return refusar(QStringLiteral("El puerto «%1» no es válido: escriba un número entre "
+                                          "1 y 65535.")
+                               .arg(puerto->text().trimmed()),
+                           puerto);
+    const QString email = ui->POPEmail->text().trimmed();
+    if (!email.isEmpty() && !DireccionCorreoValida(email))
+        return refusar(QStringLiteral("La dirección de correo «%1» no es válida.").arg(email),
+                       ui->POPEmail);
     TXCorreo& c = ConfigUsuario.TXCorreo;
     c.ServidorSMTP = ui->SMTPServidor->text();
     c.UsuarioSMTP = ui->SMTPUsuario->text();

@@ -86,6 +86,8 @@ private:
     void AplicarCorreo();
     void Restaurar();
     void ProbarSonido(QLineEdit* fichero);
+    // Whether the box's sound file exists (an empty box is no file); says so when it does not.
+    bool SonidoExiste(QLineEdit* fichero);
     void ElegirFichero(QLineEdit* destino, const QString& filtro);
     // Runs a loading block; a failure is logged with its context and the dialog goes on.
     void Guardado(const QString& contexto, const std::function<void()>& paso);

@@ -65,6 +65,7 @@ TEST(DialogoBackup, OpcionesVanALaConfiguracionYLaCopiaRedundanteSegunLaCarpeta)
     Programa p;
     ConfigUsuario.TXBackup = TXBackup{};
     ConfigUsuario.TXBackup.Directorio = DirDatos + QStringLiteral("Backups/");
+    QDir().mkpath(ConfigUsuario.TXBackup.Directorio);
     TOperacionesGrabadas op;
     TFBackup f(op);
     EXPECT_EQ(f.objectName(), QStringLiteral("FBackup"));
@@ -84,15 +85,16 @@ TEST(DialogoBackup, OpcionesVanALaConfiguracionYLaCopiaRedundanteSegunLaCarpeta)
     EXPECT_EQ(ConfigUsuario.TXBackup.Dias, 30);
 
     // Another folder makes the redundant copy possible; an emptied box takes the label back.
-    Hijo<QLineEdit>(f, "DirectorioBackup")->setText(QStringLiteral("/media/usb/copias"));
+    const QString usb = prueba::CarpetaNueva(QStringLiteral("usb-copias"));
+    Hijo<QLineEdit>(f, "DirectorioBackup")->setText(usb);
     emit Hijo<QLineEdit>(f, "DirectorioBackup")->editingFinished();
     EXPECT_TRUE(Hijo<QCheckBox>(f, "BackupRedundante")->isEnabled());
-    EXPECT_EQ(Hijo<QLabel>(f, "EtiDirBackup")->text(), QStringLiteral("/media/usb/copias"));
+    EXPECT_EQ(Hijo<QLabel>(f, "EtiDirBackup")->text(), usb);
     Hijo<QCheckBox>(f, "BackupRedundante")->click();
     EXPECT_TRUE(ConfigUsuario.TXBackup.Redundante);
     Hijo<QLineEdit>(f, "DirectorioBackup")->setText(QStringLiteral("  "));
     emit Hijo<QLineEdit>(f, "DirectorioBackup")->editingFinished();
-    EXPECT_EQ(Hijo<QLineEdit>(f, "DirectorioBackup")->text(), QStringLiteral("/media/usb/copias"));
+    EXPECT_EQ(Hijo<QLineEdit>(f, "DirectorioBackup")->text(), usb);
     Hijo<QLineEdit>(f, "DirectorioBackup")->setText(DirDatos + QStringLiteral("Backups"));
     emit Hijo<QLineEdit>(f, "DirectorioBackup")->editingFinished();
     EXPECT_FALSE(Hijo<QCheckBox>(f, "BackupRedundante")->isEnabled());
@@ -105,6 +107,35 @@ TEST(DialogoBackup, OpcionesVanALaConfiguracionYLaCopiaRedundanteSegunLaCarpeta)
     f.accept();
     EXPECT_EQ(IniConfiguracion->ReadInteger(QStringLiteral("Backup"), QStringLiteral("Dias"), 0),
               30);
+}
+
+// A folder typed by hand that does not exist is said and never stored; one that exists is
+// where "Iniciar Backup" puts the archive, as the window shows.
+TEST(DialogoBackup, LaCarpetaEscritaEsDondeVaLaCopia) {
+    ProgramaConBackup p;
+    ConfigUsuario.TXBackup.Directorio = DirBackups;
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("copias del usuario"));
+    TOperacionesGrabadas op;
+    TFBackup f(op);
+    auto* caja = Hijo<QLineEdit>(f, "DirectorioBackup");
+    caja->setText(carpeta + QStringLiteral("/no está"));
+    emit caja->editingFinished();
+    EXPECT_EQ(p.prompter->Mostrados,
+              QStringList{QStringLiteral("No existe la carpeta «%1»: elija una carpeta que exista.")
+                              .arg(carpeta + QStringLiteral("/no está"))});
+    EXPECT_EQ(ConfigUsuario.TXBackup.Directorio, DirBackups);
+    EXPECT_EQ(caja->text(), DirBackups);
+    EXPECT_EQ(Hijo<QLabel>(f, "EtiDirBackup")->text(), DirBackups);
+
+    caja->setText(carpeta);
+    emit caja->editingFinished();
+    EXPECT_EQ(ConfigUsuario.TXBackup.Directorio, carpeta);
+    EXPECT_EQ(Hijo<QLabel>(f, "EtiDirBackup")->text(), carpeta);
+    Hijo<QPushButton>(f, "BotonIniciarBackup")->click();
+    EXPECT_TRUE(
+        QFile::exists(carpeta + QLatin1Char('/') + Hijo<QLabel>(f, "EtiFichBackup")->text()));
+    EXPECT_TRUE(QDir(DirBackups).entryList({QStringLiteral("*.ZIP")}).isEmpty());
+    f.reject();
 }
 
 TEST(DialogoBackup, BackupManualYRestauracionDevuelvenLosMismosDatos) {

@@ -1,10 +1,12 @@
 #include "cajamensaje.h"
+#include "prompter.h"
 #include "skin.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -85,6 +87,55 @@ TEST(CajaMensaje, BotonesYSkin) {
                    TRespuesta::Aceptar);
     EXPECT_FALSE(n.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(n.findChild<QLabel*>(QStringLiteral("Titulo")), nullptr);
+}
+
+// The program's own lines stay whole: the box is as wide as its longest line, and never wider
+// than an 800x600 screen holds; a longer line wraps.
+TEST(CajaMensaje, LasLineasDelProgramaNoSeParten) {
+    EstablecerSkin(Ejemplo());
+    const QStringList lineas{QStringLiteral("Se ha producido un error intentando compactar"),
+                             QStringLiteral("la base de datos. Si Zentilo está abierto,"),
+                             QStringLiteral("cierrelo antes de compactar.")};
+    TCajaMensaje m(lineas.join(QStringLiteral("\r\n")), TTipoMensaje::Error, TBotones::Aceptar,
+                   TRespuesta::Aceptar);
+    m.show();
+    QApplication::processEvents();
+    auto* texto = m.findChild<QLabel*>(QStringLiteral("Texto"));
+    const int alto = texto->fontMetrics().lineSpacing();
+    // Three lines drawn, not five or six.
+    EXPECT_LT(texto->height(), 4 * alto) << texto->width();
+    for (const QString& l : lineas)
+        EXPECT_GE(texto->contentsRect().width(), texto->fontMetrics().horizontalAdvance(l))
+            << l.toStdString();
+    TCajaMensaje larga(
+        QString(400, QLatin1Char('x')).replace(QRegularExpression("(x{9})x"), "\\1 "),
+        TTipoMensaje::Aviso, TBotones::Aceptar, TRespuesta::Aceptar);
+    larga.show();
+    QApplication::processEvents();
+    EXPECT_LE(larga.frameGeometry().width(), 800);
+}
+
+// A text asked in a small box keeps its caption whole beside the title bar's buttons.
+TEST(CajaMensaje, LaPeticionDeTextoMuestraSuTituloEntero) {
+    TPrompterDialogos d;
+    int ancho = 0;
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        ASSERT_NE(m, nullptr);
+        ancho = m->width();
+        titulo = m->windowTitle();
+        m->close();
+    });
+    QString valor = QStringLiteral("x");
+    EXPECT_FALSE(d.PedirTexto(QStringLiteral("Nuevo Password"), QStringLiteral("Password:"), valor,
+                              true, nullptr));
+    EXPECT_EQ(valor, QStringLiteral("x"));
+    EXPECT_EQ(titulo, QStringLiteral("Nuevo Password"));
+    QFont negrita = QApplication::font();
+    negrita.setBold(true);
+    negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
+    EXPECT_GE(ancho, QFontMetrics(negrita).horizontalAdvance(titulo) + 150);
 }
 
 TEST(CajaMensaje, ElPrompterDeDialogosLaMuestra) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTextBrowser>
 
 namespace {
@@ -11,9 +12,11 @@ QString CarpetaAyuda() {
     return prueba::CarpetaProgramas() + QStringLiteral("/Ayuda/");
 }
 
-const QStringList kTemas = {QStringLiteral("BD.htm"),
+const QStringList kTemas = {QStringLiteral("Agenda.htm"),
+                            QStringLiteral("BD.htm"),
                             QStringLiteral("Citas.htm"),
                             QStringLiteral("Citas.Nueva.htm"),
+                            QStringLiteral("Configuracion.htm"),
                             QStringLiteral("Configuracion.Passwords.htm"),
                             QStringLiteral("Configuracion.Santoral.htm"),
                             QStringLiteral("Contabilidad.Apuntes.htm"),
@@ -25,6 +28,7 @@ const QStringList kTemas = {QStringLiteral("BD.htm"),
                             QStringLiteral("DIInformacion.htm"),
                             QStringLiteral("FondoEscritorio.htm"),
                             QStringLiteral("GestorNotas.htm"),
+                            QStringLiteral("NotaDia.htm"),
                             QStringLiteral("NotasRapidas.htm"),
                             QStringLiteral("Sumadora.Descripcion.htm"),
                             QStringLiteral("Tareas.htm"),
@@ -52,6 +56,21 @@ TEST(Ayuda, CadaTemaTieneSuPaginaEnLaMismaVentana) {
     EXPECT_EQ(primera->windowTitle(), QStringLiteral("Ayuda."));
     EXPECT_TRUE(primera->isVisible());
     primera->close();
+}
+
+// The index reaches every page of the help, the contacts, the day note and the settings
+// among them.
+TEST(Ayuda, ElIndiceLlegaATodasLasPaginas) {
+    const QString indice = QString::fromUtf8(prueba::LeerFichero(CarpetaAyuda() + "Indice.htm"));
+    const QStringList paginas =
+        QDir(CarpetaAyuda()).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    EXPECT_EQ(paginas.size(), kTemas.size() + 1);
+    for (const QString& p : paginas) {
+        if (p != QLatin1String("Indice.htm")) {
+            EXPECT_TRUE(indice.contains(QStringLiteral("href=\"") + p + QLatin1Char('"')))
+                << p.toStdString();
+        }
+    }
 }
 
 TEST(Ayuda, TemasQueNoSonPaginasDeLaCarpeta) {

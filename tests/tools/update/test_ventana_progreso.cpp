@@ -40,11 +40,14 @@ TEST(VentanaProgreso, MuestraLosCambiosYElAvance) {
     ASSERT_TRUE(a.ApplyUpdatePackage(ruta));
     EXPECT_EQ(lista->toPlainText(), "Añadido: " + programa + "/Nuevo.txt");
     EXPECT_EQ(barra->value(), 100);
+    EXPECT_EQ(general->value(), 100);
     EXPECT_TRUE(fichero->text().endsWith(".txt"));
 
     // A refused package is listed on two lines.
     prueba::EscribirFichero(ruta, p.SinFirma());
     EXPECT_FALSE(a.ApplyUpdatePackage(ruta));
+    // Ended, though refused: the bar is full beside "Completado.".
+    EXPECT_EQ(general->value(), 100);
     EXPECT_EQ(lista->toPlainText(),
               "Actualizaciones no aplicadas.\nLa actualización no está firmada. Por seguridad no "
               "se aplicará.");

@@ -42,7 +42,10 @@ inline QList<TContactoPrueba> Personas(int n, const QString& grupo) {
 
 // Both servers with the test account, and a run's settings for them.
 struct TServidores {
-    prueba::TServidorSMTP smtp{"yo@ejemplo.es", "clave"};
+    // utf8: the SMTP server offers SMTPUTF8.
+    explicit TServidores(bool utf8 = false) : smtp("yo@ejemplo.es", "clave", utf8) {}
+
+    prueba::TServidorSMTP smtp;
     prueba::TServidorPOP3 pop{"yo@ejemplo.es", "clave"};
 
     TAjustesEnvio Ajustes() const {

@@ -86,11 +86,15 @@ TEST_F(Busqueda, LineaYVuelta) {
     LeerLineaEncontrada(kJose, nombre, grupo);
     EXPECT_EQ(nombre, QStringLiteral("Márquez Núñez, José"));
     EXPECT_EQ(grupo, QStringLiteral("_VARIOS"));
-    // A name with "(" is cut there: the jump cannot reach it.
+    // Parentheses of the name or of the group stay theirs.
     LeerLineaEncontrada(LineaEncontrada(QStringLiteral("Bar (Centro)"), QStringLiteral(" G ")),
                         nombre, grupo);
-    EXPECT_EQ(nombre, QStringLiteral("Bar"));
-    EXPECT_EQ(grupo, QStringLiteral("Centro"));
+    EXPECT_EQ(nombre, QStringLiteral("Bar (Centro)"));
+    EXPECT_EQ(grupo, QStringLiteral("G"));
+    LeerLineaEncontrada(LineaEncontrada(QStringLiteral("Ana"), QStringLiteral("Club (2)")), nombre,
+                        grupo);
+    EXPECT_EQ(nombre, QStringLiteral("Ana"));
+    EXPECT_EQ(grupo, QStringLiteral("Club (2)"));
 }
 
 TEST_F(Busqueda, HistorialPorLibro) {

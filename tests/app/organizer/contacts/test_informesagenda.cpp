@@ -74,6 +74,24 @@ TEST_F(InformesAgenda, ListasDelGrupoOrdenadas) {
         Volcado(TLibro::Empresas, TTipoInformeAgenda::Simple, "Clientes").contains("Talleres"));
 }
 
+// The lists file accented and "ñ" initials under their letter, as the contacts window does.
+TEST_F(InformesAgenda, ListasEnOrdenEspanol) {
+    for (const char* apellido : {"zapatería", "Ébano", "Óscar", "Ñúñez", "Álvarez", "Nuñez"})
+        almacen.Guardar(TLibro::Personal, 0, Persona(QString::fromUtf8(apellido), "Eva"),
+                        QStringLiteral("Familia"));
+    for (const TTipoInformeAgenda tipo :
+         {TTipoInformeAgenda::Simple, TTipoInformeAgenda::Extendido}) {
+        const QString lista = Volcado(TLibro::Personal, tipo, "Familia");
+        QStringList orden;
+        for (const QString& linea : lista.split('\n'))
+            if (linea.endsWith(", Eva") || linea.endsWith(", Ana") || linea.endsWith(", Zoe"))
+                orden << linea;
+        EXPECT_EQ(orden, (QStringList{"Abad, Ana", "Álvarez, Eva", "Ébano, Eva", "Nuñez, Eva",
+                                      "Ñúñez, Eva", "Óscar, Eva", "Zamora, Zoe", "zapatería, Eva"}))
+            << lista.toStdString();
+    }
+}
+
 TEST_F(InformesAgenda, FichasActivaYDeGrupo) {
     const QString una =
         Volcado(TLibro::Personal, TTipoInformeAgenda::FichaActiva, "", "Zamora, Zoe");

@@ -528,6 +528,14 @@ TEST(VisorImagen, TamanoYCierre) {
     EXPECT_EQ(v.findChild<QLabel*>("Nombre")->text(), " Gil, Ana");
     EXPECT_EQ(v.findChild<QLabel*>("IMG")->pixmap().size(), QSize(20, 30));
     v.show();
+    // With a window manager's title bar (25) and borders (4), the whole viewer and the name
+    // under the photo stay on the screen's free area.
+    const QRect libre = v.screen()->availableGeometry();
+    EXPECT_LE(v.height() + 25 + 2 * 4, libre.height());
+    EXPECT_GE(v.y() - 25 - 4, libre.top());
+    const QRect nombre(v.findChild<QLabel*>("Nombre")->mapTo(&v, QPoint(0, 0)),
+                       v.findChild<QLabel*>("Nombre")->size());
+    EXPECT_TRUE(v.rect().contains(nombre));
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&v, &esc);
     EXPECT_FALSE(v.isVisible());
@@ -610,6 +618,46 @@ TEST(VentanaAgenda, BuscarYSaltarAlEncontrado) {
     w.v.ListaEmpresasClick();
     EXPECT_EQ(w.v.AgendaActiva, "EMPRESAS");
     EXPECT_EQ(w.C<QLabel>("EtiEmpresaFicha")->text(), "Talleres Pérez");
+}
+
+// An address with an "ñ" is kept as typed, and the user is told that only some servers take it.
+TEST(VentanaAgenda, UnaDireccionConEneSeGuardaConSuAviso) {
+    Ventana w;
+    w.Pulsar("BotonAnadirRegistro");
+    w.Escribir("Apellidos", "Ñandú");
+    w.Escribir("Nombre", "Eva");
+    w.Escribir("CorreoElectronico", "Ñandu@ejemplo.es");
+    w.p.prompter->Mostrados.clear();
+    w.Pulsar("BotonAceptarPersonal");
+    EXPECT_EQ(w.Pagina(), 0);
+    EXPECT_EQ(w.d.almacen.Leer(TLibro::Personal, 1).value("EMAIL"), "Ñandu@ejemplo.es");
+    ASSERT_EQ(w.p.prompter->Mostrados.size(), 1);
+    EXPECT_TRUE(w.p.prompter->Mostrados[0].startsWith("La dirección «Ñandu@ejemplo.es» lleva"))
+        << w.p.prompter->Mostrados[0].toStdString();
+    EXPECT_TRUE(w.p.prompter->Mostrados[0].contains("SMTPUTF8"));
+    // A plain address says nothing.
+    w.p.prompter->Mostrados.clear();
+    w.Anadir("Gil", "Ana");
+    EXPECT_TRUE(w.p.prompter->Mostrados.isEmpty());
+}
+
+// A hit whose name holds parentheses jumps to the contact's own group, not to a group made of
+// what stands between them.
+TEST(VentanaAgenda, SaltarAUnNombreConParentesis) {
+    Ventana w;
+    w.d.almacen.AnadirGrupo(TLibro::Personal, "Irlanda");
+    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("O'Brien (Dublin)", "Sean"), "Irlanda");
+    w.d.almacen.Guardar(TLibro::Personal, 0, w.d.Persona("Gil", "Ana"), GrupoTodos);
+    w.v.CargarGrupos();
+    w.C<QTabWidget>("TABS")->setCurrentWidget(w.C("TABBuscar"));
+    w.C<QComboBox>("TextoABuscar")->setCurrentText("brien");
+    w.Pulsar("BotonIniciarBusqueda");
+    ASSERT_EQ(w.C<QListWidget>("ListaEncontrados")->count(), 1);
+    w.ClicEncontrado(0);
+    EXPECT_EQ(w.v.GrupoActivo, "Irlanda");
+    EXPECT_EQ(w.C<QComboBox>("ListaGrupos")->currentText(), "Irlanda");
+    EXPECT_EQ(w.C<QLabel>("EtiNombreFicha")->text(), "O'Brien (Dublin), Sean");
+    EXPECT_EQ(w.Resultado(), " 1 Registros.");
 }
 
 // The report page: the group combo only for the group kinds; a list opens in the preview.

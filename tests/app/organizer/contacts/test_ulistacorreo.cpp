@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,9 +29,9 @@ namespace {
 using prueba::EsperarHasta;
 
 struct Escena {
-    explicit Escena(bool conServidores = true) {
+    explicit Escena(bool conServidores = true, bool utf8 = false) {
         if (conServidores) {
-            servidores = std::make_unique<TServidores>();
+            servidores = std::make_unique<TServidores>(utf8);
             ConfigUsuario.TXCorreo =
                 CorreoDePrueba(servidores->smtp.Puerto(), servidores->pop.Puerto());
         } else {
@@ -217,7 +218,99 @@ TEST(VentanaListaCorreo, AbortarCortaUnServidorQueNoResponde) {
     EXPECT_LT(reloj.elapsed(), 1000);
     const QList<TLineaHistorialCorreo> h = e.Historial();
     ASSERT_EQ(h.size(), 1);
-    EXPECT_TRUE(h[0].ENT.startsWith("0/3 (")) << h[0].ENT.toStdString();
+    EXPECT_TRUE(h[0].ENT.startsWith("0/3 (0 Err.) ")) << h[0].ENT.toStdString();
+    EXPECT_EQ(C<QListWidget>(v.get(), "ListLog")->count(), 0);
+}
+
+// Stopping a run is no failure: the message in flight is either sent and counted, or left
+// unmarked. However the user stops it, the counts, the lines and the history agree with what
+// the server received, with no error.
+TEST(VentanaListaCorreo, PararNoCuentaElMensajeEnCursoComoFallido) {
+    enum class Como { Abortar, Escape, Cerrar };
+    for (const Como como : {Como::Abortar, Como::Escape, Como::Cerrar}) {
+        SCOPED_TRACE(int(como));
+        Escena e;
+        ASSERT_TRUE(e.servidores->smtp.Arrancado() && e.servidores->pop.Arrancado());
+        QList<TContactoPrueba> lentos;
+        for (int i = 1; i <= 30; ++i)
+            lentos << TContactoPrueba{"Clientes",
+                                      QStringLiteral("Persona %1").arg(i),
+                                      QStringLiteral("lento%1@ejemplo.es").arg(i),
+                                      {}};
+        EscribirContactos(e.d.bd, TLibro::Personal, lentos);
+        auto v = e.Ventana("Clientes");
+        v->show();
+        Enviar(v.get());
+        // Well inside the dialogue of a message: the server takes 0.3 s to accept each one.
+        ASSERT_TRUE(EsperarHasta([&] { return e.servidores->smtp.Mensajes().size() >= 2; }));
+        QThread::msleep(100);
+        if (como == Como::Abortar) {
+            C<QAbstractButton>(v.get(), "BotonAbortar")->click();
+            ASSERT_TRUE(EsperarHasta([&] { return EnviarVisible(v.get()); }));
+        } else if (como == Como::Escape) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(v.get(), &escape);
+            EXPECT_FALSE(v->Enviando());
+            EXPECT_FALSE(v->isVisible());
+        } else {
+            v->close();
+            EXPECT_FALSE(v->Enviando());
+        }
+        const int recibidos = int(e.servidores->smtp.Mensajes().size());
+        EXPECT_LT(recibidos, 30);
+        const QList<TLineaHistorialCorreo> h = e.Historial();
+        ASSERT_EQ(h.size(), 1);
+        EXPECT_TRUE(h[0].ENT.startsWith(QString("%1/30 (0 Err.) ").arg(recibidos)))
+            << h[0].ENT.toStdString() << " recibidos " << recibidos;
+        if (como == Como::Abortar) {
+            EXPECT_EQ(Texto(v.get(), "EtiErroneos"), "0");
+            EXPECT_EQ(Texto(v.get(), "EtiEnviados"), QString("%1 de 30").arg(recibidos));
+            auto* log = C<QListWidget>(v.get(), "ListLog");
+            ASSERT_EQ(log->count(), recibidos);
+            for (int i = 0; i < log->count(); ++i)
+                EXPECT_TRUE(log->item(i)->data(Qt::UserRole).toBool()) << i;
+        }
+    }
+}
+
+// A mailbox with letters outside ASCII goes out as UTF-8 to a server that offers SMTPUTF8;
+// any other server never gets it, and the recipient counts as failed with the reason.
+TEST(VentanaListaCorreo, DireccionesConEnesSoloAUnServidorQueLasAdmite) {
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8);
+        Escena e(true, utf8);
+        ASSERT_TRUE(e.servidores->smtp.Arrancado() && e.servidores->pop.Arrancado());
+        EscribirContactos(e.d.bd, TLibro::Personal,
+                          {{"Amigos", "Gil, Ana", "ana@ejemplo.es", ""},
+                           {"Amigos", "Ñandú", "Ñandu@ejemplo.es", ""},
+                           {"Amigos", "Rey, Teo", "teo@ejemplo.es", ""}});
+        auto v = e.Ventana("Amigos");
+        Enviar(v.get());
+        ASSERT_TRUE(EsperarHasta([&] { return EnviarVisible(v.get()); }));
+        const QList<QByteArray> mensajes = e.servidores->smtp.Mensajes();
+        QStringList destinos;
+        for (int i = 0; i < mensajes.size(); ++i) {
+            destinos << e.servidores->smtp.Sobre(i).value(1);
+            EXPECT_FALSE(mensajes[i].contains('\xD1')) << "Latin-1 en el mensaje";
+        }
+        auto* log = C<QListWidget>(v.get(), "ListLog");
+        ASSERT_EQ(log->count(), 3);
+        const QList<TLineaHistorialCorreo> h = e.Historial();
+        ASSERT_EQ(h.size(), 1);
+        if (utf8) {
+            EXPECT_EQ(destinos,
+                      (QStringList{"ana@ejemplo.es", "Ñandu@ejemplo.es", "teo@ejemplo.es"}));
+            EXPECT_TRUE(mensajes[1].contains("<Ñandu@ejemplo.es>"));
+            EXPECT_TRUE(h[0].ENT.startsWith("3/3 (0 Err.) ")) << h[0].ENT.toStdString();
+        } else {
+            EXPECT_EQ(destinos, (QStringList{"ana@ejemplo.es", "teo@ejemplo.es"}));
+            EXPECT_FALSE(log->item(1)->data(Qt::UserRole).toBool());
+            EXPECT_TRUE(log->item(1)->toolTip().contains("SMTPUTF8"))
+                << log->item(1)->toolTip().toStdString();
+            EXPECT_EQ(Texto(v.get(), "EtiErroneos"), "1");
+            EXPECT_TRUE(h[0].ENT.startsWith("2/3 (1 Err.) ")) << h[0].ENT.toStdString();
+        }
+    }
 }
 
 // Real servers that offer no TLS (aiosmtpd, dovecot) never get the account's password: with

@@ -247,7 +247,7 @@ TEST(DialogoConfigurar, LaCuentaDeCorreoSoloSeGuardaConAplicar) {
     Escribir(d, "SMTPUsuario", QStringLiteral("ana"));
     Escribir(d, "SMTPPassword", QStringLiteral("clave smtp"));
     Escribir(d, "POPServidor", QStringLiteral("pop.ejemplo.es"));
-    Escribir(d, "POPPuerto", QStringLiteral("no es un puerto"));
+    Escribir(d, "POPPuerto", QStringLiteral(" 110 "));
     Escribir(d, "CuentaUsuario", QStringLiteral("ana.pop"));
     Escribir(d, "CuentaPassword", QStringLiteral("clave pop"));
     Escribir(d, "POPEmail", QStringLiteral("ana@ejemplo.es"));
@@ -259,12 +259,69 @@ TEST(DialogoConfigurar, LaCuentaDeCorreoSoloSeGuardaConAplicar) {
     EXPECT_EQ(leido.UsuarioSMTP, QStringLiteral("ana"));
     EXPECT_EQ(leido.PasswordSMTP, QStringLiteral("clave smtp"));
     EXPECT_EQ(leido.ServidorPOP3, QStringLiteral("pop.ejemplo.es"));
-    EXPECT_EQ(leido.PuertoPOP3, 110); // the text was no port: the old value stays
+    EXPECT_EQ(leido.PuertoPOP3, 110);
     EXPECT_EQ(leido.UsuarioPOP3, QStringLiteral("ana.pop"));
     EXPECT_EQ(leido.PasswordPOP3, QStringLiteral("clave pop"));
     EXPECT_EQ(leido.EmailPOP3, QStringLiteral("ana@ejemplo.es"));
     EXPECT_EQ(Control<QLineEdit>(d, "POPPuerto")->text(), QStringLiteral("110"));
     EXPECT_EQ(ConfigUsuario.TXCorreo.ServidorPOP3, QStringLiteral("pop.ejemplo.es"));
+}
+
+// A value that cannot work is said where it was typed, and the account stays as it was.
+TEST(DialogoConfigurar, UnaCuentaConValoresQueNoSirvenNoSeGuarda) {
+    const struct {
+        const char *caja, *texto, *aviso;
+    } casos[] = {
+        {"SMTPPuerto", "25abc",
+         "El puerto «25abc» no es válido: escriba un número entre 1 y 65535."},
+        {"POPPuerto", "0", "El puerto «0» no es válido: escriba un número entre 1 y 65535."},
+        {"POPEmail", "ana.ejemplo.es", "La dirección de correo «ana.ejemplo.es» no es válida."},
+    };
+    for (const auto& c : casos) {
+        EntornoConfigurar e;
+        TFConfigurar d(e.bd, e.principal);
+        Escribir(d, "SMTPServidor", QStringLiteral("smtp.ejemplo.es"));
+        Escribir(d, "POPEmail", QStringLiteral("ana@ejemplo.es"));
+        Escribir(d, c.caja, QString::fromUtf8(c.texto));
+        e.programa.prompter->Mostrados.clear();
+        Pulsar(d, "BotonAplicarCorreo");
+        EXPECT_EQ(e.programa.prompter->Mostrados, QStringList{QString::fromUtf8(c.aviso)});
+        EXPECT_EQ(d.focusWidget(), Control(d, c.caja)) << c.caja;
+        TXCorreo leido;
+        e.bd.CargarCorreo(leido);
+        EXPECT_EQ(leido.ServidorSMTP, QString()) << c.caja;
+        EXPECT_EQ(ConfigUsuario.TXCorreo.ServidorSMTP, QString()) << c.caja;
+    }
+}
+
+// A sound file typed by hand that does not exist is refused where it is typed, and the
+// stored one stays; its test button says why it plays nothing.
+TEST(DialogoConfigurar, UnSonidoQueNoExisteNoSeGuarda) {
+    EntornoConfigurar e;
+    const QString wav =
+        prueba::CarpetaNueva(QStringLiteral("sonidos-no")) + QStringLiteral("/aviso.wav");
+    prueba::EscribirFichero(wav, "RIFF");
+    IniConfiguracion->WriteString(QStringLiteral("Citas"), QStringLiteral("Fic Sonido"), wav);
+    {
+        TFConfigurar d(e.bd, e.principal);
+        Control<QCheckBox>(d, "CitasEmitirSonido")->setChecked(true);
+        auto* caja = Control<QLineEdit>(d, "FicSonCitas");
+        caja->setText(wav + ".no");
+        e.programa.prompter->Mostrados.clear();
+        emit caja->editingFinished();
+        EXPECT_EQ(
+            e.programa.prompter->Mostrados,
+            QStringList{QStringLiteral("No existe el fichero de sonido «%1».").arg(wav + ".no")});
+        EXPECT_EQ(caja->text(), wav);
+        caja->setText(wav + ".no");
+        e.programa.prompter->Mostrados.clear();
+        Pulsar(d, "ProbarSonidoCitas");
+        EXPECT_EQ(e.programa.prompter->Mostrados.size(), 1);
+        caja->setText(wav);
+        Pulsar(d, "BotonCerrar");
+    }
+    TvdrIniFile ini(DirUsuario + FicheroIni);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Citas"), QStringLiteral("Fic Sonido"), {}), wav);
 }
 
 TEST(DialogoConfigurar, PasswordDeEntrada) {
