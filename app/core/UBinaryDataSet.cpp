@@ -620,10 +620,11 @@ int TBinaryDataSet::CompararRegistros(const QByteArray& a, const QByteArray& b,
         default: {
             // Texts in the order the windows show them: "Álvarez" beside "Alonso", "Ñúñez"
             // after "Núñez", never after "Zamora" as bytes would put them.
+            // Capitals aside: equal but for case, the next field decides.
             const auto texto = [](const QVariant& v) {
                 if (v.typeId() == QMetaType::Bool)
                     return QStringLiteral("%1").arg(v.toBool() ? "TRUE" : "FALSE");
-                return v.toString();
+                return v.toString().toUpper();
             };
             const int c = CompararEspanol(texto(va), texto(vb));
             r = (c > 0) - (c < 0);
