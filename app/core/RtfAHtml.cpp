@@ -5,6 +5,8 @@
 #include "vdrfecha.h"
 #include "vdrfichero.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <optional>
 
@@ -250,7 +252,8 @@ public:
                                        .remove(QLatin1Char('>'));
             if (!cierre) {
                 r += etiqueta;
-                if (nombre != QStringLiteral("br"))
+                if (nombre != QStringLiteral("br") && nombre != QStringLiteral("hr") &&
+                    nombre != QStringLiteral("img"))
                     abiertas.append({nombre, etiqueta});
                 continue;
             }
@@ -283,6 +286,171 @@ private:
     QList<QPair<QString, QString>> abiertas;
 };
 
+// The paragraph and character formats the editor writes beyond the Part's fixed words: list
+// markers, pictures, links, justification, indents, shading, highlight, raised and lowered text,
+// lines, tables. Each line is one paragraph; lists and tables span lines, so their state is kept.
+class TBloques {
+public:
+    explicit TBloques(const QStringList& colores) : colores_(colores) {}
+
+    QString Linea(QString l) {
+        static const QRegularExpression kPntext(QStringLiteral(R"(\{\\pntext[^{}]*\})"));
+        static const QRegularExpression kPn(
+            QStringLiteral(R"(\{\\\*\\pn((?:[^{}]|\{[^{}]*\})*)\})"));
+        static const QRegularExpression kImagen(
+            QStringLiteral(R"(\{\\pict((?:\\[a-z]+-?\d*)*) ?([0-9a-fA-F]*)\})"));
+        static const QRegularExpression kEnlace(QStringLiteral(
+            R"re(\{\\field\{\\\*\\fldinst HYPERLINK "([^"]*)"\}\{\\fldrslt ?((?:[^{}\\]|\\.)*)\}\})re"));
+        // Lists: the marker's text goes; the kind comes from the list's description.
+        QString lista;
+        if (l.contains(kPntext)) {
+            lista = lista_.isEmpty() ? QStringLiteral("ul") : lista_;
+            l.remove(kPntext);
+        }
+        for (auto m = kPn.match(l); m.hasMatch(); m = kPn.match(l)) {
+            lista = m.captured(1).contains(QLatin1String("\\pnlvlblt")) ? QStringLiteral("ul")
+                                                                        : QStringLiteral("ol");
+            l.remove(m.capturedStart(), m.capturedLength());
+        }
+        for (auto m = kImagen.match(l); m.hasMatch(); m = kImagen.match(l)) {
+            const QString palabras = m.captured(1);
+            auto medida = [&palabras](const char* palabra) {
+                const auto v =
+                    QRegularExpression(QStringLiteral("\\\\%1(\\d+)").arg(QLatin1String(palabra)))
+                        .match(palabras);
+                return v.hasMatch() ? v.captured(1).toInt() / 15 : 0;
+            };
+            const QString tipo = palabras.contains(QLatin1String("\\jpegblip"))
+                                     ? QStringLiteral("jpeg")
+                                     : QStringLiteral("png");
+            l.replace(m.capturedStart(), m.capturedLength(),
+                      QStringLiteral("<img src=\"data:image/%1;base64,%2\" width=\"%3\" "
+                                     "height=\"%4\" alt=\"\">")
+                          .arg(tipo, QString::fromLatin1(
+                                         QByteArray::fromHex(m.captured(2).toLatin1()).toBase64()))
+                          .arg(medida("picwgoal"))
+                          .arg(medida("pichgoal")));
+        }
+        for (auto m = kEnlace.match(l); m.hasMatch(); m = kEnlace.match(l))
+            l.replace(m.capturedStart(), m.capturedLength(),
+                      QStringLiteral("<a href=\"") + m.captured(1) + QStringLiteral("\">") +
+                          m.captured(2) + QStringLiteral("</a>"));
+
+        // Paragraph words: gathered into one element at the paragraph's start.
+        QString alineacion;
+        QStringList estilo;
+        bool tabla = false, fila = false, finCelda = false, linea = false;
+        l = Reescribir(l, [&](QStringView le, QStringView ci) -> std::optional<QString> {
+            const double puntos = ci.toInt() / 20.0;
+            if (le == u"qj" && ci.isEmpty())
+                alineacion = QStringLiteral("justify");
+            else if (le == u"qc" && ci.isEmpty())
+                alineacion = QStringLiteral("center");
+            else if (le == u"qr" && ci.isEmpty())
+                alineacion = QStringLiteral("right");
+            else if (le == u"li" && !ci.isEmpty())
+                estilo << QStringLiteral("margin-left: %1pt").arg(puntos);
+            else if (le == u"ri" && !ci.isEmpty())
+                estilo << QStringLiteral("margin-right: %1pt").arg(puntos);
+            else if (le == u"fi" && !ci.isEmpty())
+                estilo << QStringLiteral("text-indent: %1pt").arg(puntos);
+            else if (le == u"cbpat" && !ci.isEmpty())
+                estilo << QStringLiteral("background-color: #") + Color(ci.toInt());
+            else if (le == u"intbl")
+                tabla = true;
+            else if (le == u"trowd")
+                fila = true;
+            else if (le == u"brdrb")
+                linea = true;
+            else if (le == u"cell" && ci.isEmpty())
+                finCelda = true;
+            else if (le != u"ql" && le != u"cellx" && le != u"page" && le != u"brdrs" &&
+                     le != u"brdrw" && le != u"brsp")
+                return std::nullopt;
+            return le == u"cell" ? QStringLiteral("</td>") : QString();
+        });
+        // Character words.
+        l = Reescribir(l, [&](QStringView le, QStringView ci) -> std::optional<QString> {
+            if (le == u"highlight") {
+                const int n = ci.toInt();
+                return n > 0 ? QStringLiteral("</span><span style=\"background-color: #") +
+                                   Color(n) + QStringLiteral("\">")
+                             : QStringLiteral("</span>");
+            }
+            if (le == u"super" && ci.isEmpty())
+                return QStringLiteral("</sub><sup>");
+            if (le == u"sub" && ci.isEmpty())
+                return QStringLiteral("</sup><sub>");
+            if (le == u"nosupersub" && ci.isEmpty())
+                return QStringLiteral("</sup></sub>");
+            if (le == u"line" && ci.isEmpty())
+                return QStringLiteral("<br>");
+            if (le == u"row" && ci.isEmpty())
+                return QStringLiteral("</tr>");
+            return std::nullopt;
+        });
+
+        QString antes, inicio, fin;
+        if (lista != lista_ && !lista_.isEmpty())
+            antes += QStringLiteral("</") + lista_ + QLatin1Char('>');
+        if (!tabla && tabla_)
+            antes += QStringLiteral("</table>");
+        if (tabla) {
+            if (!tabla_)
+                inicio += QStringLiteral("<table border=\"1\">");
+            if (fila)
+                inicio += QStringLiteral("<tr>");
+            if (fila || !celdaAbierta_)
+                inicio += QStringLiteral("<td>");
+            celdaAbierta_ = !finCelda;
+        }
+        if (!lista.isEmpty()) {
+            if (lista != lista_)
+                inicio += QLatin1Char('<') + lista + QLatin1Char('>');
+            // the item is its own line: the paragraph's end adds none
+            inicio += QStringLiteral("<li>");
+            fin = QStringLiteral("</li>");
+            l = Reescribir(l, [](QStringView le, QStringView ci) -> std::optional<QString> {
+                if (le == u"par" && ci.isEmpty())
+                    return QString();
+                return std::nullopt;
+            });
+        } else if (linea) {
+            inicio += QStringLiteral("<hr>");
+        } else if (!alineacion.isEmpty() || !estilo.isEmpty()) {
+            inicio += QStringLiteral("<div");
+            if (!alineacion.isEmpty())
+                inicio += QStringLiteral(" align=") + alineacion;
+            if (!estilo.isEmpty())
+                inicio += QStringLiteral(" style=\"") + estilo.join(QStringLiteral("; ")) +
+                          QLatin1Char('"');
+            inicio += QLatin1Char('>');
+        }
+        lista_ = lista;
+        tabla_ = tabla;
+        // What opens the paragraph goes after its \pard, which closes the one before.
+        qsizetype p = l.indexOf(QLatin1String("\\pard"));
+        while (p >= 0 && p + 5 < l.size() && EsLetraAscii(l.at(p + 5)))
+            p = l.indexOf(QLatin1String("\\pard"), p + 1);
+        p = p < 0 ? 0 : p + 5;
+        return antes + l.left(p) + inicio + l.mid(p) + fin;
+    }
+
+    // What is still open at the end of the note.
+    QString Cerrar() const {
+        return (lista_.isEmpty() ? QString() : QStringLiteral("</") + lista_ + QLatin1Char('>')) +
+               (tabla_ ? QStringLiteral("</table>") : QString());
+    }
+
+private:
+    QString Color(int n) const { return colores_.value(n, QStringLiteral("FFFFFF")); }
+
+    const QStringList& colores_;
+    QString lista_;
+    bool tabla_ = false;
+    bool celdaAbierta_ = false;
+};
+
 } // namespace
 
 bool TVDRBSFRTFConvert::ConvertirLineas(const QStringList& rtf, const QDate& hoy, QStringList* html,
@@ -308,8 +476,7 @@ bool TVDRBSFRTFConvert::ConvertirLineas(const QStringList& rtf, const QDate& hoy
         << QStringLiteral("<!-- Creado el ") + FormatoFecha(DeQDate(hoy)) +
                QStringLiteral(" por el conversor RTF a HTML de Zentilo -->")
         << QStringLiteral("<head>")
-        << QStringLiteral(
-               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">")
+        << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")
         << QStringLiteral("<title>Nota</title>")
         << QStringLiteral("<meta name=\"generator\" content=\"VELDROM\">")
         << QStringLiteral("<style>");
@@ -340,6 +507,7 @@ bool TVDRBSFRTFConvert::ConvertirLineas(const QStringList& rtf, const QDate& hoy
     out << QStringLiteral("</style>") << QString() << QString() << QStringLiteral("<body>");
 
     QStringList etiquetas{QStringLiteral("<font color=\"#000000\">")};
+    QStringList hexColores{QStringLiteral("000000")};
     QString c = Entre(rtf.value(1), QStringLiteral("{\\colortbl"), QStringLiteral("}"));
     c = c.mid(c.indexOf(QLatin1Char(';')) + 1);
     while (c.contains(QLatin1Char(';')) && etiquetas.size() <= 256) {
@@ -353,10 +521,12 @@ bool TVDRBSFRTFConvert::ConvertirLineas(const QStringList& rtf, const QDate& hoy
                                 .arg(std::clamp(azul, 0, 255), 2, 16, QLatin1Char('0'))
                                 .toUpper();
         etiquetas << QStringLiteral("<font color=\"#") + hex + QStringLiteral("\">");
+        hexColores << hex;
         c = c.mid(c.indexOf(QLatin1Char(';')) + 1);
     }
 
     TEquilibrador equilibrio;
+    TBloques bloques(hexColores);
     QString fallo;
     for (qsizetype n = 2; n + 1 < rtf.size(); ++n) {
         QString l = Escapar(rtf.at(n));
@@ -366,6 +536,7 @@ bool TVDRBSFRTFConvert::ConvertirLineas(const QStringList& rtf, const QDate& hoy
             if (p > 0)
                 l = l.mid(p);
         }
+        l = bloques.Linea(l);
         l = Reescribir(l, [](QStringView le, QStringView ci) -> std::optional<QString> {
             if ((le == u"viewkind" && ci == u"4") || (le == u"uc" && ci == u"1") ||
                 (le == u"sb" && ci == u"100") || (le == u"sa" && ci == u"100"))
@@ -434,6 +605,8 @@ bool TVDRBSFRTFConvert::ConvertirLineas(const QStringList& rtf, const QDate& hoy
         if (!l.isEmpty())
             out << l;
     }
+    if (const QString abiertos = bloques.Cerrar(); !abiertos.isEmpty())
+        out << equilibrio.Linea(abiertos);
     out << QString();
     const QString cierre = equilibrio.Cerrar();
     if (!cierre.isEmpty())
@@ -454,5 +627,5 @@ bool TVDRBSFRTFConvert::Convertir(QString* error) {
     if (!ConvertirLineas(lineas, QDate::currentDate(), &html, error))
         return false;
     const QString pagina = html.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return GuardarFicheroAtomico(HTMLFichero, ACp1252(pagina), error);
+    return GuardarFicheroAtomico(HTMLFichero, pagina.toUtf8(), error);
 }

@@ -3,7 +3,10 @@
 #include "entorno.h"
 #include "vdrcodif.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -85,7 +88,7 @@ TEST(RtfAHtml, NotaDeEjemploIgualAlFicheroDeReferenciaYHtmlBienFormado) {
     EXPECT_EQ(c.RtfTip, 1);
     EXPECT_EQ(c.AnsiCPG, 1252);
     EXPECT_EQ(c.FontDef, QStringLiteral("f0"));
-    const QByteArray pagina = ACp1252(html.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const QByteArray pagina = (html.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     if (qEnvironmentVariableIsSet("ZENTILO_REHACER_REFERENCIAS"))
         prueba::EscribirFichero(Golden(), pagina);
     EXPECT_EQ(pagina, prueba::LeerFichero(Golden()));
@@ -113,7 +116,7 @@ TEST(RtfAHtml, CabeceraYClasesDeTamanoYFuente) {
     EXPECT_TRUE(html[1].startsWith(QStringLiteral("<!-- Creado el 13/12/2026 ")));
     EXPECT_TRUE(html[1].endsWith(QStringLiteral(" -->")));
     EXPECT_EQ(html[3], QStringLiteral("<meta http-equiv=\"Content-Type\" "
-                                      "content=\"text/html; charset=iso-8859-1\">"));
+                                      "content=\"text/html; charset=utf-8\">"));
     EXPECT_EQ(html[4], QStringLiteral("<title>Nota</title>"));
     EXPECT_EQ(html[5], QStringLiteral("<meta name=\"generator\" content=\"VELDROM\">"));
     EXPECT_EQ(html[7], QStringLiteral("   font.t8  { font-size: 8pt; }"));
@@ -219,6 +222,49 @@ TEST(RtfAHtml, CadaCaracterDeLaNotaLlegaALaPagina) {
     EXPECT_FALSE(pagina.contains("\\u")) << pagina.toStdString();
     // Qt's own HTML reader, not ours, reads the page back.
     QTextDocument leido;
-    leido.setHtml(DesdeCp1252(pagina));
+    leido.setHtml(QString::fromUtf8(pagina));
     EXPECT_EQ(leido.toPlainText().trimmed(), texto);
+}
+
+// Every control word the editor writes becomes HTML: tables, pictures, links, lines, raised and
+// lowered text, numbered lists and page breaks leave no RTF code in the page, which xmllint reads
+// without a complaint.
+TEST(RtfAHtml, LoQueEscribeElEditorNoDejaCodigosRtf) {
+    QImage rojo(4, 3, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    rojo.save(&b, "PNG");
+    TEditorRico editor;
+    editor.CargarRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
+                     "\\pard uno{\\super alto}{\\sub bajo}\\par\r\n"
+                     "\\page\\pard dos {\\field{\\*\\fldinst HYPERLINK \"https://a.es/?x=1&y=2\"}"
+                     "{\\fldrslt enlace}}\\par\r\n"
+                     "\\pard\\brdrb\\brdrs\\brdrw10\\par\r\n"
+                     "\\trowd\\cellx3000\\cellx6000\\pard\\intbl A1\\cell B1\\cell\\row\r\n"
+                     "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}uno\\par\r\n"
+                     "\\pard imagen {\\pict\\pngblip " +
+                     png.toHex() + "}\\par\r\n}\r\n");
+    QStringList html;
+    TVDRBSFRTFConvert c;
+    ASSERT_TRUE(c.ConvertirLineas(
+        QString::fromLatin1(editor.Rtf()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), kHoy,
+        &html));
+    const QString pagina = html.join(QStringLiteral("\n"));
+    EXPECT_FALSE(QRegularExpression(QStringLiteral(R"(\\[a-z]+)")).match(pagina).hasMatch())
+        << pagina.toStdString();
+    for (const char* parte :
+         {"<sup> alto", "<sub> bajo", "<a href=\"https://a.es/?x=1&amp;y=2\">enlace</a>", "<hr>",
+          "<table border=\"1\">", "<td> A1", "<ol>", "<li> uno",
+          "<img src=\"data:image/png;base64,"})
+        EXPECT_TRUE(pagina.contains(QLatin1String(parte))) << parte << "\n" << pagina.toStdString();
+    const QString ruta =
+        prueba::CarpetaNueva(QStringLiteral("codigos")) + QStringLiteral("/n.html");
+    prueba::EscribirFichero(ruta, pagina.toUtf8());
+    QProcess x;
+    x.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), ruta});
+    ASSERT_TRUE(x.waitForFinished(20000));
+    EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+    EXPECT_EQ(x.readAllStandardError(), QByteArray());
 }

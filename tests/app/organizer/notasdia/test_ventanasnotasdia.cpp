@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -284,4 +285,86 @@ TEST_F(NotasDiaPrograma, GuardarNotaComoHtml) {
     EXPECT_TRUE(html.contains("Lista: &lt;pan&gt; &amp; leche")) << html.toStdString();
     // The file dialog alone: no error.
     EXPECT_EQ(programa.prompter->Mostrados, QStringList{"Guardar Nota como HTML"});
+}
+
+// The e-mailed note declares one charset, the one its bytes are in, and its HTML carries the
+// paragraph and character formats the editor writes instead of their RTF codes: judged by
+// python's e-mail and HTML parsers on the message the server received.
+TEST_F(NotasDiaPrograma, CorreoDeLaNotaUnSoloJuegoDeCaracteresYSusFormatos) {
+    prueba::TServidorSMTP smtp{"yo@ejemplo.es", "clave"};
+    prueba::TServidorPOP3 pop{"yo@ejemplo.es", "clave"};
+    ASSERT_TRUE(smtp.Arrancado() && pop.Arrancado());
+    Nota(hoy, "x");
+    Mostrar();
+    auto* nota = Control<TEditorRico>(&v, "Nota");
+    nota->Limpiar(QFont(QStringLiteral("Arial"), 10));
+    nota->insertPlainText(QStringLiteral("normal "));
+    nota->PonerColorFondo(QColor(255, 255, 0));
+    nota->insertPlainText(QStringLiteral("fondo amarillo"));
+    nota->PonerColorFondo(QColor());
+    nota->insertPlainText(QStringLiteral(" año\n"));
+    nota->Alinear(Qt::AlignJustify);
+    nota->insertPlainText(QStringLiteral("justificado\n"));
+    nota->Alinear(Qt::AlignLeft);
+    nota->AumentarSangria();
+    nota->insertPlainText(QStringLiteral("sangrado\n"));
+    nota->ReducirSangria();
+    nota->PonerVinetas(true);
+    nota->insertPlainText(QStringLiteral("viñeta uno\nviñeta dos"));
+    ConfigUsuario.TXCorreo = CorreoDePrueba(smtp.Puerto(), pop.Puerto());
+    Usar("AccionEnviarCorreo", "FEnvioNotaCorreo", [&](QWidget* w) {
+        Control<QComboBox>(w, "Lista")->setCurrentText("ana@ejemplo.es");
+        Control<QLineEdit>(w, "Asunto")->setText("La nota");
+        Boton(w, "BotonEnviar")->click();
+        QElapsedTimer t;
+        t.start();
+        while (static_cast<TFEnvioNotaCorreo*>(w)->Enviando() && t.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    });
+    ASSERT_EQ(smtp.Mensajes().size(), 1);
+    const QString correo = prueba::CarpetaNueva("correo") + "/nota.eml";
+    prueba::EscribirFichero(correo, smtp.Mensajes()[0]);
+    const char* const guion = R"(
+import sys, email, email.policy, re
+from html.parser import HTMLParser
+m = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.default)
+parte = m.get_body(preferencelist=('html',))
+html = parte.get_content()
+metas = re.findall(r'charset=([\w-]+)', html, re.I)
+print('cabecera', parte.get_content_charset().lower())
+print('meta', ' '.join(x.lower() for x in metas))
+class P(HTMLParser):
+    def __init__(self):
+        super().__init__(); self.pila = []; self.items = []
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == 'li': self.items.append('')
+        if a.get('align'): print('align', a['align'])
+        if a.get('style'): print('style', a['style'])
+    def handle_data(self, d):
+        if self.items: self.items[-1] += d
+p = P(); p.feed(html)
+print('items', '|'.join(i.strip() for i in p.items))
+print('rtf', ' '.join(sorted(set(re.findall(r'\\[a-z]+', html)))))
+print('texto', 'año' in html or 'a&ntilde;o' in html)
+)";
+    int codigo = -1;
+    QProcess py;
+    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(guion), correo});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QStringList salida =
+        QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    codigo = py.exitCode();
+    ASSERT_EQ(codigo, 0) << py.readAllStandardError().toStdString();
+    EXPECT_TRUE(salida.contains("cabecera utf-8")) << salida.join('\n').toStdString();
+    EXPECT_TRUE(salida.contains("meta utf-8")) << salida.join('\n').toStdString();
+    EXPECT_TRUE(salida.contains("align justify")) << salida.join('\n').toStdString();
+    EXPECT_TRUE(salida.contains("style background-color: #FFFF00"))
+        << salida.join('\n').toStdString();
+    EXPECT_TRUE(salida.contains("style margin-left: 15pt")) << salida.join('\n').toStdString();
+    EXPECT_TRUE(salida.contains("items viñeta uno|viñeta dos") ||
+                salida.contains("items vi&ntilde;eta uno|vi&ntilde;eta dos"))
+        << salida.join('\n').toStdString();
+    EXPECT_TRUE(salida.contains("rtf ")) << salida.join('\n').toStdString();
+    EXPECT_TRUE(salida.contains("texto True")) << salida.join('\n').toStdString();
 }
