@@ -18,6 +18,7 @@
 #include "recursos.h"
 #include "ui_UGestorNotas.h"
 #include "vdrbsf.h"
+#include "vdrcarpetas.h"
 #include "vdrcolor.h"
 
 #include <QAction>
@@ -51,6 +52,8 @@
 namespace {
 
 constexpr int kRolCarpeta = Qt::UserRole + 1;
+// The tree panel's width when the window opens.
+constexpr int kAnchoArbol = 270;
 // The name the store holds, to rename from once the in-place edit ends.
 constexpr int kRolNombre = Qt::UserRole + 2;
 
@@ -182,6 +185,15 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
         resize(parent->window()->size());
     ConstruirMandos();
     CargarIconos();
+    // Pictures only, and a narrow tree beside a wide page: every control of the three bars
+    // shows at the opening size, since a bar outside a main window has no overflow menu.
+    for (QToolBar* b : {ui->BarraArbol, ui->BarraFormato, ui->BarraFormato2}) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(16, 16));
+    }
+    ui->Divisor->setStretchFactor(0, 0);
+    ui->Divisor->setStretchFactor(1, 1);
+    ui->Divisor->setSizes({kAnchoArbol, std::max(kAnchoArbol, width() - kAnchoArbol)});
     ui->Arbol->setEditTriggers(QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::SelectedClicked);
     ui->Arbol->AlSoltar = [this](QTreeWidgetItem* a, QTreeWidgetItem* d) {
@@ -331,10 +343,12 @@ void TFGestorNotas::ConstruirMandos() {
     // The font and size lists apply to the selection, unless they are being set from the caret.
     auto* fuentes = new QFontComboBox(this);
     fuentes->setObjectName(QStringLiteral("Fuentes"));
+    fuentes->setMaximumWidth(140);
     ui->BarraFormato->addWidget(fuentes);
     auto* tamanos = new QComboBox(this);
     tamanos->setObjectName(QStringLiteral("Tamanos"));
     tamanos->setEditable(true);
+    tamanos->setMaximumWidth(60);
     for (int t : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         tamanos->addItem(QString::number(t));
     ui->BarraFormato->addWidget(tamanos);
@@ -379,6 +393,10 @@ void TFGestorNotas::CargarIconos() {
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Cargando imágenes de GestorNotas 16."));
     }
+    // A picture the bundle lacks: the caption's first letter, so the button keeps its size.
+    for (QAction* a : findChildren<QAction*>())
+        if (a->icon().isNull() && !a->text().isEmpty())
+            a->setIcon(IconoGlifo(a->text().left(1)));
 }
 
 void TFGestorNotas::CargarArbol(const QString& seleccionar) {
@@ -900,8 +918,8 @@ void TFGestorNotas::ImportarClick() {
     if (actual_.isEmpty() || soloConsulta_)
         return;
     ModoEdicion(true);
-    const QString ruta = Prompter().FicheroAbrir(QStringLiteral("Importar archivos"), QString(),
-                                                 FiltroImportar, this);
+    const QString ruta = Prompter().FicheroAbrir(QStringLiteral("Importar archivos"),
+                                                 GetDirDocuments(), FiltroImportar, this);
     if (ruta.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -928,8 +946,9 @@ void TFGestorNotas::ExportarClick() {
     if (actual_.isEmpty())
         return;
     QString filtro;
-    QString ruta = Prompter().FicheroGuardarConFiltro(QStringLiteral("Exportar archivos"), actual_,
-                                                      FiltroExportar, filtro, this);
+    QString ruta = Prompter().FicheroGuardarConFiltro(QStringLiteral("Exportar archivos"),
+                                                      GetDirDocuments() + actual_, FiltroExportar,
+                                                      filtro, this);
     if (ruta.isEmpty())
         return;
     const QTextDocument& documento = *Editor()->document();
@@ -949,8 +968,8 @@ void TFGestorNotas::InsertarArchivoClick() {
         return;
     ModoEdicion(true);
     QString filtro;
-    const QString ruta = Prompter().FicheroAbrirConFiltro(QStringLiteral("Insertar archivo"),
-                                                          QString(), FiltroInsertar, filtro, this);
+    const QString ruta = Prompter().FicheroAbrirConFiltro(
+        QStringLiteral("Insertar archivo"), GetDirDocuments(), FiltroInsertar, filtro, this);
     if (ruta.isEmpty())
         return;
     QTextCursor c = Editor()->textCursor();
@@ -971,8 +990,8 @@ void TFGestorNotas::InsertarImagenClick() {
     if (actual_.isEmpty() || soloConsulta_)
         return;
     ModoEdicion(true);
-    const QString ruta =
-        Prompter().FicheroAbrir(QStringLiteral("Insertar Imagen"), QString(), FiltroImagen, this);
+    const QString ruta = Prompter().FicheroAbrir(QStringLiteral("Insertar Imagen"),
+                                                 GetDirDocuments(), FiltroImagen, this);
     if (ruta.isEmpty())
         return;
     QTextCursor c = Editor()->textCursor();

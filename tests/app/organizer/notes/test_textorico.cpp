@@ -3,11 +3,15 @@
 // one fits.
 #include "DocumentoNotas.h"
 #include "EditorRico.h"
+#include "Modulos.h"
 #include "UGestorNotas.h"
 #include "UPreviewRV.h"
+#include "UZentilo.h"
 #include "almacen_prueba.h"
 #include "entorno.h"
+#include "programa_prueba.h"
 #include "prompter.h"
+#include "vdrcarpetas.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -478,4 +484,52 @@ TEST_F(TextoRico, ConfigurarPaginaSinImpresora) {
     ASSERT_TRUE(*vista);
     EXPECT_NEAR(ancho, 170 / 25.4 * 72, 1);
     EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join('|').toStdString();
+}
+
+// Opened from the main window at its own size, the format bars show every control, the font
+// and size lists included, with no overflow handle; the file dialogs open in the user's
+// documents, not in the program's folder.
+TEST(GestorNotasPrograma, BarrasCompletasYDialogosEnDocumentos) {
+    Programa p;
+    RegistrarModulos(AbridoresModulos());
+    TFZentilo v({});
+    v.show();
+    auto hecho = prueba::AlAbrirse(QStringLiteral("FGestorNotas"), [&](QWidget* w) {
+        auto* f = static_cast<TFGestorNotas*>(w);
+        EXPECT_EQ(w->size(), v.size());
+        auto mando = [w](const char* n) { return w->findChild<QAction*>(QLatin1String(n)); };
+        mando("NuevoElemento")->trigger();
+        ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nuevo Elemento")));
+        mando("Editar")->trigger();
+        QApplication::processEvents();
+        for (const char* nombre : {"BarraArbol", "BarraFormato", "BarraFormato2"}) {
+            auto* barra = w->findChild<QToolBar*>(QLatin1String(nombre));
+            ASSERT_TRUE(barra && barra->isVisible()) << nombre;
+            for (auto* ext :
+                 barra->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+                EXPECT_FALSE(ext->isVisible()) << nombre;
+            for (QAction* a : barra->actions()) {
+                QWidget* control = barra->widgetForAction(a);
+                ASSERT_TRUE(control) << a->objectName().toStdString();
+                EXPECT_TRUE(control->isVisible()) << nombre << " " << a->objectName().toStdString();
+                EXPECT_TRUE(barra->rect().contains(control->geometry()))
+                    << nombre << " " << a->objectName().toStdString();
+            }
+        }
+        for (const char* lista : {"Fuentes", "Tamanos"}) {
+            auto* control = w->findChild<QComboBox*>(QLatin1String(lista));
+            ASSERT_TRUE(control) << lista;
+            EXPECT_TRUE(control->isVisible()) << lista;
+        }
+        // Each file dialog starts in the documents folder.
+        for (const char* orden : {"Importar", "InsertarArchivo", "InsertarImagen", "Exportar"})
+            mando(orden)->trigger();
+    });
+    v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonNotas")));
+    ASSERT_TRUE(*hecho);
+    const QString documentos = GetDirDocuments();
+    ASSERT_EQ(p.prompter->Carpetas.size(), 4) << p.prompter->Carpetas.join('|').toStdString();
+    for (const QString& carpeta : p.prompter->Carpetas)
+        EXPECT_TRUE(carpeta.startsWith(documentos)) << carpeta.toStdString();
+    EXPECT_EQ(p.prompter->Carpetas.last(), documentos + QStringLiteral("Nuevo Elemento"));
 }
