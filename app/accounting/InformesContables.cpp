@@ -1,9 +1,13 @@
 #include "InformesContables.h"
 
 #include "bandasinforme.h"
+#include "mascara.h"
 #include "vdbquery.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,8 +40,32 @@ TBandaInforme& Listado(TInforme& informe, TDataSetVdr* fuente, const QString& ti
 
     TBandaInforme& titulos = informe.AnadirBanda(TTipoBanda::CabeceraColumnas, 22);
     TBandaInforme& detalle = informe.AnadirBanda(TTipoBanda::Detalle, 18);
-    qreal x = 0;
+    // A number column holds its heading and seven whole digits in the face actually used (one
+    // wider than Arial's metrics needs more room); the widest wrapping column gives it up.
+    const auto sitio = [](const QFont& f, const QString& t) {
+        return std::ceil(AnchoTexto(f, t)) + 4;
+    };
+    QList<qreal> anchos;
+    qreal falta = 0;
+    qsizetype memo = -1;
     for (const TColumna& c : columnas) {
+        qreal a = c.Ancho;
+        if (c.Importe) {
+            const QString mascara = c.MascaraNumero ? QString::fromUtf8(c.MascaraNumero) : Mascara;
+            a = std::max({a, sitio(LetraInforme(9), FormatearMascara(mascara, -8888888.88888)),
+                          sitio(LetraInforme(9, true), QString::fromUtf8(c.Titulo))});
+        }
+        falta += a - c.Ancho;
+        if (c.Memo && (memo < 0 || c.Ancho > anchos[memo]))
+            memo = anchos.size();
+        anchos << a;
+    }
+    if (memo >= 0)
+        anchos[memo] -= falta;
+    qreal x = 0;
+    for (qsizetype i = 0; i < columnas.size(); ++i) {
+        TColumna c = columnas[i];
+        c.Ancho = anchos[i];
         const Qt::Alignment alineacion =
             (c.Importe ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         TElementoInforme& t = titulos.Anadir(TTipoElemento::Etiqueta, {x, 0, c.Ancho - 4, 20},

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -532,8 +533,42 @@ private:
 
 } // namespace
 
+namespace {
+
+// How much taller a band must be for every one-line text of it to show whole.
+qreal EstiramientoBanda(const TBandaInforme& b) {
+    qreal s = 1;
+    for (const TElementoInforme& e : b.Elementos) {
+        const bool unaLinea = e.Tipo == TTipoElemento::Etiqueta || e.Tipo == TTipoElemento::Campo ||
+                              e.Tipo == TTipoElemento::DatoSistema;
+        if (unaLinea && e.Rect.height() > 0)
+            s = std::max(s, std::ceil(AltoTexto(e.Fuente)) / e.Rect.height());
+    }
+    return s;
+}
+
+} // namespace
+
 void TInforme::Preparar() {
-    TMaquetador(*this, preparado_).Ejecutar();
+    // Forms are drawn for Arial's metrics; a taller face stretches the bands that need it.
+    TInforme estirado = *this;
+    for (TBandaInforme& b : estirado.Bandas) {
+        const qreal s = EstiramientoBanda(b);
+        if (s <= 1)
+            continue;
+        for (TElementoInforme& e : b.Elementos)
+            e.Rect = QRectF(e.Rect.left(), e.Rect.top() * s, e.Rect.width(), e.Rect.height() * s);
+        b.Alto *= s;
+    }
+    TMaquetador(estirado, preparado_).Ejecutar();
+}
+
+qreal AltoTexto(const QFont& fuente) {
+    return QFontMetricsF(FuenteFija(fuente)).height();
+}
+
+qreal AnchoTexto(const QFont& fuente, const QString& texto) {
+    return QFontMetricsF(FuenteFija(fuente)).horizontalAdvance(texto);
 }
 
 QFont LetraInforme(int puntos, bool negrita) {

@@ -38,6 +38,10 @@ enum class TDatoSistema { NumeroPagina, Fecha, Hora, FechaHora };
 
 // The report forms' font: Arial of that size.
 QFont LetraInforme(int puntos, bool negrita = false);
+// A line of this font on a page (pixels at 96 dpi), in the face actually used, whatever stands
+// in for Arial: its height, and the width of a text.
+qreal AltoTexto(const QFont& fuente);
+qreal AnchoTexto(const QFont& fuente, const QString& texto);
 
 struct TElementoInforme {
     QString Nombre;
@@ -100,6 +104,8 @@ public:
     QSize TamanoPagina() const { return Apaisado ? QSize(1123, 794) : QSize(794, 1123); }
 
     // Lays the report out from the first row of the source (none: title and summary only).
+    // A band whose one-line texts need more height than their cells, in the face actually
+    // used, is laid out stretched to fit them, its elements moving down with it.
     void Preparar();
     const TInformePreparado& Preparado() const { return preparado_; }
 

@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString kNOMBRE = QStringLiteral("NOMBRE");
@@ -118,9 +121,14 @@ namespace {
 
 constexpr qreal AnchoUtil = 718;
 constexpr qreal AltoLinea = 16;
-// A card's labels column, as wide as its longest label ("Departamento:") in a wide sans font
-// such as the one standing in for Arial where it is missing.
-constexpr qreal AnchoEtiqueta = 106;
+// A card's labels column: as wide as its longest label in the face actually used.
+qreal AnchoEtiqueta() {
+    qreal r = 0;
+    for (const char* e : {"D.N.I.:", "Profesión:", "Teléfonos:", "Fax:", "E-Mail:", "Web:",
+                          "Organización:", "Departamento:", "Oficina:"})
+        r = std::max(r, AnchoTexto(LetraInforme(9, true), QString::fromUtf8(e)));
+    return std::ceil(r) + 6;
+}
 // A phone number with its country code ("+34 912 345 678").
 constexpr qreal AnchoTelefono = 110;
 
@@ -263,7 +271,7 @@ public:
 TFAgendaInformeFijoPersonal::TFAgendaInformeFijoPersonal(TDataSetVdr* datos) {
     Marco(QRFijoPersonal, datos, QString());
     // The labels' column is as wide as "Departamento:"; the second labels start at 250 or 400.
-    constexpr qreal v = AnchoEtiqueta;
+    const qreal v = AnchoEtiqueta();
     Ficha(QRFijoPersonal, "NOMAPEL",
           {{{nullptr, "DIRECCION", 0, 590}},
            {{nullptr, "POBLACION", 0, 590}},
@@ -312,7 +320,7 @@ TFAgendaInformeFijoPersonal::TFAgendaInformeFijoPersonal(TDataSetVdr* datos) {
 
 TFAgendaInformeFijoEmpresa::TFAgendaInformeFijoEmpresa(TDataSetVdr* datos) {
     Marco(QRFijoEmpresa, datos, QString());
-    constexpr qreal v = AnchoEtiqueta;
+    const qreal v = AnchoEtiqueta();
     Ficha(QRFijoEmpresa, "ORGANIZACION",
           {{{nullptr, "CIF", 0, 200}, {nullptr, "TIPO", 210, 380}},
            {{nullptr, "DIRECCION", 0, 590}},

@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -282,6 +283,10 @@ struct TVista {
 } // namespace
 
 TEST(InformesCompletos, NingunTextoCortadoEnNingunInforme) {
+    // Run under a private font set-up, the face that stands in for Arial is the one it names.
+    if (const QString cara = qEnvironmentVariable("ZENTILO_PRUEBA_ARIAL"); !cara.isEmpty()) {
+        ASSERT_EQ(QFontInfo(LetraInforme(9)).family(), cara);
+    }
     Programa p(true);
     prueba::CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"}, DirPrograma);
     const TDateTime hoy = Date();

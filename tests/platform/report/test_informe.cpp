@@ -172,9 +172,12 @@ TEST(Informe, TextosCortadosPorSuCeldaOSolapados) {
              b.Anadir(TTipoElemento::Campo, {0, 0, ancho - 3, 16}, QStringLiteral("FECHA"));
          },
          "31/07/2026"},
-        {"celda baja",
+        {"pintura baja",
          [&](TBandaInforme& b) {
-             b.Anadir(TTipoElemento::Campo, {0, 0, 200, 6}, QStringLiteral("FECHA"));
+             b.Anadir(TTipoElemento::Pintura, {0, 0, 200, 6}).Pintar = [&](QPainter& p,
+                                                                           const QRectF& r) {
+                 p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fecha);
+             };
          },
          "31/07/2026"},
         {"fuera de la página",
@@ -232,6 +235,34 @@ TEST(Informe, TextosCortadosPorSuCeldaOSolapados) {
             QStringLiteral("Página 1: «%1» ").arg(QString::fromUtf8(c.cortado))))
             << cortados.join(u'\n').toStdString();
     }
+}
+
+// Forms are drawn for Arial's metrics; where the face actually used needs taller lines, the
+// band stretches: every text whole, the rows under it moved down, none drawn over another.
+TEST(Informe, UnaLetraMasAltaQueSuCeldaEstiraLaBanda) {
+    TFuenteMemoria fuente;
+    for (int i = 0; i < 40; ++i)
+        fuente.Filas.append({{QStringLiteral("NOMBRE"), QStringLiteral("Fila %1").arg(i)},
+                             {QStringLiteral("TELEFONO"), QStringLiteral("+34 912 345 678")}});
+    TInforme inf;
+    inf.Fuente = &fuente;
+    // Two lines of a 16-point face (about 25 pixels tall) in 12-pixel cells, and a rule under.
+    TBandaInforme& d = inf.AnadirBanda(TTipoBanda::Detalle, 28);
+    d.Anadir(TTipoElemento::Campo, {0, 0, 400, 12}, QStringLiteral("NOMBRE")).Fuente =
+        LetraInforme(16);
+    d.Anadir(TTipoElemento::Campo, {0, 13, 400, 12}, QStringLiteral("TELEFONO")).Fuente =
+        LetraInforme(16);
+    inf.Preparar();
+    EXPECT_TRUE(prueba::TextosCortados(inf.Preparado()).isEmpty())
+        << prueba::TextosCortados(inf.Preparado()).join(u'\n').toStdString();
+    // Every row is there, in order, over more pages than 28-pixel rows would take.
+    const QString volcado = inf.Preparado().Volcado();
+    EXPECT_TRUE(volcado.contains(QStringLiteral("Fila 39")));
+    EXPECT_GT(inf.Preparado().NumeroPaginas(), 1);
+    // The form itself keeps its sizes: a second preparation lays it out the same.
+    EXPECT_EQ(d.Alto, 28);
+    inf.Preparar();
+    EXPECT_EQ(inf.Preparado().Volcado(), volcado);
 }
 
 // A memo's lines line up as its cell says: a column of amounts ends at the cell's right edge.
