@@ -28,6 +28,8 @@ namespace {
 
 // Deeper groups than this are skipped whole: no honest document nests so far.
 constexpr int kProfundidadMaxima = 1000;
+// Tables wider than this keep their further cells in the last column.
+constexpr int kColumnasMaximas = 64;
 // Pictures above this size are dropped rather than kept in memory.
 constexpr qsizetype kImagenMaxima = 64 * 1024 * 1024;
 
@@ -999,7 +1001,7 @@ public:
         if (dentro) {
             // The table follows the paragraph the cursor is in: Qt keeps a block before it.
             pendiente = false;
-            tabla = cur.insertTable(1, columnas);
+            tabla = cur.insertTable(1, std::clamp(columnas, 1, kColumnasMaximas));
             fila = columna = 0;
             celdaSiguiente = filaSiguiente = false;
             lista = nullptr;
@@ -1052,6 +1054,7 @@ public:
 
     // A break inside a paragraph ends it; either way the next paragraph starts the page.
     void SaltoPagina(const TParrafo& par, const QTextCharFormat& formato) override {
+        Posicionar();
         if (!pendiente && !(cur.atBlockStart() && cur.block().length() <= 1))
             FinParrafo(par, formato);
         saltoSiguiente = true;
@@ -1067,8 +1070,10 @@ private:
             columna = 0;
             if (fila >= tabla->rows())
                 tabla->appendRows(1);
-        } else if (++columna >= tabla->columns()) {
-            tabla->appendColumns(1);
+        } else if (columna + 1 < kColumnasMaximas) {
+            // beyond that, further cells share the last column
+            if (++columna >= tabla->columns())
+                tabla->appendColumns(1);
         }
         celdaSiguiente = filaSiguiente = false;
         cur = tabla->cellAt(fila, columna).firstCursorPosition();

@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -348,7 +349,38 @@ QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, 
             h += EsListaNumerada(abierta) ? QStringLiteral("</ol>\n") : QStringLiteral("</ul>\n");
         abierta = nullptr;
     };
+    // Tables: a row opens at its first cell's first paragraph; a cell closes after its last one.
+    QTextTable* tablaAbierta = nullptr;
+    QString cierreCelda;
+    auto cerrarCelda = [&] {
+        if (!cierreCelda.isEmpty()) {
+            cerrarLista();
+            h += cierreCelda;
+            cierreCelda.clear();
+        }
+    };
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        cerrarCelda();
+        QTextTable* tabla = QTextCursor(b).currentTable();
+        if (tabla != tablaAbierta) {
+            cerrarLista();
+            if (tablaAbierta)
+                h += QStringLiteral("</table>\n");
+            if (tabla)
+                h += QStringLiteral("<table border=\"1\">\n");
+            tablaAbierta = tabla;
+        }
+        if (tabla) {
+            const QTextTableCell celda = tabla->cellAt(b.position());
+            if (celda.firstCursorPosition().block() == b)
+                h += (celda.column() == 0 ? QStringLiteral("<tr>") : QString()) +
+                     QStringLiteral("<td>");
+            if (celda.lastCursorPosition().block() == b)
+                cierreCelda = QStringLiteral("</td>") +
+                              (celda.column() + celda.columnSpan() >= tabla->columns()
+                                   ? QStringLiteral("</tr>\n")
+                                   : QString());
+        }
         QTextList* lista = b.textList();
         if (lista != abierta) {
             cerrarLista();
@@ -447,7 +479,10 @@ QByteArray HtmlExportado(const QTextDocument& documento, const QString& titulo, 
         h += QStringLiteral("</") + etiqueta + QStringLiteral(">");
         h += QStringLiteral("</blockquote>").repeated(citas) + QLatin1Char('\n');
     }
+    cerrarCelda();
     cerrarLista();
+    if (tablaAbierta)
+        h += QStringLiteral("</table>\n");
     h += QStringLiteral("</body>\n</html>\n");
     return h.toUtf8();
 }

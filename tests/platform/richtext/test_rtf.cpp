@@ -436,3 +436,54 @@ TEST(LectorRtf, ElPasoDirectoDaElMismoTextoQueElLector) {
         }
     }
 }
+
+// What the reader makes of tables, page breaks (one inside a cell), lines, links and footnotes,
+// the writer gives back so that reading it again gives the same document; and the direct pass
+// of the searches reads the same text as the reader.
+TEST(LectorRtf, TablasSaltosLineasEnlacesYNotasIdaYVuelta) {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
+        "\\pard Antes{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Nota.}\\par\r\n"
+        "\\pard a{\\v oculto}b\\page c\\pagebb\\par\r\n"
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl A1\\par\\page Z\\cell B1\\par B2\\cell\\row\r\n"
+        "\\pard\\brdrb\\brdrs\\par\r\n"
+        "\\pard Ver {\\field{\\*\\fldinst HYPERLINK \"https://e.es/p\"}{\\fldrslt la "
+        "p\\'e1gina}} ya.\\par\r\n}\r\n";
+    QStringList omitido;
+    QTextDocument uno;
+    ASSERT_TRUE(LeerRtf(rtf, &uno, nullptr, &omitido));
+    EXPECT_EQ(omitido, QStringList{QStringLiteral("texto oculto")});
+    QTextDocument dos;
+    ASSERT_TRUE(LeerRtf(EscribirRtf(uno), &dos));
+    auto resumen = [](const QTextDocument& d) {
+        QStringList r;
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+            QString linea = b.text();
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                linea.prepend(QStringLiteral("<salto>"));
+            if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+                linea += QStringLiteral("<linea>");
+            if (QTextCursor(b).currentTable())
+                linea.prepend(QStringLiteral("<celda>"));
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    linea += QLatin1Char('<') + it.fragment().charFormat().anchorHref() +
+                             QLatin1Char('>');
+            r << linea;
+        }
+        return r;
+    };
+    const QStringList esperado = {"Antes1",
+                                  "ab",
+                                  "<salto>c",
+                                  "<celda>A1",
+                                  "<celda><salto>Z",
+                                  "<celda>B1",
+                                  "<celda>B2",
+                                  "<linea>",
+                                  "Ver la página ya.<https://e.es/p>",
+                                  "[1] Nota."};
+    EXPECT_EQ(resumen(uno), esperado);
+    EXPECT_EQ(resumen(dos), esperado);
+    EXPECT_EQ(TextoPlanoRtfDirecto(rtf), TextoPlanoRtfAnalizado(rtf));
+}

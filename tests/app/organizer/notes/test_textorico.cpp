@@ -441,6 +441,23 @@ TEST_F(TextoRico, ImportarRtfConservaTablasEnlacesYNotasYDiceLoOmitido) {
             if (it.fragment().text() == QStringLiteral("la página"))
                 destino = it.fragment().charFormat().anchorHref();
     EXPECT_EQ(destino, QStringLiteral("https://ejemplo.es/pagina"));
+    // Exported as HTML, the cells are a table's cells.
+    Exportar(QStringLiteral("HTML Simplificado (*.htm *.html)"), carpeta + QStringLiteral("/t"));
+    const QString celdas = QStringLiteral(
+        "import sys,html.parser as h\n"
+        "class P(h.HTMLParser):\n"
+        "  td=0; c=[]\n"
+        "  def handle_starttag(s,t,a):\n"
+        "    if t=='td': P.td+=1; P.c.append('')\n"
+        "  def handle_endtag(s,t):\n"
+        "    if t=='td': P.td-=1\n"
+        "  def handle_data(s,d):\n"
+        "    if P.td: P.c[-1]+=d\n"
+        "P().feed(open(sys.argv[1]).read()); print('|'.join(x.strip() for x in P.c))");
+    EXPECT_EQ(
+        Ejecutar(QStringLiteral("python3"), {"-c", celdas, carpeta + QStringLiteral("/t.htm")})
+            .trimmed(),
+        QStringLiteral("A1|B1|A2|B2|X1|Y1"));
     // unrtf, which nobody here wrote, reads the stored document's cells, linked text and note.
     const QString guardado = carpeta + QStringLiteral("/guardado.rtf");
     prueba::EscribirFichero(guardado, rtf);
