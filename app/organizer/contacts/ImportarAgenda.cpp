@@ -273,6 +273,11 @@ TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
         indexados << nombre;
         conNombre << (nombre + QLatin1Char('\n') + direccion).toCaseFolded();
         ++r.Importados;
+        if (DireccionNoAscii(direccion))
+            r.Avisos << QStringLiteral("Línea %1: «%2» lleva letras acentuadas o eñes: sólo la "
+                                       "aceptan los servidores de correo que admiten SMTPUTF8.")
+                            .arg(n)
+                            .arg(TextoLegible(direccion));
     }
     if (avance)
         avance(int(lineas.size()), int(lineas.size()));

@@ -388,10 +388,12 @@ void TFAgenda::CrearCampos() {
     img2->setAlignment(Qt::AlignCenter);
     img2->setCursor(Qt::PointingHandCursor);
     img2->installEventFilter(this);
+    // The buttons go under the photo: beside it, their captions would push the page wider
+    // than the window's half.
     auto* fotos = new QWidget;
-    auto* hf = new QHBoxLayout(fotos);
+    auto* hf = new QVBoxLayout(fotos);
     hf->setContentsMargins(0, 0, 0, 0);
-    hf->addWidget(img2);
+    hf->addWidget(img2, 0, Qt::AlignLeft);
     const struct {
         const char* nombre;
         const char* texto;
@@ -409,8 +411,7 @@ void TFAgenda::CrearCampos() {
         connect(boton, &QToolButton::clicked, this, [this, boton] { OpcionesMenu(boton); });
         columna->addWidget(boton);
     }
-    columna->addStretch();
-    hf->addLayout(columna, 1);
+    hf->addLayout(columna);
     ui->FormaEditarPersonal->insertRow(0, QStringLiteral("Foto:"), fotos);
     auto* cumple = new QCheckBox(QStringLiteral("Agregar a cumpleaños."));
     cumple->setObjectName(QStringLiteral("AgregarCumpleanos"));

@@ -263,6 +263,22 @@ TEST(ImportarListaVentana, DireccionesComoSePegan) {
         "Julia Martín|Julia Martín||julia@ejemplo.es\nRuiz, Pedro|Ruiz|Pedro|pedro@ejemplo.es");
 }
 
+// Addresses with an "ñ" are imported as written, each named as one only some servers take.
+TEST(ImportarListaVentana, DireccionesConEnesSeAvisan) {
+    VentanaImportar w;
+    EXPECT_EQ(w.ImportarLista("enes.txt").toStdString(),
+              "Leídos: 3\r\nImportados: 3\r\nYa existentes: 0\r\nOmitidos: 0\r\n\r\n"
+              "Importados con cambios:\r\n"
+              " - Línea 2: «Ñandu@ejemplo.es» lleva letras acentuadas o eñes: sólo la aceptan los "
+              "servidores de correo que admiten SMTPUTF8.\r\n"
+              " - Línea 3: «begoña@ejemplo.es» lleva letras acentuadas o eñes: sólo la aceptan los "
+              "servidores de correo que admiten SMTPUTF8.");
+    EXPECT_EQ(w.Filas().join("\n").toStdString(),
+              "Peña, Begoña|Peña|Begoña|begoña@ejemplo.es\n"
+              "ana@ejemplo.es|ana@ejemplo.es||ana@ejemplo.es\n"
+              "Ñandu@ejemplo.es|Ñandu@ejemplo.es||Ñandu@ejemplo.es");
+}
+
 // A byte-order mark in front of cp1252 text is no part of the first address.
 TEST(ImportarListaVentana, MarcaDeOrdenDelanteDeCp1252) {
     VentanaImportar w;

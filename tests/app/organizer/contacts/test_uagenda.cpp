@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -641,6 +642,32 @@ TEST(VentanaAgenda, UnaDireccionConEneSeGuardaConSuAviso) {
     EXPECT_TRUE(w.p.prompter->Mostrados.isEmpty());
 }
 
+// The personal edit page fits the window at 800x600 with a photo and long values: no
+// horizontal scroll bar, and the photo buttons' captions whole.
+TEST(VentanaAgenda, LaEdicionCabeSinDesplazarseDeLado) {
+    Ventana w;
+    w.v.resize(800, 600);
+    w.v.show();
+    prueba::Asentar();
+    w.Pulsar("BotonAnadirRegistro");
+    const QString foto = prueba::CarpetaNueva("foto") + "/cara.jpg";
+    prueba::EscribirFichero(foto, Jpeg(400, 600));
+    w.p.prompter->Textos = {foto};
+    w.Pulsar("BotonAbrirImagen");
+    w.Escribir("Apellidos", "Fernández de Córdoba y Hernández de Villalobos");
+    w.Escribir("EditDIRECCION", "Avenida de la Constitución, 123, 4º izquierda, escalera B");
+    prueba::Asentar();
+    auto* desplaza = w.C<QScrollArea>("DesplazaPaginaEditarPersonal");
+    EXPECT_FALSE(desplaza->horizontalScrollBar()->isVisible());
+    for (const char* b : {"BotonAbrirImagen", "BotonBorrarImagen", "BotonVerImagen"}) {
+        auto* boton = w.C<QAbstractButton>(b);
+        EXPECT_GE(boton->width(), boton->sizeHint().width()) << b;
+        const QRect r(boton->mapTo(desplaza->viewport(), QPoint(0, 0)), boton->size());
+        EXPECT_LE(r.right(), desplaza->viewport()->width()) << b;
+    }
+    w.Pulsar("BotonCancelarPersonal");
+}
+
 // A hit whose name holds parentheses jumps to the contact's own group, not to a group made of
 // what stands between them.
 TEST(VentanaAgenda, SaltarAUnNombreConParentesis) {
@@ -704,7 +731,10 @@ TEST(VentanaAgenda, ImportarListaDeCorreos) {
          "Leídos: 4\r\nImportados: 2\r\nYa existentes: 0\r\nOmitidos: 2\r\n\r\n"
          "No se han importado:\r\n"
          " - Línea 2: «no-es-correo» no es una dirección de correo.\r\n"
-         " - Línea 4: «Ana García ana@correo.es» no es una dirección de correo."},
+         " - Línea 4: «Ana García ana@correo.es» no es una dirección de correo.\r\n\r\n"
+         "Importados con cambios:\r\n"
+         " - Línea 5: «ßtraße@correo.de» lleva letras acentuadas o eñes: sólo la aceptan los "
+         "servidores de correo que admiten SMTPUTF8."},
         {QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x10\xdf@\xff\n\xde\xad\n",
                     27) +
              QStringLiteral("muy.largo.%1@correo.es\n").arg(QString(40, 'x')).toUtf8(),
