@@ -245,9 +245,11 @@ std::optional<QPair<TDateTime, TDateTime>> RangoElegido(TPlanificadorBase& plann
         return QPair<TDateTime, TDateTime>(comienzo,
                                            comienzo + MinutosDeEscala(dia->Escala()) / 1440.0);
     }
-    if (auto* mes = qobject_cast<TPlanificadorMes*>(&planner))
-        if (mes->DiaElegido() > 0)
-            return QPair<TDateTime, TDateTime>(mes->DiaElegido(), mes->DiaElegido() + 1);
+    if (auto* mes = qobject_cast<TPlanificadorMes*>(&planner)) {
+        // Before any click, the date the month view was opened or moved to.
+        const TDateTime dia = mes->DiaElegido() > 0 ? mes->DiaElegido() : DateOf(mes->Fecha());
+        return QPair<TDateTime, TDateTime>(dia, dia + 1);
+    }
     return std::nullopt;
 }
 

@@ -272,6 +272,15 @@ TEST_F(DialogoCitas, UnaCitaHechaEnElMesSeVeEnSuDia) {
     const QRect dibujado = mes->RectDeItem(v->CitasSource->Item(0));
     EXPECT_TRUE(g.RectDia(dia18).contains(dibujado)) << dibujado.x() << "," << dibujado.y();
     EXPECT_FALSE(dibujado.isEmpty());
+
+    // Before any click, "Nueva cita" is for the date the month view shows, not a silent no-op.
+    auto otra = AbrirVentana(4, kDomingo, kDomingo);
+    auto segunda = prueba::AlAbrirse(QStringLiteral("FCitasPropiedades"), [](QWidget* w) {
+        auto& d = *qobject_cast<TFCitasPropiedades*>(w);
+        EXPECT_EQ(Control<QLabel>(d, "FechaInicio")->text(), QStringLiteral("13/12/2026 00:00:00"));
+    });
+    otra->Accion(QStringLiteral("NuevaCita"))->trigger();
+    EXPECT_TRUE(*segunda);
 }
 
 // The "Hasta" date typed into the recurrence panel is the last day of the series, typed over
