@@ -107,6 +107,8 @@ void TAlmacenContras::GrabarRegistro(const QByteArray& registro) {
 
 bool TAlmacenContras::Abrir(const QString& password) {
     clave_.reset();
+    // The vault's password and fields are about to be in this process's memory.
+    ProtegerMemoriaProceso();
     const QString almacenado =
         bd_.ValorSQL(QStringLiteral("SELECT PASSCONTRAS FROM Usuario ORDER BY ID LIMIT 1"))
             .toString();

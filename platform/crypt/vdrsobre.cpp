@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -74,6 +76,12 @@ TClaveDatos TClaveDatos::Aleatoria() {
     TClaveDatos c;
     randombytes_buf(c.Datos(), LongitudClaveDatos);
     return c;
+}
+
+void ProtegerMemoriaProceso() {
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit nada{0, 0};
+    setrlimit(RLIMIT_CORE, &nada);
 }
 
 void BorrarSecreto(QByteArray& datos) {

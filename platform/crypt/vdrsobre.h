@@ -40,6 +40,12 @@ private:
 // Overwrites the bytes of a buffer that held a secret.
 void BorrarSecreto(QByteArray& datos);
 
+// Once secrets have been deciphered, copies of them may lie anywhere in the heap (the
+// toolkit's own text buffers cannot all be wiped): from then on the process is kept out of
+// core dumps, and other processes of the same user can no longer attach to it or read its
+// memory (gcore, /proc/<pid>/mem), as password managers do. For the rest of its life.
+void ProtegerMemoriaProceso();
+
 // version | nonce (24) | ciphertext | tag (16). asociado binds the field to its place.
 QByteArray SellarCampo(const TClaveDatos& clave, const QByteArray& claro,
                        const QByteArray& asociado);

@@ -68,7 +68,9 @@ TFContras::TFContras(TAlmacenContras& almacen, TVDBDatabase& bd, QWidget* parent
 }
 
 TFContras::~TFContras() {
-    fila_.Borrar();
+    // The fields shown go with the window: our copy wiped, the controls and their undo emptied.
+    LimpiarCampos();
+    ui->Notas->document()->clearUndoRedoStacks();
 }
 
 void TFContras::FormCreate() {
