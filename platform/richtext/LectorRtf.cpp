@@ -1054,9 +1054,13 @@ public:
 
     // A break inside a paragraph ends it; either way the next paragraph starts the page.
     void SaltoPagina(const TParrafo& par, const QTextCharFormat& formato) override {
-        Posicionar();
-        if (!pendiente && !(cur.atBlockStart() && cur.block().length() <= 1))
-            FinParrafo(par, formato);
+        // Right after a row's end the break belongs to what follows, the next row or the
+        // paragraph after the table: no cell is made for it.
+        if (!(tabla && filaSiguiente)) {
+            Posicionar();
+            if (!pendiente && !(cur.atBlockStart() && cur.block().length() <= 1))
+                FinParrafo(par, formato);
+        }
         saltoSiguiente = true;
     }
 

@@ -486,4 +486,13 @@ TEST(LectorRtf, TablasSaltosLineasEnlacesYNotasIdaYVuelta) {
     EXPECT_EQ(resumen(uno), esperado);
     EXPECT_EQ(resumen(dos), esperado);
     EXPECT_EQ(TextoPlanoRtfDirecto(rtf), TextoPlanoRtfAnalizado(rtf));
+    // A break right after a row's end starts the paragraph after the table, not a new row.
+    QTextDocument tras;
+    ASSERT_TRUE(
+        LeerRtf("{\\rtf1 \\trowd\\cellx3000\\pard\\intbl A\\cell\\row\\page\\pard B\\par}", &tras));
+    const QStringList fila = {"", "<celda>A", "<salto>B"};
+    EXPECT_EQ(resumen(tras), fila);
+    QTextDocument tras2;
+    ASSERT_TRUE(LeerRtf(EscribirRtf(tras), &tras2));
+    EXPECT_EQ(resumen(tras2), fila);
 }

@@ -1,5 +1,6 @@
 // The day note's dialogs in the real main window, opened from the note's menu by name.
 #include "EditorRico.h"
+#include "LectorRtf.h"
 #include "ModuloNotasDia.h"
 #include "NotasDia.h"
 #include "UBaseDatos.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +30,9 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -367,4 +371,48 @@ print('texto', 'año' in html or 'a&ntilde;o' in html)
         << salida.join('\n').toStdString();
     EXPECT_TRUE(salida.contains("rtf ")) << salida.join('\n').toStdString();
     EXPECT_TRUE(salida.contains("texto True")) << salida.join('\n').toStdString();
+}
+
+// A picture copied with its text from another rich-text document and pasted (Ctrl+V) into the
+// day note is stored in the note like an inserted one.
+TEST_F(NotasDiaPrograma, ImagenPegadaEnLaNotaDelDiaSeGuarda) {
+    Nota(hoy, "Hoy");
+    Mostrar();
+    TEditorRico origen;
+    QImage rojo(12, 8, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    origen.document()->addResource(QTextDocument::ImageResource, QUrl("zimagen:1"), rojo);
+    origen.insertPlainText(" con dibujo ");
+    QTextImageFormat imagen;
+    imagen.setName("zimagen:1");
+    origen.textCursor().insertImage(imagen);
+    origen.selectAll();
+    auto control = [](QWidget* w, int tecla) {
+        QKeyEvent pulsar(QEvent::KeyPress, tecla, Qt::ControlModifier);
+        QApplication::sendEvent(w, &pulsar);
+    };
+    control(&origen, Qt::Key_C);
+    auto* nota = Control<TEditorRico>(&v, "Nota");
+    nota->moveCursor(QTextCursor::End);
+    control(nota, Qt::Key_V);
+    v.GuardarNotaPendiente();
+    const QByteArray rtf =
+        bd.BDUS.ValorSQL(QStringLiteral("SELECT Nota FROM Notas WHERE Fecha = ?"), {hoy})
+            .toByteArray();
+    EXPECT_TRUE(rtf.contains("{\\pict")) << rtf.toStdString();
+    QTextDocument leido;
+    ASSERT_TRUE(LeerRtf(rtf, &leido));
+    EXPECT_EQ(leido.toPlainText().remove(QChar::ObjectReplacementCharacter),
+              QStringLiteral("Hoy con dibujo "));
+    QImage guardada;
+    for (QTextBlock b = leido.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                guardada = QImage::fromData(
+                    leido
+                        .resource(QTextDocument::ImageResource,
+                                  QUrl(it.fragment().charFormat().toImageFormat().name()))
+                        .toByteArray());
+    EXPECT_EQ(guardada.size(), QSize(12, 8));
+    EXPECT_EQ(guardada.pixelColor(3, 3), QColor(Qt::red));
 }
