@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <cstdio>
@@ -138,6 +139,13 @@ void TFBackup::HacerBackup() {
     if (r.Correcto) {
         ui->Barra->setValue(ui->Barra->maximum());
         ui->BarraTotal->setValue(ui->BarraTotal->maximum());
+        // "Backup terminado." says where: the archive's whole path, shortened from the middle
+        // when long, whole in its hint.
+        const QString ruta =
+            QDir::toNativeSeparators(QDir(comando_.Destino).filePath(comando_.Archivo));
+        ui->EtiFich->setText(
+            ui->EtiFich->fontMetrics().elidedText(ruta, Qt::ElideMiddle, ui->EtiFich->width()));
+        ui->EtiFich->setToolTip(ruta);
     }
     Terminar(FinalBackup(r.Correcto), retardoBackup_);
 }

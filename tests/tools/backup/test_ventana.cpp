@@ -36,6 +36,22 @@ QProgressBar* Barra(const TFBackup& v, const char* nombre) {
 
 } // namespace
 
+// A long path is shortened from the middle to its label's width, whole in the hint.
+TEST(VentanaBackup, UnaRutaLargaSeAcortaPorElMedio) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString destino =
+        CarpetaNueva(QStringLiteral("una carpeta de copias con un nombre muy largo de verdad/y "
+                                    "otra más dentro con otro nombre largo")) +
+        QLatin1Char('/');
+    TPrompterDePrueba p;
+    auto v = Ventana(u, {CodigoProducto, ModoBackup, destino, QStringLiteral("copia.ZIP")});
+    QLabel* fich = Etiqueta(*v, "EtiFich");
+    EXPECT_EQ(fich->toolTip(), destino + QStringLiteral("copia.ZIP"));
+    EXPECT_TRUE(fich->text().endsWith(QStringLiteral("copia.ZIP"))) << fich->text().toStdString();
+    EXPECT_TRUE(fich->text().contains(QChar(0x2026)));
+    EXPECT_LE(fich->fontMetrics().horizontalAdvance(fich->text()), fich->width());
+}
+
 TEST(VentanaBackup, UnBackupCorrectoLlenaLasBarrasYSeCierraALos2Segundos) {
     const TUsuarioBackup u = CrearUsuario();
     const QString destino = CarpetaNueva(QStringLiteral("destino")) + QLatin1Char('/');
@@ -44,7 +60,9 @@ TEST(VentanaBackup, UnBackupCorrectoLlenaLasBarrasYSeCierraALos2Segundos) {
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Copias de Seguridad..."));
     EXPECT_EQ(v->size(), QSize(418, 121));
     EXPECT_EQ(Etiqueta(*v, "EtiResultado")->text(), MsgBackupTerminado);
-    EXPECT_EQ(Etiqueta(*v, "EtiFich")->text(), QStringLiteral("v.ZIP"));
+    // Finished, it says where the archive is.
+    EXPECT_EQ(Etiqueta(*v, "EtiFich")->toolTip(), destino + QStringLiteral("v.ZIP"));
+    EXPECT_TRUE(Etiqueta(*v, "EtiFich")->text().endsWith(QStringLiteral("/v.ZIP")));
     EXPECT_EQ(Barra(*v, "BarraTotal")->value(), 4);
     EXPECT_EQ(Barra(*v, "Barra")->value(), Barra(*v, "Barra")->maximum());
     EXPECT_TRUE(v->CerrarVentana->isActive());
