@@ -37,7 +37,7 @@ TFFechasAviso::TFFechasAviso(TVDBDatabase& bd, QWidget* padre)
     connect(Timer1, &QTimer::timeout, this, &QDialog::accept);
     connect(ui->BtnImprimir, &QPushButton::clicked, this, [this] { BtnImprimirClick(); });
     Felicitar = [this](const QString& nombre, const QString& email) {
-        return EnviarCorreoFelicitacion(nombre, email, this);
+        return !Terminando && EnviarCorreoFelicitacion(nombre, email, this);
     };
     try {
         const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
@@ -206,10 +206,13 @@ void MostrarAvisosInicio(TVDBDatabase& bd, QWidget* padre, TDateTime hoy) {
         try {
             // A kind with nothing due makes no window: its form and picture cost a start-up
             // milliseconds.
+            // After the session's end nothing more is sent nor shown.
+            if (Terminando)
+                return;
             if (HayAvisos(bd, r.Tipo, hoy)) {
                 TFFechasAviso ventana(bd, padre);
                 ventana.Hoy = hoy;
-                if (ventana.Comprobar(r.Tipo))
+                if (ventana.Comprobar(r.Tipo) && !Terminando)
                     ventana.exec();
             }
             r.Mostrado = DateOf(hoy);

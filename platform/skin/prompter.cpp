@@ -3,6 +3,7 @@
 #include "autosalida.h"
 #include "cajamensaje.h"
 #include "vdrfichero.h"
+#include "vdrlog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -96,10 +97,68 @@ TPrompter& Prompter() {
     return *p;
 }
 
+namespace {
+// No dialog after the session's end: the messages are logged, every question is a No.
+class TPrompterFinSesion : public TPrompter {
+public:
+    explicit TPrompterFinSesion(std::unique_ptr<TPrompter> anterior)
+        : anterior_(std::move(anterior)) {}
+    std::unique_ptr<TPrompter> Anterior() { return std::move(anterior_); }
+
+    TRespuesta Mensaje(const QString& texto, TTipoMensaje, TBotones botones, TRespuesta,
+                       QWidget*) override {
+        if (LogErrores)
+            LogErrores->X(QStringLiteral("Mensaje no mostrado al terminar la sesión: ") + texto);
+        if (ModoAutoSalida())
+            AError(texto);
+        return RespuestaEscape(botones);
+    }
+    bool PedirTexto(const QString&, const QString&, QString&, bool, QWidget*) override {
+        return false;
+    }
+    QString FicheroAbrir(const QString&, const QString&, const QString&, QWidget*) override {
+        return {};
+    }
+    QString FicheroGuardar(const QString&, const QString&, const QString&, QWidget*) override {
+        return {};
+    }
+    QString Carpeta(const QString&, const QString&, QWidget*) override { return {}; }
+    QString FicheroAbrirConFiltro(const QString&, const QString&, const QString&, QString&,
+                                  QWidget*) override {
+        return {};
+    }
+    bool ElegirValor(const QString&, const QString&, const QStringList&, QString&,
+                     QWidget*) override {
+        return false;
+    }
+    bool Elegir(const QString&, const QString&, const QStringList&, QString&, QWidget*) override {
+        return false;
+    }
+
+private:
+    std::unique_ptr<TPrompter> anterior_;
+};
+} // namespace
+
 std::unique_ptr<TPrompter> EstablecerPrompter(std::unique_ptr<TPrompter> nuevo) {
     auto anterior = std::move(Actual());
+    // The session's end is over for whoever sets a prompter (a test after its run): what it
+    // replaced is the prompter in force before the end.
+    if (auto* fin = dynamic_cast<TPrompterFinSesion*>(anterior.get()))
+        anterior = fin->Anterior();
     Actual() = std::move(nuevo);
     return anterior;
+}
+
+void CerrarDialogosPorFinDeSesion() {
+    if (DialogosCerradosPorFinDeSesion())
+        return;
+    Prompter();
+    Actual() = std::make_unique<TPrompterFinSesion>(std::move(Actual()));
+}
+
+bool DialogosCerradosPorFinDeSesion() {
+    return dynamic_cast<TPrompterFinSesion*>(Actual().get()) != nullptr;
 }
 
 void TPrompter::Informar(const QString& texto, QWidget* padre) {

@@ -63,6 +63,14 @@ TPrompter& Prompter();
 // Replaces the prompter in force (tests); returns the previous one.
 std::unique_ptr<TPrompter> EstablecerPrompter(std::unique_ptr<TPrompter> nuevo);
 
+// The end of the desktop session (shutdown, logout, kill): from then on no dialog is shown.
+// Each message goes to the error log and is answered as a box closed without a button
+// (Aceptar, No or Cancelar); text, choice, file and folder dialogs are cancelled. The
+// prompter in force until then is kept and comes back when EstablecerPrompter is next used.
+void CerrarDialogosPorFinDeSesion();
+// Whether the session's end has closed the dialogs.
+bool DialogosCerradosPorFinDeSesion();
+
 // Real dialogs on the screen.
 class TPrompterDialogos : public TPrompter {
 public:

@@ -1,8 +1,12 @@
 #include "cierre_brusco.h"
 #include "entorno.h"
+#include "servidor_guion.h"
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
+#include "vdbtable.h"
 #include "vdrcarpetas.h"
+#include "vdrfecha.h"
+#include "vdrini.h"
 #include "vdrprocesos.h"
 #include "vdrregistro.h"
 #include "vdrsistema.h"
@@ -36,8 +40,9 @@ Resultado Ejecutar(const QString& carpeta, const QStringList& argumentos = {}) {
 struct TEjecucionAbierta : Resultado {
     bool Lista = false;
 };
+// conVentana false: the signal comes as soon as hecho holds, the window up or not.
 TEjecucionAbierta EjecutarHastaSenal(const QString& carpeta, const std::function<bool()>& hecho,
-                                     int senal = SIGTERM) {
+                                     int senal = SIGTERM, bool conVentana = true) {
     const QString listo = prueba::CarpetaNueva(QStringLiteral("listo")) + QStringLiteral("/listo");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,10 +54,11 @@ TEjecucionAbierta EjecutarHastaSenal(const QString& carpeta, const std::function
     if (!p.waitForStarted())
         return r;
     const QDeadlineTimer arranque(60000);
-    while (!QFileInfo(listo).size() && !arranque.hasExpired() && p.state() == QProcess::Running)
+    while (conVentana && !QFileInfo(listo).size() && !arranque.hasExpired() &&
+           p.state() == QProcess::Running)
         QThread::msleep(50);
-    r.Lista = QFileInfo(listo).size() > 0;
-    const QDeadlineTimer limite(10000);
+    r.Lista = !conVentana || QFileInfo(listo).size() > 0;
+    const QDeadlineTimer limite(conVentana ? 10000 : 60000);
     while (r.Lista && !hecho() && !limite.hasExpired())
         QThread::msleep(50);
     ::kill(pid_t(p.processId()), senal);
@@ -91,6 +97,26 @@ QString CarpetaUsuario() {
 
 QString CarpetaDatos() {
     return GetPathDocuments() + QStringLiteral("Zentilo 7/");
+}
+
+// The processes still running a program of carpeta (Backup, Actualizacion...).
+QStringList ProgramasVivos(const QString& carpeta) {
+    QStringList vivos;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString exe =
+            QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget();
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        const QString linea = cmdline.open(QIODevice::ReadOnly)
+                                  ? QString::fromUtf8(cmdline.readAll()).replace(QChar(0), u' ')
+                                  : QString();
+        if (exe.startsWith(carpeta) || linea.contains(carpeta))
+            vivos << pid + QLatin1Char(' ') + linea;
+    }
+    return vivos;
+}
+
+QString LogUsuario() {
+    return QString::fromUtf8(prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo.log")));
 }
 
 // Every file below carpeta with its bytes, by relative path.
@@ -622,4 +648,69 @@ TEST(Programa, LosRestosDeUnaEjecucionInterrumpidaSeLimpianAlArrancar) {
                           {QStringLiteral("antes del corte")})
                   .toInt(),
               1);
+}
+
+// The session ends while the start-up sends a birthday greeting to a server that does not
+// answer: the send is cut, its error goes to the log without a message box, and the program
+// ends by itself with its log closed.
+TEST(Programa, UnaSenalDuranteLaFelicitacionNoDejaMensajes) {
+    QDir(CarpetaUsuario()).removeRecursively();
+    const QString prog = CopiaPrograma(QStringLiteral("felicitacion"), true);
+    ASSERT_EQ(Ejecutar(prog).codigo, 0);
+    prueba::TServidorGuion correo;
+    {
+        TVDBDatabase bd;
+        bd.Directorio = CarpetaDatos();
+        bd.NombreBD = QStringLiteral("Data.db");
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prog);
+        bd.Open();
+        TVDBTable cumple(&bd, QStringLiteral("Cumple"));
+        cumple.Open();
+        cumple.Append();
+        const QDate hoy = QDate::currentDate();
+        cumple.FieldByName(QStringLiteral("FECHA"))
+            .Set(EncodeDate(hoy.year() - 40, hoy.month(), hoy.day()));
+        cumple.FieldByName(QStringLiteral("DESCRI")).Set(QStringLiteral("Begoña"));
+        cumple.FieldByName(QStringLiteral("EMAIL")).Set(QStringLiteral("bego@ejemplo.es"));
+        cumple.Post();
+        // The account as the settings dialog stores it (the server's name is enciphered).
+        const auto cuenta = [&](const char* tabla, const QString& servidor, int puerto,
+                                const QString& email) {
+            TVDBTable t(&bd, QLatin1String(tabla));
+            t.Open();
+            if (t.IsEmpty())
+                t.Append();
+            else
+                t.Edit();
+            t.FieldByName(QStringLiteral("Servidor")).Set(servidor);
+            t.FieldByName(QStringLiteral("Puerto")).Set(puerto);
+            if (!email.isEmpty())
+                t.FieldByName(QStringLiteral("Email")).Set(email);
+            t.Post();
+        };
+        cuenta("EmailServidorSMTP", QStringLiteral("127.0.0.1"), correo.Puerto(), {});
+        cuenta("EmailCuentasPOP", QString(), 0, QStringLiteral("yo@ejemplo.es"));
+    }
+    const QString felicitacion = CarpetaDatos() + QStringLiteral("felicitacion.htm");
+    prueba::EscribirFichero(felicitacion, "<html><body>¡Feliz cumpleaños!</body></html>");
+    {
+        TvdrIniFile ini(CarpetaUsuario() + QStringLiteral("Zentilo7.ini"));
+        ini.WriteBool(QStringLiteral("Cumple"), QStringLiteral("Felicitar"), true);
+        ini.WriteString(QStringLiteral("Cumple"), QStringLiteral("Fic Felicitar"), felicitacion);
+        ini.WriteString(QStringLiteral("Cumple"), QStringLiteral("Sujeto Mensaje"),
+                        QStringLiteral("¡Feliz cumpleaños!"));
+        ini.FlushFile();
+    }
+    const qsizetype antes = LogUsuario().size();
+
+    const TEjecucionAbierta r = EjecutarHastaSenal(
+        prog, [&] { return correo.Conexiones() > 0; }, SIGTERM, false);
+    EXPECT_GT(correo.Conexiones(), 0)
+        << "la felicitación no llegó a enviarse" << r.errores.toStdString();
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QString log = LogUsuario().mid(antes);
+    EXPECT_TRUE(log.contains(QStringLiteral("Error al enviar la felicitación a bego@ejemplo.es")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("<<<< Zentilo "))) << log.toStdString();
+    EXPECT_EQ(ProgramasVivos(prog), QStringList());
 }
