@@ -97,7 +97,9 @@ public:
     // Tables: entering (with the row's column count) or leaving one, the end of a cell (\cell)
     // and of a row (\row).
     virtual void Tabla(bool, int) {}
-    virtual void FinCelda(const TParrafo&, const QTextCharFormat&) {}
+    // trasGrupo: the cell's last \par stood in a group already closed (pandoc's cells), so
+    // \cell adds no empty paragraph after it.
+    virtual void FinCelda(const TParrafo&, const QTextCharFormat&, bool /*trasGrupo*/) {}
     virtual void FinFila() {}
     // The footnotes, in order, once the document has been read.
     virtual void NotasPie(const QStringList&) {}
@@ -304,6 +306,7 @@ private:
     QList<TEstado> pila;
     bool enTabla = false;
     int columnasFila = 0;
+    qsizetype profundidadPar = 0; // the group depth of the last \par
     QString instruccion, notaPie;
     int extra = 0;  // groups skipped past the depth limit
     int saltar = 0; // characters still to skip after \uN
@@ -564,6 +567,7 @@ void TAnalizador::FinParrafo() {
         p.lista = numero ? ListaNumerada : ListaVinetas;
     }
     EnTabla(p.enTabla);
+    profundidadPar = pila.size();
     r.FinParrafo(p, Formato(pila.last().car));
 }
 
@@ -727,7 +731,7 @@ void TAnalizador::Palabra(const QByteArray& w, bool hayParam, int param) {
             FinParrafo();
     } else if (w == "cell" && e.destino == TDestino::Texto && r.QuiereFormato()) {
         EnTabla(true);
-        r.FinCelda(p, Formato(c));
+        r.FinCelda(p, Formato(c), profundidadPar > pila.size());
     } else if (w == "trowd") {
         columnasFila = 0;
     } else if (w == "cellx") {
@@ -1016,13 +1020,14 @@ public:
         pendiente = false;
     }
 
-    void FinCelda(const TParrafo& par, const QTextCharFormat& formato) override {
+    void FinCelda(const TParrafo& par, const QTextCharFormat& formato, bool trasGrupo) override {
         if (!tabla)
             return;
         Posicionar();
-        // A cell's last \par already ended its paragraph: \cell adds no empty one.
-        if (!pendiente)
+        if (!(pendiente && trasGrupo)) {
+            AbrirPendiente();
             Aplicar(par, formato);
+        }
         pendiente = false;
         celdaSiguiente = true;
     }

@@ -486,11 +486,14 @@ TEST(LectorRtf, TablasSaltosLineasEnlacesYNotasIdaYVuelta) {
     EXPECT_EQ(resumen(uno), esperado);
     EXPECT_EQ(resumen(dos), esperado);
     EXPECT_EQ(TextoPlanoRtfDirecto(rtf), TextoPlanoRtfAnalizado(rtf));
-    // A break right after a row's end starts the paragraph after the table, not a new row.
+    // A break right after a row's end starts the paragraph after the table, not a new row; a
+    // cell's last paragraph may be empty (Word's \par before \cell), unlike pandoc's, whose
+    // \par closes a group of its own.
     QTextDocument tras;
-    ASSERT_TRUE(
-        LeerRtf("{\\rtf1 \\trowd\\cellx3000\\pard\\intbl A\\cell\\row\\page\\pard B\\par}", &tras));
-    const QStringList fila = {"", "<celda>A", "<salto>B"};
+    ASSERT_TRUE(LeerRtf("{\\rtf1 \\trowd\\cellx3000\\cellx6000\\pard\\intbl A\\par\\cell"
+                        "{\\pard\\intbl X\\par}\\cell\\row\\page\\pard B\\par}",
+                        &tras));
+    const QStringList fila = {"", "<celda>A", "<celda>", "<celda>X", "<salto>B"};
     EXPECT_EQ(resumen(tras), fila);
     QTextDocument tras2;
     ASSERT_TRUE(LeerRtf(EscribirRtf(tras), &tras2));
