@@ -1,5 +1,7 @@
 #include "vdrfecha.h"
 
+#include <QTimeZone>
+
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
@@ -128,6 +130,24 @@ QDateTime AQDateTime(TDateTime fecha) {
 
 TDateTime DeQDate(const QDate& fecha) {
     return static_cast<double>(fecha.toJulianDay() - kJulianoBase);
+}
+
+QDateTime InstanteLocal(TDateTime hora) {
+    const QDateTime pared = AQDateTime(hora);
+    // The wall time read as UTC, and the offsets in force a little before and after it.
+    const QDateTime comoUtc(pared.date(), pared.time(), Qt::UTC);
+    const QTimeZone zona = QTimeZone::systemTimeZone();
+    const int antes = zona.offsetFromUtc(comoUtc.addSecs(-4 * 3600));
+    const int despues = zona.offsetFromUtc(comoUtc.addSecs(4 * 3600));
+    // Each offset gives a candidate; it holds when the zone has that offset at that instant.
+    // Two hold in the repeated hour (the later is the time written after the change); none in
+    // the skipped hour, which is read with the offset before the change.
+    for (const int o : {std::min(antes, despues), std::max(antes, despues)}) {
+        const QDateTime instante = comoUtc.addSecs(-o);
+        if (zona.offsetFromUtc(instante) == o)
+            return instante;
+    }
+    return comoUtc.addSecs(-antes);
 }
 
 TDateTime DeQDateTime(const QDateTime& fecha) {

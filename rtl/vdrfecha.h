@@ -32,6 +32,10 @@ QDate AQDate(TDateTime fecha);
 QDateTime AQDateTime(TDateTime fecha);
 TDateTime DeQDate(const QDate& fecha);
 TDateTime DeQDateTime(const QDateTime& fecha);
+// The instant a wall-clock time written by the user stands for, through the local zone's
+// rules: in the hour repeated when the clock goes back, the later one; in the hour skipped
+// when it goes forward, as far past the change as the time is past its start (02:30 is 03:30).
+QDateTime InstanteLocal(TDateTime hora);
 
 // Spanish names: day 1 = Monday; month 1 = January.
 QString NombreDiaLargo(int diaLunesPrimero);

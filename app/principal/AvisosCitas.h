@@ -5,29 +5,37 @@
 
 #include "vdrfecha.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
 
 class TVDBDatabase;
 
-// now + the minutes of warning, with its seconds and milliseconds dropped.
+// now + the minutes of warning, with its seconds and milliseconds dropped: the wall-clock
+// minute of the appointments the next tick announces, the minutes counted in real time (across
+// a change of the clock, 02:55 summer time + 5 is 02:00 winter time).
 TDateTime MinutoAviso(TDateTime ahora, int minutos);
 
-// The minutes a tick examines: (Desde, Hasta].
+// The instants a tick examines: (Desde, Hasta]. Appointments are wall-clock times of the local
+// zone, compared as the instants they stand for (InstanteLocal).
 struct TTramoAviso {
-    TDateTime Desde = 0;
-    TDateTime Hasta = 0;
+    QDateTime Desde;
+    QDateTime Hasta;
 };
 
-// Remembers the last minute examined. The first tick, and a tick after the clock went back,
-// examine their own minute only.
+// Remembers the last minute examined. The first tick, and a tick after the clock was put back,
+// examine their own minute only; the zone's own changes of the clock are no such thing.
 class TVigiaAvisos {
 public:
-    TTramoAviso Avanzar(TDateTime ahora, int minutos);
+    TTramoAviso Avanzar(const QDateTime& ahora, int minutos);
+    // A wall-clock now (tests, and callers that hold only that).
+    TTramoAviso Avanzar(TDateTime ahora, int minutos) {
+        return Avanzar(InstanteLocal(ahora), minutos);
+    }
 
 private:
-    std::optional<TDateTime> ultimo_;
+    std::optional<QDateTime> ultimo_;
 };
 
 struct TCitaPorAvisar {

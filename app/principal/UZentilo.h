@@ -140,7 +140,9 @@ public:
     void TimerActualizaTimer();
     // Announces the appointments not yet announced that start in the minutes up to
     // ahora + [Citas] Minutos since the last call.
-    void AvisarCitas(TDateTime ahora);
+    // One reminder tick at that instant (a wall-clock now: read through the zone's rules).
+    void AvisarCitas(const QDateTime& ahora);
+    void AvisarCitas(TDateTime ahora) { AvisarCitas(InstanteLocal(ahora)); }
     // The reminders on again, or left off, as [Citas] Avisar says now (after the settings or
     // a window that had them off).
     void ReanudarAvisosCitas();

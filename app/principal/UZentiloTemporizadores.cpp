@@ -65,7 +65,7 @@ void TFZentilo::AvisoCitasTimer() {
     // Whoever switched the timer on, the setting decides whether it announces.
     if (!ConfigUsuario.TXCitas.Avisar)
         return;
-    AvisarCitas(Now());
+    AvisarCitas(QDateTime::currentDateTime());
     ReanudarAvisosCitas();
 }
 
@@ -75,7 +75,7 @@ void TFZentilo::ReanudarAvisosCitas() {
                           BasesDatos()->BDUS.Connected());
 }
 
-void TFZentilo::AvisarCitas(TDateTime ahora) {
+void TFZentilo::AvisarCitas(const QDateTime& ahora) {
     const TTramoAviso tramo = vigiaAvisos_.Avanzar(ahora, ConfigUsuario.TXCitas.Minutos);
     TBasesDatos* bd = BasesDatos();
     if (!bd)

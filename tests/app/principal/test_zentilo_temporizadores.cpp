@@ -27,8 +27,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimeZone>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -102,6 +104,50 @@ TEST_F(Temporizadores, TresCitasDelMismoMinutoSeAvisanTodasUnaVez) {
     EXPECT_EQ(alarmas, (QStringList{"uno", "dos", "tres"}));
     v.AvisarCitas(ahora + 20.0 / 86400);
     EXPECT_EQ(alarmas.size(), 3);
+}
+
+// Madrid changes its clock twice a year. A reminder five minutes ahead is given five real
+// minutes before the wall clock first reads the appointment's time: not an hour early when the
+// clock goes back (03:00 is the one after the repeated hour), nor late when it goes forward.
+TEST_F(Temporizadores, LosAvisosSiguenLosCambiosDeHoraDeMadrid) {
+    ASSERT_EQ(QTimeZone::systemTimeZoneId(), QByteArray("Europe/Madrid"));
+    ConfigUsuario.TXCitas.Minutos = 5;
+    QList<QDateTime> alarmas;
+    QDateTime tick;
+    v.Abridores.AlarmaCita = [&](QWidget*, const QString&) { alarmas << tick; };
+    const struct {
+        const char* cambio;
+        TDateTime cita;     // as the user writes it
+        QDateTime comienzo; // the instant the wall clock first reads it
+        QDateTime desde;    // the program runs from here, a tick every 40 seconds
+    } casos[] = {
+        // 31/10/2027: at 03:00 summer time the clock goes back to 02:00.
+        {"otoño", EncodeDate(2027, 10, 31) + EncodeTime(3, 0, 0),
+         QDateTime(QDate(2027, 10, 31), QTime(2, 0), Qt::UTC),
+         QDateTime(QDate(2027, 10, 31), QTime(0, 54), Qt::UTC)},
+        // The repeated hour: 02:30 is the second one.
+        {"otoño, hora repetida", EncodeDate(2027, 10, 31) + EncodeTime(2, 30, 0),
+         QDateTime(QDate(2027, 10, 31), QTime(1, 30), Qt::UTC),
+         QDateTime(QDate(2027, 10, 31), QTime(0, 0), Qt::UTC)},
+        // 28/03/2027: at 02:00 winter time the clock goes forward to 03:00.
+        {"primavera", EncodeDate(2027, 3, 28) + EncodeTime(3, 0, 0),
+         QDateTime(QDate(2027, 3, 28), QTime(1, 0), Qt::UTC),
+         QDateTime(QDate(2027, 3, 28), QTime(0, 50), Qt::UTC)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cambio);
+        alarmas.clear();
+        bd.BDUS.ExecSQL(QStringLiteral("DELETE FROM Citas"));
+        bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Citas (COMIENZO, NOTAS) VALUES (?, ?)"),
+                        {c.cita, QStringLiteral("Cita")});
+        for (tick = c.desde; tick < c.comienzo.addSecs(3600); tick = tick.addSecs(40))
+            v.AvisarCitas(tick);
+        ASSERT_EQ(alarmas.size(), 1);
+        const qint64 antes = alarmas[0].secsTo(c.comienzo);
+        EXPECT_GT(antes, 5 * 60 - 40) << alarmas[0].toString(Qt::ISODate).toStdString();
+        EXPECT_LE(antes, 5 * 60) << alarmas[0].toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(bd.BDUS.ValorSQL(QStringLiteral("SELECT AVISADO FROM Citas")).toInt(), 1);
+    }
 }
 
 TEST(TemporizadoresInicio, LosAvisosSiguenElAjusteYTodoSeParaAlTerminar) {
@@ -190,7 +236,12 @@ TEST_F(Temporizadores, PaginaRelojMuestraLaDiferenciaSinLasHoras) {
     PrepararReloj(servidor.Puerto());
     C<QLabel>("ServidorHorario")->setText(QStringLiteral("127.0.0.1"));
     Pulsar("bsSkinButton1");
-    EXPECT_EQ(Texto("Diferencia"), QStringLiteral("3 Segundos"));
+    // The protocol counts whole seconds: where in its second the exchange falls moves the
+    // reading by one.
+    const QRegularExpressionMatch diferencia =
+        QRegularExpression(QStringLiteral("^(\\d) Segundos$")).match(Texto("Diferencia"));
+    ASSERT_TRUE(diferencia.hasMatch()) << Texto("Diferencia").toStdString();
+    EXPECT_NEAR(diferencia.captured(1).toInt(), 3, 1);
     EXPECT_FALSE(Texto("HoraServidor").isEmpty());
     EXPECT_EQ(ajustes.size(), 1);
     EXPECT_EQ(ConfigUsuario.TXReloj.SincroFecha, TextoSincroFecha(QDate::currentDate()));
