@@ -2,7 +2,10 @@
 
 #include "CambioUbicacion.h"
 #include "CierreDatos.h"
+#include "ComprobacionDataDB.h"
 #include "Constantes.h"
+#include "vdbclaves.h"
+#include "vdbdatabase.h"
 #include "vdbmotor.h"
 #include "vdrcarpetas.h"
 #include "vdrfichero.h"
@@ -194,24 +197,61 @@ void TCopiaPortatil::Borrar() {
     Paso(QStringLiteral("Borrado de Zentilo USB terminado."));
 }
 
-bool TCopiaPortatil::Importar(TOperacionesDatos& op) {
+QString MsgUsbNoImportado(const QString& origen) {
+    return QStringLiteral("No se puede importar la Base de Datos de Zentilo USB:\r\n\n   ") +
+           origen +
+           QStringLiteral("\r\n\nNo es una Base de Datos de Zentilo o está dañada. Sus datos no "
+                          "se han modificado.");
+}
+
+bool TCopiaPortatil::Importar(TOperacionesDatos& op, QString* mensaje) {
     if (!UbicacionUsbValida(destino_))
         return false;
     Paso(QStringLiteral("Copiando Base de Datos ..."));
     const QString origen = destino_ + SubdirBDPortatil + FicheroBDUS;
+    const QString datos = DirDatos + FicheroBDUS;
     TCierreDatos cierre(op);
     if (!QFile::exists(origen)) {
         Paso(QStringLiteral("ERROR. No existe BD en la ubicación."));
         return false;
     }
-    // The data folder has a whole database at every moment.
-    const bool bien = CopiarDataDB(origen, DirDatos + FicheroBDUS);
+    // The data folder has a whole database at every moment, and only a copy checked as a
+    // restore checks one takes its place: a damaged stick must not replace the user's data.
+    QString motivo;
+    // A copy whose write-ahead log cannot be taken in cannot be opened either.
+    bool ajena = !AsentarDataDB(origen);
+    QByteArray clave;
+    try {
+        clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
+    }
+    bool bien = !ajena && !clave.isEmpty() && AsentarDataDB(datos);
+    if (bien) {
+        TFicheroNuevo nuevo = CopiaVerificada(origen, datos);
+        const auto igual = nuevo.Comprobar;
+        nuevo.Comprobar = [&](const QString& preparado) {
+            QString r = igual(preparado);
+            if (r.isEmpty()) {
+                r = ComprobarDataDB(preparado, clave);
+                ajena = !r.isEmpty();
+                // A read-only look at a file in write-ahead-log mode leaves index files.
+                TVDBDatabase::BorrarAnexos(preparado);
+            }
+            return r;
+        };
+        bien = GuardarFicherosAtomicos({nuevo}, &motivo);
+        if (bien)
+            TVDBDatabase::BorrarAnexos(datos);
+    }
     Paso();
     cierre.Reabrir(true);
     if (!bien) {
         Registrar(QStringLiteral("Importando Zentilo USB."),
-                  QStringLiteral("No se puede copiar ") + origen);
+                  motivo.isEmpty() ? QStringLiteral("No se puede copiar ") + origen : motivo);
         Paso(QStringLiteral("ERROR. No se ha podido copiar la BD de la ubicación."));
+        if (ajena && mensaje)
+            *mensaje = MsgUsbNoImportado(origen);
         return false;
     }
     Paso(QStringLiteral("Zentilo USB importado ..."));

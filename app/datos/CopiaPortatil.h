@@ -31,6 +31,8 @@ QString MsgFicheroUsbAusente(const QString& fichero);
 extern const QString MsgUbicacionUsbNoValida;
 // The copy could not be written; the target is left as it was.
 QString MsgUsbNoCreado(const QString& motivo);
+// The copy's database is damaged or not ours: nothing was imported.
+QString MsgUsbNoImportado(const QString& origen);
 // Whether a copy may live in destino (see MsgUbicacionUsbNoValida).
 bool UbicacionUsbValida(const QString& destino);
 
@@ -51,8 +53,9 @@ public:
     // (nothing in a refused target).
     void Borrar();
     // The copy's database replaces this computer's one while the databases are closed;
-    // false (and nothing changed) when the copy has none or it cannot be copied.
-    bool Importar(TOperacionesDatos& op);
+    // false (and nothing changed) when the copy has none, it cannot be copied, or it is not
+    // a Data.db this program works on (then *mensaje tells the user, MsgUsbNoImportado).
+    bool Importar(TOperacionesDatos& op, QString* mensaje = nullptr);
 
 private:
     void Paso(const QString& operacion = QString());

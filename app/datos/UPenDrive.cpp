@@ -111,8 +111,11 @@ void TFPenDrive::BotonImportarClick() {
     TCopiaPortatil copia(destino_);
     Conectar(copia, *ui);
     ui->Barra->setMaximum(2);
-    copia.Importar(op_);
+    QString mensaje;
+    copia.Importar(op_, &mensaje);
     ui->Barra->setValue(ui->Barra->maximum());
+    if (!mensaje.isEmpty())
+        Prompter().Avisar(mensaje, this);
 }
 
 void RegistrarPenDrive(TAbridorModulos& abridores) {

@@ -1,5 +1,6 @@
 #include "BackupArchivo.h"
 
+#include "ComprobacionDataDB.h"
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
 #include "vdrcarpetas.h"
@@ -106,12 +107,7 @@ void EscribirIniRestaurado(const TZipLector& zip, const TEntornoBackup& entorno,
 
 bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma) {
     try {
-        TVDBDatabase bd;
-        bd.NombreBD = ruta;
-        bd.SoloLectura = true;
-        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
-        bd.Open();
-        return bd.ExisteTabla(QStringLiteral("Version"));
+        return ComprobarDataDB(ruta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma)).isEmpty();
     } catch (const std::exception&) {
         return false;
     }

@@ -34,7 +34,8 @@ inline const QString MsgDatosAjenos =
                    "Zentilo o está dañada.");
 QString MsgVersionDistinta(const QString& versionCopia);
 
-// Whether ruta opens with Data.db's key and holds the Version table.
+// Whether ruta opens with Data.db's key and passes the check of a Data.db to work on
+// (ComprobarDataDB).
 bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma);
 
 // What the job tells the window, and the one question it asks.

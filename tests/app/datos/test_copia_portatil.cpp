@@ -2,6 +2,7 @@
 // taken back into the data folder.
 #include "CambioUbicacion.h"
 #include "CopiaPortatil.h"
+#include "UBaseDatos.h"
 #include "UPenDrive.h"
 #include "operaciones_prueba.h"
 #include "programa_prueba.h"
@@ -47,6 +48,19 @@ struct Portatil : ::testing::Test {
     }
     QString destino;
 };
+
+// The bytes of a new Data.db of this program, made in a folder of its own.
+QByteArray DataDBNueva() {
+    const QString guardada = DirDatos;
+    DirDatos = prueba::CarpetaNueva(QStringLiteral("nueva")) + QLatin1Char('/');
+    {
+        TBasesDatos bd;
+        EXPECT_TRUE(bd.CrearBaseDatos());
+    }
+    const QByteArray r = prueba::LeerFichero(DirDatos + FicheroBDUS);
+    DirDatos = guardada;
+    return r;
+}
 
 } // namespace
 
@@ -131,12 +145,13 @@ TEST_F(Portatil, BorrarDejaLoAjenoEImportarSustituyeLaBase) {
     prueba::EscribirFichero(destino + QStringLiteral("BD/mio.txt"), "del usuario");
 
     // The stick's data comes back; at the reopening the file is already whole.
-    prueba::EscribirFichero(destino + QStringLiteral("BD/Data.db"), "datos del usb");
+    const QByteArray delUsb = DataDBNueva();
+    prueba::EscribirFichero(destino + QStringLiteral("BD/Data.db"), delUsb);
     TOperacionesGrabadas op;
     QByteArray alAbrir;
     op.AlAbrirBDUS = [&] { alAbrir = prueba::LeerFichero(DirDatos + FicheroBDUS); };
     EXPECT_TRUE(TCopiaPortatil(destino).Importar(op));
-    EXPECT_EQ(alAbrir, "datos del usb");
+    EXPECT_EQ(alAbrir, delUsb);
     EXPECT_EQ(op.Llamadas, kCierre + QStringList({"AbrirBDUS", "AbrirBCA", "Recargar"}));
     EXPECT_EQ(QDir(DirDatos).entryList(QDir::Files), QStringList{FicheroBDUS});
 
@@ -153,7 +168,7 @@ TEST_F(Portatil, BorrarDejaLoAjenoEImportarSustituyeLaBase) {
     vacia.Operacion = [&](const QString& t) { operaciones << t; };
     EXPECT_FALSE(vacia.Importar(op));
     EXPECT_EQ(operaciones.last(), QStringLiteral("ERROR. No existe BD en la ubicación."));
-    EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), "datos del usb");
+    EXPECT_EQ(prueba::LeerFichero(DirDatos + FicheroBDUS), delUsb);
     EXPECT_EQ(op.Llamadas, kCierre + QStringList({"AbrirBCA", "AbrirBDUS", "Recargar"}));
 }
 

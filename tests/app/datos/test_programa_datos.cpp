@@ -1,6 +1,7 @@
 // The whole program: the main window's buttons open the data windows, and the web links of
 // its pages reach the browser.
 #include "CambioUbicacion.h"
+#include "CopiaPortatil.h"
 #include "Modulos.h"
 #include "UBaseDatos.h"
 #include "UPaginaDias.h"
@@ -9,7 +10,11 @@
 #include "operaciones_prueba.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
+#include "vdbclaves.h"
+#include "vdbdatabase.h"
 #include "vdrenlace.h"
+
+#include <QCryptographicHash>
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 TEST(ProgramaDatos, LosBotonesAbrenLasVentanasDeDatos) {
@@ -128,5 +134,91 @@ TEST(ProgramaDatos, LaCarpetaDeDatosNoSeMueveSobreSiMisma) {
             << c.nombre;
     }
     EXPECT_FALSE(QDir(datos + QStringLiteral("sub")).exists());
+    v.Terminar(false);
+}
+
+namespace {
+
+QByteArray Md5(const QString& ruta) {
+    return QCryptographicHash::hash(prueba::LeerFichero(ruta), QCryptographicHash::Md5);
+}
+
+int CitasDe(TFZentilo& v, const QString& codigo) {
+    return v.BasesDatos()
+        ->BDUS.ValorSQL(QStringLiteral("SELECT count(*) FROM Citas WHERE CODIGO = ?"), {codigo})
+        .toInt();
+}
+
+// "Copia portátil" → "Seleccionar Ubicación" → usb → the button named.
+void PulsarEnCopiaPortatil(TFZentilo& v, TPrompterDePrueba& prompter, const QString& usb,
+                           const char* boton) {
+    prompter->Textos << usb;
+    const auto ventana = prueba::AlAbrirse(QStringLiteral("FPenDrive"), [&](QWidget* w) {
+        Hijo<QPushButton>(*w, "SeleccionarDirectorio")->click();
+        Hijo<QPushButton>(*w, boton)->click();
+    });
+    v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonUSB")));
+    ASSERT_TRUE(*ventana);
+}
+
+} // namespace
+
+// A portable copy whose BD/Data.db is cut short, random bytes or an enciphered file that is not
+// ours is never imported: the user is told, and Data.db keeps every byte. A whole copy is.
+TEST(ProgramaDatos, UnaCopiaPortatilDanadaNoSustituyeLosDatos) {
+    Programa p{true};
+    RegistrarModulos(AbridoresModulos());
+    TFZentilo v({});
+    ASSERT_NE(v.BasesDatos(), nullptr);
+    prueba::ConstruirPaginas(&v);
+    const QString usb = prueba::CarpetaNueva(QStringLiteral("usb")) + QLatin1Char('/');
+    const QString copia = usb + QStringLiteral("BD/Data.db");
+    PulsarEnCopiaPortatil(v, p.prompter, usb, "BotonCrear");
+    ASSERT_TRUE(QFile::exists(copia));
+    const QByteArray real = prueba::LeerFichero(copia);
+    v.BasesDatos()->BDUS.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO) VALUES ('mía')"));
+
+    const QString ajena = prueba::CarpetaNueva(QStringLiteral("ajena")) + QStringLiteral("/a.db");
+    {
+        TVDBDatabase bd;
+        bd.NombreBD = ajena;
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+        bd.Create();
+        bd.ExecSQL(QStringLiteral("CREATE TABLE Version (Version INTEGER)"));
+        bd.ExecSQL(QStringLiteral("INSERT INTO Version VALUES (21)"));
+    }
+    QByteArray azar(65536, '\0');
+    for (char& c : azar)
+        c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    struct Caso {
+        const char* nombre;
+        QByteArray datos;
+    } casos[] = {
+        {"cortada", real.left(qMin<qsizetype>(50000, real.size() / 2))},
+        {"al azar", azar},
+        {"no es de Zentilo", prueba::LeerFichero(ajena)},
+    };
+    for (const Caso& c : casos) {
+        v.BasesDatos()->BDUS.PuntoControl();
+        const QByteArray antes = Md5(DirDatos + FicheroBDUS);
+        prueba::EscribirFichero(copia, c.datos);
+        p.prompter->Mostrados.clear();
+        PulsarEnCopiaPortatil(v, p.prompter, usb, "BotonImportar");
+        EXPECT_EQ(p.prompter->Mostrados,
+                  QStringList({"Seleccionar Ubicación", MsgUsbNoImportado(copia)}))
+            << c.nombre;
+        ASSERT_TRUE(v.BasesDatos()->BDUS.Connected()) << c.nombre;
+        EXPECT_EQ(CitasDe(v, QStringLiteral("mía")), 1) << c.nombre;
+        v.BasesDatos()->BDUS.PuntoControl();
+        EXPECT_EQ(Md5(DirDatos + FicheroBDUS), antes) << c.nombre;
+    }
+
+    // The whole copy made before the appointment comes back without it.
+    prueba::EscribirFichero(copia, real);
+    p.prompter->Mostrados.clear();
+    PulsarEnCopiaPortatil(v, p.prompter, usb, "BotonImportar");
+    EXPECT_EQ(p.prompter->Mostrados, QStringList({"Seleccionar Ubicación"}));
+    ASSERT_TRUE(v.BasesDatos()->BDUS.Connected());
+    EXPECT_EQ(CitasDe(v, QStringLiteral("mía")), 0);
     v.Terminar(false);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "BackupComandos.h"
+#include "Constantes.h"
+#include "Esquema.h"
 #include "entorno.h"
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
@@ -16,7 +18,7 @@
 namespace prueba {
 
 // The bytes of a small Data.db as a restore checks it: it opens with the program's key and
-// holds the Version table (and an empty Notas).
+// holds every table of this version, empty but for its version row.
 inline QByteArray DataDBPequeno(const QString& programa = CarpetaProgramas()) {
     const QString carpeta = CarpetaNueva(QStringLiteral("datadb"));
     {
@@ -25,12 +27,10 @@ inline QByteArray DataDBPequeno(const QString& programa = CarpetaProgramas()) {
         bd.NombreBD = QStringLiteral("Data.db");
         bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, programa);
         bd.Create();
-        bd.ExecSQL(QStringLiteral("CREATE TABLE Version (ID INTEGER PRIMARY KEY, Codigo TEXT, "
-                                  "Version INTEGER)"));
+        for (const TTablaEsquema& t : EsquemaDataDB())
+            bd.CrearTabla(t.def);
         bd.ExecSQL(QStringLiteral("INSERT INTO Version (Codigo, Version) VALUES (?, ?)"),
-                   {QStringLiteral("20261213101010000"), 21});
-        bd.ExecSQL(QStringLiteral("CREATE TABLE Notas (ID INTEGER PRIMARY KEY, Fecha REAL, "
-                                  "Nota BLOB)"));
+                   {QStringLiteral("20261213101010000"), VersionBDUS});
     }
     return LeerFichero(carpeta + QStringLiteral("/Data.db"));
 }

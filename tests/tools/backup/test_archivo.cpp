@@ -391,6 +391,8 @@ TEST(Restaurar, UnDataDBQueNoEsDeZentiloSeRechazaSinCambiarNada) {
         {"sqlite sin cifrar", OtraBase(QByteArray(), QStringLiteral("Version"))},
         {"otra clave", OtraBase("otra clave", QStringLiteral("Version"))},
         {"nuestra clave sin tabla Version", OtraBase(clave, QStringLiteral("Notas"))},
+        {"nuestra clave sin las demás tablas", OtraBase(clave, QStringLiteral("Version"))},
+        {"cortada", u.Datos.left(u.Datos.size() / 2)},
     };
     EscribirFichero(u.Entorno.FicheroIni, u.Ini + "[Actual]\r\nx=1\r\n");
     const QByteArray ini = LeerFichero(u.Entorno.FicheroIni);
@@ -524,10 +526,13 @@ TEST(HacerBackupDeathTest, ConElLogDeEscrituraPendienteLaCopiaTieneElUltimoApunt
         }
         ASSERT_GT(QFileInfo(u.Entorno.FicheroDatos() + QStringLiteral("-wal")).size(), 0);
         const QString copia = CopiaHecha(u);
-        TZipFile zip;
-        zip.LoadFromFile(copia);
         const QString fuera = CarpetaNueva(QStringLiteral("extraido")) + QStringLiteral("/Data.db");
-        EscribirFichero(fuera, zip.GetUncompressed(0));
+        {
+            // An enciphered Data.db of some size does not compress: its entry is stored.
+            QFile archivo(copia), salida(fuera);
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly) && salida.open(QIODevice::WriteOnly));
+            TZipLector(archivo).Extraer(0, salida);
+        }
         TVDBDatabase bd;
         bd.NombreBD = fuera;
         bd.Clave = clave;
