@@ -143,14 +143,31 @@ TControladorNotaDia::TVistaDia& TControladorNotaDia::VistaDia() {
     s.CargarEditor = [&p](const QByteArray& rtf) { p.Nota()->CargarRtf(rtf); };
     s.VaciarEditor = [this] { VaciarNota(); };
     s.Registrar = [](const std::exception& e, const QString& contexto) { Registrar(e, contexto); };
-    s.GuardarCopia = [](TDateTime fecha, const QByteArray& rtf) {
-        const QString ruta = RutaCopiaNota(DirUsuario, fecha);
+    s.GuardarCopia = [](TDateTime fecha, const QByteArray& rtf, const QString& anterior) {
+        // A rescue file of an earlier run (or of text since saved) is never written over.
+        const QString ruta =
+            anterior.isEmpty() ? RutaLibre(RutaCopiaNota(DirUsuario, fecha)) : anterior;
         return GuardarFicheroAtomico(ruta, rtf) ? ruta : QString();
     };
+    // Told once the user stops typing: a box that opens in the middle of a word would take
+    // the rest of it.
+    avisoNota_.setSingleShot(true);
+    avisoNota_.setInterval(EsperaAvisoNotaMs);
+    connect(&avisoNota_, &QTimer::timeout, this, [this] {
+        const QString aviso = std::exchange(avisoPendiente_, QString());
+        if (!aviso.isEmpty() && VistaDia().sesion.GuardadoFallido())
+            Prompter().MostrarError(aviso, &v_);
+    });
     s.AvisarFallo = [this](TDateTime fecha, const QString& copia) {
-        Prompter().MostrarError(MsgNotaNoGuardada(fecha, copia), &v_);
+        avisoPendiente_ = MsgNotaNoGuardada(fecha, copia);
+        avisoNota_.start();
     };
-    s.BorrarCopia = [](TDateTime fecha) { QFile::remove(RutaCopiaNota(DirUsuario, fecha)); };
+    s.BorrarCopia = [](TDateTime, const QString& copia) { QFile::remove(copia); };
+    s.NotaCreada = [this](TDateTime fecha) {
+        ui->Mensual->Eventos.Lista << FormatoFecha(fecha);
+        ui->Mensual->Eventos.ListaColor << QString::number(ColorNotaNinguno);
+        ui->Mensual->Refrescar();
+    };
 
     connect(p.Nota(), &TEditorRico::Modificado, this, &TControladorNotaDia::NotaChange);
     connect(ui->PLuna, &TPaginaLuna::RotacionCambiada, this,
@@ -375,14 +392,17 @@ void TControladorNotaDia::GuardarNotaPendiente() {
 }
 
 bool TControladorNotaDia::PuedeCerrarConNota() {
-    if (!NotaModificada())
+    const TSesionNota& s = VistaDia().sesion;
+    const auto pendiente = [&] { return NotaModificada() || !s.FechasSinGuardar().isEmpty(); };
+    if (!pendiente())
         return true;
     GuardarNotaPendiente();
-    if (!NotaModificada())
+    if (!pendiente())
         return true;
-    const TSesionNota& s = VistaDia().sesion;
-    return Prompter().Preguntar(MsgCerrarConNotaSinGuardar(s.FechaNota(), s.CopiaPendiente()),
-                                !s.CopiaPendiente().isEmpty(), &v_);
+    avisoPendiente_.clear();
+    const TDateTime fecha = NotaModificada() ? s.FechaNota() : s.FechasSinGuardar().first();
+    const QString copia = s.CopiaDe(fecha);
+    return Prompter().Preguntar(MsgCerrarConNotaSinGuardar(fecha, copia), !copia.isEmpty(), &v_);
 }
 
 void TControladorNotaDia::AutoGuardarTimer() {
@@ -398,6 +418,8 @@ void TControladorNotaDia::AutoGuardarTimer() {
 
 void TControladorNotaDia::NotaChange() {
     VistaDia().sesion.Editado(pagina_.Nota()->isReadOnly());
+    if (avisoNota_.isActive())
+        avisoNota_.start();
 }
 
 void TControladorNotaDia::MensualHintEvent(QObject* sender, TDateTime fecha, QString& texto) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -118,4 +119,8 @@ private:
     } lunaAdelantada_;
     // Size, noon and hemisphere of the moon on the label.
     std::tuple<int, TDateTime, bool> lunaDibujada_{0, 0, true};
+    // The note that cannot be saved is told once typing has paused this long.
+    static constexpr int EsperaAvisoNotaMs = 1000;
+    QTimer avisoNota_;
+    QString avisoPendiente_;
 };

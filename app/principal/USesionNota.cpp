@@ -121,43 +121,108 @@ void TSesionNota::Editado(bool soloLectura) {
         modificada_ = true;
 }
 
+QList<TDateTime> TSesionNota::FechasSinGuardar() const {
+    QList<TDateTime> r;
+    for (const auto& [fecha, pendiente] : sinGuardar_)
+        r << fecha;
+    return r;
+}
+
+QString TSesionNota::CopiaDe(TDateTime fecha) const {
+    const auto it = sinGuardar_.find(DateOf(fecha));
+    return it == sinGuardar_.end() ? QString() : it->second.Copia;
+}
+
+void TSesionNota::Escribir(TDateTime fecha, const QByteArray& texto, bool& creada) {
+    creada = false;
+    if (!repo_.Existe(fecha)) {
+        repo_.Crear(fecha);
+        if (!repo_.Existe(fecha))
+            throw std::runtime_error("No se pudo crear la nota del día.");
+        creada = true;
+    }
+    if (!repo_.Grabar(fecha, texto))
+        throw std::runtime_error("La nota del día no existe.");
+}
+
+void TSesionNota::Fallo(TDateTime fecha, const QByteArray& texto, const std::exception& e) {
+    // The text stays with its date, and is copied elsewhere too, so that neither a crash nor
+    // another date loses it. Each run of failures of a date has a copy of its own.
+    TSinGuardar& p = sinGuardar_[fecha];
+    p.Texto = texto;
+    if (GuardarCopia)
+        p.Copia = GuardarCopia(fecha, texto, p.Copia);
+    if (fecha == fechaNota_)
+        copia_ = p.Copia;
+    const bool primero = !falloAnterior_;
+    falloAnterior_ = true;
+    if (primero) {
+        Log(e, QStringLiteral("Grabando Nota."));
+        if (AvisarFallo)
+            AvisarFallo(fecha, p.Copia);
+    }
+}
+
+void TSesionNota::Guardada(TDateTime fecha) {
+    const auto it = sinGuardar_.find(fecha);
+    if (it == sinGuardar_.end())
+        return;
+    if (BorrarCopia && !it->second.Copia.isEmpty())
+        BorrarCopia(fecha, it->second.Copia);
+    sinGuardar_.erase(it);
+}
+
+void TSesionNota::GuardarOtras() {
+    for (auto it = sinGuardar_.begin(); it != sinGuardar_.end();) {
+        const TDateTime fecha = it->first;
+        ++it;
+        if (fecha == fechaNota_)
+            continue;
+        bool creada = false;
+        try {
+            Escribir(fecha, sinGuardar_[fecha].Texto, creada);
+            Guardada(fecha);
+        } catch (const std::exception&) {
+            // Its first failure was logged; it is tried again at the next save that works.
+        }
+        if (creada && NotaCreada)
+            NotaCreada(fecha);
+    }
+}
+
 TSesionNota::TGuardado TSesionNota::GuardarPendiente() {
     // A save that opens a dialog or runs the event loop must not start a second one.
-    if (!modificada_ || guardando_)
+    if (guardando_ || (!modificada_ && sinGuardar_.empty()))
         return TGuardado::Nada;
     guardando_ = true;
-    TGuardado r = TGuardado::Grabada;
+    if (!modificada_) {
+        GuardarOtras();
+        if (sinGuardar_.empty())
+            falloAnterior_ = false;
+        guardando_ = false;
+        return TGuardado::Nada;
+    }
     const QByteArray texto = TextoEditor ? TextoEditor() : QByteArray();
+    bool creada = false;
+    TGuardado r = TGuardado::Grabada;
     try {
-        existe_ = repo_.Existe(fechaNota_);
-        if (!existe_) {
-            repo_.Crear(fechaNota_);
-            existe_ = repo_.Existe(fechaNota_);
-            if (!existe_)
-                throw std::runtime_error("No se pudo crear la nota del día.");
-            r = TGuardado::Creada;
-        }
-        if (!repo_.Grabar(fechaNota_, texto))
-            throw std::runtime_error("La nota del día no existe.");
+        Escribir(fechaNota_, texto, creada);
+        existe_ = true;
         modificada_ = false;
-        if (falloAnterior_ && BorrarCopia)
-            BorrarCopia(fechaNota_);
-        falloAnterior_ = false;
+        Guardada(fechaNota_);
+        GuardarOtras();
+        if (sinGuardar_.empty())
+            falloAnterior_ = false;
         copia_.clear();
     } catch (const std::exception& e) {
-        // The edit stays pending: the next tick or date change tries again. Meanwhile its
-        // text is kept elsewhere too, so that neither a crash nor another date loses it.
-        if (GuardarCopia)
-            copia_ = GuardarCopia(fechaNota_, texto);
-        const bool primero = !falloAnterior_;
-        falloAnterior_ = true;
-        if (primero) {
-            Log(e, QStringLiteral("Grabando Nota."));
-            if (AvisarFallo)
-                AvisarFallo(fechaNota_, copia_);
-        }
-        if (r != TGuardado::Creada)
-            r = TGuardado::Fallo;
+        // The edit stays pending: the next tick or date change tries again.
+        Fallo(fechaNota_, texto, e);
+        r = TGuardado::Fallo;
+    }
+    // A row made before the text failed still gets its marker.
+    if (creada) {
+        existe_ = true;
+        r = TGuardado::Creada;
     }
     guardando_ = false;
     return r;
@@ -179,6 +244,17 @@ void TSesionNota::Mostrar(TDateTime fecha) {
         Log(e, QStringLiteral("Leyendo Nota."));
         existe_ = false;
     }
+    // The text this date could not save is its note until it is saved.
+    const auto sinGuardar = sinGuardar_.find(fechaNota_);
+    if (sinGuardar != sinGuardar_.end()) {
+        copia_ = sinGuardar->second.Copia;
+        Llenar([&] {
+            if (CargarEditor)
+                CargarEditor(sinGuardar->second.Texto);
+        });
+        return;
+    }
+    copia_.clear();
     // A note that cannot be read leaves the editor empty, never with another day's text.
     if (!existe_ || !LeerNota(fechaNota_)) {
         if (VaciarEditor)
@@ -188,7 +264,8 @@ void TSesionNota::Mostrar(TDateTime fecha) {
 
 void TSesionNota::Activar() {
     eventos_ = true;
-    modificada_ = false;
+    // Unsaved text shown again is still to be saved.
+    modificada_ = sinGuardar_.count(fechaNota_) > 0;
 }
 
 bool TSesionNota::LeerNota(TDateTime fecha) {
@@ -225,6 +302,9 @@ bool TSesionNota::BorrarNota() {
         });
         existe_ = false;
     }
+    // What could not be saved goes with the note; its copy stays where the user was told.
+    sinGuardar_.erase(fechaNota_);
+    copia_.clear();
     modificada_ = false;
     return borrada;
 }

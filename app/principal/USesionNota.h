@@ -6,10 +6,12 @@
 #include "vdrfecha.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 
 class TBasesDatos;
@@ -65,12 +67,17 @@ public:
     // Errors with the context to log ("Leyendo Nota.", "Grabando Nota.").
     std::function<void(const std::exception&, const QString&)> Registrar;
     // A note that cannot be saved is copied somewhere else meanwhile: the copy's path, or ""
-    // when it could not be made either. Called after every failed save.
-    std::function<QString(TDateTime fecha, const QByteArray& rtf)> GuardarCopia;
+    // when it could not be made either. Called after every failed save; anterior is the copy
+    // this session already made of that date's unsaved text ("" for the first), which the new
+    // text (the same note, edited on) replaces. Any other file is left as it is.
+    std::function<QString(TDateTime fecha, const QByteArray& rtf, const QString& anterior)>
+        GuardarCopia;
     // The user is told once per run of failed saves, with where the text is kept.
     std::function<void(TDateTime fecha, const QString& copia)> AvisarFallo;
-    // A save of that date worked again: its copy is not needed any more.
-    std::function<void(TDateTime fecha)> BorrarCopia;
+    // A save of that date worked again: the copy this session made of it is not needed any more.
+    std::function<void(TDateTime fecha, const QString& copia)> BorrarCopia;
+    // The unsaved text of another date was saved when saving worked again, creating its row.
+    std::function<void(TDateTime fecha)> NotaCreada;
 
     TDateTime FechaNota() const { return fechaNota_; }
     uint16_t FechaNotaAno() const { return anyo_; }
@@ -82,13 +89,18 @@ public:
     // The last save failed; the copy of its text ("" when none could be made).
     bool GuardadoFallido() const { return falloAnterior_; }
     QString CopiaPendiente() const { return copia_; }
+    // Dates whose text could not be saved yet (the note date's too while it fails): each keeps
+    // it, shown again when the date is, until a save works.
+    QList<TDateTime> FechasSinGuardar() const;
+    QString CopiaDe(TDateTime fecha) const;
 
     // The editor's change event. Code filling the editor (events off) never counts as an edit.
     void Editado(bool soloLectura = false);
     // Forgets a pending edit without writing it (after a delete).
     void Descartar() { modificada_ = false; }
 
-    // Writes a pending edit to the note date, creating its row when the date had none.
+    // Writes a pending edit to the note date, creating its row when the date had none; once a
+    // save works, the texts other dates could not save are written too.
     // Anything that is about to switch the note date calls this first.
     enum class TGuardado { Nada, Grabada, Creada, Fallo };
     TGuardado GuardarPendiente();
@@ -110,6 +122,11 @@ public:
     bool PonerColor(int color);
 
 private:
+    // The date's row (created when missing: creada) takes texto; raises when it cannot.
+    void Escribir(TDateTime fecha, const QByteArray& texto, bool& creada);
+    void Fallo(TDateTime fecha, const QByteArray& texto, const std::exception& e);
+    void Guardada(TDateTime fecha);
+    void GuardarOtras();
     void Log(const std::exception& e, const QString& contexto);
     void FijarFecha(TDateTime fecha);
     // Filling the editor from code, with events off meanwhile.
@@ -125,4 +142,9 @@ private:
     // Only the first failure of a run of failed saves is logged and told.
     bool falloAnterior_ = false;
     QString copia_;
+    struct TSinGuardar {
+        QByteArray Texto;
+        QString Copia;
+    };
+    std::map<TDateTime, TSinGuardar> sinGuardar_;
 };

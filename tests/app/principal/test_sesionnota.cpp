@@ -174,7 +174,7 @@ TEST_F(Sesion, UnFalloAlGuardarDejaElCambioPendienteYSeAnotaUnaVez) {
 TEST_F(Sesion, UnFalloAlGuardarSeAvisaUnaVezYElTextoQuedaCopiado) {
     QMap<TDateTime, QByteArray> copias;
     QStringList avisos;
-    s.GuardarCopia = [&](TDateTime f, const QByteArray& rtf) {
+    s.GuardarCopia = [&](TDateTime f, const QByteArray& rtf, const QString&) {
         copias[f] = rtf;
         return QStringLiteral("/copias/") + FormatoFecha(f);
     };
@@ -183,7 +183,7 @@ TEST_F(Sesion, UnFalloAlGuardarSeAvisaUnaVezYElTextoQuedaCopiado) {
         // The message box runs the event loop: a tick meanwhile must not save nor tell again.
         EXPECT_EQ(s.AutoGuardar(), TSesionNota::TGuardado::Nada);
     };
-    s.BorrarCopia = [&](TDateTime f) { copias.remove(f); };
+    s.BorrarCopia = [&](TDateTime f, const QString&) { copias.remove(f); };
     repo.notas.insert(lunes, "antes");
     Mostrar(lunes);
     Teclear(" uno");
@@ -200,16 +200,24 @@ TEST_F(Sesion, UnFalloAlGuardarSeAvisaUnaVezYElTextoQuedaCopiado) {
     EXPECT_EQ(copias.value(lunes), "antes uno dos");
 
     // Moving to another day while it still fails: the text is not in the database, but its copy
-    // stays; when saving works again, only the saved date's copy goes.
+    // stays, and the day shows it again; when saving works again, it is saved with the other
+    // day's and both copies go.
     Mostrar(martes);
     EXPECT_EQ(repo.notas.value(lunes), "antes");
     EXPECT_EQ(copias.value(lunes), "antes uno dos");
+    EXPECT_EQ(s.FechasSinGuardar(), QList<TDateTime>{lunes});
+    Mostrar(lunes);
+    EXPECT_EQ(editor, "antes uno dos");
+    EXPECT_TRUE(s.NotaModificada());
+    Mostrar(martes);
     repo.fallarEscritura = false;
     Teclear("martes");
     EXPECT_EQ(s.AutoGuardar(), TSesionNota::TGuardado::Creada);
     EXPECT_FALSE(s.GuardadoFallido());
     EXPECT_TRUE(s.CopiaPendiente().isEmpty());
-    EXPECT_TRUE(copias.contains(lunes));
+    EXPECT_EQ(repo.notas.value(lunes), "antes uno dos");
+    EXPECT_TRUE(copias.isEmpty());
+    EXPECT_TRUE(s.FechasSinGuardar().isEmpty());
     EXPECT_EQ(avisos.size(), 1);
 
     // A copy that cannot be made either is told as such.

@@ -12,6 +12,7 @@
 #include "vdbclaves.h"
 #include "vdbsentencia.h"
 #include "vdrbsf.h"
+#include "vdrfichero.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <csignal>
@@ -169,6 +171,18 @@ struct Dia : ::testing::Test {
         while (!cond() && t.elapsed() < ms)
             Esperar(10);
         return cond();
+    }
+    // Data.db held locked by another program (otra) until it rolls back: every save fails.
+    // The window waits only briefly for the lock, which keeps the test quick.
+    void Bloquear(TVDBDatabase& otra) {
+        bd.CerrarBDUS();
+        bd.BDUS.EsperaBloqueoMs = 50;
+        bd.AbrirBDUS();
+        otra.Directorio = DirDatos;
+        otra.NombreBD = FicheroBDUS;
+        otra.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+        otra.Open();
+        otra.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
     }
 };
 
@@ -599,17 +613,9 @@ TEST_F(Dia, LaLunaDelPanelGiraConElHemisferio) {
 // soon as the lock goes.
 TEST_F(Dia, NotaQueNoSePuedeGuardarSeAvisaYCerrarPregunta) {
     GuardarNota(lunes, QStringLiteral("antes"));
-    // Short waits for the lock keep the test quick.
-    bd.CerrarBDUS();
-    bd.BDUS.EsperaBloqueoMs = 50;
-    bd.AbrirBDUS();
-    v.MostrarDia(lunes);
     TVDBDatabase otra;
-    otra.Directorio = DirDatos;
-    otra.NombreBD = FicheroBDUS;
-    otra.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
-    otra.Open();
-    otra.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+    Bloquear(otra);
+    v.MostrarDia(lunes);
 
     Teclear(p.Nota, QStringLiteral(" y después"));
     auto& mostrados = programa.prompter->Mostrados;
@@ -634,6 +640,50 @@ TEST_F(Dia, NotaQueNoSePuedeGuardarSeAvisaYCerrarPregunta) {
     EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("antes y después"));
     EXPECT_FALSE(QFile::exists(copia));
     EXPECT_EQ(mostrados.size(), 2);
+}
+
+// Data.db cannot take the note while the user types on one day, goes to the next day and back,
+// and types on: nothing typed is lost. The warning waits until typing stops, the day keeps its
+// unsaved text, its rescue is a file of its own (one an earlier run left is not written over),
+// and the whole text reaches the day's note once Data.db takes writes again.
+TEST_F(Dia, UnaNotaSinGuardarNoSePierdeAlCambiarDeDia) {
+    const QString deOtraSesion = RutaCopiaNota(DirUsuario, lunes);
+    prueba::EscribirFichero(deOtraSesion, "de otra sesión");
+    const QString copia = RutaLibre(deOtraSesion);
+    TVDBDatabase otra;
+    Bloquear(otra);
+    v.MostrarDia(lunes);
+
+    // Typed at a steady pace over several failed auto-saves: no box takes the keys meanwhile.
+    auto& mostrados = programa.prompter->Mostrados;
+    for (const QChar c : QStringLiteral("PRIMERO")) {
+        Teclear(p.Nota, QString(c));
+        Esperar(300);
+    }
+    EXPECT_EQ(mostrados, QStringList());
+    EXPECT_EQ(p.Nota->toPlainText(), QStringLiteral("PRIMERO"));
+    ASSERT_TRUE(EsperarHasta([&] { return !mostrados.isEmpty(); }, 3000));
+    EXPECT_EQ(mostrados, QStringList{MsgNotaNoGuardada(lunes, copia)});
+
+    v.MostrarDia(martes);
+    EXPECT_EQ(p.Nota->toPlainText(), QString());
+    v.MostrarDia(lunes);
+    EXPECT_EQ(p.Nota->toPlainText(), QStringLiteral("PRIMERO"));
+    p.Nota->moveCursor(QTextCursor::End);
+    Teclear(p.Nota, QStringLiteral(" SEGUNDO"));
+    Esperar(2000);
+    EXPECT_EQ(TextoPlanoRtf(prueba::LeerFichero(copia)).trimmed(),
+              QStringLiteral("PRIMERO SEGUNDO"));
+    EXPECT_EQ(prueba::LeerFichero(deOtraSesion), "de otra sesión");
+    EXPECT_EQ(mostrados.size(), 1);
+
+    otra.ExecSQL(QStringLiteral("ROLLBACK"));
+    otra.Close();
+    EXPECT_TRUE(EsperarHasta([&] { return !v.NotaModificada(); }, 3000));
+    EXPECT_EQ(NotaEnDisco(lunes), QStringLiteral("PRIMERO SEGUNDO"));
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_EQ(prueba::LeerFichero(deOtraSesion), "de otra sesión");
+    EXPECT_EQ(mostrados.size(), 1);
 }
 
 // The session ends by a signal (shutdown, logout, kill) with a note just typed: it is saved in
