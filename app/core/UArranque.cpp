@@ -337,6 +337,17 @@ QString MsgDataDBIlegible(const QString& ruta) {
            QStringLiteral("No es una Base de Datos de Zentilo o está dañada. No se ha modificado.");
 }
 
+QString SinPermisoEscritura(const QString& dirDatos) {
+    const QFileInfo fichero(dirDatos + FicheroBDUS);
+    if (fichero.exists() && !(fichero.isReadable() && fichero.isWritable()))
+        return fichero.filePath();
+    // The journal and the write-ahead log are made beside Data.db: a folder that cannot be
+    // written leaves it read-only.
+    if (!QFileInfo(dirDatos).isWritable())
+        return dirDatos;
+    return QString();
+}
+
 QString MsgDataDBNoSeAbre(const QString& dirDatos, const QString& dirPrograma,
                           const QString& error) {
     const QString ruta = dirDatos + FicheroBDUS;
@@ -355,10 +366,9 @@ QString MsgDataDBNoSeAbre(const QString& dirDatos, const QString& dirPrograma,
     if (!carpeta.isDir())
         return cabecera + QStringLiteral("No existe la carpeta de datos ") + dirDatos +
                QStringLiteral(" y no se ha podido crear.");
-    const QFileInfo fichero(ruta);
-    if (fichero.exists() ? !(fichero.isReadable() && fichero.isWritable()) : !carpeta.isWritable())
-        return cabecera + QStringLiteral("No tiene permiso para leer y escribir en ") +
-               (fichero.exists() ? ruta : dirDatos) + QLatin1Char('.');
+    if (const QString sinPermiso = SinPermisoEscritura(dirDatos); !sinPermiso.isEmpty())
+        return cabecera + QStringLiteral("No tiene permiso para leer y escribir en ") + sinPermiso +
+               QLatin1Char('.');
     if (error.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive) ||
         error.contains(QStringLiteral("No space left"), Qt::CaseInsensitive))
         return cabecera +
@@ -453,6 +463,12 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
         datos.Error = QStringLiteral("El fichero %1 está vacío.").arg(dirDatos + FicheroBDUS);
         return datos;
     }
+    // Every change would fail, into the log only: the program does not run on such a file.
+    if (const QString sinPermiso = SinPermisoEscritura(dirDatos); !sinPermiso.isEmpty()) {
+        datos.Estado = TEstadoDatos::Ilegible;
+        datos.Error = QStringLiteral("No se puede escribir en %1.").arg(sinPermiso);
+        return datos;
+    }
     TVDBDatabase propia;
     TVDBDatabase& bd = conexion ? *conexion : propia;
     bd.Close();
@@ -468,7 +484,12 @@ TDatosExistentes ExaminarDatos(const QString& dirDatos, const QString& dirProgra
     try {
         bd.Clave = clave.isEmpty() ? ClaveBaseDatos(TClaveBD::BDUS, dirPrograma) : clave;
         bd.Open();
+        if (!bd.SoloLectura && bd.AbiertaSoloLectura())
+            throw std::runtime_error(QStringLiteral("%1 sólo se puede abrir para lectura.")
+                                         .arg(dirDatos + FicheroBDUS)
+                                         .toStdString());
     } catch (const std::exception& e) {
+        bd.Close();
         datos.Estado = TEstadoDatos::Ilegible;
         datos.Error = QString::fromUtf8(e.what());
         return datos;

@@ -147,6 +147,9 @@ extern const QString MsgDatosVersionAnterior;
 QString MsgDatosAnteriores(int version);
 // A Data.db that cannot be opened; ruta is the file.
 QString MsgDataDBIlegible(const QString& ruta);
+// What keeps Data.db of dirDatos from being written by this user: the file (when it exists and
+// cannot be read and written) or the folder; empty when neither.
+QString SinPermisoEscritura(const QString& dirDatos);
 // A Data.db of dirDatos that could not be created or opened: the cause the user can act on
 // (the key file, the folder, permissions, a full disk), else that the file is not readable.
 // error: the engine's text, for the log.

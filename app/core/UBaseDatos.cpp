@@ -403,10 +403,15 @@ void TBasesDatos::AbrirBDUS() {
     try {
         if (!abierta) {
             PrepararBDUS(false);
-            // A Data.db an older release left readable by others becomes the user's alone.
-            HacerPrivado(BDUS.Ruta());
+            // A Data.db an older release left readable by others becomes the user's alone;
+            // one the user made read-only stays so, and is refused below.
+            const QString ruta = BDUS.Ruta();
+            QFile::setPermissions(ruta, QFile::permissions(ruta) & PermisosPrivados);
             BDUS.Open();
         }
+        if (BDUS.AbiertaSoloLectura())
+            throw EVDBError(
+                QStringLiteral("%1 sólo se puede abrir para lectura.").arg(BDUS.Ruta()));
         CompletarEsquemaDataDB(BDUS);
         // Open leaves each table on its first row: reading the row ids again would cost
         // as much once more on a long-time user's data.

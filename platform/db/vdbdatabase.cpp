@@ -27,6 +27,10 @@ TVDBDatabase::~TVDBDatabase() {
     Close();
 }
 
+bool TVDBDatabase::AbiertaSoloLectura() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
 QString TVDBDatabase::Ruta() const {
     if (Directorio.isEmpty())
         return NombreBD;

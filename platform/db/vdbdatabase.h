@@ -54,6 +54,9 @@ public:
 
     QString Ruta() const;
     bool Connected() const { return db_ != nullptr; }
+    // Open asked for reading and writing but the file, its folder or its file system let it
+    // be read only: every change would fail.
+    bool AbiertaSoloLectura() const;
 
     // Raises EVDBError: missing file, wrong key ("clave"), not a database, locked.
     void Open();

@@ -147,8 +147,12 @@ TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argum
     env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.start(programa, argumentos);
+    return EsperarFin(p, 60000);
+}
+
+TEjecucion EsperarFin(QProcess& p, int esperaMs) {
     TEjecucion r;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(esperaMs)) {
         p.kill();
         p.waitForFinished();
         return r;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QPoint;
+class QProcess;
 class QWidget;
 
 namespace prueba {
@@ -63,5 +64,8 @@ std::shared_ptr<bool> AlAbrirse(const QString& nombre, std::function<void(QWidge
                                 int esperaMs = 10000);
 // Runs a program with ZENTILO_AUTOEXIT=1 and waits, at most a minute, for its end.
 TEjecucion EjecutarSinDialogos(const QString& programa, const QStringList& argumentos = {});
+// Waits at most esperaMs for a started program to end (killed when it does not) and takes
+// what it left.
+TEjecucion EsperarFin(QProcess& p, int esperaMs);
 
 } // namespace prueba
