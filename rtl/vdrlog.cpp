@@ -78,7 +78,21 @@ QStringList TErrorLog::LeerLineas(const QString& nombre, bool& existe, bool* aco
         throw std::runtime_error(QStringLiteral("No se puede abrir el fichero %1: %2")
                                      .arg(nombre, f.errorString())
                                      .toStdString());
-    QStringList lineas = PartirLineas(DecodificarTexto(f.readAll()));
+    // Only the last part is kept: from the first whole line of it.
+    QByteArray datos;
+    if (f.size() > MaxBytesLog) {
+        if (!f.seek(f.size() - MaxBytesLog))
+            throw std::runtime_error(QStringLiteral("No se puede leer el fichero %1: %2")
+                                         .arg(nombre, f.errorString())
+                                         .toStdString());
+        datos = f.read(MaxBytesLog);
+        datos.remove(0, datos.indexOf('\n') + 1);
+        if (acotadas)
+            *acotadas = true;
+    } else {
+        datos = f.readAll();
+    }
+    QStringList lineas = PartirLineas(DecodificarTexto(datos));
     // A log swollen by an older run heals the next time it is written.
     for (QString& linea : lineas)
         if (linea.size() > MaxTextoLinea) {

@@ -6,9 +6,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+
+// The most of a log file that is ever read: its last 2000 lines of at most 2000 characters
+// (a line is cut to that when written). Whatever lies before is dropped when loading, so a
+// swollen file never fills the memory.
+inline constexpr qint64 MaxBytesLog = 4 * 1024 * 1024;
 
 class TErrorLog {
 public:

@@ -7,6 +7,7 @@
 #include "vdrcarpetas.h"
 #include "vdrfecha.h"
 #include "vdrini.h"
+#include "vdrlog.h"
 #include "vdrprocesos.h"
 #include "vdrregistro.h"
 #include "vdrsistema.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -713,4 +715,41 @@ TEST(Programa, UnaSenalDuranteLaFelicitacionNoDejaMensajes) {
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("<<<< Zentilo "))) << log.toStdString();
     EXPECT_EQ(ProgramasVivos(prog), QStringList());
+}
+
+// A log of 2 GB (a restored one, or swollen by a fault) is read by its last part only: with
+// the memory the program may use held to 1 GB it starts and ends normally, and the log then
+// holds that part and this run, from the last line of the old one on.
+TEST(Programa, UnRegistroDesmesuradoSoloSeLeeSuFinal) {
+    QDir().mkpath(CarpetaUsuario());
+    const QString log = CarpetaUsuario() + QStringLiteral("Zentilo.log");
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Sparse: two gigabytes of zeros that take no room on the disk.
+        ASSERT_TRUE(f.resize(qint64(2) << 30));
+        ASSERT_TRUE(f.seek(f.size()));
+        f.write("\r\nÚltima línea anterior\r\n");
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZENTILO_AUTOEXIT"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory is data too: there the result alone is judged.
+    p.setChildProcessModifier([] {
+        const rlimit limite{rlim_t(1) << 30, rlim_t(1) << 30};
+        ::setrlimit(RLIMIT_DATA, &limite);
+    });
+#endif
+    p.start(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo"), {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString errores = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errores.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << errores.toStdString();
+    const QByteArray escrito = prueba::LeerFichero(log);
+    EXPECT_LT(escrito.size(), MaxBytesLog + 100000);
+    const qsizetype anterior = escrito.indexOf("Última línea anterior");
+    EXPECT_GE(anterior, 0);
+    EXPECT_GT(escrito.indexOf(">>>> Zentilo", anterior), anterior);
 }

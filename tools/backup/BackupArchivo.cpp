@@ -7,6 +7,7 @@
 #include "vdrcodif.h"
 #include "vdrfichero.h"
 #include "vdrini.h"
+#include "vdrlog.h"
 #include "vdrzip.h"
 
 #include <QBuffer>
@@ -66,6 +67,42 @@ bool Asentar(const TEntornoBackup& e) {
 bool ConLog(const TEntornoBackup& e) {
     return QFileInfo::exists(e.FicheroDatos() + QStringLiteral("-wal"));
 }
+
+// The version line is a few bytes, a settings file a few kilobytes: a larger entry is not one
+// of ours, and is never inflated into memory.
+constexpr qint64 MaxBytesVersion = 64;
+constexpr qint64 MaxBytesIni = 1024 * 1024;
+
+// Keeps only the last bytes written to it (at most twice the limit meanwhile): the log's part
+// that the program ever reads.
+class TCola : public QIODevice {
+public:
+    explicit TCola(qint64 limite) : limite_(limite) { open(QIODevice::WriteOnly); }
+    // From the first whole line when the beginning was dropped.
+    QByteArray Datos() const {
+        if (!cortada_ && datos_.size() <= limite_)
+            return datos_;
+        QByteArray r = datos_.right(limite_);
+        r.remove(0, r.indexOf('\n') + 1);
+        return r;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* datos, qint64 n) override {
+        datos_.append(datos, n);
+        if (datos_.size() > 2 * limite_) {
+            datos_.remove(0, datos_.size() - limite_);
+            cortada_ = true;
+        }
+        return n;
+    }
+
+private:
+    qint64 limite_;
+    QByteArray datos_;
+    bool cortada_ = false;
+};
 
 QString PrimeraLinea(const QByteArray& datos) {
     const QStringList lineas = PartirLineas(QString::fromUtf8(datos));
@@ -200,6 +237,11 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
         Avisar(eventos, MsgVersionAnterior);
         return TRestauracion::VersionAnterior;
     }
+    if (zip.Local(3).UncompressedSize > MaxBytesVersion ||
+        (comando.Opcion == OpcionConfig && zip.Local(1).UncompressedSize > MaxBytesIni)) {
+        Avisar(eventos, MsgEntradasNoValidas);
+        return TRestauracion::Incorrecta;
+    }
     try {
         const QString versionCopia = PrimeraLinea(zip.GetUncompressed(3));
         if (versionCopia != version &&
@@ -223,6 +265,17 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
             n.Escribir = [&zip, &eventos, &entorno, d](QIODevice& destino) {
                 if (d.Indice == 1) {
                     EscribirIniRestaurado(zip, entorno, destino, ProgresoDe(eventos, EntradaIni));
+                    return;
+                }
+                if (d.Indice == 2) {
+                    // A swollen log comes back as the part the program reads of it.
+                    TCola cola(MaxBytesLog);
+                    zip.Extraer(2, cola, ProgresoDe(eventos, EntradaLog));
+                    const QByteArray datos = cola.Datos();
+                    if (destino.write(datos) != datos.size())
+                        throw std::runtime_error(QStringLiteral("No se puede escribir %1.")
+                                                     .arg(entorno.FicheroLog)
+                                                     .toStdString());
                     return;
                 }
                 zip.Extraer(d.Indice, destino, ProgresoDe(eventos, zip.GetName(d.Indice)));

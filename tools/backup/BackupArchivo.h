@@ -29,6 +29,9 @@ inline const QString MsgFaltanFicheros =
 inline const QString MsgVersionAnterior =
     QStringLiteral("Fichero Copia de Seguridad incorrecto.\r\n\r\nLa Copia de Seguridad "
                    "corresponde a una versión\r\nanterior de Zentilo y podría causar errores.");
+inline const QString MsgEntradasNoValidas =
+    QStringLiteral("Fichero Copia de Seguridad incorrecto.\r\n\r\nAlgunos de sus ficheros no son "
+                   "válidos.");
 inline const QString MsgDatosAjenos =
     QStringLiteral("Fichero Copia de Seguridad incorrecto.\r\n\r\nSu Base de Datos no es de "
                    "Zentilo o está dañada.");

@@ -1,6 +1,7 @@
 #include "BackupArchivo.h"
 #include "apoyo.h"
 #include "cierre_brusco.h"
+#include "vdrlog.h"
 #include "vdrzip.h"
 
 #include <gtest/gtest.h>
@@ -553,4 +554,52 @@ TEST(HacerBackupDeathTest, ConElLogDeEscrituraPendienteLaCopiaTieneElUltimoApunt
         }
         QDir(GetPathDocuments()).removeRecursively();
     }
+}
+
+// Entries far larger than any the program writes are never read whole: a "version" entry of
+// 64 MB of zeros refuses the archive before any question; a swollen log comes back as the part
+// of it the program reads, from a whole line to its end.
+TEST(Restaurar, EntradasDesmesuradasNoSeLeenEnteras) {
+    const TUsuarioBackup u = CrearUsuario();
+    const QString carpeta = CarpetaNueva(QStringLiteral("grandes"));
+    const QString versionGrande = carpeta + QStringLiteral("/v.ZIP");
+    EscribirZip(versionGrande, {{EntradaDatos, DataDBPequeno()},
+                                {EntradaIni, u.Ini},
+                                {EntradaLog, "otro log"},
+                                {EntradaVersion, QByteArray(64 << 20, '\0')}});
+    QStringList avisos;
+    int preguntas = 0;
+    TEventosCopia ev;
+    ev.Avisar = [&](const QString& t) { avisos << t; };
+    ev.Preguntar = [&](const QString&) {
+        ++preguntas;
+        return true;
+    };
+    EXPECT_EQ(Restaurar(u.Entorno, Comando(ModoRestore, versionGrande, QStringLiteral("v.ZIP")),
+                        Version, ev),
+              TRestauracion::Incorrecta);
+    EXPECT_EQ(avisos, QStringList{MsgEntradasNoValidas});
+    EXPECT_EQ(preguntas, 0);
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroLog), u.Log);
+
+    QByteArray log;
+    for (int i = 0; log.size() < 3 * MaxBytesLog; ++i)
+        log += QByteArray::number(i).rightJustified(8, '0') + " Inicio de Zentilo\r\n";
+    log += "Última línea\r\n";
+    const QString logGrande = carpeta + QStringLiteral("/l.ZIP");
+    EscribirZip(logGrande, {{EntradaDatos, u.Datos},
+                            {EntradaIni, u.Ini},
+                            {EntradaLog, log},
+                            {EntradaVersion, (Version + QStringLiteral("\r\n")).toUtf8()}});
+    avisos.clear();
+    EXPECT_EQ(
+        Restaurar(u.Entorno, Comando(ModoRestore, logGrande, QStringLiteral("l.ZIP")), Version, ev),
+        TRestauracion::Correcta);
+    EXPECT_TRUE(avisos.isEmpty());
+    const QByteArray restaurado = LeerFichero(u.Entorno.FicheroLog);
+    EXPECT_LE(restaurado.size(), MaxBytesLog);
+    EXPECT_GT(restaurado.size(), MaxBytesLog - 100);
+    EXPECT_TRUE(log.endsWith(restaurado));
+    EXPECT_EQ(log.at(log.size() - restaurado.size() - 1), '\n');
 }
