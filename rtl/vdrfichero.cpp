@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool HacerPrivado(const QString& ruta) {
@@ -13,14 +14,25 @@ bool HacerPrivado(const QString& ruta) {
 }
 
 bool CrearCarpetaPrivada(const QString& ruta) {
-    const QFileInfo info(ruta);
-    if (info.isDir())
+    if (QFileInfo(ruta).isDir())
         return true;
-    if (!QDir().mkpath(ruta))
-        return false;
-    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner | QFileDevice::ReadUser |
-                                    QFileDevice::WriteUser | QFileDevice::ExeUser);
+    // Every folder made here is private from its first instant, the missing parents too.
+    QStringList faltan;
+    for (QString c = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()); !QFileInfo::exists(c);) {
+        faltan.prepend(c);
+        const QString padre = QFileInfo(c).path();
+        if (padre == c)
+            break;
+        c = padre;
+    }
+    for (const QString& carpeta : faltan) {
+        if (::mkdir(QFile::encodeName(carpeta).constData(), 0700) != 0 &&
+            !QFileInfo(carpeta).isDir())
+            return false;
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser | QFileDevice::ExeUser);
+    }
     return QFileInfo(ruta).isDir();
 }
 

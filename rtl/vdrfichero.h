@@ -17,8 +17,8 @@ inline constexpr QFileDevice::Permissions PermisosPrivados =
     QFileDevice::WriteUser;
 // Leaves an existing file readable and writable by its owner only; false when it cannot.
 bool HacerPrivado(const QString& ruta);
-// Makes the folder (and its missing parents) when missing; the folder itself, when made here,
-// is 0700. False when it does not exist afterwards.
+// Makes the folder (and its missing parents) when missing; every folder made here is 0700.
+// The one routine for the folders of the user's data. False when it does not exist afterwards.
 bool CrearCarpetaPrivada(const QString& ruta);
 
 // Writes a temporary file beside the target and renames it over the target (0600).

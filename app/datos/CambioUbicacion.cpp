@@ -77,7 +77,8 @@ bool MismoContenido(const QString& a, const QString& b) {
     return fb.atEnd();
 }
 
-TFicheroNuevo CopiaVerificada(const QString& origen, const QString& destino) {
+TFicheroNuevo CopiaVerificada(const QString& origen, const QString& destino,
+                              bool permisosDelOrigen) {
     TFicheroNuevo n;
     n.Ruta = destino;
     n.Escribir = [origen](QIODevice& salida) {
@@ -93,11 +94,12 @@ TFicheroNuevo CopiaVerificada(const QString& origen, const QString& destino) {
                     QStringLiteral("No se puede copiar %1").arg(origen).toStdString());
         }
     };
-    n.Comprobar = [origen](const QString& preparado) {
+    n.Comprobar = [origen, permisosDelOrigen](const QString& preparado) {
         if (!MismoContenido(origen, preparado))
             return QStringLiteral("La copia de %1 no coincide con el original.").arg(origen);
-        // A program file keeps its execute bits.
-        QFile::setPermissions(preparado, QFile::permissions(origen));
+        // A program file keeps its execute bits; the user's data stays theirs alone (0600).
+        if (permisosDelOrigen)
+            QFile::setPermissions(preparado, QFile::permissions(origen));
         return QString();
     };
     return n;
@@ -157,8 +159,9 @@ TFinUbicacion TCambioUbicacion::Ejecutar(TOpcionUbicacion opcion, QWidget* padre
         Prompter().Avisar(MsgUbicacionNoValida(relacion), padre);
         return TFinUbicacion::Hecho;
     }
-    QDir().mkpath(destino_ + QStringLiteral("Backups"));
-    QDir().mkpath(destino_ + QStringLiteral("Anterior"));
+    CrearCarpetaPrivada(destino_);
+    CrearCarpetaPrivada(destino_ + QStringLiteral("Backups"));
+    CrearCarpetaPrivada(destino_ + QStringLiteral("Anterior"));
     TCierreDatos cierre(op_);
     switch (opcion) {
     case TOpcionUbicacion::Mover:

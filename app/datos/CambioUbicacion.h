@@ -17,8 +17,10 @@ class QWidget;
 // Whether two files hold the same bytes (read back from the disk).
 bool MismoContenido(const QString& a, const QString& b);
 // A file of a set replaced together (GuardarFicherosAtomicos): origen copied under a temporary
-// name beside destino, read back and compared, with origen's permissions.
-TFicheroNuevo CopiaVerificada(const QString& origen, const QString& destino);
+// name beside destino, read back and compared; 0600, or with origen's permissions (a program
+// file's execute bits) when asked.
+TFicheroNuevo CopiaVerificada(const QString& origen, const QString& destino,
+                              bool permisosDelOrigen = false);
 // Copies origen over destino through a temporary name beside it, renamed only once the copy
 // has been read back equal: destino is never missing nor half written. False (destino
 // untouched) on failure, and when both name the same file.

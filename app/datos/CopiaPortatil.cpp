@@ -97,22 +97,26 @@ QString TCopiaPortatil::Exportar(bool autorun) {
     for (const QString& d : {QString(), SubdirBDPortatil, SubdirSkins, kAyuda}) {
         if (!QDir(destino_ + d).exists())
             creadas.prepend(destino_ + d);
-        QDir().mkpath(destino_ + d);
+        // The copy's settings and its database are the user's alone.
+        if (d.isEmpty() || d == SubdirBDPortatil)
+            CrearCarpetaPrivada(destino_ + d);
+        else
+            QDir().mkpath(destino_ + d);
     }
     Paso();
 
     // Every file is written beside its place and read back first; then all are put in place
     // together, so a full drive or a file in the way leaves the old copy whole.
     std::vector<TFicheroNuevo> ficheros;
-    const auto anadir = [&](const QString& origen, const QString& destino) {
+    const auto anadir = [&](const QString& origen, const QString& destino, bool programa = true) {
         if (QFileInfo(origen).isFile())
-            ficheros.push_back(CopiaVerificada(origen, destino));
+            ficheros.push_back(CopiaVerificada(origen, destino, programa));
     };
     Paso(QStringLiteral("Copiando Base de Datos ..."));
     const QString datos = DirDatos + FicheroBDUS;
     // A copy without the commits still in the write-ahead log would be an old one.
     const bool asentada = AsentarDataDB(datos);
-    anadir(datos, destino_ + SubdirBDPortatil + FicheroBDUS);
+    anadir(datos, destino_ + SubdirBDPortatil + FicheroBDUS, false);
     Paso();
 
     Paso(QStringLiteral("Copiando ficheros de programa ..."));

@@ -5,6 +5,7 @@
 #include "recursos.h"
 #include "vdrbsf.h"
 #include "vdrdigit.h"
+#include "vdrfichero.h"
 #include "vdrlog.h"
 #include "vdrzip.h"
 
@@ -113,7 +114,7 @@ void GuardarFondo(const QString& ruta, const QByteArray& clave, const QImage& fo
                          fondo.format() == QImage::Format_ARGB32 ||
                          fondo.format() == QImage::Format_ARGB32_Premultiplied;
     if (ruta.isEmpty() || !formato || clave.size() != sizeof(TCabeceraFondo::Clave) ||
-        !QDir().mkpath(QFileInfo(ruta).path()))
+        !CrearCarpetaPrivada(QFileInfo(ruta).path()))
         return;
     TCabeceraFondo c{};
     std::memcpy(c.Magia, kMagiaFondo, sizeof c.Magia);
@@ -125,7 +126,7 @@ void GuardarFondo(const QString& ruta, const QByteArray& clave, const QImage& fo
     c.PuntosX = fondo.dotsPerMeterX();
     c.PuntosY = fondo.dotsPerMeterY();
     QSaveFile f(ruta);
-    if (f.open(QIODevice::WriteOnly) &&
+    if (f.open(QIODevice::WriteOnly) && f.setPermissions(PermisosPrivados) &&
         f.write(reinterpret_cast<const char*>(&c), sizeof c) == sizeof c &&
         f.write(reinterpret_cast<const char*>(fondo.constBits()), fondo.sizeInBytes()) ==
             fondo.sizeInBytes())

@@ -1,5 +1,6 @@
 // The program run as a user would: what it creates for the user (the settings and log folder,
-// the data folder and its subfolders, Data.db, Zentilo7.ini, Zentilo.log) is theirs alone.
+// the data folder and its subfolders, Data.db, Zentilo7.ini, Zentilo.log, the kept background)
+// is theirs alone.
 #include "entorno.h"
 #include "usuario_normal.h"
 #include "vdrcarpetas.h"
@@ -29,6 +30,9 @@ TEST(Programa, LoQueCreaParaElUsuarioSoloLoLeeElUsuario) {
         {datos + QStringLiteral("Backups"), carpeta},
         {datos + QStringLiteral("Anterior"), carpeta},
         {datos + QStringLiteral("Data.db"), fichero},
+        // The skin's background kept for the next start.
+        {prueba::Home() + QStringLiteral("/.cache/Zentilo"), carpeta},
+        {prueba::Home() + QStringLiteral("/.cache/Zentilo/Fondo.cache"), fichero},
     };
     for (const auto& e : esperados) {
         ASSERT_TRUE(QFileInfo::exists(e.ruta)) << e.ruta.toStdString();

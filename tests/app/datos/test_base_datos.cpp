@@ -334,3 +334,29 @@ TEST_F(BaseDatos, UtilizarPideLaContrasenaDeLaOtraBase) {
     EXPECT_EQ(op.Llamadas, kCierre);
     EXPECT_EQ(CarpetaGuardada(), vieja);
 }
+
+// The folders a move makes for the user's data (the new folder with the parents it lacked, its
+// Backups and Anterior) are the user's alone, and so are the files it carries there, whatever
+// mode they had.
+TEST_F(BaseDatos, MoverHaceLasCarpetasYLosFicherosSoloDelUsuario) {
+    const QString anterior = DirDatos;
+    bd.CerrarBDUS();
+    const QString copia = QStringLiteral("20261201(7.3.5)_ana.ZIP");
+    QDir().mkpath(anterior + QStringLiteral("Backups"));
+    prueba::EscribirFichero(anterior + QStringLiteral("Backups/") + copia, "zip");
+    const QFileDevice::Permissions fichero = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions carpeta = fichero | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    QFile::setPermissions(anterior + QStringLiteral("Backups/") + copia,
+                          fichero | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString base = prueba::CarpetaNueva(QStringLiteral("nuevas"));
+    const QString destino = base + QStringLiteral("/disco/Zentilo/");
+    TCambioUbicacion(bd, op, destino).Ejecutar(TOpcionUbicacion::Mover);
+    ASSERT_EQ(DirDatos, destino);
+    for (const QString& c :
+         {base + QStringLiteral("/disco"), destino, destino + QStringLiteral("Backups"),
+          destino + QStringLiteral("Anterior")})
+        EXPECT_EQ(QFile::permissions(c), carpeta) << c.toStdString();
+    for (const QString& f : {destino + FicheroBDUS, destino + QStringLiteral("Backups/") + copia})
+        EXPECT_EQ(QFile::permissions(f), fichero) << f.toStdString();
+}

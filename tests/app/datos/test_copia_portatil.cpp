@@ -281,3 +281,23 @@ TEST_F(Portatil, UnaCopiaQueFallaDejaLaAnteriorEntera) {
             restos << recorrido.filePath();
     EXPECT_TRUE(restos.isEmpty()) << restos.join(u' ').toStdString();
 }
+
+// The copy's data is the user's alone: its BD folder and the folder of the copy itself (which
+// holds the settings) are 0700, its database and settings 0600; the program keeps its modes.
+TEST_F(Portatil, LosDatosDeLaCopiaSonSoloDelUsuario) {
+    QFile::setPermissions(DirPrograma + QStringLiteral("Zentilo"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadUser | QFileDevice::WriteUser |
+                              QFileDevice::ExeUser | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther);
+    ASSERT_EQ(TCopiaPortatil(destino).Exportar(false), QString());
+    const QFileDevice::Permissions fichero = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions carpeta = fichero | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    EXPECT_EQ(QFile::permissions(destino), carpeta);
+    EXPECT_EQ(QFile::permissions(destino + SubdirBDPortatil), carpeta);
+    EXPECT_EQ(QFile::permissions(destino + SubdirBDPortatil + FicheroBDUS), fichero);
+    EXPECT_EQ(QFile::permissions(destino + FicheroIni), fichero);
+    EXPECT_EQ(QFile::permissions(destino + QStringLiteral("Zentilo")),
+              QFile::permissions(DirPrograma + QStringLiteral("Zentilo")));
+}
