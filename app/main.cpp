@@ -1,5 +1,6 @@
 // Zentilo: the main program.
 #include "ArranqueRapido.h"
+#include "CambioUbicacion.h"
 #include "Constantes.h"
 #include "ManejadorErrores.h"
 #include "Modulos.h"
@@ -45,6 +46,8 @@ int BloquePrincipal(QApplication& app) {
     }
 
     if (!ModoPortable) {
+        // A move of the data folder killed half-way is finished before either folder is used.
+        TerminarTrasladoInterrumpido();
         const QString datos = CarpetaDatosUtilizable(DirDatos);
         if (datos != DirDatos) {
             // A folder on a disk not connected keeps its place in the settings unless the

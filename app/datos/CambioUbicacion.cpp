@@ -9,6 +9,7 @@
 #include "prompter.h"
 #include "vdbmotor.h"
 #include "vdrcarpetas.h"
+#include "vdrini.h"
 #include "vdrlog.h"
 
 #include <QDir>
@@ -46,10 +47,29 @@ QString MsgUbicacionNoValida(TRelacionRutas relacion) {
     return motivo + QStringLiteral("\r\nNo se ha modificado nada.");
 }
 
-QString MsgBackupsNoMovidos(const QStringList& ficheros) {
+QString MsgBackupsNoMovidos(const QStringList& ficheros, const QString& carpeta) {
     return QStringLiteral("La base de datos se ha trasladado, pero estas copias de seguridad "
-                          "siguen en la ubicación anterior:\r\n") +
-           ficheros.join(QStringLiteral("\r\n"));
+                          "siguen en la ubicación anterior:\r\n\n   ") +
+           carpeta + QStringLiteral("\r\n\n") + ficheros.join(QStringLiteral("\r\n"));
+}
+
+QString MsgTrasladoCompletado(const QString& destino) {
+    return QStringLiteral("El traslado de la base de datos a la nueva ubicación se interrumpió y "
+                          "se ha completado ahora:\r\n\n   ") +
+           destino;
+}
+
+QString MsgTrasladoNoHecho(const QString& origen, const QString& destino) {
+    return QStringLiteral("El traslado de la base de datos a la nueva ubicación:\r\n\n   ") +
+           destino +
+           QStringLiteral("\r\n\nse interrumpió antes de copiarla. Zentilo sigue utilizando la "
+                          "ubicación anterior:\r\n\n   ") +
+           origen +
+           QStringLiteral("\r\n\nPuede volver a trasladarla desde el panel Base de Datos.");
+}
+
+QString FicheroTraslado() {
+    return DirUsuario + QStringLiteral("Traslado.ini");
 }
 
 namespace {
@@ -60,6 +80,71 @@ bool TieneBaseDatos(const QString& carpeta) {
 
 void GrabarAhora() {
     Guardado(QStringLiteral("Escribiendo Configuración"), [] { GrabarConfiguracion(); });
+}
+
+const QString SeccionTraslado = QStringLiteral("Traslado");
+const QString ContextoTraslado = QStringLiteral("Moviendo la base de datos.");
+
+// Written before a move touches any file: a run killed meanwhile is finished at the next start.
+bool AnotarTraslado(const QString& origen, const QString& destino) {
+    TvdrIniFile ini;
+    ini.WriteString(SeccionTraslado, QStringLiteral("Origen"), origen);
+    ini.WriteString(SeccionTraslado, QStringLiteral("Destino"), destino);
+    QStringList lineas;
+    ini.GetStrings(lineas);
+    QString error;
+    if (!CrearCarpetaPrivada(DirUsuario) ||
+        !GuardarFicheroAtomico(FicheroTraslado(), UnirLineasCrLf(lineas), &error)) {
+        Registrar(ContextoTraslado,
+                  QStringLiteral("No se puede escribir %1. %2").arg(FicheroTraslado(), error));
+        return false;
+    }
+    return true;
+}
+
+// The backup archives of the old folder go into the new one, each on its own (copied whole
+// before the old one goes); those that stay behind are returned.
+QStringList MoverBackups(const QString& anterior, const QString& nueva) {
+    const QString origen = anterior + QStringLiteral("Backups/");
+    const QString destino = nueva + QStringLiteral("Backups/");
+    QStringList fallidos;
+    // Two names of one folder: the archives are already where they belong.
+    if (RelacionRutas(origen, destino) != TRelacionRutas::Ajenas)
+        return fallidos;
+    for (const QString& f : QDir(origen).entryList(QDir::Files, QDir::Name)) {
+        if (f.size() <= 7)
+            continue;
+        if (CopiarSustituyendo(origen + f, destino + f))
+            QFile::remove(origen + f);
+        else
+            fallidos << f;
+    }
+    if (!fallidos.isEmpty())
+        Registrar(QStringLiteral("Moviendo las copias de seguridad."), fallidos.join(u' '));
+    return fallidos;
+}
+
+// The new folder becomes the data folder, in the settings at once.
+void PasarADatos(const QString& anterior, const QString& nueva) {
+    DirDatos = nueva;
+    DirBackups = DirDatos + QStringLiteral("Backups/");
+    DirAnterior = DirDatos + QStringLiteral("Anterior/");
+    // Backups made into the old folder's own Backups go on into the new one's.
+    if (EsCarpetaBackupsDatos(ConfigUsuario.TXBackup.Directorio, anterior))
+        ConfigUsuario.TXBackup.Directorio = nueva + QStringLiteral("Backups/");
+    GrabarAhora();
+}
+
+// The old Data.db goes once the new folder holds the same file.
+void BorrarDataDBAnterior(const QString& anterior, const QString& nueva) {
+    const QString viejo = anterior + FicheroBDUS;
+    if (!QFileInfo::exists(viejo))
+        return;
+    if (!MismoContenido(viejo, nueva + FicheroBDUS) || !QFile::remove(viejo)) {
+        Registrar(ContextoTraslado, QStringLiteral("No se puede borrar ") + viejo);
+        return;
+    }
+    TVDBDatabase::BorrarAnexos(viejo);
 }
 
 } // namespace
@@ -188,43 +273,68 @@ void TCambioUbicacion::Mover(QWidget* padre) {
     const QString anterior = DirDatos;
     Paso();
     // The new folder takes the database whole before it becomes the data folder.
-    if (!CopiarDataDB(anterior + FicheroBDUS, destino_ + FicheroBDUS)) {
-        Registrar(QStringLiteral("Moviendo la base de datos."),
-                  QStringLiteral("No se puede copiar a ") + destino_);
+    if (!AnotarTraslado(anterior, destino_) ||
+        !CopiarDataDB(anterior + FicheroBDUS, destino_ + FicheroBDUS)) {
+        QFile::remove(FicheroTraslado());
+        Registrar(ContextoTraslado, QStringLiteral("No se puede copiar a ") + destino_);
         Prompter().Avisar(MsgNoSeMovioBaseDatos, padre);
         return;
     }
     Paso();
-    DirDatos = destino_;
-    // Backups made into the old folder's own Backups go on into the new one's.
-    if (EsCarpetaBackupsDatos(ConfigUsuario.TXBackup.Directorio, anterior))
-        ConfigUsuario.TXBackup.Directorio = destino_ + QStringLiteral("Backups/");
-    GrabarAhora();
+    PasarADatos(anterior, destino_);
     Paso();
-    if (!QFile::remove(anterior + FicheroBDUS))
-        Registrar(QStringLiteral("Moviendo la base de datos."),
-                  QStringLiteral("No se puede borrar ") + anterior + FicheroBDUS);
-    TVDBDatabase::BorrarAnexos(anterior + FicheroBDUS);
+    BorrarDataDBAnterior(anterior, destino_);
     Paso();
-    // The backup archives follow, each on its own; what stays behind is reported.
-    const QString origen = anterior + QStringLiteral("Backups/");
-    const QString destino = destino_ + QStringLiteral("Backups/");
-    QStringList fallidos;
-    // Two names of one folder: the archives are already where they belong.
-    const bool mismaCarpeta = RelacionRutas(origen, destino) != TRelacionRutas::Ajenas;
-    for (const QString& f : QDir(origen).entryList(QDir::Files, QDir::Name)) {
-        if (f.size() <= 7 || mismaCarpeta)
-            continue;
-        if (CopiarSustituyendo(origen + f, destino + f))
-            QFile::remove(origen + f);
-        else
-            fallidos << f;
+    const QStringList fallidos = MoverBackups(anterior, destino_);
+    QFile::remove(FicheroTraslado());
+    Paso();
+    if (!fallidos.isEmpty())
+        Prompter().Avisar(MsgBackupsNoMovidos(fallidos, anterior + QStringLiteral("Backups/")),
+                          padre);
+}
+
+void TerminarTrasladoInterrumpido() {
+    const QString registro = FicheroTraslado();
+    if (!QFileInfo::exists(registro))
+        return;
+    TvdrIniFile ini(registro);
+    const QString origen = DirToPath(ini.ReadString(SeccionTraslado, QStringLiteral("Origen"), {}));
+    const QString destino =
+        DirToPath(ini.ReadString(SeccionTraslado, QStringLiteral("Destino"), {}));
+    if (origen.isEmpty() || destino.isEmpty() ||
+        RelacionRutas(origen, destino) != TRelacionRutas::Ajenas) {
+        QFile::remove(registro);
+        return;
     }
-    Paso();
-    if (!fallidos.isEmpty()) {
-        Registrar(QStringLiteral("Moviendo las copias de seguridad."), fallidos.join(u' '));
-        Prompter().Avisar(MsgBackupsNoMovidos(fallidos), padre);
+    // The halves the killed run was writing, in both folders: the target may be a removable
+    // drive the user takes away.
+    for (const QString& carpeta : {destino, destino + QStringLiteral("Backups/"), origen,
+                                   origen + QStringLiteral("Backups/")})
+        for (const QString& linea : RecuperarFicherosAtomicos(carpeta))
+            Registrar(ContextoTraslado, linea);
+    bool trasladada = RelacionRutas(DirDatos, destino) == TRelacionRutas::Misma;
+    // Killed once the copy was whole (it is put in place only after it was read back equal),
+    // before the settings named the new folder: the move goes on from there.
+    if (!trasladada && RelacionRutas(DirDatos, origen) == TRelacionRutas::Misma &&
+        QFileInfo(destino + FicheroBDUS).isFile() &&
+        MismoContenido(origen + FicheroBDUS, destino + FicheroBDUS)) {
+        PasarADatos(origen, destino);
+        trasladada = true;
     }
+    if (!trasladada) {
+        QFile::remove(registro);
+        Registrar(ContextoTraslado, QStringLiteral("Traslado interrumpido a ") + destino);
+        Prompter().Avisar(MsgTrasladoNoHecho(origen, destino));
+        return;
+    }
+    BorrarDataDBAnterior(origen, destino);
+    const QStringList fallidos = MoverBackups(origen, destino);
+    QFile::remove(registro);
+    if (fallidos.isEmpty())
+        Prompter().Informar(MsgTrasladoCompletado(destino));
+    else
+        Prompter().Avisar(MsgTrasladoCompletado(destino) + QStringLiteral("\r\n\n") +
+                          MsgBackupsNoMovidos(fallidos, origen + QStringLiteral("Backups/")));
 }
 
 void TCambioUbicacion::Crear(QWidget* padre) {

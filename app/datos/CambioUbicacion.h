@@ -55,8 +55,21 @@ extern const QString MsgNoSeMovioBaseDatos;
 extern const QString MsgNoSeCreoBaseDatos;
 // The target is the data folder itself (reached another way), lies inside it or holds it.
 QString MsgUbicacionNoValida(TRelacionRutas relacion);
-// The backups that could not be carried to the new folder.
-QString MsgBackupsNoMovidos(const QStringList& ficheros);
+// The backups that could not be carried to the new folder: they stay in carpeta.
+QString MsgBackupsNoMovidos(const QStringList& ficheros, const QString& carpeta);
+// A move a killed run left half done: finished at this start, or not begun (the copy of the
+// database had not been completed; the old folder is still in use).
+QString MsgTrasladoCompletado(const QString& destino);
+QString MsgTrasladoNoHecho(const QString& origen, const QString& destino);
+
+// Where a move of the data folder records what it does while it runs (in the user folder).
+QString FicheroTraslado();
+// At start-up, before the data folder is used: a move a killed run left half done is finished
+// (the settings then name the new folder, the old Data.db and the backups that stayed behind
+// are moved) or, when the database had not yet been copied whole, given up; either way the
+// halves of files it was writing are removed from both folders, and the user is told which
+// folder is in use and what stayed where.
+void TerminarTrasladoInterrumpido();
 
 class TCambioUbicacion {
 public:

@@ -9,9 +9,12 @@
 #include "datos_prueba.h"
 #include "operaciones_prueba.h"
 #include "programa_prueba.h"
+#include "vdbclaves.h"
+#include "vdbdatabase.h"
 #include "vdrini.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,9 +22,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QToolButton>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -243,7 +251,8 @@ TEST_F(BaseDatos, MoverConFallosNuncaDejaLaCarpetaConfiguradaSinBase) {
     EXPECT_EQ(DirDatos, destino);
     ConDatosEnCarpetaConfigurada();
     EXPECT_TRUE(QFile::exists(anterior + QStringLiteral("Backups/") + copia));
-    EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBackupsNoMovidos({copia})});
+    EXPECT_EQ(p.prompter->Mostrados,
+              QStringList{MsgBackupsNoMovidos({copia}, anterior + QStringLiteral("Backups/"))});
 }
 
 TEST_F(BaseDatos, CrearUnaBaseNuevaConservaPrimeraVez) {
@@ -333,6 +342,126 @@ TEST_F(BaseDatos, UtilizarPideLaContrasenaDeLaOtraBase) {
     EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosAnterior});
     EXPECT_EQ(op.Llamadas, kCierre);
     EXPECT_EQ(CarpetaGuardada(), vieja);
+}
+
+namespace {
+
+// A data folder as a long-time user has it: a Data.db of 20 MB, with an appointment of the
+// user's, and 20 backup archives of 1 MB; the settings name it, with no backup at exit. A move
+// of it to destino is then run in a child process, killed (SIGKILL) once matar says so, and
+// the program is started again as the user would.
+struct TrasladoDeathTest : BaseDatos {
+    QString anterior, destino;
+    QMap<QString, QByteArray> archivos;
+    void SetUp() override {
+        BaseDatos::SetUp();
+        GTEST_FLAG_SET(death_test_style, "fast");
+        anterior = DirDatos;
+        destino = prueba::CarpetaNueva(QStringLiteral("destino")) + QStringLiteral("/nueva/");
+        bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Citas (CODIGO) VALUES ('mía')"));
+        QList<QVariantList> notas;
+        for (int i = 0; i < 20; ++i)
+            notas << QVariantList{40000.0 + i, Azar(1 << 20)};
+        bd.BDUS.ExecSQLLote(QStringLiteral("INSERT INTO Notas (Fecha, Nota) VALUES (?, ?)"), notas);
+        bd.CerrarBDUS();
+        QDir().mkpath(anterior + QStringLiteral("Backups"));
+        for (int i = 1; i <= 20; ++i) {
+            const QString nombre =
+                QStringLiteral("202612%1(7.3.5.3224)_ana.ZIP").arg(i, 2, 10, QLatin1Char('0'));
+            archivos.insert(nombre, Azar(1 << 20));
+            prueba::EscribirFichero(anterior + QStringLiteral("Backups/") + nombre,
+                                    archivos.value(nombre));
+        }
+        ConfigUsuario.TXBackup.Diarios = false;
+        ConfigUsuario.TXBackup.Siempre = false;
+        ConfigUsuario.TXBackup.Directorio = anterior + QStringLiteral("Backups/");
+        GrabarConfiguracion();
+    }
+    static QByteArray Azar(int n) {
+        QByteArray r(n, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(r.data()), n / 4);
+        return r;
+    }
+    void MoverYMorir(std::function<bool()> matar) {
+        EXPECT_EXIT(
+            {
+                std::thread([matar] {
+                    while (!matar())
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    std::raise(SIGKILL);
+                }).detach();
+                TCambioUbicacion(bd, op, destino).Ejecutar(TOpcionUbicacion::Mover);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+    }
+    prueba::TEjecucion Arrancar() {
+        return prueba::EjecutarSinDialogos(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo"));
+    }
+    QStringList Mitades() {
+        QStringList r;
+        for (const QString& carpeta : {anterior, destino}) {
+            QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (it.next().contains(QStringLiteral(".zentilo-")))
+                    r << it.filePath();
+        }
+        return r;
+    }
+    int Citas(const QString& carpeta) {
+        TVDBDatabase d;
+        d.Directorio = carpeta;
+        d.NombreBD = FicheroBDUS;
+        d.Clave = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
+        d.Open();
+        return d.ValorSQL(QStringLiteral("SELECT count(*) FROM Citas WHERE CODIGO = 'mía'"))
+            .toInt();
+    }
+    QString Guardada() {
+        return TvdrIniFile(IniConfiguracion->FileName())
+            .ReadString(QStringLiteral("Inicio"), QStringLiteral("Base Datos"), {});
+    }
+};
+
+} // namespace
+
+// Killed while it copies Data.db: the next start says the move was not made and goes on with
+// the old folder, whole; the half copy of the user's data is gone from the target.
+TEST_F(TrasladoDeathTest, MatadoAlCopiarLaBaseSeDiceYNoDejaMitades) {
+    MoverYMorir(
+        [&] { return QFileInfo::exists(destino + QStringLiteral("Data.db.zentilo-nuevo")); });
+    const prueba::TEjecucion r = Arrancar();
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("se interrumpió antes de copiarla")))
+        << r.errores.toStdString();
+    EXPECT_EQ(Guardada(), anterior);
+    EXPECT_EQ(Citas(anterior), 1);
+    EXPECT_EQ(Mitades(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(destino + FicheroBDUS));
+    EXPECT_EQ(QDir(anterior + QStringLiteral("Backups")).entryList(QDir::Files).size(), 20);
+    EXPECT_FALSE(QFileInfo::exists(FicheroTraslado()));
+}
+
+// Killed while it carries the backup archives: the next start carries the rest, so every
+// archive is in the new folder, whole, and none in the old one; the user is told the move
+// was completed.
+TEST_F(TrasladoDeathTest, MatadoAlLlevarLasCopiasSeCompletaAlArrancar) {
+    const QString copias = anterior + QStringLiteral("Backups/");
+    MoverYMorir([&] { return QDir(copias).entryList(QDir::Files).size() < 14; });
+    ASSERT_GT(QDir(copias).entryList(QDir::Files).size(), 0) << "killed after the move ended";
+    const prueba::TEjecucion r = Arrancar();
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("se ha completado ahora")))
+        << r.errores.toStdString();
+    EXPECT_EQ(Guardada(), destino);
+    EXPECT_EQ(Citas(destino), 1);
+    EXPECT_FALSE(QFileInfo::exists(anterior + FicheroBDUS));
+    EXPECT_EQ(Mitades(), QStringList());
+    EXPECT_EQ(QDir(copias).entryList(QDir::Files), QStringList());
+    for (auto it = archivos.cbegin(); it != archivos.cend(); ++it)
+        EXPECT_EQ(prueba::LeerFichero(destino + QStringLiteral("Backups/") + it.key()), it.value())
+            << it.key().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FicheroTraslado()));
 }
 
 // The folders a move makes for the user's data (the new folder with the parents it lacked, its
