@@ -348,6 +348,10 @@ void TBasesDatos::EscribirNotasBienvenida(const QString& dirPrograma, TDateTime 
                                                    {hoy + 1, RecursoNotaManana}};
         for (const auto& [fecha, recurso] : notas) {
             const QByteArray texto = recursos.Datos(recurso);
+            // A note the user already has for the day stays: the welcome never replaces it.
+            if (Notas.ExisteNotaFecha(fecha) &&
+                !Notas.GetValue(QStringLiteral("Nota")).toByteArray().isEmpty())
+                continue;
             if (!Notas.ExisteNotaFecha(fecha))
                 Notas.CrearNotaFecha(fecha);
             if (!Notas.ExisteNotaFecha(fecha))

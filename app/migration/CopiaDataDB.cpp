@@ -4,6 +4,7 @@
 #include "AlmacenContras.h"
 #include "Constantes.h"
 #include "FilasTraspaso.h"
+#include "SelloCorreo.h"
 #include "Traspaso.h"
 #include "vdrhash.h"
 #include "vdrlog.h"
@@ -186,20 +187,6 @@ QVariantHash FilaDestino(const TBloque& b, const QVariantHash& origen) {
     return r;
 }
 
-// One row in a savepoint of its own: a row that cannot be written is logged and skipped.
-void EscribirFila(TVDBDatabase& bd, const QString& contexto,
-                  const std::function<void()>& escribir) {
-    bd.ExecSQL(QStringLiteral("SAVEPOINT fila_traspaso"));
-    try {
-        escribir();
-        bd.ExecSQL(QStringLiteral("RELEASE fila_traspaso"));
-    } catch (const std::exception& e) {
-        bd.ExecSQL(QStringLiteral("ROLLBACK TO fila_traspaso"));
-        bd.ExecSQL(QStringLiteral("RELEASE fila_traspaso"));
-        Registrar(e, contexto);
-    }
-}
-
 // The identifiers a query's single column holds.
 QSet<qint64> Identificadores(TVDBDatabase& bd, const QString& sql) {
     QSet<qint64> r;
@@ -239,8 +226,11 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
     switch (b.Tipo) {
     case TCopiaBloque::PrimeraFila:
         for (const QVariantHash& f : filas) {
-            EscribirFila(bd, contexto,
-                         [&] { EscribirPrimeraFila(bd, destino, FilaDestino(b, f)); });
+            QVariantHash fila = FilaDestino(b, f);
+            // The mail passwords are never in Data.db in clear, not even until the next start.
+            if (const auto pass = fila.find(QStringLiteral("Pass")); pass != fila.end())
+                *pass = SellarPasswordCorreo(destino, pass->toString());
+            EscribirPrimeraFila(bd, destino, fila);
             t.AvanzarPaso();
         }
         break;
@@ -254,7 +244,7 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
                 fila.insert(QStringLiteral("Existe"), false);
                 fila.insert(QStringLiteral("Crypt"), false);
             }
-            EscribirFila(bd, contexto, [&] { InsertarFila(bd, destino, fila); });
+            InsertarFila(bd, destino, fila);
             t.AvanzarPaso();
         }
         break;
@@ -270,7 +260,7 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
             const bool completo = EstaEn(contactos, fila.value(QStringLiteral("IDAgenda"))) &&
                                   EstaEn(direcciones, fila.value(QStringLiteral("IDEmail")));
             if (completo)
-                EscribirFila(bd, contexto, [&] { InsertarFila(bd, destino, fila); });
+                InsertarFila(bd, destino, fila);
             else
                 Registrar(contexto,
                           QStringLiteral("Enlace %1 de %2 sin contacto o sin dirección: no se "
@@ -287,13 +277,10 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
             ids << f.value(QStringLiteral("Fila")).toLongLong();
         for (int i = 0; i < filas.size(); ++i) {
             const QVariantHash fila = FilaDestino(b, filas[i]);
-            EscribirFila(bd, contexto, [&] {
-                if (ids.isEmpty()) {
-                    InsertarFila(bd, destino, fila);
-                    return;
-                }
+            if (ids.isEmpty())
+                InsertarFila(bd, destino, fila);
+            else
                 ActualizarFila(bd, destino, ids[std::min<qsizetype>(i, ids.size() - 1)], fila);
-            });
             t.AvanzarPaso();
         }
         break;
@@ -324,7 +311,7 @@ void CopiarBloque(TTraspaso& t, const TBloque& b) {
             fila.insert(id, ultimo);
             if (destino == QLatin1String("AGPersonal"))
                 CompletarNombre(fila);
-            EscribirFila(bd, contexto, [&] { InsertarFila(bd, destino, fila); });
+            InsertarFila(bd, destino, fila);
             t.AvanzarPaso();
         }
         if (contactos)
@@ -354,13 +341,13 @@ QString CopiarUsuario(TTraspaso& t) {
         return v;
     };
     const QString inicio = password("PASS"), contras = password("PASSCONTRAS");
-    QVariantHash fila{{QStringLiteral("PASS"), inicio.isEmpty() || EsHashPassword(inicio)
-                                                   ? inicio
-                                                   : CifrarPassword(inicio)},
-                      {QStringLiteral("PASSCONTRAS"), QString()}};
-    if (!bua.isEmpty() && !ValorColumna(bua.first(), QStringLiteral("PrimeraVez")).isNull())
-        fila.insert(QStringLiteral("PrimeraVez"),
-                    ValorColumna(bua.first(), QStringLiteral("PrimeraVez")));
+    // An upgraded user is never a first-time user, whatever the BUA.DB made for releases
+    // without one says: the welcome notes would take the place of their own.
+    const QVariantHash fila{{QStringLiteral("PASS"), inicio.isEmpty() || EsHashPassword(inicio)
+                                                         ? inicio
+                                                         : CifrarPassword(inicio)},
+                            {QStringLiteral("PASSCONTRAS"), QString()},
+                            {QStringLiteral("PrimeraVez"), false}};
     TTransaccionVdr tr(t.BDUS());
     EscribirPrimeraFila(t.BDUS(), QStringLiteral("Usuario"), fila);
     tr.Commit();
@@ -374,7 +361,7 @@ std::optional<double> Fecha(const QVariant& v) {
 }
 
 // The old vault into the vault store, sealed, and sealed under its old password.
-void CopiarContras(TTraspaso& t, const QString& password, const QString& contexto) {
+void CopiarContras(TTraspaso& t, const QString& password) {
     QList<QVariantHash> filas =
         Filas(t.BUA().BD(), QStringLiteral("SELECT * FROM Contras ORDER BY Tipo"));
     t.FijarPasoMaximo(static_cast<int>(filas.size()));
@@ -406,8 +393,9 @@ void CopiarContras(TTraspaso& t, const QString& password, const QString& context
         c.FICNOM = ValorColumna(f, QStringLiteral("FICNOM")).toString();
         try {
             almacen.Anadir(c);
-        } catch (const std::exception& e) {
-            Registrar(e, contexto);
+        } catch (const std::exception&) {
+            c.Borrar();
+            throw;
         }
         c.Borrar();
     }
@@ -445,7 +433,10 @@ void CompletarIndices(TTraspaso& t) {
 } // namespace
 
 void ConvertirVersion17(TTraspaso& t) {
-    auto bloque = [&](const char* mensaje, const char* contexto, const std::function<void()>& f) {
+    // A table that cannot be copied whole stops the step: Data.db is not made, the working
+    // copies stay as the steps before left them, and the next start copies again.
+    auto bloque = [&](const char* mensaje, const char* contexto, bool deBUA, const char* tabla,
+                      const std::function<void()>& f) {
         t.MostrarOperacion(QString::fromUtf8(mensaje));
         try {
             f();
@@ -453,25 +444,35 @@ void ConvertirVersion17(TTraspaso& t) {
             if (t.BDUS().InTransaction())
                 t.BDUS().Rollback();
             Registrar(e, QString::fromUtf8(contexto));
+            TFalloTraspaso fallo;
+            fallo.Fichero = deBUA ? QStringLiteral("BUA.DB") : QStringLiteral("BUS.MDB");
+            fallo.Tabla = QString::fromLatin1(tabla);
+            fallo.Detalle = QString::fromUtf8(e.what());
+            fallo.Causa = CausaDelSistema(e);
+            throw ETraspasoDetenido(fallo);
         }
     };
     QString contras;
     bloque("Actualizando estructura tabla de usuario.",
-           "Analizando estructura tabla de usuario. 710", [&] { contras = CopiarUsuario(t); });
+           "Analizando estructura tabla de usuario. 710", true, "Usuario",
+           [&] { contras = CopiarUsuario(t); });
+    const auto copiar = [&](const TBloque& b) {
+        bloque(b.Mensaje, b.Contexto, b.DeBUA, b.Origen, [&] { CopiarBloque(t, b); });
+    };
     for (int i = 0; i < 2; ++i)
-        bloque(kBloques[i].Mensaje, kBloques[i].Contexto, [&] { CopiarBloque(t, kBloques[i]); });
+        copiar(kBloques[i]);
     bloque("Analizando estructura tabla Contraseñas.",
-           "Analizando estructura tabla Contraseñas. 710", [&] {
-               CopiarContras(t, contras,
-                             QStringLiteral("Analizando estructura tabla Contraseñas. 710"));
-           });
+           "Analizando estructura tabla Contraseñas. 710", true, "Contras",
+           [&] { CopiarContras(t, contras); });
     for (size_t i = 2; i < std::size(kBloques); ++i)
-        bloque(kBloques[i].Mensaje, kBloques[i].Contexto, [&] { CopiarBloque(t, kBloques[i]); });
+        copiar(kBloques[i]);
     try {
         CompletarIndices(t);
     } catch (const std::exception& e) {
         if (t.BDUS().InTransaction())
             t.BDUS().Rollback();
         Registrar(e, QStringLiteral("Reconstruyendo indices de la agenda. 710"));
+        if (DetieneTraspaso(e))
+            throw;
     }
 }

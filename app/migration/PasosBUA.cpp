@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <stdexcept>
 
@@ -105,17 +106,23 @@ void MemosARtf(TVDBDatabase& bd, const QString& tabla, const QString& memo, cons
     }
 }
 
+// The extension-less files of the day-note folder, in name order.
+QStringList FicherosNotas(const QDir& carpeta) {
+    QStringList nombres;
+    for (const QString& n : carpeta.entryList(QDir::Files, QDir::Name))
+        if (!n.contains(QLatin1Char('.')))
+            nombres << n;
+    return nombres;
+}
+
 void NotasDelDia(TTraspaso& t) {
     TVDBDatabase& bua = t.BUA().BD();
     if (bua.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM Notas")).toInt() > 0)
         return;
     // Old day notes are the extension-less files of "Notas", in name order.
-    QStringList nombres;
     // Older releases on Windows wrote the folder's name in any letter case.
     const QDir carpeta(BuscarSinCaso(t.DirDatos(), QStringLiteral("Notas")));
-    for (const QString& n : carpeta.entryList(QDir::Files, QDir::Name))
-        if (!n.contains(QLatin1Char('.')))
-            nombres << n;
+    const QStringList nombres = FicherosNotas(carpeta);
     QHash<QString, QString> claves;
     if (t.BUS().ExisteTabla(QStringLiteral("TNE")))
         for (const QVariantHash& f :
@@ -131,12 +138,10 @@ void NotasDelDia(TTraspaso& t) {
                 QFile f(carpeta.filePath(nombre));
                 if (!f.exists())
                     return;
-                if (!f.open(QIODevice::ReadOnly))
-                    throw std::runtime_error("No se puede leer " + f.fileName().toStdString());
-                QByteArray nota = f.readAll();
                 const std::optional<double> fecha = FechaFicheroNota(nombre);
                 if (!fecha)
                     return;
+                QByteArray nota = LeerNotaDelDia(f.fileName());
                 // A protected note is deciphered in memory: no clear copy is ever written.
                 const auto clave = claves.constFind(QStringLiteral("notas\\") + nombre.toLower());
                 if (clave != claves.cend())
@@ -151,6 +156,28 @@ void NotasDelDia(TTraspaso& t) {
 }
 
 } // namespace
+
+QByteArray LeerNotaDelDia(const QString& ruta) {
+    QFile f(ruta);
+    QByteArray nota;
+    if (f.open(QIODevice::ReadOnly))
+        nota = f.readAll();
+    if (f.error() == QFileDevice::NoError)
+        return nota;
+    // A day's note that cannot be read would be lost if the run went on.
+    TFalloTraspaso fallo;
+    fallo.Fichero = ruta;
+    fallo.Detalle = QStringLiteral("No se puede leer la nota %1: %2").arg(ruta, f.errorString());
+    fallo.Causa = QFileInfo(ruta).isReadable() ? TCausaFallo::ErrorDisco : TCausaFallo::SinPermiso;
+    throw ETraspasoDetenido(fallo);
+}
+
+void ComprobarNotasDelDia(const QString& dirDatos) {
+    const QDir carpeta(BuscarSinCaso(dirDatos, QStringLiteral("Notas")));
+    for (const QString& n : FicherosNotas(carpeta))
+        if (n.size() == 8)
+            LeerNotaDelDia(carpeta.filePath(n));
+}
 
 std::optional<double> FechaFicheroNota(const QString& nombre) {
     bool ok = nombre.size() == 8;

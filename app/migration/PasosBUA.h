@@ -24,3 +24,9 @@ std::function<void(TTraspaso&)> PasoLegadoBUA(int paso);
 std::optional<double> FechaFicheroNota(const QString& nombre);
 // A memo as the rich-text document the contacts and the vault keep: RTF text stays as it is.
 QByteArray MemoARtf(const QString& memo);
+// The bytes of a day-note file; raises ETraspasoDetenido, naming the file and the cause, when
+// it cannot be read.
+QByteArray LeerNotaDelDia(const QString& ruta);
+// Reads every day-note file the upgrade imports; raises as LeerNotaDelDia for the first that
+// cannot be read.
+void ComprobarNotasDelDia(const QString& dirDatos);

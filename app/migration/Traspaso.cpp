@@ -22,6 +22,14 @@ namespace {
 // The last version the chain brings the data to.
 constexpr int kUltimoPaso = 20;
 
+// Removes the folder and its subfolders when they hold no file.
+void BorrarCarpetasVacias(const QString& carpeta) {
+    const QDir d(carpeta);
+    for (const QString& s : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        BorrarCarpetasVacias(d.filePath(s));
+    QDir().rmdir(carpeta);
+}
+
 // A copy that never leaves half a file: the target is written whole under another name and
 // renamed. Like the original's copy, it fails when the target exists.
 void CopiarSiFalta(const QString& origen, const QString& destino) {
@@ -36,6 +44,34 @@ void CopiarSiFalta(const QString& origen, const QString& destino) {
 }
 
 } // namespace
+
+TCausaFallo CausaDelSistema(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const ETraspasoDetenido*>(&e))
+        return d->Fallo.Causa;
+    const auto* v = dynamic_cast<const EVDBError*>(&e);
+    if (!v)
+        return TCausaFallo::Ninguna;
+    switch (v->Codigo) {
+    case kVDBDiscoLleno:
+        return TCausaFallo::DiscoLleno;
+    case kVDBSoloLectura:
+    case kVDBSinPermiso:
+    case kVDBNoSeAbre:
+        return TCausaFallo::SinPermiso;
+    case kVDBErrorDisco:
+        return TCausaFallo::ErrorDisco;
+    default:
+        return TCausaFallo::Ninguna;
+    }
+}
+
+ETraspasoDetenido::ETraspasoDetenido(TFalloTraspaso fallo)
+    : std::runtime_error(fallo.Detalle.toStdString()), Fallo(std::move(fallo)) {}
+
+bool DetieneTraspaso(const std::exception& e) {
+    return dynamic_cast<const ETraspasoDetenido*>(&e) != nullptr ||
+           CausaDelSistema(e) != TCausaFallo::Ninguna;
+}
 
 QString ReleaseDeVersion(int version) {
     static const char* const kReleases[] = {
@@ -68,7 +104,12 @@ int MaximoBarra() {
 QString MsgTraspasoFallido(const TFalloTraspaso& fallo, const QString& ficheroLog,
                            const QString& apartado) {
     QString r;
-    if (fallo.Danado) {
+    if (fallo.Falta) {
+        r = QStringLiteral("No se pueden convertir los datos de la versión anterior: falta el "
+                           "fichero \"%1\" en la carpeta de datos. Vuelva a ponerlo en ella y "
+                           "abra Zentilo de nuevo. No se ha modificado ningún fichero.")
+                .arg(fallo.Fichero);
+    } else if (fallo.Danado) {
         r = QStringLiteral("No se pueden convertir los datos de la versión anterior: el fichero "
                            "\"%1\" está dañado")
                 .arg(fallo.Fichero);
@@ -82,10 +123,35 @@ QString MsgTraspasoFallido(const TFalloTraspaso& fallo, const QString& ficheroLo
     } else {
         r = QStringLiteral("No se ha podido terminar la conversión de los datos de la versión "
                            "anterior");
-        if (!fallo.Fichero.isEmpty())
-            r += QStringLiteral(" (fichero \"%1\")").arg(fallo.Fichero);
-        r += QStringLiteral(". Los ficheros originales no se han modificado; si lo deja así, la "
-                            "próxima vez la conversión seguirá donde se ha detenido.");
+        const bool ruta = fallo.Fichero.contains(QLatin1Char('/'));
+        switch (fallo.Causa) {
+        case TCausaFallo::DiscoLleno:
+            r += QStringLiteral(": el disco de la carpeta de datos está lleno. Libere espacio en "
+                                "ese disco y vuelva a abrir Zentilo.");
+            break;
+        case TCausaFallo::SinPermiso:
+            r += ruta ? QStringLiteral(": no tiene permiso para leer el fichero \"%1\". Dele "
+                                       "permiso de lectura y vuelva a abrir Zentilo.")
+                            .arg(QDir::toNativeSeparators(fallo.Fichero))
+                      : QStringLiteral(": no tiene permiso para escribir en la carpeta de datos. "
+                                       "Dele permiso de escritura y vuelva a abrir Zentilo.");
+            break;
+        case TCausaFallo::ErrorDisco:
+            r += QStringLiteral(": el disco de la carpeta de datos no se puede leer o escribir. "
+                                "Compruebe el disco y vuelva a abrir Zentilo.");
+            break;
+        case TCausaFallo::Ninguna:
+            if (!fallo.Fichero.isEmpty())
+                r += fallo.Tabla.isEmpty() ? QStringLiteral(" (fichero \"%1\")").arg(fallo.Fichero)
+                                           : QStringLiteral(" (fichero \"%1\", tabla %2)")
+                                                 .arg(fallo.Fichero, fallo.Tabla);
+            r += fallo.Tabla.isEmpty() || fallo.Detalle.isEmpty()
+                     ? QStringLiteral(".")
+                     : QStringLiteral(": ") + fallo.Detalle;
+            break;
+        }
+        r += QStringLiteral(" Los ficheros originales no se han modificado; la próxima vez la "
+                            "conversión seguirá donde se ha detenido.");
     }
     return r +
            QStringLiteral("\r\n\nPuede restaurar una copia de seguridad, o empezar con una "
@@ -204,6 +270,9 @@ bool TTraspaso::Cambio(const QString& contexto, const std::function<void()>& cam
         }
         if (!contexto.isEmpty())
             Registrar(e, contexto);
+        // The step goes on past a change that failed, never past lost data or a full disk.
+        if (DetieneTraspaso(e))
+            throw;
         hecho = false;
     }
     Punto(QStringLiteral("cambio:%1:%2").arg(pasoActual_).arg(++cambios_));
@@ -321,7 +390,12 @@ void TTraspaso::AnotarFallo(const std::exception& e, const QString& fichero) {
         Fallo = {d->Fichero, d->Tabla, d->Detalle, true, false};
         return;
     }
-    Fallo = {fichero, QString(), QString::fromUtf8(e.what()), false, false};
+    if (const auto* d = dynamic_cast<const ETraspasoDetenido*>(&e)) {
+        Fallo = d->Fallo;
+        return;
+    }
+    Fallo = {fichero, QString(), QString::fromUtf8(e.what()), false,
+             false,   false,     CausaDelSistema(e)};
 }
 
 bool TTraspaso::ComprobarLegados(QStringList& nuevas) {
@@ -352,11 +426,58 @@ void TTraspaso::BorrarCopiasTrabajo() {
     BorrarRestosTraspaso(dirDatos_);
 }
 
+void TTraspaso::DescartarCopiasAjenas() {
+    TBUS bus(dirDatos_, clave_);
+    TBUA bua(dirDatos_, clave_);
+    QStringList ajenas;
+    for (TAlmacenLegado* a :
+         {static_cast<TAlmacenLegado*>(&bus), static_cast<TAlmacenLegado*>(&bua)})
+        if (QFileInfo::exists(a->RutaCopia()) && !a->CopiaVigente())
+            ajenas << QFileInfo(a->RutaJet()).fileName();
+    if (ajenas.isEmpty())
+        return;
+    // One file replaced makes the other's copy, with the steps done on it, of no use either.
+    Registrar(QStringLiteral("Convirtiendo datos de versiones anteriores."),
+              QStringLiteral("La copia de trabajo de %1 no es del fichero actual: la conversión "
+                             "empieza de nuevo.")
+                  .arg(ajenas.join(QStringLiteral(", "))));
+    for (TAlmacenLegado* a :
+         {static_cast<TAlmacenLegado*>(&bus), static_cast<TAlmacenLegado*>(&bua)}) {
+        QFile::remove(a->RutaCopia());
+        QFile::remove(a->RutaCopia() + QStringLiteral(".importando"));
+    }
+    QFile::remove(dirDatos_ + FicheroDataDBEnCurso());
+    QFile::remove(dirDatos_ + FicheroDataDBEnCurso() + QStringLiteral("-journal"));
+}
+
+QString TTraspaso::LegadoQueFalta(int version) const {
+    QStringList necesarios;
+    if (version >= 3 && version <= 17)
+        necesarios << QStringLiteral("BUS.MDB");
+    // Releases before version 13 had no BUA.DB: the upgrade makes one.
+    if (version >= 13 && version <= 17)
+        necesarios << QStringLiteral("BUA.DB");
+    for (const QString& f : necesarios)
+        if (!QFileInfo(BuscarSinCaso(dirDatos_, f)).isFile())
+            return f;
+    return QString();
+}
+
 bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     bool esNumero = false;
     int version = versionDatosAnterior.toInt(&esNumero);
     if (!esNumero)
         version = 0;
+    // An empty store in place of a file the data needs would end as an upgrade of nothing.
+    if (const QString falta = LegadoQueFalta(version); !falta.isEmpty()) {
+        Registrar(QStringLiteral("Convirtiendo datos de versiones anteriores."),
+                  QStringLiteral("Falta el fichero %1 de la versión %2 de los datos.")
+                      .arg(falta)
+                      .arg(version));
+        Fallo = {falta, QString(), QString(), false, false, true};
+        return false;
+    }
+    DescartarCopiasAjenas();
     int primero = PrimerPaso(version);
     // A run cut short resumes with the first step its marker has not seen committed.
     if (primero > 0 && version <= 17) {
@@ -376,10 +497,15 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     Progreso.BarraMaximo = MaximoBarra();
     Progreso.Barra = 0;
 
-    auto terminar = [this](bool completo) {
+    // The folders this run made: a stopped run leaves none of them empty behind.
+    QStringList carpetasNuevas;
+    auto terminar = [this, &carpetasNuevas](bool completo) {
         if (completo) {
             Progreso.Barra = Progreso.BarraMaximo;
             MostrarOperacion(QStringLiteral("Finalizada la reconversión de datos."));
+        } else {
+            for (const QString& c : carpetasNuevas)
+                BorrarCarpetasVacias(c);
         }
         if (LogErrores) {
             try {
@@ -395,6 +521,16 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
     // run with the data folder as it was. An unknown version is read too, and its copies then
     // dropped: a file whose version start-up could not read is mostly a damaged one, and only
     // the whole read names the file and its table.
+    // The day notes step 13 imports, likewise.
+    if (primero > 0 && primero <= 13) {
+        try {
+            ComprobarNotasDelDia(dirDatos_);
+        } catch (const ETraspasoDetenido& e) {
+            Registrar(e, QStringLiteral("Al cargar nota en traspaso de datos."));
+            AnotarFallo(e, QString());
+            return terminar(false);
+        }
+    }
     QStringList copiasNuevas;
     if ((primero == 0 || version <= 17) && !ComprobarLegados(copiasNuevas))
         return terminar(false);
@@ -403,6 +539,8 @@ bool TTraspaso::Ejecutar(const QString& versionDatosAnterior) {
             QFile::remove(n);
 
     for (const QString& carpeta : {QStringLiteral("Backups"), QStringLiteral("Anterior")}) {
+        if (!QFileInfo::exists(dirDatos_ + carpeta))
+            carpetasNuevas << dirDatos_ + carpeta;
         if (!CrearCarpetaPrivada(dirDatos_ + carpeta)) {
             Registrar(std::runtime_error("No se puede crear la carpeta " +
                                          (dirDatos_ + carpeta).toStdString()),

@@ -41,6 +41,9 @@ struct TProgresoTraspaso {
 
 class TVDBDatabase;
 
+// What the system said when a file of the run could not be read or written.
+enum class TCausaFallo { Ninguna, DiscoLleno, SinPermiso, ErrorDisco };
+
 // Why a run stopped before its end.
 struct TFalloTraspaso {
     QString Fichero; // the legacy file's name; empty when no file is to blame
@@ -48,7 +51,24 @@ struct TFalloTraspaso {
     QString Detalle;
     bool Danado = false; // the file cannot be read whole: trying again changes nothing
     bool VersionDesconocida = false;
+    bool Falta = false; // Fichero, which the data's version needs, is not in the folder
+    TCausaFallo Causa = TCausaFallo::Ninguna;
 };
+
+// The system's cause behind a failure (the engine's result code, a file the system refused);
+// Ninguna for any other failure.
+TCausaFallo CausaDelSistema(const std::exception& e);
+
+// A failure no guarded change may pass over (a value that cannot be read, a disk that is
+// full): the run stops with nothing of its step committed, and the next start redoes the step.
+class ETraspasoDetenido : public std::runtime_error {
+public:
+    explicit ETraspasoDetenido(TFalloTraspaso fallo);
+    TFalloTraspaso Fallo;
+};
+
+// True for the failures that stop the run wherever they happen.
+bool DetieneTraspaso(const std::exception& e);
 
 class TTraspaso {
 public:
@@ -104,6 +124,11 @@ private:
     // made. False, with every copy made removed, when one cannot be read whole.
     bool ComprobarLegados(QStringList& nuevas);
     void AnotarFallo(const std::exception& e, const QString& fichero);
+    // The legacy file the stored version needs and the folder lacks; empty when none.
+    QString LegadoQueFalta(int version) const;
+    // Removes the working copies when one was made from another file than the one now in
+    // the folder: the run then starts over from the files in the folder.
+    void DescartarCopiasAjenas();
     // The working copies, which hold the old passwords, once the data is in Data.db.
     void BorrarCopiasTrabajo();
     bool EjecutarPaso(int paso);

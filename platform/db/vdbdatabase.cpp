@@ -40,6 +40,10 @@ QString TVDBDatabase::Ruta() const {
     return d + NombreBD;
 }
 
+static_assert(kVDBSinPermiso == SQLITE_PERM && kVDBSoloLectura == SQLITE_READONLY &&
+              kVDBErrorDisco == SQLITE_IOERR && kVDBDiscoLleno == SQLITE_FULL &&
+              kVDBNoSeAbre == SQLITE_CANTOPEN);
+
 void TVDBDatabase::Comprobar(int rc, const QString& contexto) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
@@ -49,10 +53,10 @@ void TVDBDatabase::Comprobar(int rc, const QString& contexto) const {
                                        "base de datos.")
                             .arg(NombreBD));
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
-        throw EVDBError(QStringLiteral("La base de datos %1 está en uso.").arg(NombreBD));
+        throw EVDBError(QStringLiteral("La base de datos %1 está en uso.").arg(NombreBD), base);
     const QString detalle =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw EVDBError(QStringLiteral("%1: %2 (%3).").arg(contexto, detalle, NombreBD));
+    throw EVDBError(QStringLiteral("%1: %2 (%3).").arg(contexto, detalle, NombreBD), base);
 }
 
 void TVDBDatabase::Open() {
@@ -81,10 +85,16 @@ void TVDBDatabase::Conectar(bool crear) {
     // A new database is its user's alone; SQLite gives its journal the same mode.
     if (crear) {
         const int fd = ::open(r.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            throw EVDBError(QStringLiteral("No se puede crear la base de datos %1: %2.")
-                                .arg(QDir::toNativeSeparators(ruta),
-                                     QString::fromLocal8Bit(std::strerror(errno))));
+        if (fd < 0) {
+            const int e = errno;
+            const int codigo = e == ENOSPC || e == EDQUOT                ? kVDBDiscoLleno
+                               : e == EACCES || e == EPERM || e == EROFS ? kVDBSinPermiso
+                                                                         : kVDBNoSeAbre;
+            throw EVDBError(
+                QStringLiteral("No se puede crear la base de datos %1: %2.")
+                    .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(std::strerror(e))),
+                codigo);
+        }
         ::close(fd);
     }
     sqlite3* db = nullptr;

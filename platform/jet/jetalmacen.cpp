@@ -141,8 +141,39 @@ bool TAlmacenLegado::ExisteBaseDatos() const {
     return QFileInfo::exists(RutaJet()) || QFileInfo::exists(RutaCopia());
 }
 
+bool TAlmacenLegado::CopiaVigente() const {
+    if (!QFileInfo::exists(RutaCopia()))
+        return false;
+    const QFileInfo jet(RutaJet());
+    try {
+        TVDBDatabase bd;
+        bd.Directorio = QFileInfo(RutaCopia()).absolutePath();
+        bd.NombreBD = QFileInfo(RutaCopia()).fileName();
+        bd.Clave = clave_;
+        bd.SoloLectura = true;
+        bd.Open();
+        const QString origen = QLatin1String(TablaJetOrigen);
+        if (bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
+                        {origen})
+                .toInt() == 0)
+            return !jet.exists(); // a store created for a folder without the file
+        TVDBQuery q(&bd, QStringLiteral("SELECT Tamano, Huella FROM %1").arg(origen));
+        q.Open();
+        if (q.Eof() || !jet.isFile())
+            return false;
+        // The time alone may change with a copy of the same bytes: size and bytes decide.
+        return q.FieldByName(QStringLiteral("Tamano")).AsInt64() == jet.size() &&
+               q.FieldByName(QStringLiteral("Huella")).AsString() ==
+                   HuellaFicheroJet(jet.absoluteFilePath());
+    } catch (const EVDBError&) {
+        return false;
+    }
+}
+
 void TAlmacenLegado::AbrirBaseDatos() {
     CerrarBaseDatos();
+    if (QFileInfo::exists(RutaCopia()) && QFileInfo::exists(RutaJet()) && !CopiaVigente())
+        QFile::remove(RutaCopia());
     if (!QFileInfo::exists(RutaCopia())) {
         if (!QFileInfo::exists(RutaJet()))
             throw EJetError(QStringLiteral("No existe la base de datos %1.").arg(RutaJet()));
@@ -157,7 +188,8 @@ void TAlmacenLegado::AbrirBaseDatos() {
         bd_->Open();
     } catch (const EVDBError& e) {
         bd_.reset();
-        throw EJetError(QStringLiteral("No se puede abrir %1: %2").arg(fichero_, e.Mensaje()));
+        throw EVDBError(QStringLiteral("No se puede abrir %1: %2").arg(fichero_, e.Mensaje()),
+                        e.Codigo);
     }
 }
 

@@ -34,7 +34,11 @@ public:
     bool ExisteBaseDatos() const;
     QString RutaJet() const;
     QString RutaCopia() const;
-    // Opens the working copy, importing the Jet file first when the copy is missing.
+    // The working copy was made from the Jet file now in the folder (same size and bytes),
+    // or was created while the folder had none and still has none. False without a copy.
+    bool CopiaVigente() const;
+    // Opens the working copy, importing the Jet file first when the copy is missing or was
+    // made from another file than the one now in the folder.
     // EJetDanado when the Jet file cannot be read whole.
     void AbrirBaseDatos();
     // The tables the import reads (all when empty).

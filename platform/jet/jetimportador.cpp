@@ -2,11 +2,15 @@
 
 #include "vdbmotor.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 extern "C" {
 #include <mdbtools.h>
@@ -25,7 +29,7 @@ struct TTablaDanada {
     QString Tabla, Detalle;
 };
 
-// Memos are read whole; a memo that fills this buffer would be cut, so it is refused.
+// What libmdb may write into the bound buffer of an OLE or numeric column.
 constexpr size_t kTamanoMemo = 16u * 1024u * 1024u;
 constexpr int kMascaraDesplazamiento = 0x1fff;
 
@@ -104,6 +108,93 @@ template <typename T> T Leer(const unsigned char* p) {
     return v;
 }
 
+// A memo or OLE value whose pages do not hold what its header declares.
+struct TValorLargoDanado {
+    QString Causa;
+};
+
+// The bytes of a long value (memo or OLE) as stored: inline, on one long-value page, or on
+// a chain of them. libmdb returns what it found on damaged pages with at most a warning on
+// stderr, so every page is checked here: its type, its long-value mark, the row's bounds,
+// and the total read against the length the header declares.
+QByteArray LeerValorLargo(MdbHandle* mdb, const unsigned char* campo, int tam) {
+    if (tam < MDB_MEMO_OVERHEAD)
+        throw TValorLargoDanado{QStringLiteral("su cabecera está incompleta")};
+    const auto cabecera = Leer<uint32_t>(campo);
+    const qsizetype declarado = static_cast<qsizetype>(cabecera & 0x3fffffffu);
+    if (cabecera & 0x80000000u) {
+        // Inline: the bytes follow the header inside the row.
+        if (tam - MDB_MEMO_OVERHEAD != declarado)
+            throw TValorLargoDanado{QStringLiteral("declara %1 bytes y la fila guarda %2")
+                                        .arg(declarado)
+                                        .arg(tam - MDB_MEMO_OVERHEAD)};
+        return QByteArray(reinterpret_cast<const char*>(campo + MDB_MEMO_OVERHEAD), declarado);
+    }
+    if ((cabecera & 0xc0000000u) == 0 && (cabecera & 0xff000000u) != 0)
+        throw TValorLargoDanado{QStringLiteral("su cabecera no es válida")};
+    const bool unaPagina = (cabecera & 0x40000000u) != 0;
+    const qsizetype tamPagina = mdb->fmt->pg_size;
+    const int cuenta = mdb->fmt->row_count_offset;
+    QByteArray r;
+    r.reserve(declarado);
+    auto filaPagina = Leer<uint32_t>(campo + 4);
+    QSet<uint32_t> vistas;
+    while (true) {
+        const uint32_t pagina = filaPagina >> 8, fila = filaPagina & 0xffu;
+        if (pagina == 0 || vistas.contains(filaPagina))
+            throw TValorLargoDanado{QStringLiteral("su cadena de páginas está rota")};
+        vistas.insert(filaPagina);
+        if (mdb_read_alt_pg(mdb, pagina) != tamPagina)
+            throw TValorLargoDanado{
+                QStringLiteral("la página %1 no está en el fichero").arg(pagina)};
+        const unsigned char* b = mdb->alt_pg_buf;
+        if (b[0] != 0x01 || std::memcmp(b + 4, "LVAL", 4) != 0)
+            throw TValorLargoDanado{
+                QStringLiteral("la página %1 no es una página de valores largos").arg(pagina)};
+        const int filas = Leer<uint16_t>(b + cuenta);
+        if (static_cast<int>(fila) >= filas)
+            throw TValorLargoDanado{
+                QStringLiteral("la página %1 no tiene la fila %2").arg(pagina).arg(fila)};
+        const int desp = Leer<uint16_t>(b + cuenta + 2 + 2 * fila);
+        const int inicio = desp & kMascaraDesplazamiento;
+        const int fin = fila == 0 ? static_cast<int>(tamPagina)
+                                  : Leer<uint16_t>(b + cuenta + 2 * fila) & kMascaraDesplazamiento;
+        // Deleted (0x8000) or moved (0x4000) rows hold no value.
+        if ((desp & 0xc000) != 0 || inicio >= fin || fin > tamPagina)
+            throw TValorLargoDanado{
+                QStringLiteral("la fila %1 de la página %2 no es válida").arg(fila).arg(pagina)};
+        const char* datos = reinterpret_cast<const char*>(b + inicio);
+        if (unaPagina) {
+            r.append(datos, fin - inicio);
+            break;
+        }
+        if (fin - inicio < 4)
+            throw TValorLargoDanado{
+                QStringLiteral("la fila %1 de la página %2 no es válida").arg(fila).arg(pagina)};
+        r.append(datos + 4, fin - inicio - 4);
+        if (r.size() > declarado)
+            break;
+        filaPagina = Leer<uint32_t>(b + inicio);
+        if (filaPagina == 0)
+            break;
+    }
+    if (r.size() != declarado)
+        throw TValorLargoDanado{QStringLiteral("declara %1 bytes y sus páginas guardan %2")
+                                    .arg(declarado)
+                                    .arg(r.size())};
+    return r;
+}
+
+// A memo's stored bytes as text.
+QString TextoMemo(MdbHandle* mdb, const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return QString();
+    std::vector<char> texto(static_cast<size_t>(bytes.size()) * 3 + 16);
+    const int n = mdb_unicode2ascii(mdb, bytes.constData(), static_cast<size_t>(bytes.size()),
+                                    texto.data(), texto.size());
+    return QString::fromUtf8(texto.data(), n);
+}
+
 // The value of one field as the working copy stores it.
 // OLE objects and numerics come through libmdb's binding (enlazado); the rest from the row.
 QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString& tabla,
@@ -141,8 +232,16 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
         return QVariant(Leer<double>(p));
     case MDB_NUMERIC:
         return QString::fromUtf8(enlazado);
-    case MDB_BINARY:
-    case MDB_OLE: {
+    case MDB_OLE:
+    case MDB_MEMO:
+        // A zero-length value has no header.
+        if (f.siz == 0)
+            return col->col_type == MDB_OLE ? QVariant(QByteArray()) : QVariant(QString());
+        corto(f.siz);
+        if (col->col_type == MDB_OLE)
+            return LeerValorLargo(mdb, p, f.siz);
+        return TextoMemo(mdb, LeerValorLargo(mdb, p, f.siz));
+    case MDB_BINARY: {
         size_t tam = 0;
         void* datos = mdb_ole_read_full(mdb, col, &tam);
         if (!datos && f.siz > 0)
@@ -154,11 +253,7 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
         return r;
     }
     default: {
-        const QString t = Texto(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, f.siz));
-        if (col->col_type == MDB_MEMO && static_cast<size_t>(t.toUtf8().size()) >= kTamanoMemo - 1)
-            throw EJetError(QStringLiteral("El memo de %1.%2 es demasiado largo.")
-                                .arg(tabla, QString::fromUtf8(col->name)));
-        return t;
+        return Texto(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, f.siz));
     }
     }
 }
@@ -242,8 +337,21 @@ void CopiarTabla(MdbHandle* mdb, MdbCatalogEntry* entrada, TVDBDatabase& bd, int
             const MdbField& f = campos[i];
             if (f.colnum < 0 || f.colnum >= static_cast<int>(tabla->num_cols))
                 throw filaDanada();
-            valores[f.colnum] = Valor(mdb, columnas[f.colnum], f, nombre,
-                                      enlaces[f.colnum] ? enlaces[f.colnum].get() : "");
+            try {
+                valores[f.colnum] = Valor(mdb, columnas[f.colnum], f, nombre,
+                                          enlaces[f.colnum] ? enlaces[f.colnum].get() : "");
+            } catch (const TValorLargoDanado& d) {
+                // The row is named by its place and, when read, its first column.
+                QString fila = QString::number(leidas + 1);
+                if (f.colnum > 0 && !valores[0].isNull())
+                    fila += QStringLiteral(" (%1 %2)")
+                                .arg(def.columnas[0].nombre, valores[0].toString());
+                throw TTablaDanada{
+                    nombre,
+                    QStringLiteral("en la tabla %1, fila %2, el valor de "
+                                   "la columna %3 está dañado: %4.")
+                        .arg(nombre, fila, QString::fromUtf8(columnas[f.colnum]->name), d.Causa)};
+            }
         }
         bd.ExecSQL(insertar, valores);
         ++leidas;
@@ -279,6 +387,14 @@ TTablaDef DefinicionJetColumnas() {
     return t;
 }
 
+QString HuellaFicheroJet(const QString& fichero) {
+    QFile f(fichero);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return QString();
+    return QString::fromLatin1(h.result().toHex());
+}
+
 QString RutaCopiaTrabajo(const QString& ficheroJet) {
     return ficheroJet + QStringLiteral(".zdb");
 }
@@ -294,6 +410,12 @@ QStringList TablasJet(const QString& ficheroJet) {
 void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteArray& clave,
                  const TTablasALeer& leer) {
     PtrMdb mdb = AbrirJet(ficheroJet);
+    // What the copy is made from, taken before the read: a file changed meanwhile then
+    // fails the check of the next open instead of passing it.
+    const QFileInfo jet(ficheroJet);
+    const qint64 tamano = jet.size();
+    const qint64 fecha = jet.lastModified().toMSecsSinceEpoch();
+    const QString huella = HuellaFicheroJet(ficheroJet);
     const QFileInfo fi(destino);
     const QString temporal = fi.fileName() + QStringLiteral(".importando");
     QFile::remove(fi.absolutePath() + QLatin1Char('/') + temporal);
@@ -310,6 +432,11 @@ void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteA
         for (MdbCatalogEntry* e : EntradasTabla(mdb.get()))
             if (!leer || leer(QString::fromUtf8(e->object_name)))
                 CopiarTabla(mdb.get(), e, bd, posicion++);
+        bd.ExecSQL(QStringLiteral("CREATE TABLE %1 (Tamano INTEGER, Fecha INTEGER, Huella TEXT)")
+                       .arg(QLatin1String(TablaJetOrigen)));
+        bd.ExecSQL(QStringLiteral("INSERT INTO %1 (Tamano, Fecha, Huella) VALUES (?, ?, ?)")
+                       .arg(QLatin1String(TablaJetOrigen)),
+                   {tamano, fecha, huella});
         bd.Commit();
         bd.Close();
     } catch (const TTablaDanada& d) {
@@ -319,8 +446,10 @@ void ImportarJet(const QString& ficheroJet, const QString& destino, const QByteA
     } catch (const EVDBError& e) {
         bd.Close();
         QFile::remove(bd.Ruta());
-        throw EJetError(
-            QStringLiteral("Importando %1: %2").arg(QFileInfo(ficheroJet).fileName(), e.Mensaje()));
+        // The engine's code stays: a full disk is told as such.
+        throw EVDBError(
+            QStringLiteral("Importando %1: %2").arg(QFileInfo(ficheroJet).fileName(), e.Mensaje()),
+            e.Codigo);
     } catch (...) {
         bd.Close();
         QFile::remove(bd.Ruta());

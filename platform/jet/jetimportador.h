@@ -54,6 +54,12 @@ struct TTablaDef;
 TTablaDef DefinicionJetTablas();
 TTablaDef DefinicionJetColumnas();
 
+// Table of the working copy that names the Jet file it was imported from: its size, its
+// modification time (ms since the epoch) and the SHA-256 of its bytes.
+inline constexpr const char* TablaJetOrigen = "JetOrigen";
+// The SHA-256 of a file's bytes, in hexadecimal; empty when it cannot be read.
+QString HuellaFicheroJet(const QString& fichero);
+
 // The working copy of a Jet file: its name with ".zdb" added.
 QString RutaCopiaTrabajo(const QString& ficheroJet);
 

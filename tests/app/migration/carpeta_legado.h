@@ -112,3 +112,11 @@ inline int DanarTablaJet(const QString& fichero, const QString& tabla, char rell
     prueba::EscribirFichero(fichero, bytes);
     return danadas;
 }
+
+// Overwrites one page of a Jet 4 file (4096-byte pages) with zeros, as a disk fault leaves it.
+inline void AnularPaginaJet(const QString& fichero, int pagina) {
+    constexpr qsizetype kPagina = 4096;
+    QByteArray bytes = prueba::LeerFichero(fichero);
+    bytes.replace(pagina * kPagina, kPagina, QByteArray(kPagina, '\0'));
+    prueba::EscribirFichero(fichero, bytes);
+}

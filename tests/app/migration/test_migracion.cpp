@@ -359,9 +359,9 @@ TEST(TraspasoDatos, ReanudaYVersionesDesconocidas) {
         EXPECT_TRUE(run.t.VersionAnterior.isEmpty());
         EXPECT_TRUE(run.Log(QStringLiteral("Versión de datos desconocida")));
         EXPECT_FALSE(QFileInfo::exists(otra + QStringLiteral("BUS.MDB.zdb")));
-        EXPECT_TRUE(QDir(otra + QStringLiteral("Anterior"))
-                        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                        .isEmpty());
+        // A stopped run leaves no empty folder of its own.
+        EXPECT_FALSE(QFileInfo::exists(otra + QStringLiteral("Anterior")));
+        EXPECT_FALSE(QFileInfo::exists(otra + QStringLiteral("Backups")));
         EXPECT_FALSE(QFileInfo::exists(otra + FicheroBDUS));
         QDir(otra).removeRecursively();
     }
@@ -424,6 +424,45 @@ TEST_P(MuerteEnUnPunto, LaReanudacionDejaLoMismoQueSinCorte) {
                                            QCryptographicHash::Sha256),
                   it.value())
             << it.key().toStdString();
+}
+
+// A run killed once its working copies were made, then the old file replaced by another: the
+// copy of the file that is gone is not used, and the upgrade starts over from the file in the
+// folder: cut once the copies are made, and once steps were done on both.
+TEST(TraspasoDatos, OtroFicheroEnLugarDelOriginalEmpiezaDeNuevo) {
+    const auto utf16 = [](const QString& t) {
+        return QByteArray(reinterpret_cast<const char*>(t.utf16()), 2 * t.size());
+    };
+    for (const char* corte : {"paso:4", "confirmarBUA:13"}) {
+        SCOPED_TRACE(corte);
+        const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("otro"));
+        QProcess hijo;
+        hijo.start(QStringLiteral(TRASPASO_HIJO), {dir, QStringLiteral("5"), QLatin1String(corte)});
+        ASSERT_TRUE(hijo.waitForFinished(100000));
+        ASSERT_EQ(hijo.exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(QFileInfo::exists(dir + QStringLiteral("BUS.MDB.zdb")));
+        // The other file: the same one with an appointment's note written otherwise.
+        QByteArray bytes = prueba::LeerFichero(dir + QStringLiteral("BUS.MDB"));
+        const qsizetype en = bytes.indexOf(utf16(QStringLiteral("tarjeta sanitaria")));
+        ASSERT_GE(en, 0);
+        bytes.replace(en, 2 * 17, utf16(QStringLiteral("tarjeta del banco")));
+        prueba::EscribirFichero(dir + QStringLiteral("BUS.MDB"), bytes);
+        {
+            TRun run(dir);
+            EXPECT_TRUE(run.t.Ejecutar(QStringLiteral("5")));
+            EXPECT_EQ(run.t.VersionInicial(), 5);
+        }
+        TDataDBAbierta d(dir, kClave);
+        EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM Citas WHERE NOTAS LIKE '%tarjeta del "
+                                     "banco%'"))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM Citas WHERE NOTAS LIKE '%sanitaria%'"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(d.Filas(QStringLiteral("Citas")), 7);
+        EXPECT_EQ(d.Filas(QStringLiteral("AGPersonal")), 8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TraspasoDatos, MuerteEnUnPunto,

@@ -3,6 +3,7 @@
 // day-note folder in capitals, contact data, blank projects, working copies left in the data
 // folder, a progress window that was not painted while the steps ran, and a backup restored
 // from the failed upgrade's offer into another folder than the data folder in use.
+#include "../../platform/db/shell_sqlcipher.h"
 #include "Constantes.h"
 #include "CopiasSeguridad.h"
 #include "Modulos.h"
@@ -23,8 +24,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSet>
+#include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -50,6 +53,16 @@ bool Arrancar() {
     // The quit the closing queued is not for the next start.
     QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
     return abierta;
+}
+
+// The v17 upgrade as the user lives it: the start that upgrades and says so, then the next
+// one, which asks for the old start-up password. True when the main window opened.
+bool ActualizarYAbrirV17(Programa& p) {
+    EXPECT_FALSE(Arrancar());
+    EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosActualizada});
+    p.prompter->Mostrados.clear();
+    p.prompter->Textos = {QStringLiteral("Inicio#2007")};
+    return Arrancar();
 }
 
 // A Data.db under the program's key (DirDatos's by default), opened as the program opens it.
@@ -84,28 +97,121 @@ bool ConvertirEnVentana(const QString& dir, const QString& version,
     return v.Completado();
 }
 
+// A small file system of its own (tmpfs) on carpeta, unmounted at the end; the test fills it
+// with a file beside the data folder.
+struct TDiscoPequeno {
+    explicit TDiscoPequeno(const QString& carpeta) : ruta(carpeta) {
+        QDir().mkpath(carpeta);
+        montado = QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                     QStringLiteral("-o"), QStringLiteral("size=16m,mode=0700"),
+                                     QStringLiteral("tmpfs"), carpeta}) == 0;
+    }
+    ~TDiscoPequeno() {
+        if (montado)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), ruta});
+    }
+    // Leaves libres bytes free.
+    void Llenar(qint64 libres) {
+        const qint64 relleno = QStorageInfo(ruta).bytesAvailable() - libres;
+        QFile f(ruta + QStringLiteral("/relleno"));
+        ASSERT_TRUE(relleno > 0 && f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(relleno, 'x')), relleno);
+    }
+    void Vaciar() { QFile::remove(ruta + QStringLiteral("/relleno")); }
+    QString ruta;
+    bool montado = false;
+};
+
 } // namespace
 
-// Zeroed or overwritten data pages of any table of either legacy file: the upgrade stops before
-// writing anything, names the file and the table, offers the ways out, and the data folder stays
-// exactly as it was. mdb-count still sees the table's rows, which the upgrade used to drop.
+// The copy into Data.db on a disk that fills up: the copy used to go on past the tables it
+// could not write and the next start to report success with them empty. The step is not
+// committed, the user is told the disk is full, and once there is room the next start copies
+// every row.
+TEST(TraspasoDanado, DiscoLlenoEnLaCopiaNoSeConfirmaYSeRepite) {
+    Programa p(true);
+    // What the run writes before the copy: the working copies, and the safety copies of the
+    // files and of their working copies.
+    qint64 antesDeLaCopia = 0;
+    {
+        const QString dir = CopiarCarpeta(QStringLiteral("legacy/v17"), QStringLiteral("medida"));
+        for (TAlmacenLegado* a : std::initializer_list<TAlmacenLegado*>{
+                 std::make_unique<TBUS>(dir, kClave).release(),
+                 std::make_unique<TBUA>(dir, kClave).release()}) {
+            a->AbrirBaseDatos();
+            a->CerrarBaseDatos();
+            antesDeLaCopia += QFileInfo(a->RutaJet()).size() + 2 * QFileInfo(a->RutaCopia()).size();
+            delete a;
+        }
+    }
+    TDiscoPequeno disco(prueba::CarpetaNueva(QStringLiteral("disco")));
+    if (!disco.montado)
+        GTEST_SKIP() << "No se puede montar un sistema de ficheros pequeño (tmpfs): la prueba "
+                        "necesita poder montarlo (root).";
+    DirDatos = disco.ruta + QStringLiteral("/datos/");
+    CopiarCarpetaEn(QStringLiteral("legacy/v17"), DirDatos);
+    disco.Llenar(antesDeLaCopia + 160 * 1024);
+
+    EXPECT_FALSE(Arrancar());
+    const QString m = p.prompter->Mostrados.value(0);
+    EXPECT_TRUE(m.contains(QStringLiteral("el disco de la carpeta de datos está lleno")))
+        << m.toStdString();
+    EXPECT_FALSE(p.prompter->Mostrados.contains(MsgBaseDatosActualizada));
+    EXPECT_FALSE(QFileInfo::exists(DirDatos + FicheroBDUS));
+    // The run got as far as the copy.
+    EXPECT_TRUE(QFileInfo::exists(DirDatos + QStringLiteral("Anterior/7.1.0.2609/BUA.DB")));
+
+    disco.Vaciar();
+    p.prompter->Mostrados.clear();
+    EXPECT_TRUE(ActualizarYAbrirV17(p))
+        << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
+    TDataDB d;
+    for (const auto& [tabla, filas] :
+         {std::pair{"AGPersonal", 10}, std::pair{"GestorNotas", 6}, std::pair{"AGEmailPER", 2},
+          std::pair{"Citas", 8}, std::pair{"CONTAMovimientos", 7}, std::pair{"Contras", 9}})
+        EXPECT_EQ(d.Filas(QLatin1String(tabla)), filas) << tabla;
+}
+
+// Zeroed or overwritten data pages of any table of either legacy file, and zeroed long-value
+// pages (memo or OLE), which used to leave a value empty, cut, or made of zeros without a word:
+// the upgrade stops before writing anything, names the file, the table (and the row and column
+// of a long value), offers the ways out, and the data folder stays exactly as it was.
+// mdb-count, a reader nobody here wrote, still sees the table's rows.
 TEST(TraspasoDanado, PaginasDanadasParanLaConversionYNombranFicheroYTabla) {
     struct TCaso {
         const char* Fichero;
         const char* Tabla;
-        char Relleno;
-        int Filas;
+        std::function<void(const QString&)> Danar;
+        QString Texto;
     };
+    const auto relleno = [](const char* tabla, char r) {
+        return [=](const QString& f) { ASSERT_GT(DanarTablaJet(f, QLatin1String(tabla), r), 0); };
+    };
+    const auto pagina = [](int n) { return [=](const QString& f) { AnularPaginaJet(f, n); }; };
+    const QString filas = QStringLiteral("de la tabla %1 se han leído");
+    const QString valor = QStringLiteral("en la tabla %1, fila %2, el valor de la columna %3 "
+                                         "está dañado");
     for (const TCaso& c :
-         {TCaso{"BUS.MDB", "TCI", '\0', 8}, TCaso{"BUS.MDB", "TAGPersonal", '\xA5', 9},
-          TCaso{"BUA.DB", "CONTAMovimientos", '\0', 7}}) {
-        SCOPED_TRACE(c.Tabla);
+         {TCaso{"BUS.MDB", "TCI", relleno("TCI", '\0'), filas.arg(QLatin1String("TCI"))},
+          TCaso{"BUS.MDB", "TAGPersonal", relleno("TAGPersonal", '\xA5'),
+                filas.arg(QLatin1String("TAGPersonal"))},
+          TCaso{"BUA.DB", "CONTAMovimientos", relleno("CONTAMovimientos", '\0'),
+                filas.arg(QLatin1String("CONTAMovimientos"))},
+          // The first long-value page of an appointment's notes, then the second one.
+          TCaso{"BUS.MDB", "TCI", pagina(68), valor.arg("TCI", "7 (ID 8)", "NOTAS")},
+          TCaso{"BUS.MDB", "TCI", pagina(69), valor.arg("TCI", "7 (ID 8)", "NOTAS")},
+          TCaso{"BUA.DB", "CONTACuentas", pagina(84),
+                valor.arg("CONTACuentas", "3 (ID 4)", "Notas")},
+          TCaso{"BUA.DB", "Notas", pagina(68), valor.arg("Notas", "1 (ID 1)", "Nota")},
+          TCaso{"BUA.DB", "Notas", pagina(71), valor.arg("Notas", "4 (ID 5)", "Nota")}}) {
+        SCOPED_TRACE(c.Texto.toStdString());
         Programa p(true);
         CopiarCarpetaEn(QStringLiteral("legacy/v17"), DirDatos);
         const QString fichero = DirDatos + QLatin1String(c.Fichero);
-        const QString tabla = QLatin1String(c.Tabla);
-        ASSERT_GT(DanarTablaJet(fichero, tabla, c.Relleno), 0);
-        EXPECT_EQ(CuentaMdb(fichero, tabla), c.Filas);
+        const int filasAntes = CuentaMdb(fichero, QLatin1String(c.Tabla));
+        c.Danar(fichero);
+        EXPECT_EQ(CuentaMdb(fichero, QLatin1String(c.Tabla)), filasAntes);
         const auto antes = HuellasDatos();
 
         EXPECT_FALSE(Arrancar());
@@ -113,8 +219,7 @@ TEST(TraspasoDanado, PaginasDanadasParanLaConversionYNombranFicheroYTabla) {
         EXPECT_TRUE(m.contains(
             QStringLiteral("el fichero \"%1\" está dañado").arg(QLatin1String(c.Fichero))))
             << m.toStdString();
-        EXPECT_TRUE(m.contains(QStringLiteral("de la tabla %1 se han leído").arg(tabla)))
-            << m.toStdString();
+        EXPECT_TRUE(m.contains(c.Texto)) << m.toStdString();
         EXPECT_FALSE(m.contains(QStringLiteral("seguirá donde se ha detenido")));
         EXPECT_FALSE(p.prompter->Mostrados.contains(MsgBaseDatosActualizada));
         EXPECT_EQ(p.prompter->Opciones,
@@ -123,6 +228,86 @@ TEST(TraspasoDanado, PaginasDanadasParanLaConversionYNombranFicheroYTabla) {
         EXPECT_EQ(HuellasDatos(), antes);
         EXPECT_FALSE(QFileInfo::exists(DirDatos + FicheroBDUS));
     }
+}
+
+// Data of releases without BUA.DB whose day notes include today's and tomorrow's: the first
+// start after the upgrade used to take the user for a new one and put the welcome notes in
+// their place. The user's notes stay, and the user is no first-time user.
+TEST(TraspasoDanado, LasNotasDeBienvenidaNoSustituyenLasDelUsuario) {
+    Programa p(true);
+    // The welcome notes come from the program's resources.
+    prueba::CopiarDelPrograma({"Zentilo.rcc"}, DirPrograma);
+    CopiarCarpetaEn(QStringLiteral("legacy/v5"), DirDatos);
+    const QByteArray hoy = "{\\rtf1 Nota de hoy traspasada.}", manana = "Nota de mañana.";
+    const QDate fecha = QDate::currentDate();
+    prueba::EscribirFichero(DirDatos + QStringLiteral("Notas/") + fecha.toString(u"yyyyMMdd"), hoy);
+    prueba::EscribirFichero(
+        DirDatos + QStringLiteral("Notas/") + fecha.addDays(1).toString(u"yyyyMMdd"), manana);
+    EXPECT_FALSE(Arrancar());
+    EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosActualizada});
+    p.prompter->Mostrados.clear();
+    EXPECT_TRUE(Arrancar()) << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
+    const auto comprobar = [&] {
+        TDataDB d;
+        const auto nota = [&](TDateTime dia) {
+            return d
+                .V(QStringLiteral("SELECT Nota FROM Notas WHERE CAST(Fecha AS INTEGER) = ?"),
+                   {static_cast<int>(dia)})
+                .toByteArray();
+        };
+        EXPECT_EQ(nota(Date()), hoy);
+        EXPECT_EQ(nota(Date() + 1), manana);
+        EXPECT_EQ(d.Filas(QStringLiteral("Notas")), 5);
+        return d.V(QStringLiteral("SELECT PrimeraVez FROM Usuario")).toInt();
+    };
+    EXPECT_EQ(comprobar(), 0);
+    // Even a data folder taken for a first use keeps the notes it has.
+    TDataDB(DirDatos).bd.ExecSQL(QStringLiteral("UPDATE Usuario SET PrimeraVez = 1"));
+    EXPECT_TRUE(Arrancar());
+    EXPECT_EQ(comprobar(), 0);
+}
+
+// From data version 13 on both legacy files exist: with one of them gone the upgrade used to
+// make an empty one and report success over the lost tables. It stops, naming the file, and
+// leaves the folder as it was.
+TEST(TraspasoDanado, FicheroQueFaltaParaLaConversion) {
+    for (const char* falta : {"BUS.MDB", "BUA.DB"}) {
+        SCOPED_TRACE(falta);
+        Programa p(true);
+        CopiarCarpetaEn(QStringLiteral("legacy/v17"), DirDatos);
+        ASSERT_TRUE(QFile::remove(DirDatos + QLatin1String(falta)));
+        const auto antes = HuellasDatos();
+        EXPECT_FALSE(Arrancar());
+        const QString m = p.prompter->Mostrados.value(0);
+        EXPECT_TRUE(m.contains(QStringLiteral("falta el fichero \"%1\"").arg(QLatin1String(falta))))
+            << m.toStdString();
+        EXPECT_FALSE(p.prompter->Mostrados.contains(MsgBaseDatosActualizada));
+        EXPECT_EQ(HuellasDatos(), antes);
+    }
+}
+
+// The mail passwords of BUA.DB used to stay in clear in Data.db until the next start sealed
+// them: the sqlcipher shell sees sealed bytes right after the upgrade, and the next start reads
+// the passwords back.
+TEST(TraspasoDanado, PasswordsDeCorreoSelladosAlTraspasar) {
+    Programa p(true);
+    CopiarCarpetaEn(QStringLiteral("legacy/v17"), DirDatos);
+    EXPECT_FALSE(Arrancar());
+    EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosActualizada});
+    const QByteArray salida =
+        prueba::Shell(DirDatos + FicheroBDUS, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma),
+                      "SELECT typeof(Pass), hex(Pass) FROM EmailServidorSMTP;\n"
+                      "SELECT typeof(Pass), hex(Pass) FROM EmailCuentasPOP;");
+    const QList<QByteArray> lineas = salida.split('\n');
+    ASSERT_EQ(lineas.size(), 2) << salida.toStdString();
+    for (const QByteArray& l : lineas) {
+        EXPECT_TRUE(l.startsWith("blob|")) << l.toStdString();
+        EXPECT_FALSE(l.contains(QByteArray("correo-2007").toHex().toUpper())) << l.toStdString();
+    }
+    p.prompter->Textos = {QStringLiteral("Inicio#2007")}; // the old start-up password
+    EXPECT_TRUE(Arrancar()) << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ConfigUsuario.TXCorreo.PasswordSMTP, QStringLiteral("correo-2007"));
+    EXPECT_EQ(ConfigUsuario.TXCorreo.PasswordPOP3, QStringLiteral("correo-2007"));
 }
 
 // Starting with an empty database sets the old files aside, byte for byte, and the next start
@@ -227,11 +412,8 @@ TEST(TraspasoDanado, DataDBPorDebajoDe18SeReanuda) {
         bd.ExecSQL(QStringLiteral("UPDATE Version SET Version = 17"));
         bd.Close();
     }
-    EXPECT_FALSE(Arrancar());
-    EXPECT_EQ(p.prompter->Mostrados, QStringList{MsgBaseDatosActualizada});
-    p.prompter->Mostrados.clear();
-    p.prompter->Textos = {QStringLiteral("Inicio#2007")}; // the old start-up password
-    EXPECT_TRUE(Arrancar()) << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ActualizarYAbrirV17(p))
+        << p.prompter->Mostrados.join(QLatin1Char('|')).toStdString();
     TDataDB d;
     EXPECT_EQ(d.V(QStringLiteral("SELECT Version FROM Version")).toInt(), VersionBDUS);
     EXPECT_EQ(d.Filas(QStringLiteral("Citas")), 8);
