@@ -366,3 +366,7 @@ bool TAlmacenContras::GuardarBusqueda(const QString& texto) {
     BorrarSecreto(claro);
     return true;
 }
+
+QString SuperiorImportado(const QString& superior) {
+    return superior == QLatin1String("ooooo") ? NombreArchivoContras : superior;
+}

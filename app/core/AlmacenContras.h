@@ -17,6 +17,11 @@
 
 class TVDBDatabase;
 
+// The parent an old vault row (BUA.DB's Contras, an old vault file's TCO) hangs from once
+// imported: older releases marked the entries of their root "ooooo", which here is the vault's
+// own root.
+QString SuperiorImportado(const QString& superior);
+
 // A refusal or damage the user must be told about (Spanish text).
 class EContrasError : public std::runtime_error {
 public:

@@ -379,10 +379,7 @@ void CopiarContras(TTraspaso& t, const QString& password) {
         TFilaContras c;
         c.Tipo = ValorColumna(f, QStringLiteral("Tipo")).toString();
         c.Nombre = nombre;
-        c.Superior = ValorColumna(f, QStringLiteral("Superior")).toString();
-        // Older releases marked the root's entries so; here they hang from the root itself.
-        if (c.Superior == SuperiorRaizAntigua)
-            c.Superior = NombreArchivoContras;
+        c.Superior = SuperiorImportado(ValorColumna(f, QStringLiteral("Superior")).toString());
         c.Usuario = ValorColumna(f, QStringLiteral("Usuario")).toString();
         c.Pass = ValorColumna(f, QStringLiteral("PASS")).toString();
         c.Web = ValorColumna(f, QStringLiteral("Web")).toString();

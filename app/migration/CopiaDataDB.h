@@ -9,6 +9,3 @@
 class TTraspaso;
 
 void ConvertirVersion17(TTraspaso& t);
-
-// Parent of the entries older releases kept at the vault's root.
-inline const QString SuperiorRaizAntigua = QStringLiteral("ooooo");

@@ -8,12 +8,14 @@
 #include "vdrcodif.h"
 #include "vdrdec.h"
 #include "vdrfecha.h"
+#include "vdrlog.h"
 #include "vdrregistro.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -133,7 +135,15 @@ void NotasDelDia(TTraspaso& t) {
     t.MostrarOperacion(
         QStringLiteral("Cargando Notas en la Base de Datos. (%1)").arg(nombres.size()));
     for (const QString& nombre : nombres) {
-        if (nombre.size() == 8)
+        // A file whose name is no date is not a day note: it stays, noted in the log.
+        const bool fecha =
+            nombre.size() == 8 && std::all_of(nombre.cbegin(), nombre.cend(),
+                                              [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!fecha && LogErrores)
+            LogErrores->X(QStringLiteral("El fichero %1 de la carpeta de notas no es una nota del "
+                                         "día: no se traspasa.")
+                              .arg(nombre));
+        if (fecha)
             t.Cambio(QStringLiteral("Al cargar nota en traspaso de datos."), [&] {
                 QFile f(carpeta.filePath(nombre));
                 if (!f.exists())

@@ -15,7 +15,17 @@ const TTablaEsquema& Tabla(const QString& nombre) {
     return *t;
 }
 
+// The copy makes Data.db with the whole schema: what a step finds already made is done.
+bool Existe(TVDBDatabase& bd, const QString& nombre) {
+    return bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ? COLLATE "
+                                      "NOCASE"),
+                       {nombre})
+               .toInt() > 0;
+}
+
 void CrearIndice(TVDBDatabase& bd, const QString& tabla, const QString& indice) {
+    if (Existe(bd, indice))
+        return;
     const TTablaDef& def = Tabla(tabla).def;
     const TIndiceDef* i = def.Indice(indice);
     if (!i)
@@ -26,6 +36,8 @@ void CrearIndice(TVDBDatabase& bd, const QString& tabla, const QString& indice) 
 // A table of the schema with its indexes and its first rows; the first statement that fails
 // stops the rest.
 void CrearTabla(TVDBDatabase& bd, const QString& tabla) {
+    if (Existe(bd, tabla))
+        return;
     const TTablaEsquema& t = Tabla(tabla);
     bd.ExecSQL(SentenciaCrearTabla(t.def));
     for (const QVariantHash& fila : t.filas)

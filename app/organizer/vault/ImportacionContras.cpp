@@ -70,7 +70,7 @@ QList<TFilaContras> LeerTCO(TVDBDatabase& copia, TErrorLog* log) {
         TFilaContras f;
         f.Tipo = Texto(q, QStringLiteral("Tipo"));
         f.Nombre = Texto(q, QStringLiteral("Nombre"));
-        f.Superior = Texto(q, QStringLiteral("Superior"));
+        f.Superior = SuperiorImportado(Texto(q, QStringLiteral("Superior")));
         f.Usuario = Texto(q, QStringLiteral("Usuario"));
         f.Pass = Texto(q, QStringLiteral("Password"));
         f.Web = Texto(q, QStringLiteral("Web"));

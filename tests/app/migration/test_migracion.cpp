@@ -5,6 +5,7 @@
 #include "carpeta_legado.h"
 #include "entorno.h"
 #include "prompter.h"
+#include "vdrfecha.h"
 #include "vdrlog.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 
@@ -424,6 +427,77 @@ TEST_P(MuerteEnUnPunto, LaReanudacionDejaLoMismoQueSinCorte) {
                                            QCryptographicHash::Sha256),
                   it.value())
             << it.key().toStdString();
+}
+
+// The folder and files the system refuses to a normal user: a day note that cannot be read
+// used to be left out with only a line in the log, a data folder that cannot be written was
+// blamed on BUS.MDB. The run, as a normal user (nobody when the tests run as root), stops
+// before writing anything and names the cause and what to do; once the permission is given
+// back it ends with every note.
+TEST(TraspasoDatos, SinPermisoSeParaYDiceLaCausa) {
+    struct TCaso {
+        const char* Ruta; // relative to the data folder; empty: the folder itself
+        QFile::Permissions Quitados, Devueltos;
+        const char* Texto;
+    };
+    const auto propio = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const TCaso& c : {TCaso{"Notas/20041231",
+                                 {},
+                                 QFile::ReadOwner | QFile::WriteOwner,
+                                 "no tiene permiso para leer el fichero \"%1\""},
+                           TCaso{"", QFile::ReadOwner | QFile::ExeOwner, propio,
+                                 "no tiene permiso para escribir en la carpeta de datos"}}) {
+        SCOPED_TRACE(c.Ruta);
+        // Outside the tests' home, which a normal user may not enter.
+        QTemporaryDir base(QDir::tempPath() + QStringLiteral("/zentilo-permisos-XXXXXX"));
+        ASSERT_TRUE(base.isValid());
+        const QString dir = base.path() + QStringLiteral("/datos/");
+        CopiarCarpetaEn(QStringLiteral("legacy/v5"), dir);
+        QStringList usuario;
+        if (::geteuid() == 0) {
+            ASSERT_EQ(QProcess::execute(
+                          QStringLiteral("chown"),
+                          {QStringLiteral("-R"), QStringLiteral("65534:65534"), base.path()}),
+                      0);
+            QFile(base.path()).setPermissions(propio);
+            usuario = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups")};
+        }
+        const QString ruta = dir + QLatin1String(c.Ruta);
+        ASSERT_TRUE(QFile(ruta).setPermissions(c.Quitados));
+        const auto antes = Huellas(dir);
+        const auto convertir = [&] {
+            QProcess hijo;
+            if (usuario.isEmpty())
+                hijo.start(QStringLiteral(TRASPASO_HIJO), {dir, QStringLiteral("5")});
+            else
+                hijo.start(
+                    QStringLiteral("setpriv"),
+                    usuario + QStringList{QStringLiteral(TRASPASO_HIJO), dir, QStringLiteral("5")});
+            EXPECT_TRUE(hijo.waitForFinished(100000));
+            return std::pair{hijo.exitCode(), QString::fromUtf8(hijo.readAllStandardOutput())};
+        };
+        const auto [codigo, mensaje] = convertir();
+        EXPECT_EQ(codigo, 1);
+        EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.Texto).replace(
+            QStringLiteral("%1"), QDir::toNativeSeparators(ruta))))
+            << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("vuelva a abrir Zentilo")))
+            << mensaje.toStdString();
+        EXPECT_FALSE(mensaje.contains(QStringLiteral("BUS.MDB"))) << mensaje.toStdString();
+        ASSERT_TRUE(QFile(ruta).setPermissions(c.Devueltos));
+        EXPECT_EQ(Huellas(dir), antes);
+
+        EXPECT_EQ(convertir().first, 0);
+        TDataDBAbierta d(dir, kClave);
+        TDateTime nochevieja = 0;
+        ASSERT_TRUE(TryEncodeDate(2004, 12, 31, nochevieja));
+        EXPECT_EQ(d.V(QStringLiteral("SELECT COUNT(*) FROM Notas WHERE CAST(Fecha AS INTEGER) = ?"),
+                      {static_cast<int>(nochevieja)})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(d.Filas(QStringLiteral("Notas")), 3);
+    }
 }
 
 // A run killed once its working copies were made, then the old file replaced by another: the

@@ -131,6 +131,9 @@ TEST(TraspasoCompleto, CadaCarpetaTerminaEnLaVersion21) {
             EXPECT_EQ(Huella(c.dir + f.mid(original.size() + 1)), Huella(f)) << f.toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(c.dir + TTraspaso::FicheroDataDBEnCurso()));
+        // A step that finds its work done is no error: the log of a clean upgrade has none.
+        EXPECT_FALSE(c.Log(QStringLiteral("ERROR -->")))
+            << prueba::LeerFichero(c.dir + FicheroLog).toStdString();
         // Every contact book has its blank row, and old root entries hang from the root.
         EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(*) FROM AGPersonal WHERE ID = 'VACIO'")).toInt(),
                   1);
@@ -166,7 +169,8 @@ TEST(TraspasoCompleto, Version5NotasContactosYPasswords) {
             .toInt(),
         3);
     EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(*) FROM Notas WHERE Existe <> 0")).toInt(), 0);
-    EXPECT_TRUE(c.Log(QStringLiteral("Al cargar nota en traspaso de datos.")));
+    EXPECT_TRUE(c.Log(QStringLiteral("El fichero borrador de la carpeta de notas no es una nota "
+                                     "del día")));
     EXPECT_TRUE(c.mensajes.contains(QStringLiteral("Cargando Notas en la Base de Datos. (5)")));
     EXPECT_EQ(c.V(QStringLiteral("SELECT COUNT(*) FROM AGPersonal WHERE NOMBRE = 'Chelo'")).toInt(),
               1);
@@ -216,7 +220,6 @@ TEST(TraspasoCompleto, Version17PasswordsClasesEIdentificadores) {
                   .toInt(),
               0);
     EXPECT_EQ(c.V(QStringLiteral("SELECT MIN(ID) FROM GestorNotas")).toInt(), 1);
-    EXPECT_TRUE(c.Log(QStringLiteral("Creando tabla TareasCompletadas.")));
 }
 
 // A protected day note is deciphered in memory with its key of TNE; no clear copy is left.

@@ -1,9 +1,11 @@
 // Runs the upgrade on a data folder: traspaso_hijo <folder> <version> [point]. At the named
-// point (see TTraspaso::AlPunto) the process kills itself, as a power cut would.
+// point (see TTraspaso::AlPunto) the process kills itself, as a power cut would. A run that
+// stops prints the message the user is told and ends with 1.
 #include "Traspaso.h"
 
 #include <QCoreApplication>
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
         if (p == punto)
             std::raise(SIGKILL);
     };
-    t.Ejecutar(args[2]);
-    return 0;
+    if (t.Ejecutar(args[2]))
+        return 0;
+    // What the user would be told.
+    std::fputs(MsgTraspasoFallido(t.Fallo, QString(), QString()).toUtf8().constData(), stdout);
+    return 1;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <QTreeWidget>
 #include <sys/stat.h>
 
 namespace {
@@ -270,17 +271,37 @@ struct SinOperaciones : TOperacionesDatos {
 
 // The old file's own root folder is the vault's root, not a second one; neither it nor the
 // vault's key row counts as an entry of the user's, in the vault or in the database panel.
+// Every folder and entry shows in the tree, also a second top-level folder ("Antiguas"), whose
+// old parent mark used to hide it and its entry.
 TEST(AbrirContras, ElArchivoAntiguoCuelgaDeLaRaizDeLaBovedaYLasCuentasCuadran) {
     Opener o;
     QFile::copy(FixtureBCO(), DirDatos + FicheroBCO);
     QString cuentas;
-    auto vista = prueba::AlAbrirse(QStringLiteral("FContras"), [&cuentas](QWidget* w) {
+    QStringList arbol;
+    auto vista = prueba::AlAbrirse(QStringLiteral("FContras"), [&](QWidget* w) {
         cuentas = Ctl<QLabel>(*w, "EtiElementos")->text();
+        const std::function<void(QTreeWidgetItem*, const QString&)> recorrer =
+            [&](QTreeWidgetItem* i, const QString& camino) {
+                arbol << camino + i->text(0);
+                for (int k = 0; k < i->childCount(); ++k)
+                    recorrer(i->child(k), camino + i->text(0) + QLatin1Char('/'));
+            };
+        auto* t = Ctl<QTreeWidget>(*w, "Arbol");
+        for (int k = 0; k < t->topLevelItemCount(); ++k)
+            recorrer(t->topLevelItem(k), QString());
     });
     AbrirContras(o.bd.BDUS, nullptr);
     ASSERT_TRUE(*vista);
     // Bancos, Correo e Internet and Antiguas; three entries.
     EXPECT_EQ(cuentas, QStringLiteral("3 Carpeta(s)  3 Elemento(s)"));
+    const QString raiz = NombreArchivoContras + QLatin1Char('/');
+    for (const QString& nombre :
+         {QStringLiteral("Bancos"), QStringLiteral("Bancos/Caja Señorío"),
+          QStringLiteral("Correo e Internet"),
+          QStringLiteral("Correo e Internet/Correo Telefónica"), QStringLiteral("Antiguas"),
+          QStringLiteral("Antiguas/Router de casa")})
+        EXPECT_TRUE(arbol.contains(raiz + nombre))
+            << nombre.toStdString() << " | " << arbol.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(o.bd.BDUS
                   .ValorSQL(QStringLiteral("SELECT count(*) FROM Contras WHERE Nombre = ?"),
                             {NombreArchivoContras})
