@@ -16,7 +16,7 @@ TEST_ENV = LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8 TZ=Europe/Madrid
 CRASH_RUNS ?= 200
 CRASH_MODULE_RUNS ?= 30
 
-.PHONY: all deps configure build test test-asan release run bench crash-test fuzz format clean
+.PHONY: all deps configure build test test-asan configure-release release run bench crash-test fuzz format clean
 
 all: build
 
@@ -47,11 +47,13 @@ test-asan: deps
 	  ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 # -O2 with debug info and assertions off, as a release is built; no tests in this folder.
-release: deps
+configure-release: deps
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" \
 	      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DZENTILO_TESTS=OFF -DZENTILO_BENCH=ON \
 	      > /dev/null
+
+release: configure-release
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: release

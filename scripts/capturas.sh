@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Every picture of docs/ in one run, offscreen, each made as its window is reached in the
 # program (tools/captura-principal; the day note by bench/CapturarVentanaNota).
-# Usage: scripts/capturas.sh [build folder] [picture.png...]   (default: build, every picture)
+# Usage: scripts/capturas.sh [build folder] [picture.png...]   (default: build-rel, every picture)
 # The folder must be configured with -DZENTILO_BENCH=ON: the long-time user's data comes from
-# bench/GenerarDatos and the tasks' from bench_tareas. JOBS: build jobs, default 2.
+# bench/GenerarDatos and the tasks' from bench_tareas. The default one, make release's, is
+# configured here when needed. JOBS: build jobs, default 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-rel}
 shift || true
+if [ "$build" = build-rel ]; then
+  make -s configure-release
+fi
 solo=("$@")
 herramientas=(captura-principal GenerarDatos bench_tareas CapturarVentanaNota)
 # Besides the tools, only what the pictures take from the program folder: the skins and

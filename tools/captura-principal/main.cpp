@@ -377,6 +377,15 @@ bool LeerOrden(const QStringList& args, TOrden& orden) {
 
 } // namespace
 
+// The tool's own end: no backup of the throw-away data. A window it opened may have read the
+// settings again (the settings dialog does), so the switches go off right before the end;
+// Backup would otherwise outlive the tool and write into a folder that is being removed.
+static void TerminarSinBackup(TFZentilo& ventana) {
+    ConfigUsuario.TXBackup.Diarios = false;
+    ConfigUsuario.TXBackup.Siempre = false;
+    ventana.Terminar(false);
+}
+
 int main(int argc, char** argv) {
     QTemporaryDir casa;
     if (!casa.isValid())
@@ -512,7 +521,7 @@ int main(int argc, char** argv) {
             if (!fondo.Valido() || !fondo.Compuesto().save(salida, "PNG"))
                 resultado = 1;
             fondo.close();
-            ventana.Terminar(false);
+            TerminarSinBackup(ventana);
             FinalizarConstantes();
             return resultado;
         }
@@ -533,7 +542,7 @@ int main(int argc, char** argv) {
             }
             guardar(w.get());
             w.reset();
-            ventana.Terminar(false);
+            TerminarSinBackup(ventana);
             FinalizarConstantes();
             return resultado;
         }
@@ -554,7 +563,7 @@ int main(int argc, char** argv) {
                 ventana.findChild<QWidget*>(QStringLiteral("EtiTemperatura")));
             Esperar(300);
             guardar(&ventana);
-            ventana.Terminar(false);
+            TerminarSinBackup(ventana);
             FinalizarConstantes();
             return resultado;
         }
@@ -663,7 +672,7 @@ int main(int argc, char** argv) {
             if (!capturada)
                 resultado = 1;
         }
-        ventana.Terminar(false);
+        TerminarSinBackup(ventana);
     }
     FinalizarConstantes();
     return resultado;
