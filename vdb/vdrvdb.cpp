@@ -48,14 +48,16 @@ bool TvdrDBNotasBreves::OpenTable() {
     }
 }
 
-QList<TNotaBreve> TvdrDBNotasBreves::NotasDelDia(TDateTime fecha) {
+QList<TNotaBreve> TvdrDBNotasBreves::NotasDelDia(TDateTime fecha, int maximo) {
     const TDateTime dia = DateOf(fecha);
+    // The index walks the notes in order and stops at the last one wanted: a day with
+    // thousands of notes still active reads only those shown.
     TVDBQuery q(Database(),
                 QStringLiteral("SELECT ID, FechaDesde, FechaHasta, Imagen, Texto FROM ") +
                     TableName() +
                     QStringLiteral(" WHERE FechaDesde < ? AND FechaHasta >= ? ORDER BY "
-                                   "FechaDesde, FechaHasta, ID"));
-    q.Params << dia + 1 << dia;
+                                   "FechaDesde, FechaHasta, ID LIMIT ?"));
+    q.Params << dia + 1 << dia << maximo;
     q.Open();
     QList<TNotaBreve> notas;
     for (; !q.Eof(); q.Next())

@@ -38,8 +38,9 @@ public:
     using TVDBTable::TVDBTable;
     bool OpenTable();
     // The quick notes valid on fecha's day (from FechaDesde's day to FechaHasta's day, any
-    // time of day), in the order of IDXNotasRapidas. Dates are bound values. Raises on failure.
-    QList<TNotaBreve> NotasDelDia(TDateTime fecha);
+    // time of day), in the order of IDXNotasRapidas; the first maximo of them when maximo is
+    // not negative. Dates are bound values. Raises on failure.
+    QList<TNotaBreve> NotasDelDia(TDateTime fecha, int maximo = -1);
     // Deletes the quick note with that ID; false when there is none or on failure.
     bool BorrarNotaBreve(qint64 id);
     bool NuevoRegistro(TDateTime desde, TDateTime hasta, int imagen, const QString& texto);

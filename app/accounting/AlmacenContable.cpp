@@ -370,15 +370,41 @@ std::optional<TMovimiento> TAlmacenContable::LeerMovimiento(qint64 id) {
     return LeerFila(q);
 }
 
-QList<TMovimiento> TAlmacenContable::MovimientosPeriodo(const QString& aliasTipo, int desde,
-                                                        int hasta) {
+QList<TAlmacenContable::TSumaMes>
+TAlmacenContable::SumasPeriodo(const QString& aliasTipo, int desde, int hasta, bool porCuenta) {
+    QList<TSumaMes> r;
     if (desde > hasta)
-        return {};
-    // Up to the first day after the period: a booking date with a time still counts.
-    return LeerFilas(bd_,
-                     QStringLiteral("WHERE AliasTipo = ? AND FecApunte >= ? AND FecApunte < ? "
-                                    "ORDER BY FecApunte, ID"),
-                     {aliasTipo, EncodeDate(desde, 1, 1), EncodeDate(hasta + 1, 1, 1)});
+        return r;
+    // The booking date is days since 30/12/1899; its Julian day gives the month. Amounts are
+    // whole ten-thousandths, so the sums are exact.
+    const QString sql =
+        QStringLiteral("SELECT %1, CAST(strftime('%m', FecApunte + 2415018.5) AS INTEGER), "
+                       "SUM(%2) FROM CONTAMovimientos WHERE AliasTipo = ? AND FecApunte >= ? "
+                       "AND FecApunte < ? GROUP BY 1, 2")
+            .arg(porCuenta ? QStringLiteral("AliasTot") : QStringLiteral("Alias"),
+                 aliasTipo == TipoApunte::Ingreso ? QStringLiteral("Cobro")
+                                                  : QStringLiteral("Pago"));
+    bd_.RecorrerSQL(sql, {aliasTipo, EncodeDate(desde, 1, 1), EncodeDate(hasta + 1, 1, 1)},
+                    [&](const TSentenciaVdr& f) {
+                        r.append({f.ValorCrudo(0).toString(), int(f.Entero(1)),
+                                  Money::DesdeDiezmilesimas(f.Entero(2))});
+                    });
+    return r;
+}
+
+std::optional<std::pair<int, int>> TAlmacenContable::AnyosConApuntes() {
+    std::optional<std::pair<int, int>> r;
+    bd_.RecorrerSQL(QStringLiteral("SELECT MIN(FecApunte), MAX(FecApunte) FROM "
+                                   "CONTAMovimientos WHERE FecApunte IS NOT NULL"),
+                    {}, [&](const TSentenciaVdr& f) {
+                        if (f.ValorCrudo(0).isNull())
+                            return;
+                        int a1 = 0, m = 0, d = 0, a2 = 0;
+                        DecodeDate(f.Real(0), a1, m, d);
+                        DecodeDate(f.Real(1), a2, m, d);
+                        r = std::make_pair(a1, a2);
+                    });
+    return r;
 }
 
 QList<TMovimiento> TAlmacenContable::MovimientosTipo(const QString& aliasTipo) {

@@ -225,8 +225,18 @@ public:
     QList<TMovimiento> MovimientosDeCuenta(const QString& nombreCompleto, const QString& codigo);
     std::optional<TMovimiento> LeerMovimiento(qint64 id);
     // The entries of one AliasTipo whose booking date (FecApunte) lies in the years desde to
-    // hasta, in booking-date order: what the charts and the income and expense reports sum.
-    QList<TMovimiento> MovimientosPeriodo(const QString& aliasTipo, int desde, int hasta);
+    // hasta, summed in the engine (what the charts and the income and expense reports show):
+    // one row per concept (Alias, or
+    // AliasTot with porCuenta) and month of the booking date, with the total of Cobro (income,
+    // "I") or Pago. Raises on failure, an overflowing sum among them.
+    struct TSumaMes {
+        QString Clave;
+        int Mes = 1;
+        Money Importe;
+    };
+    QList<TSumaMes> SumasPeriodo(const QString& aliasTipo, int desde, int hasta, bool porCuenta);
+    // The first and last years of the booking dates; nullopt without entries.
+    std::optional<std::pair<int, int>> AnyosConApuntes();
     // Every entry of one AliasTipo, in (Fecha, ID) order.
     QList<TMovimiento> MovimientosTipo(const QString& aliasTipo);
     // The IDs of the account's entries in (Fecha, ID) order and the date of the last one

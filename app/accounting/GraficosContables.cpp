@@ -45,26 +45,23 @@ TSituacion CalcularSituacion(TAlmacenContable& almacen) {
 
 namespace {
 
-// Sums the entries of each key in `claves` (in that order); `clave` gives an entry's key.
-TSumasPeriodo Sumar(const QList<TMovimiento>& movimientos, const QString& tipo,
-                    const QStringList& claves, const QStringList& textos,
-                    const std::function<QString(const TMovimiento&)>& clave) {
-    const bool ingreso = tipo == TipoApunte::Ingreso;
-    QHash<QString, QList<const TMovimiento*>> porClave;
-    for (const TMovimiento& m : movimientos)
-        porClave[clave(m)].append(&m);
+// The sums of each key in `claves` (in that order) out of the engine's sums by key and month;
+// keys of no concept of the list are left out, as they were never charted.
+TSumasPeriodo Sumar(const QList<TAlmacenContable::TSumaMes>& sumas, const QStringList& claves,
+                    const QStringList& textos) {
+    QHash<QString, QList<const TAlmacenContable::TSumaMes*>> porClave;
+    for (const TAlmacenContable::TSumaMes& s : sumas)
+        porClave[s.Clave].append(&s);
     TSumasPeriodo r;
     for (qsizetype i = 0; i < claves.size(); ++i) {
         const auto it = porClave.constFind(claves[i]);
         if (it == porClave.constEnd())
             continue;
         Money suma;
-        for (const TMovimiento* m : *it) {
-            const Money importe = ingreso ? m->Cobro : m->Pago;
-            suma = SumarImportes(suma, importe);
-            int anyo = 0, mes = 1, dia = 0;
-            DecodeDate(m->FecApunte, anyo, mes, dia);
-            r.Meses[mes - 1] = SumarImportes(r.Meses[mes - 1], importe);
+        for (const TAlmacenContable::TSumaMes* s : *it) {
+            suma = SumarImportes(suma, s->Importe);
+            const int mes = std::clamp(s->Mes, 1, 12);
+            r.Meses[mes - 1] = SumarImportes(r.Meses[mes - 1], s->Importe);
         }
         r.Conceptos.append({textos[i], suma});
         r.Total = SumarImportes(r.Total, suma);
@@ -79,8 +76,7 @@ TSumasPeriodo SumarPeriodo(TAlmacenContable& almacen, const QString& tipo, int d
     const bool porCuenta = agrupacion == TAgrupacionConceptos::Cuenta;
     const QStringList conceptos =
         porCuenta ? almacen.ListaCuentasTipo(tipo) : almacen.ListaNombresTipo(tipo);
-    return Sumar(almacen.MovimientosPeriodo(tipo, desde, hasta), tipo, conceptos, conceptos,
-                 [porCuenta](const TMovimiento& m) { return porCuenta ? m.AliasTot : m.Alias; });
+    return Sumar(almacen.SumasPeriodo(tipo, desde, hasta, porCuenta), conceptos, conceptos);
 }
 
 TSumasPeriodo SumarSubconceptos(TAlmacenContable& almacen, const QString& nombre,
@@ -94,8 +90,7 @@ TSumasPeriodo SumarSubconceptos(TAlmacenContable& almacen, const QString& nombre
         claves << NombreCompleto(nombre, s);
         textos << (s.trimmed().isEmpty() ? nombre : s);
     }
-    return Sumar(almacen.MovimientosPeriodo(tipo, desde, hasta), tipo, claves, textos,
-                 [](const TMovimiento& m) { return m.AliasTot; });
+    return Sumar(almacen.SumasPeriodo(tipo, desde, hasta, true), claves, textos);
 }
 
 QList<TBarraConcepto> BarrasConceptos(const QList<TFilaSuma>& filas) {

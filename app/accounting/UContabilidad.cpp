@@ -688,6 +688,7 @@ void TFContabilidad::OpcMenuApuntesClick(int tag) {
     ModoEdicionApunte(false);
     ListaTipoCuentasOrigenClick();
     const int anyo = QDate::currentDate().year();
+    AmpliarAnyos();
     u.IMDesde->setValue(anyo);
     u.IMHasta->setValue(anyo);
     u.Notebook->setCurrentWidget(u.Apuntes);

@@ -68,6 +68,8 @@ public:
     void BotonSituacionClick();
     void LstvCuentasClick();
     void bsSkinSpeedButton3Click();
+    // The year boxes of the charts and reports reach every year that has entries.
+    void AmpliarAnyos();
     void Ingresos1Click();
     void Gastos1Click();
     void BotonGraficoIGClick();

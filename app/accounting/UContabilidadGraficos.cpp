@@ -123,18 +123,33 @@ void TFContabilidad::LstvCuentasClick() {
 
 // ---- Charts
 
+void TFContabilidad::AmpliarAnyos() {
+    std::optional<std::pair<int, int>> anyos;
+    Guardado(QStringLiteral("Leyendo los años de los apuntes."),
+             [&] { anyos = almacen_.AnyosConApuntes(); });
+    if (!anyos)
+        return;
+    Ui::TFContabilidad& u = *ui;
+    for (QSpinBox* e : {u.IGDesde, u.IGHasta, u.IGIngresosDesde, u.IGIngresosHasta, u.IGGastosDesde,
+                        u.IGGastosHasta, u.IMDesde, u.IMHasta})
+        e->setRange(std::min(e->minimum(), anyos->first), std::max(e->maximum(), anyos->second));
+}
+
 void TFContabilidad::bsSkinSpeedButton3Click() {
+    AmpliarAnyos();
     AnyosActuales(*ui);
     BotonGraficoIGClick();
 }
 
 void TFContabilidad::Ingresos1Click() {
+    AmpliarAnyos();
     AnyosActuales(*ui);
     BotonGraficoIngresosClick();
     ui->Notebook->setCurrentWidget(ui->Graficos);
 }
 
 void TFContabilidad::Gastos1Click() {
+    AmpliarAnyos();
     AnyosActuales(*ui);
     BotonGraficoGastosClick();
     ui->Notebook->setCurrentWidget(ui->Graficos);

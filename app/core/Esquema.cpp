@@ -171,7 +171,8 @@ QVector<TTablaEsquema> Construir() {
               "ESTADO INT32; PRIVADO BOOLEAN; RECURSO VARCHAR(30); NOTAS MEMO COMPRESSED; "
               "COLOR INT32; AVISADO BOOLEAN; CITASREP BOOLEAN; CADUCA BOOLEAN; "
               "CITASREPCOD VARCHAR(15)",
-              "IDXCitas_Comienzo:Comienzo IDXCitasDiaCompleto:DIACOMPLETO"),
+              "IDXCitas_Comienzo:Comienzo IDXCitasDiaCompleto:DIACOMPLETO "
+              "IDXCitas_Caduca:CADUCA,COMIENZO"),
         Tabla("CitasClases", "ID INT64", "CLASE VARCHAR(25)", {}, clases),
         Tabla("Tareas", "ID INT64", Tarea,
               "IDXTareas:Proyecto,Prioridad,Fecha IDXTareas_Fecha:Fecha "

@@ -80,7 +80,7 @@ TDatosDia LeerDatosDia(TBasesDatos& bd, TDateTime fecha) {
     }
     if (bd.BDUS.Connected())
         Leer(QStringLiteral("Leyendo notas rápidas."),
-             [&] { d.NotasBreves = bd.NotasRapidas.NotasDelDia(fecha); });
+             [&] { d.NotasBreves = bd.NotasRapidas.NotasDelDia(fecha, MaxNotasBreves); });
     return d;
 }
 

@@ -127,6 +127,25 @@ TEST_F(VentanaGraficos, IngresosContraGastosDelAnyo) {
     EXPECT_EQ(C<QLabel>("lblTotal")->text(), QStringLiteral("Ganancias      0,00 €"));
 }
 
+// The year boxes reach every year that has entries, however old, and a period of many years
+// sums each month of all of them.
+TEST_F(VentanaGraficos, TodosLosAnyosConApuntes) {
+    Cobro(QStringLiteral("Nomina"), Euros(7), EncodeDate(1850, 1, 5));
+    Pago(QStringLiteral("Luz"), Euros(3), EncodeDate(1875, 2, 28));
+    C<QToolButton>("BotonGraficos")->click();
+    C<QSpinBox>("IGDesde")->setValue(1850);
+    EXPECT_EQ(C<QSpinBox>("IGDesde")->value(), 1850);
+    C<QPushButton>("btnActualizarGraficoIG")->click();
+    EXPECT_EQ(Filas("lstvGraficosIGIngresos"),
+              (QStringList{"Nomina|1.007,00 €", "Nomina.Extra|  200,00 €", "|_______________",
+                           "TOTAL|1.207,00 €"}));
+    EXPECT_EQ(Filas("lstvGraficosIGGastos"),
+              (QStringList{"Luz|1.503,00 €", "|_______________", "TOTAL|1.503,00 €"}));
+    const TGrafico& g = Grafico("chtGraficosIG");
+    EXPECT_EQ(g.Series[0].Puntos[0].Valor, 1207);
+    EXPECT_EQ(g.Series[1].Puntos[1].Valor, 1503);
+}
+
 // Income by concept name: a selected concept shows its subaccounts in the list and the chart.
 TEST_F(VentanaGraficos, IngresosPorConceptoYSubconceptos) {
     Accion("Ingresos1");

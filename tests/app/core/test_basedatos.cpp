@@ -54,7 +54,7 @@ TEST_F(BaseDatos, UnaBaseNuevaTieneTodoElEsquemaSegunElShell) {
               "41");
     EXPECT_EQ(Consulta("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE "
                        "'sqlite_%';"),
-              "50");
+              "51");
     EXPECT_EQ(Consulta("SELECT Version, length(Codigo) FROM Version;"), "21|17");
     EXPECT_EQ(Consulta("SELECT PrimeraVez, PASS, PASSCONTRAS FROM Usuario;"), "1||");
     EXPECT_EQ(Consulta("SELECT count(*), min(CLASE) FROM CitasClases WHERE ID > 6;"), "10|...");

@@ -162,6 +162,15 @@ TEST_F(AlmacenCitas, Purgas) {
             EXPECT_EQ(a.Existe(ids[i]), borrar ? casos[i].quedaConBorrar : casos[i].quedaSinBorrar)
                 << casos[i].nombre << " borrar=" << borrar;
     }
+    // The purge at every opening walks only what can expire, not every past appointment.
+    TVDBQuery q(&bd, QStringLiteral("EXPLAIN QUERY PLAN DELETE FROM Citas WHERE COMIENZO < ? AND "
+                                    "CADUCA = ?"));
+    q.Params << kHoy << true;
+    q.Open();
+    QString plan;
+    for (q.First(); !q.Eof(); q.Next())
+        plan += q.FieldByName(QStringLiteral("detail")).AsString() + QLatin1Char('\n');
+    EXPECT_TRUE(plan.contains(QStringLiteral("IDXCitas_Caduca"))) << plan.toStdString();
 }
 
 } // namespace

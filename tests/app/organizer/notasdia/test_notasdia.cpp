@@ -201,6 +201,17 @@ TEST_F(NotasRapidas, FechasDesdeMananaYHastaNuncaAntesQueDesde) {
     }
     EXPECT_EQ(bd.NotasRapidas.NotasDelDia(EncodeDate(2026, 6, 2)).size(), 1);
     EXPECT_TRUE(bd.NotasRapidas.NotasDelDia(EncodeDate(2026, 6, 1)).isEmpty());
+
+    // Of many notes active on one day, the day shows the first ones, read alone.
+    for (int i = 12; i >= 1; --i)
+        ASSERT_TRUE(
+            GrabarNotaRapida(bd.NotasRapidas, {EncodeDate(2026, 7, i), EncodeDate(2026, 8, 1), 0,
+                                               QString("Nota %1").arg(i)}));
+    QStringList primeras;
+    for (const TNotaBreve& n : bd.NotasRapidas.NotasDelDia(EncodeDate(2026, 7, 20), 5))
+        primeras << n.Texto;
+    EXPECT_EQ(primeras, (QStringList{"Nota 1", "Nota 2", "Nota 3", "Nota 4", "Nota 5"}));
+    EXPECT_EQ(bd.NotasRapidas.NotasDelDia(EncodeDate(2026, 7, 20)).size(), 12);
 }
 
 using CorreoNota = DatosNotas;
