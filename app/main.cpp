@@ -10,6 +10,7 @@
 #include "UInicio.h"
 #include "UZentilo.h"
 #include "autosalida.h"
+#include "conducta.h"
 #include "idioma.h"
 #include "prompter.h"
 #include "traducciones.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     TAplicacionZentilo app(argc, argv);
     QApplication::setApplicationName(NombrePrograma);
     CargarTraduccionesQt(app);
+    InstalarConductaVentanas();
     InicializarConstantes();
     int resultado = 0;
     try {

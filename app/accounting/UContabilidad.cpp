@@ -8,6 +8,7 @@
 #include "UMenuPrincipal.h"
 #include "USumadora.h"
 #include "UZentilo.h"
+#include "conducta.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "skin.h"
@@ -107,18 +108,18 @@ void TFContabilidad::CrearMenus() {
         connect(a, &QAction::triggered, this, std::move(f));
         return a;
     };
-    QMenu* cuentas = MenuConta->addMenu(QStringLiteral(" Cuentas "));
+    QMenu* cuentas = MenuConta->addMenu(QStringLiteral(" &Cuentas "));
     for (int i = 0; i < NumTiposCuenta; ++i)
         accion(cuentas, QLatin1String(NombresOpcCuentas[i]), QString::fromUtf8(MenusCuentas[i]),
                [this, i] { OpcCuentas(i + 1); });
-    QMenu* apuntes = MenuConta->addMenu(QStringLiteral(" Apuntes "));
+    QMenu* apuntes = MenuConta->addMenu(QStringLiteral(" &Apuntes "));
     for (const TMenuApuntes& m : MenusApuntes) {
         QMenu* sub = apuntes->addMenu(QString::fromUtf8(TiposCuenta[m.Tipo].Lista));
         for (const TOpcionApunte& o : m.Opciones)
             accion(sub, QStringLiteral("OpcApuntes%1").arg(o.Tag), QString::fromUtf8(o.Texto),
                    [this, tag = o.Tag] { OpcMenuApuntesClick(tag); });
     }
-    QAction* situacion = MenuConta->addAction(QStringLiteral(" Situación "));
+    QAction* situacion = MenuConta->addAction(QStringLiteral(" &Situación "));
     situacion->setObjectName(QStringLiteral("MenuSituacion"));
     connect(situacion, &QAction::triggered, this, [this] { BotonSituacionClick(); });
     // The report and chart menus: item name, text and handler.
@@ -133,24 +134,26 @@ void TFContabilidad::CrearMenus() {
             accion(m, QLatin1String(o.Nombre), QString::fromUtf8(o.Texto),
                    [this, f = o.Manejador] { (this->*f)(); });
     };
-    menu(QStringLiteral(" Informes "),
+    menu(QStringLiteral(" &Informes "),
          {{"InformeCuentas1", "&Cuentas", &TFContabilidad::btnCuentaInformesClick},
           {"Movimientos1", "&Movimientos", &TFContabilidad::Movimientos1Click},
           {"OpcSituacion", "&Situación", &TFContabilidad::OpcSituacionClick},
           {"Grficos2", "&I - G", &TFContabilidad::Grficos2Click},
           {"Ingresos4", "I&ngresos", &TFContabilidad::Ingresos4Click},
           {"Gastos2", "&Gastos", &TFContabilidad::Gastos2Click}});
-    menu(QStringLiteral(" Gráficos "), {{"IG1", "&I - G", &TFContabilidad::bsSkinSpeedButton3Click},
-                                        {"Ingresos1", "I&ngresos", &TFContabilidad::Ingresos1Click},
-                                        {"Gastos1", "&Gastos", &TFContabilidad::Gastos1Click}});
-    QMenu* herramientas = MenuConta->addMenu(QStringLiteral(" Herramientas "));
+    menu(QStringLiteral(" &Gráficos "),
+         {{"IG1", "&I - G", &TFContabilidad::bsSkinSpeedButton3Click},
+          {"Ingresos1", "I&ngresos", &TFContabilidad::Ingresos1Click},
+          {"Gastos1", "&Gastos", &TFContabilidad::Gastos1Click}});
+    QMenu* herramientas = MenuConta->addMenu(QStringLiteral(" &Herramientas "));
     accion(herramientas, QStringLiteral("Sumadora1"), QStringLiteral("&Sumadora"),
            [this] { AbrirSumadora(this); });
     accion(herramientas, QStringLiteral("Clculodeprstamos1"),
            QStringLiteral("&Cálculo de préstamos"), [this] { AbrirCalculoPrestamos(this); });
-    QMenu* ayuda = MenuConta->addMenu(QStringLiteral(" Ayuda "));
+    QMenu* ayuda = MenuConta->addMenu(QStringLiteral(" A&yuda "));
     accion(ayuda, QStringLiteral("Ayuda1"), QStringLiteral("Ayuda"),
            [] { MostrarAyuda(QStringLiteral("Contabilidad.Descripcion.htm")); });
+    AbrirConF10(MenuConta);
 }
 
 void TFContabilidad::Conectar() {

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,6 +95,21 @@ TPanelFechas::TPanelFechas(TVDBDatabase& bd, TListaFechas lista, QWidget* padre)
         armado_ = true;
         BtnModificarClick();
     });
+    // The keyboard acts on the current row as a click on it would.
+    const auto tecla = [this](const QKeySequence& k, void (TPanelFechas::*m)()) {
+        new QShortcut(
+            k, Rejilla_, this,
+            [this, m] {
+                if (Rejilla_->currentRow() < 0)
+                    return;
+                armado_ = true;
+                (this->*m)();
+            },
+            Qt::WidgetShortcut);
+    };
+    tecla(QKeySequence::Delete, &TPanelFechas::BorrarConTecla);
+    tecla(QKeySequence(Qt::Key_Return), &TPanelFechas::BtnModificarClick);
+    tecla(QKeySequence(Qt::Key_Enter), &TPanelFechas::BtnModificarClick);
 
     // The buttons wrap on a narrow screen instead of widening the window.
     auto* botones = new TDisposicionFlujo;
@@ -207,12 +223,23 @@ void TPanelFechas::BtnModificarClick() {
 }
 
 void TPanelFechas::BtnBorrarClick() {
+    Borrar(false);
+}
+
+void TPanelFechas::BorrarConTecla() {
+    Borrar(true);
+}
+
+void TPanelFechas::Borrar(bool conTecla) {
     const TFilaFecha* fila = Elegida();
     armado_ = false;
     if (!fila)
         return;
     const TFilaFecha copia = *fila;
-    const QString nombre = NombreFila(lista_);
+    QString nombre = NombreFila(lista_);
+    // A key is pressed by mistake more easily than a button: a holiday is asked about too.
+    if (nombre.isEmpty() && conTecla)
+        nombre = QStringLiteral("el festivo");
     if (!nombre.isEmpty() &&
         !Prompter().Preguntar(
             QStringLiteral("¿Desea borrar ") + nombre + u'\n' + copia.Descri + u'?', false, this))

@@ -35,6 +35,8 @@ public:
 
     void BtnAnadirClick();
     void BtnBorrarClick();
+    // Delete pressed in the grid: every list asks first.
+    void BorrarConTecla();
     void BtnModificarClick();
     void BtnExportarClick();
     void BtnImportarClick();
@@ -47,6 +49,7 @@ private:
     template <class F> bool Ejecutar(const QString& contexto, F&& accion);
     const TFilaFecha* Elegida() const;
     void Editar(const TFilaFecha* fila);
+    void Borrar(bool conTecla);
 
     TVDBDatabase& bd_;
     TAlmacenFechas almacen_;

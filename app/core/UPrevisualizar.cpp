@@ -2,6 +2,7 @@
 
 #include "Constantes.h"
 #include "DisposicionFlujo.h"
+#include "conducta.h"
 #include "informe.h"
 #include "prompter.h"
 #include "recursos.h"
@@ -10,9 +11,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPageSetupDialog>
-#include <QScreen>
 #include <QTimer>
 
 TPrevisualizar::TPrevisualizar(QWidget* padre)
@@ -91,10 +90,9 @@ void TPrevisualizar::CargarIconos() {
 void TPrevisualizar::CargarInforme(const TInformePreparado& informe) {
     CargarIconos();
     ui->Visor->SetInforme(&informe);
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
-        const int alto = pantalla->geometry().height();
+    // As tall as the screen leaves room for below the title bar, in the page's proportion.
+    if (const int alto = AreaCliente(this).height(); alto > 0)
         resize(int(alto / 1.0980036), alto);
-    }
     ui->Visor->ZoomToFit();
     ajustarAlMostrar_ = !isVisible();
     Etiquetas();

@@ -142,6 +142,7 @@ TControladorNotaDia::TVistaDia& TControladorNotaDia::VistaDia() {
     s.TextoEditor = [&p] { return p.Nota()->Rtf(); };
     s.CargarEditor = [&p](const QByteArray& rtf) { p.Nota()->CargarRtf(rtf); };
     s.VaciarEditor = [this] { VaciarNota(); };
+    s.EditorEnBlanco = [&p] { return p.Nota()->toPlainText().trimmed().isEmpty(); };
     s.Registrar = [](const std::exception& e, const QString& contexto) { Registrar(e, contexto); };
     s.GuardarCopia = [](TDateTime fecha, const QByteArray& rtf, const QString& anterior) {
         // A rescue file of an earlier run (or of text since saved) is never written over.

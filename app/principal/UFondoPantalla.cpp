@@ -161,7 +161,8 @@ void TFFondoPantalla::FormCreate() {
         const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
         ui->ImagenAyuda->setIcon(QPixmap::fromImage(vdrg.PNG(2616)));
     });
-    setFixedSize(800, 600);
+    // With a desktop's frame (title bar and borders) it fits an 800 x 600 screen.
+    setFixedSize(792, 571);
     ui->Paginas->setCurrentIndex(0);
     const QSize pantalla = Pantalla();
     ui->MI->setMaximum(pantalla.width() - AnchoBloqueFondo + 1);

@@ -206,6 +206,12 @@ TSesionNota::TGuardado TSesionNota::GuardarPendiente() {
     bool creada = false;
     TGuardado r = TGuardado::Grabada;
     try {
+        // White space alone is no note: a day without one gets none.
+        if (EditorEnBlanco && EditorEnBlanco() && !repo_.Existe(fechaNota_)) {
+            modificada_ = false;
+            guardando_ = false;
+            return TGuardado::Nada;
+        }
         Escribir(fechaNota_, texto, creada);
         existe_ = true;
         modificada_ = false;

@@ -64,6 +64,8 @@ public:
     std::function<QByteArray()> TextoEditor;
     std::function<void(const QByteArray&)> CargarEditor;
     std::function<void()> VaciarEditor;
+    // True when the editor holds nothing but white space: no note for a day without one.
+    std::function<bool()> EditorEnBlanco;
     // Errors with the context to log ("Leyendo Nota.", "Grabando Nota.").
     std::function<void(const std::exception&, const QString&)> Registrar;
     // A note that cannot be saved is copied somewhere else meanwhile: the copy's path, or ""

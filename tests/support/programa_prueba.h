@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Constantes.h"
+#include "conducta.h"
 #include "entorno.h"
 #include "prompter.h"
 
@@ -20,6 +21,8 @@ struct Programa {
                 QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QLatin1String(f)),
                             QDir(carpeta).filePath(QLatin1String(f)));
         InicializarConstantes(carpeta);
+        // As the program's main: windows fit the screen as they are shown.
+        InstalarConductaVentanas();
         // No test reaches the support site for its update list.
         ConfigUsuario.TXInicio.Actualizaciones = false;
         if (referencia)

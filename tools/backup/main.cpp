@@ -1,6 +1,7 @@
 // Backup: writes or restores the backup archive of the user's data; started by Zentilo only.
 #include "BackupComandos.h"
 #include "UBackup.h"
+#include "conducta.h"
 #include "idioma.h"
 #include "prompter.h"
 #include "traducciones.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Backup"));
     CargarTraduccionesQt(app);
+    InstalarConductaVentanas();
     const TComandoBackup comando = LeerComando(app.arguments().mid(1));
     if (!comando.Valido) {
         std::fputs(TextoUso.toLocal8Bit().constData(), stderr);

@@ -2,6 +2,7 @@
 
 #include "ConstantesSoporte.h"
 #include "InformeSoporte.h"
+#include "conducta.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "skin.h"
@@ -44,8 +45,10 @@ TFSoporte::TFSoporte(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
     MAPI.ShowDialog = true;
 
     const QScreen* pantalla = QGuiApplication::primaryScreen();
+    // Within the screen with the frame a window manager adds.
     const QSize tamano =
-        pantalla && pantalla->size().width() > 800 ? QSize(900, 675) : QSize(794, 571);
+        (pantalla && pantalla->size().width() > 800 ? QSize(900, 675) : QSize(792, 571))
+            .boundedTo(AreaCliente(this).size());
     setFixedSize(tamano);
     if (pantalla)
         move(pantalla->availableGeometry().center() - rect().center());

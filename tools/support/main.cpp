@@ -2,6 +2,7 @@
 #include "ConstantesSoporte.h"
 #include "USoporte.h"
 #include "autosalida.h"
+#include "conducta.h"
 #include "idioma.h"
 #include "traducciones.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Soporte"));
     CargarTraduccionesQt(app);
+    InstalarConductaVentanas();
     InicializarConstantesSoporte();
     int resultado = 0;
     {

@@ -1,6 +1,7 @@
 // Actualizacion: the update wizard, or with "0" the download of a listed update.
 #include "UUpdateForm.h"
 #include "autosalida.h"
+#include "conducta.h"
 #include "idioma.h"
 #include "traducciones.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Actualizacion"));
     CargarTraduccionesQt(app);
+    InstalarConductaVentanas();
     TUpdateForm ventana(QApplication::arguments().mid(1));
     if (ventana.RunCommandLine())
         return 0;

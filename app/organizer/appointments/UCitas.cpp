@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QToolButton>
 
 int TipoVisorActual = 0;
@@ -94,6 +95,10 @@ TFCitas::TFCitas(TVDBDatabase& bd, const TInicioCitas& inicio, QWidget* parent)
     PlannerDia = ui->PlannerDia;
     PlannerMes = ui->PlannerMes;
     PlannerAnual = ui->PlannerAnual;
+    for (QWidget* planner : {static_cast<QWidget*>(PlannerDia), static_cast<QWidget*>(PlannerMes),
+                             static_cast<QWidget*>(PlannerAnual)})
+        new QShortcut(
+            QKeySequence::Delete, planner, this, [this] { BorrarCitaClick(); }, Qt::WidgetShortcut);
     CitasSource = new TSPPlannerSource(this);
     CitasSource->setObjectName(QStringLiteral("CitasSource"));
     CitasSource->OnRequestItems = [this](TSPPlannerSource& f, TDateTime a, TDateTime b) {

@@ -14,6 +14,7 @@
 #include "UPreviewRV.h"
 #include "USesionNota.h"
 #include "UZentilo.h"
+#include "conducta.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "ui_UGestorNotas.h"
@@ -38,6 +39,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -207,6 +209,20 @@ TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
     connect(ui->Arbol, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item, int) { AlRenombrar(item); });
     connect(ui->Arbol, &QTreeWidget::itemDoubleClicked, this, [this] { EditarClick(); });
+    // Delete in the tree: a folder goes as its button takes it (only when empty); a note is
+    // asked about first, as a key is pressed by mistake more easily than a button.
+    new QShortcut(
+        QKeySequence::Delete, ui->Arbol, this,
+        [this] {
+            QTreeWidgetItem* it = Actual();
+            if (!it)
+                return;
+            if (EsCarpeta(it))
+                BorrarCarpetaClick();
+            else if (Prompter().Preguntar(MsgBorrarNota.arg(it->text(0)), false, this))
+                BorrarElementoClick();
+        },
+        Qt::WidgetShortcut);
     TEditorRico* ed = Editor();
     connect(ed, &TEditorRico::Modificado, this, [this] { MarcarCambio(); });
     connect(ed, &QTextEdit::selectionChanged, this, [this] { ActualizarSeleccionTexto(); });
@@ -274,7 +290,8 @@ void TFGestorNotas::ConstruirMandos() {
     QMenuBar* barra = ui->MenuPrincipal;
     QHash<QString, QMenu*> menus;
     for (const char* m : {"Carpetas", "Notas", "Edición", "Formato", "Insertar"})
-        menus.insert(QString::fromUtf8(m), barra->addMenu(QString::fromUtf8(m)));
+        menus.insert(QString::fromUtf8(m), barra->addMenu(QLatin1Char('&') + QString::fromUtf8(m)));
+    AbrirConF10(barra);
     auto nueva = [this](const QString& nombre, const QString& texto) {
         auto* a = new QAction(texto, this);
         a->setObjectName(nombre);

@@ -28,6 +28,8 @@ struct TAbridorModulos;
 
 inline const QString MsgErrorGuardarNota =
     QStringLiteral("No se ha podido guardar el documento en la base de datos: ");
+// Delete pressed on a note of the tree (%1: its name).
+inline const QString MsgBorrarNota = QStringLiteral("¿Desea borrar la nota\r\n\n%1?");
 inline const QString MsgErrorLeerNota = QStringLiteral(
     "El documento no puede leerse; se muestra sólo para consulta y no se guardará: ");
 inline const QString MsgCerrarSinGuardar =

@@ -3,6 +3,7 @@
 #include "Constantes.h"
 #include "URVAcciones.h"
 #include "UZentilo.h"
+#include "conducta.h"
 #include "prompter.h"
 #include "recursos.h"
 #include "ui_UPreviewRV.h"
@@ -48,7 +49,7 @@ TPrevisualizarRV::TPrevisualizarRV(const QTextDocument& documento, QWidget* pare
     connect(ui->BotonImprimir, &QAbstractButton::clicked, this, &TPrevisualizarRV::Imprimir);
     connect(ui->BotonImpresora, &QAbstractButton::clicked, this, &TPrevisualizarRV::Impresora);
     if (const QScreen* s = screen(); s && s->availableGeometry().height() > 600) {
-        const int alto = s->availableGeometry().height();
+        const int alto = AreaCliente(this).height();
         resize(int(alto / 1.0980036), alto);
     }
     Maquetar();

@@ -49,6 +49,8 @@ void TFTareasPropiedades::FormCreate() {
 void TFTareasPropiedades::showEvent(QShowEvent* e) {
     ui->OKButton->setEnabled(false);
     QDialog::showEvent(e);
+    // What the user types first is the description.
+    ui->Texto->setFocus(Qt::OtherFocusReason);
 }
 
 void TFTareasPropiedades::PrepararNueva(const QString& proyecto, TDateTime hoy) {

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTreeWidget>
 
 namespace {
@@ -113,6 +114,16 @@ void TFContras::FormCreate() {
     connect(ui->BotonAyuda, &QToolButton::clicked, this,
             [] { MostrarAyuda(QStringLiteral("Contrasenas.Codificacion.htm")); });
     connect(ui->Arbol, &QTreeWidget::itemDoubleClicked, this, [this] { EditarClick(); });
+    new QShortcut(
+        QKeySequence::Delete, ui->Arbol, this,
+        [this] {
+            const int n = NodoActual();
+            if (n > 0 && modelo_.EsCarpeta(n))
+                BorrarCarpetaClick();
+            else
+                BorrarElementoClick();
+        },
+        Qt::WidgetShortcut);
     connect(ui->Arbol, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (cargando_ || !item)
             return;

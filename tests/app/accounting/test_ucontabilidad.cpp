@@ -76,8 +76,8 @@ TEST_F(VentanaContabilidad, AbreEnLaPaginaPrincipal) {
     QStringList menus;
     for (QAction* a : ventana->MenuConta->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{" Cuentas ", " Apuntes ", " Situación ", " Informes ",
-                                  " Gráficos ", " Herramientas ", " Ayuda "}));
+    EXPECT_EQ(menus, (QStringList{" &Cuentas ", " &Apuntes ", " &Situación ", " &Informes ",
+                                  " &Gráficos ", " &Herramientas ", " A&yuda "}));
 }
 
 TEST_F(VentanaContabilidad, PaginaDeCuentasPorTipo) {

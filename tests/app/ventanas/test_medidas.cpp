@@ -1,9 +1,9 @@
 // Every window of the program, in every shipped skin, on the screen this run was given (800x600
-// and 1280x900, see CMakeLists.txt): the window and its menus fit the screen, and no caption the
-// user reads (label, button, tab, group title, grid header, a caption beside a menu arrow) is
-// cut. The same walk judges the pixels: each text reads at 4.5:1 or more on what is drawn
-// behind it, and each control looks different disabled, and pressed in, from how it looks
-// enabled and released.
+// and 1280x900, see CMakeLists.txt): the window with a desktop's frame and its menus fit the
+// screen's available area, and no caption the user reads (label, button, tab, group title, grid
+// header, a caption beside a menu arrow) is cut. The same walk judges the pixels: each text reads
+// at 4.5:1 or more on what is drawn behind it, and each control looks different disabled, and
+// pressed in, from how it looks enabled and released.
 #include "aspecto_prueba.h"
 #include "recorrido_ventanas.h"
 
@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMargins>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,16 @@ namespace {
 
 const QStringList kSkins = {QStringLiteral("Estandar"), QStringLiteral("Grafito"),
                             QStringLiteral("Oceano")};
+
+// The frame a window manager draws around a window without its own: a 25-pixel title bar and
+// 4-pixel borders. The offscreen platform draws none, so the check adds it.
+const QMargins kMarcoEscritorio(4, 25, 4, 4);
+
+QRect ConMarco(const QWidget* ventana) {
+    return ventana->windowFlags().testFlag(Qt::FramelessWindowHint)
+               ? ventana->geometry()
+               : ventana->geometry().marginsAdded(kMarcoEscritorio);
+}
 
 // Room a window title needs beside its text in a desktop's title bar: the window's icon and
 // its three buttons.
@@ -340,17 +351,26 @@ TEST(SkinsRecorridas, SonTodasLasDelPrograma) {
 }
 
 TEST_P(Ventanas, CabenEnLaPantallaSeLeenYNoCortanSusTextos) {
-    const QSize pantalla = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize pantalla = area.size();
     std::set<QString> vistas;
     QStringList grandes, cortes, aspecto;
     prueba::RecorrerVentanas(GetParam(), [&](const QString& vista, QWidget* w) {
         vistas.insert(vista);
         for (const QString& f : prueba::FallosAspecto(w))
             aspecto << vista + QStringLiteral(": ") + f;
-        const QSize tam = w->frameGeometry().size();
-        if ((tam.width() > pantalla.width() || tam.height() > pantalla.height()) &&
+        // The window with its frame: as large as the available area at most, and inside it
+        // unless parked wholly off the screen.
+        const QRect marco = ConMarco(w->window());
+        if ((marco.width() > pantalla.width() || marco.height() > pantalla.height() ||
+             (marco.intersects(area) && !area.contains(marco))) &&
             !Exceptuado(vista, QString()))
-            grandes << QStringLiteral("%1: %2x%3").arg(vista).arg(tam.width()).arg(tam.height());
+            grandes << QStringLiteral("%1: %2x%3 en (%4,%5) con su marco")
+                           .arg(vista)
+                           .arg(marco.width())
+                           .arg(marco.height())
+                           .arg(marco.x())
+                           .arg(marco.y());
         for (const QString& c : Cortes(w))
             if (!Exceptuado(vista, c))
                 cortes << vista + QStringLiteral(": ") + c;
