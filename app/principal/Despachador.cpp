@@ -262,7 +262,9 @@ void TDespachador::VentanaReducida() {
     const TColor color = QColorAColor(ui->HoyDia->palette().color(QPalette::WindowText));
     v_.GuardarNotaPendiente();
     v_.EventosNotaActivos = false;
-    AparcarVentana(v_);
+    // Hidden, not moved away: a window manager keeps part of a moved window on the screen.
+    const bool visible = v_.isVisible();
+    v_.hide();
     bool cerrarPrograma = false;
     try {
         cerrarPrograma = v_.Abridores.Minimo(&v_, color, ui->Mensual->Fecha());
@@ -274,6 +276,8 @@ void TDespachador::VentanaReducida() {
         return;
     }
     CentrarVentana(v_);
+    if (visible)
+        v_.show();
     v_.EventosNotaActivos = true;
 }
 

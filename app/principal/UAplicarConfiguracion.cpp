@@ -224,7 +224,8 @@ QImage FondoAEscala(const QImage& fondo, const QSize& ventana) {
                : fondo;
 }
 
-// The tools buttons in two columns across the notes panel.
+// The tools buttons in two columns across the notes panel, side by side in rows (the form
+// stacks them in one column).
 void ColocarHerramientas(QWidget* raiz, int anchoNotas) {
     auto Hijo = [raiz](const char* nombre) {
         return raiz->findChild<QWidget*>(QLatin1String(nombre));
@@ -234,12 +235,17 @@ void ColocarHerramientas(QWidget* raiz, int anchoNotas) {
         return;
     const int g = config1->width();
     const int q = (anchoNotas - 2 * g) / 3;
-    for (const char* n : {"BotonConfiguracion", "BotonBaseDatos", "BotonUSB", "BotonAcerca"})
-        if (QWidget* w = Hijo(n))
-            w->move(q, w->y());
-    for (const char* n : {"BotonBackups", "BotonFondo", "BotonSoporte", "BotonAyuda"})
-        if (QWidget* w = Hijo(n))
-            w->move(2 * q + g, w->y());
+    const char* const izquierda[] = {"BotonConfiguracion", "BotonBaseDatos", "BotonUSB",
+                                     "BotonAcerca"};
+    const char* const derecha[] = {"BotonBackups", "BotonFondo", "BotonSoporte", "BotonAyuda"};
+    const int y0 = config1->y();
+    const int paso = Hijo("BotonBackups") ? Hijo("BotonBackups")->y() - y0 : config1->height();
+    for (int fila = 0; fila < 4; ++fila) {
+        if (QWidget* w = Hijo(izquierda[fila]))
+            w->move(q, y0 + fila * paso);
+        if (QWidget* w = Hijo(derecha[fila]))
+            w->move(2 * q + g, y0 + fila * paso);
+    }
 }
 
 } // namespace

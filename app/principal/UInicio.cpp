@@ -16,7 +16,7 @@ TFInicio::TFInicio(QWidget* parent)
     ui->EtiVersion->setText(VersionPrograma);
     // The notice is wider than the picture: it wraps instead of losing both ends.
     ui->EtiCreditos->setWordWrap(true);
-    ui->EtiCreditos->setText(LineaCreditos);
+    ui->EtiCreditos->setText(CreditosSolos());
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
         move(pantalla->geometry().center() - rect().center());
 }

@@ -14,7 +14,7 @@ TPaginaAcerca::TPaginaAcerca(QWidget* parent) : TPaginaDiferida("PAcerca", paren
 void TPaginaAcerca::CrearFormulario() {
     ui = std::make_unique<Ui::TPaginaAcerca>();
     ui->setupUi(this);
-    ui->AcercaCreditos->setText(LineaCreditos);
+    ui->AcercaCreditos->setText(CreditosSolos());
     for (QPushButton* b : {ui->BtnAcercaWeb, ui->BtnAcercaEmail}) {
         PonerColorTexto(b, Qt::blue);
         QFont letra = b->font();

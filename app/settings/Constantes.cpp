@@ -36,6 +36,13 @@ const QString NombreArchivoContras = QStringLiteral("Archivo de contraseñas");
 const QString LineaCreditos =
     QStringLiteral(" - Zentilo, organizador personal. Todos los derechos reservados.");
 
+QString CreditosSolos() {
+    QString t = LineaCreditos.trimmed();
+    if (t.startsWith(QLatin1Char('-')))
+        t = t.mid(1).trimmed();
+    return t;
+}
+
 const QString WebSoporteDefecto = QStringLiteral("https://soporte.zentilo.example");
 const QString ServidorHoraDefecto = QStringLiteral("hora.roa.es");
 const QString ServidorHoraDesDefecto =

@@ -59,6 +59,8 @@ inline constexpr int DigitosSumadora = 20;
 inline const QString SeccionAniversarios = QStringLiteral("Aniversarios");
 inline const QString SeccionSumadora = QStringLiteral("Sumadora");
 extern const QString LineaCreditos;
+// LineaCreditos on a line of its own: without the dash that joins it to a report's footer.
+QString CreditosSolos();
 
 // --- the settings record, one part per ini section
 struct TXAgenda {

@@ -16,8 +16,8 @@
 
 namespace {
 
-// A text wrapped into the whole lines its box holds (a word longer than the line is broken),
-// the last one shortened with "…" when text is left over.
+// A text wrapped between words into the whole lines its box holds, the last one shortened with
+// "…" when text is left over; a word wider than the box is shortened with "…" on its line.
 void TextoEnCaja(QPainter& p, const QRect& caja, const QString& texto) {
     const QFontMetrics fm = p.fontMetrics();
     const int lineas = std::max(1, caja.height() / fm.lineSpacing());
@@ -25,7 +25,7 @@ void TextoEnCaja(QPainter& p, const QRect& caja, const QString& texto) {
     limpio.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout capa(limpio, p.font(), p.device());
     QTextOption opcion;
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    opcion.setWrapMode(QTextOption::WordWrap);
     capa.setTextOption(opcion);
     capa.beginLayout();
     QList<QPair<int, int>> trozos;
@@ -46,7 +46,7 @@ void TextoEnCaja(QPainter& p, const QRect& caja, const QString& texto) {
         const bool ultima = i == lineas - 1 && trozos.size() > lineas;
         QString linea = limpio.mid(trozos[i].first, ultima ? -1 : trozos[i].second);
         linea.replace(QChar::LineSeparator, QLatin1Char(' '));
-        if (ultima)
+        if (ultima || fm.horizontalAdvance(linea.trimmed()) > caja.width())
             linea = fm.elidedText(linea.simplified(), Qt::ElideRight, caja.width());
         p.drawText(caja.left(), caja.top() + i * fm.lineSpacing() + fm.ascent(), linea.trimmed());
     }

@@ -102,6 +102,10 @@ public:
     }
 
     QSize AplicarSkin() override {
+        // The whole skin at once, its background too, which is read only while the note events
+        // are off: the pending note is saved first.
+        v_.GuardarNotaPendiente();
+        v_.EventosNotaActivos = false;
         // The note editor takes no typing while the window is laid out again.
         auto* nota = v_.findChild<QTextEdit*>(QStringLiteral("Nota"));
         if (nota)

@@ -260,10 +260,20 @@ void TFConfigurar::CargarImagenesPaginas() {
     Guardado(QStringLiteral("Cargando imágenes en Configuración 32."), [&] {
         const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
         const std::pair<QWidget*, int> paginas[] = {
-            {ui->TabInternet, 3832},  {ui->TabGeneral, 4132},  {ui->TabContras, 5332},
-            {ui->TabPasswords, 5232}, {ui->TABSumadora, 5032}, {ui->TabCorreo, 6032},
-            {ui->TabNotas, 6932},     {ui->TabAgenda, 10932},  {ui->TabSantoral, 9432},
-            {ui->TabSkins, 9432},     {ui->TabCitas, 15232},   {ui->TabFechas, 14732}};
+            {ui->TabInternet, 3832},
+            {ui->TabGeneral, 4132},
+            {ui->TabContras, 5332},
+            {ui->TabPasswords, 5232},
+            {ui->TABSumadora, 5032},
+            {ui->TabCorreo, 6032},
+            {ui->TabNotas, 6932},
+            {ui->TabAgenda, 10932},
+            {ui->TabSantoral, 9432},
+            {ui->TabSkins, 9432},
+            {ui->TabCitas, 15232},
+            {ui->TabFechas, 14732},
+            // The weather page has no page picture of its own: the thermometer's.
+            {ui->TabTiempo, 87}};
         for (const auto& [pagina, numero] : paginas)
             ui->TABS->setTabIcon(ui->TABS->indexOf(pagina), QPixmap::fromImage(vdrg.PNG(numero)));
         const std::pair<QWidget*, int> fechas[] = {{ui->TabAniversarios, 15132},
@@ -949,6 +959,13 @@ void TFConfigurar::ListaSkinsChange() {
             vista.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
+bool TFConfigurar::SkinPorAplicar() const {
+    const QListWidgetItem* item = ui->ListaSkins->currentItem();
+    const TXSkin& s = ConfigUsuario.TXSkin;
+    return item && (item->text().trimmed().compare(s.Nombre, Qt::CaseInsensitive) != 0 ||
+                    ui->TamanoSkin->currentIndex() != qBound(0, s.Ancho, 4));
+}
+
 void TFConfigurar::SkinAplicarClick() {
     const QListWidgetItem* item = ui->ListaSkins->currentItem();
     if (!item)
@@ -984,6 +1001,9 @@ void TFConfigurar::IncluirCabeceraClick() {
 // --- closing
 
 void TFConfigurar::done(int resultado) {
+    // A skin or size chosen and not applied yet is applied as the dialog closes, not dropped.
+    if (!sinGrabar_ && SkinPorAplicar())
+        SkinAplicarClick();
     if (!sinGrabar_)
         FormClose();
     QDialog::done(resultado);

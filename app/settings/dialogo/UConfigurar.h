@@ -53,6 +53,8 @@ public:
     void BotonImportarClick();
     void ListaSkinsChange();
     void SkinAplicarClick();
+    // The skin list or size shows a choice other than the one in force.
+    bool SkinPorAplicar() const;
     void FormatoChange();
     void IncluirCabeceraClick();
     // Whether "Obtener Datos" still waits for its station.

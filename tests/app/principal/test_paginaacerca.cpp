@@ -22,7 +22,10 @@ TEST(PaginaAcerca, NombreVersionYEnlaces) {
     EXPECT_EQ(pagina.findChild<QLabel*>(QStringLiteral("AcercaNombre"))->text(),
               QStringLiteral("Zentilo"));
     EXPECT_EQ(pagina.findChild<QLabel*>(QStringLiteral("AcercaVersion"))->text(), VersionPrograma);
-    EXPECT_EQ(pagina.findChild<QLabel*>(QStringLiteral("AcercaCreditos"))->text(), LineaCreditos);
+    // The credits line on its own starts with its words, not with the footer's joining dash.
+    const QString creditos = pagina.findChild<QLabel*>(QStringLiteral("AcercaCreditos"))->text();
+    EXPECT_TRUE(creditos.startsWith(QStringLiteral("Zentilo"))) << creditos.toStdString();
+    EXPECT_TRUE(LineaCreditos.endsWith(creditos));
     pagina.findChild<QPushButton*>(QStringLiteral("BtnAcercaWeb"))->click();
     pagina.findChild<QPushButton*>(QStringLiteral("BtnAcercaEmail"))->click();
     UsarAbridorUrl(nullptr);
@@ -39,7 +42,7 @@ TEST(PantallaInicio, ElAvisoSeLeeEntero) {
     EXPECT_EQ(inicio.size(), QSize(250, 100));
     auto* creditos = inicio.findChild<QLabel*>(QStringLiteral("EtiCreditos"));
     ASSERT_NE(creditos, nullptr);
-    EXPECT_EQ(creditos->text(), LineaCreditos);
+    EXPECT_TRUE(creditos->text().startsWith(QStringLiteral("Zentilo")));
     const QRect caja = creditos->contentsRect();
     const QRect texto = creditos->fontMetrics().boundingRect(
         caja, Qt::AlignCenter | Qt::TextWordWrap, creditos->text());

@@ -6,6 +6,7 @@
 #include "UZentilo.h"
 #include "aspecto_prueba.h"
 #include "entorno.h"
+#include "paginas_prueba.h"
 #include "programa_prueba.h"
 #include "vdrbsf.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 #include <cmath>
 #include <functional>
 
@@ -239,5 +241,47 @@ TEST(Skins, ElTiempoNoTapaElNumeroDelDia) {
             << t.color.name().toStdString();
         EXPECT_GT(t.color.hslSaturation(), 100) << t.color.name().toStdString();
         EXPECT_GE(t.contraste, ContrasteMinimoLegible);
+    }
+}
+
+// The title-bar buttons of the main window show their sign in every skin: drawn with and
+// without it, the button's pixels differ.
+TEST(Skins, LosBotonesDeLaVentanaMuestranSuSigno) {
+    for (const QString& skin : prueba::SkinsDelPrograma()) {
+        SCOPED_TRACE(skin.toStdString());
+        VentanaEnSkin w(skin, false);
+        for (const char* nombre : {"BotonMenu", "BotonMinimizar", "BotonSalir"}) {
+            auto* b = w.v->findChild<QToolButton*>(QLatin1String(nombre));
+            ASSERT_NE(b, nullptr) << nombre;
+            const QImage con = b->grab().toImage();
+            const QString texto = b->text();
+            const QIcon icono = b->icon();
+            b->setText(QString());
+            b->setIcon(QIcon());
+            const QImage sin = b->grab().toImage();
+            b->setText(texto);
+            b->setIcon(icono);
+            EXPECT_FALSE(prueba::Diferencia(con, sin).isEmpty()) << nombre;
+        }
+    }
+}
+
+// The tools page sets its buttons in two columns of rows, each row's two side by side.
+TEST(Skins, LasHerramientasEstanEnFilas) {
+    VentanaEnSkin w(prueba::SkinsDelPrograma().value(0), false);
+    prueba::ConstruirPaginas(w.v.get());
+    const char* const filas[][2] = {{"BotonConfiguracion", "BotonBackups"},
+                                    {"BotonBaseDatos", "BotonFondo"},
+                                    {"BotonUSB", "BotonSoporte"},
+                                    {"BotonAcerca", "BotonAyuda"}};
+    int arriba = -1;
+    for (const auto& fila : filas) {
+        auto* izquierda = w.v->findChild<QWidget*>(QLatin1String(fila[0]));
+        auto* derecha = w.v->findChild<QWidget*>(QLatin1String(fila[1]));
+        ASSERT_TRUE(izquierda && derecha) << fila[0];
+        EXPECT_EQ(izquierda->y(), derecha->y()) << fila[0] << " / " << fila[1];
+        EXPECT_LT(izquierda->geometry().right(), derecha->x()) << fila[0];
+        EXPECT_GT(izquierda->y(), arriba) << fila[0];
+        arriba = izquierda->geometry().bottom();
     }
 }

@@ -65,10 +65,12 @@ TEST(VentanaMinimo, HechosDelDiaPosicionYCierre) {
     EXPECT_EQ(Texto(m, "Lugar"), QStringLiteral("Madrid"));
     // The main window's holiday colour on the day number and hot red are drawn (in every skin:
     // VentanaMinimo.LosColoresSeVenYSeLeenEnCadaSkin).
-    // Saved outside the screen: pulled back inside it; on top of the others.
-    const QRect pantalla = m.screen()->geometry();
-    EXPECT_EQ(m.x(), pantalla.right() + 1 - 147);
-    EXPECT_EQ(m.y(), pantalla.top());
+    // Saved outside the screen: pulled back inside it, against its right and top edges with a
+    // desktop's frame (a 25-pixel title bar, 4-pixel borders); on top of the others.
+    const QRect pantalla = m.screen()->availableGeometry();
+    EXPECT_EQ(m.geometry().right(), pantalla.right() - 4);
+    EXPECT_EQ(m.geometry().top(), pantalla.top() + 25);
+    const QPoint sitio = m.pos();
     EXPECT_TRUE(m.PrimerPlano());
     m.findChild<QToolButton*>(QStringLiteral("BotonPrimerPlano"))->click();
     EXPECT_FALSE(m.PrimerPlano());
@@ -79,12 +81,12 @@ TEST(VentanaMinimo, HechosDelDiaPosicionYCierre) {
     m.findChild<QToolButton*>(QStringLiteral("VDRButton2"))->click();
     EXPECT_FALSE(m.isVisible());
     EXPECT_FALSE(m.CerrarPrograma());
-    EXPECT_EQ(ConfigUsuario.TXZentilo.MinimoX, pantalla.right() + 1 - 147);
-    EXPECT_EQ(ConfigUsuario.TXZentilo.MinimoY, pantalla.top());
+    EXPECT_EQ(ConfigUsuario.TXZentilo.MinimoX, sitio.x());
+    EXPECT_EQ(ConfigUsuario.TXZentilo.MinimoY, sitio.y());
     ASSERT_TRUE(QFile::exists(ini));
     TvdrIniFile leido(ini);
     EXPECT_EQ(leido.ReadInteger(QStringLiteral("Zentilo"), QStringLiteral("Minimo X"), -1),
-              pantalla.right() + 1 - 147);
+              sitio.x());
 
     TMinimo otra(clBlack, Date());
     otra.show();
@@ -122,8 +124,23 @@ TEST(ProgramaMinimo, ArrancaReducidoYVuelveALaVentanaNormal) {
     EXPECT_EQ(dia, QString::number(QDate::currentDate().day()));
     EXPECT_FALSE(v.CierrePedido());
 
-    // From the main window's button, and back; closing the program from it ends the program.
+    // From the main window's button the main window is hidden while the reduced one stands in
+    // for it (no corner of it left on the screen), and comes back on the screen.
     ConfigUsuario.TXInicio.Reducido = false;
+    v.show();
+    bool principalVisible = true;
+    abierta = prueba::AlAbrirse(QStringLiteral("Minimo"), [&](QWidget* w) {
+        principalVisible = v.isVisible();
+        w->findChild<QToolButton*>(QStringLiteral("VDRButton2"))->click();
+    });
+    v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonMinimo")));
+    EXPECT_TRUE(*abierta);
+    EXPECT_FALSE(principalVisible);
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(v.geometry()));
+    EXPECT_FALSE(v.CierrePedido());
+
+    // Closing the program from it ends the program.
     abierta = prueba::AlAbrirse(QStringLiteral("Minimo"), [](QWidget* w) {
         w->findChild<QToolButton*>(QStringLiteral("BotonCerrar"))->click();
     });

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <set>
+
 namespace {
 
 void Pulsar(QWidget* w, const QPoint& p) {
@@ -354,5 +356,39 @@ TEST(PlanificadorMes, ElTextoLargoDeUnItemLlenaSuLinea) {
         EXPECT_GT(derecha, caja.right() - p->fontMetrics().horizontalAdvance(QStringLiteral("MM")))
             << "the line ends short of its box";
         EXPECT_LE(abajo - caja.top(), p->fontMetrics().height()) << "a second line shows cut";
+    }
+}
+
+// Overlapping appointments in the week view share a day's column: each narrow box breaks its
+// text between words, never inside one; a word wider than the box is shortened with "…". So
+// below the start time each drawn line holds one word here: a box shows a line per word.
+TEST(PlanificadorDia, LosTextosEstrechosSeCortanEntrePalabras) {
+    const QString textos[] = {QStringLiteral("Reunión de equipo"),
+                              QStringLiteral("Presentación del proyecto"),
+                              QStringLiteral("Comida con Ana")};
+    QVector<TItemPlanificador> filas;
+    for (int i = 0; i < 3; ++i) {
+        filas << Item(i + 1, kLunes + 10 / 24.0, 3, textos[i]);
+        filas.last().Color = clWhite;
+    }
+    Dia d(filas);
+    d.p.resize(1300, 600);
+    d.p.SetModo(TModoVista::vmWeek);
+    QApplication::processEvents();
+    const QImage img = d.p.grab().toImage();
+    const int alto = d.p.fontMetrics().lineSpacing();
+    for (int i = 0; i < d.s.f.Count(); ++i) {
+        const TItemPlanificador* it = d.s.f.Item(i);
+        SCOPED_TRACE(it->Texto.toStdString());
+        const QRect caja = d.p.RectDeItem(it).adjusted(8, 1, -2, -1);
+        ASSERT_FALSE(caja.isEmpty());
+        ASSERT_LT(caja.width(), d.p.fontMetrics().horizontalAdvance(it->Texto));
+        // The text's lines with ink (a line's accents and dots count with it).
+        std::set<int> lineas;
+        for (int y = caja.top(); y <= caja.bottom(); ++y)
+            for (int x = caja.left(); x <= caja.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 80)
+                    lineas.insert((y - caja.top()) / alto);
+        EXPECT_EQ(int(lineas.size()), 1 + int(it->Texto.split(u' ').size()));
     }
 }

@@ -609,6 +609,16 @@ TEST(DialogoConfigurar, EnUnaCopiaPortableNoHayClimaNiInternet) {
 // name, in sight without scrolling, and a click on it shows that page.
 TEST(DialogoConfigurar, CadaPaginaSeEligeEnLaListaSinDesplazarla) {
     EntornoConfigurar e;
+    // The pages' pictures, as a copy of the program has them: every line shows one.
+    prueba::CopiarDelPrograma({"vdrg.rcc"}, DirPrograma);
+    const auto conDibujo = [](const QIcon& icono, const QSize& tam) {
+        const QImage img = icono.pixmap(tam).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 0)
+                    return true;
+        return false;
+    };
     for (bool portable : {false, true}) {
         ModoPortable = portable;
         TFConfigurar d(e.bd, e.principal);
@@ -623,6 +633,7 @@ TEST(DialogoConfigurar, CadaPaginaSeEligeEnLaListaSinDesplazarla) {
             if (fila->isHidden())
                 continue;
             vistas << fila->text();
+            EXPECT_TRUE(conDibujo(fila->icon(), lista->iconSize())) << fila->text().toStdString();
             const QRect sitio = lista->visualItemRect(fila);
             EXPECT_TRUE(lista->viewport()->rect().contains(sitio)) << fila->text().toStdString();
             EXPECT_LE(lista->fontMetrics().horizontalAdvance(fila->text()) +

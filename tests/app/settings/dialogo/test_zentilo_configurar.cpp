@@ -1,5 +1,6 @@
 // The whole program: the main window's settings button opens the dialog, a start-up password
-// set there is the one the next start asks for, and a rule reaches the month control.
+// set there is the one the next start asks for, a rule reaches the month control, and a skin
+// chosen there changes the whole window.
 #include "Modulos.h"
 #include "UBaseDatos.h"
 #include "UConfigurar.h"
@@ -14,6 +15,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
 
 namespace {
 
@@ -52,6 +57,40 @@ TEST(ProgramaConfigurar, ElPasswordNuevoSePideAlVolverAArrancar) {
         EXPECT_EQ(v.CierrePedido(), !sigue);
     }
     Terminando = false;
+}
+
+// A skin chosen while the program runs changes the window's background at once, whether it is
+// applied with its button or the dialog is closed with the choice made.
+TEST(ProgramaConfigurar, OtraSkinCambiaElFondoEnseguida) {
+    Programa p(true);
+    RegistrarModulos(AbridoresModulos());
+    QDir().mkpath(DirSkins);
+    for (const QString& s : prueba::SkinsDelPrograma())
+        ASSERT_TRUE(QFile::copy(prueba::ArchivoSkin(s), DirSkins + s + ".skn"));
+    ConfigUsuario.TXSkin.Nombre = QStringLiteral("Estandar");
+    TFZentilo v({});
+    ASSERT_NE(v.BasesDatos(), nullptr);
+    v.show();
+    prueba::ConstruirPaginas(&v);
+    auto* fondo = v.findChild<QLabel*>(QStringLiteral("ImagenFondo"));
+    ASSERT_NE(fondo, nullptr);
+    for (const auto& [skin, boton] :
+         {std::pair{"Oceano", "SkinAplicar"}, std::pair{"Grafito", "BotonCerrar"}}) {
+        SCOPED_TRACE(skin);
+        const QImage antes = fondo->pixmap().toImage();
+        const auto abierta = prueba::AlAbrirse(QStringLiteral("FConfigurar"), [&](QWidget* w) {
+            auto* lista = w->findChild<QListWidget*>(QStringLiteral("ListaSkins"));
+            const auto elegida = lista->findItems(QLatin1String(skin), Qt::MatchFixedString);
+            ASSERT_EQ(elegida.size(), 1);
+            lista->setCurrentItem(elegida.first());
+            w->findChild<QAbstractButton*>(QLatin1String(boton))->click();
+        });
+        v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonConfiguracion")));
+        EXPECT_TRUE(*abierta);
+        EXPECT_EQ(ConfigUsuario.TXSkin.Nombre, QLatin1String(skin));
+        EXPECT_NE(fondo->pixmap().toImage(), antes);
+    }
+    v.Terminar(false);
 }
 
 } // namespace
