@@ -34,7 +34,7 @@ struct Registro {
     TPeticionAnual UltimaPeticion;
     TDateTime FechaDevuelta = 0;
     bool CerrarDesdeReducida = false;
-    QPoint PosicionDuranteReducida;
+    bool VisibleDuranteReducida = true;
     bool EventosDuranteReducida = true;
 
     void Instalar(TFZentilo& v) {
@@ -70,7 +70,7 @@ struct Registro {
         };
         a.Minimo = [this, &v](QWidget*, TColor, TDateTime) {
             Abiertos << QStringLiteral("Minimo");
-            PosicionDuranteReducida = v.pos();
+            VisibleDuranteReducida = v.isVisible();
             EventosDuranteReducida = v.EventosNotaActivos;
             return CerrarDesdeReducida;
         };
@@ -400,11 +400,13 @@ TEST(DespachadorPrincipal, VentanaReducida) {
     TFZentilo v({});
     Registro r;
     r.Instalar(v);
+    v.show();
     v.move(10, 20);
-    const QSize pantalla = QGuiApplication::primaryScreen()->size();
     Activar(v, QStringLiteral("BotonMinimo"));
-    // Parked off the screen while the reduced window shows, then centred.
-    EXPECT_EQ(r.PosicionDuranteReducida, QPoint(pantalla.width(), pantalla.height()));
+    // Hidden while the reduced window shows (no corner of it left on the screen), then shown
+    // again, centred.
+    EXPECT_FALSE(r.VisibleDuranteReducida);
+    EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(v.pos(), Centro(v));
     EXPECT_FALSE(r.EventosDuranteReducida);
     EXPECT_TRUE(v.EventosNotaActivos);

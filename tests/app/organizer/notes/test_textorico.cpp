@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QToolBar>
@@ -513,7 +514,11 @@ TEST(GestorNotasPrograma, BarrasCompletasYDialogosEnDocumentos) {
     v.show();
     auto hecho = prueba::AlAbrirse(QStringLiteral("FGestorNotas"), [&](QWidget* w) {
         auto* f = static_cast<TFGestorNotas*>(w);
-        EXPECT_EQ(w->size(), v.size());
+        // As large as the main window, as far as the screen holds it with a desktop's frame
+        // (a 25-pixel title bar, 4-pixel borders).
+        const QSize sitio =
+            QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(8, 29);
+        EXPECT_EQ(w->size(), v.size().boundedTo(sitio));
         auto mando = [w](const char* n) { return w->findChild<QAction*>(QLatin1String(n)); };
         mando("NuevoElemento")->trigger();
         ASSERT_TRUE(f->SeleccionarNodo(QStringLiteral("Nuevo Elemento")));
