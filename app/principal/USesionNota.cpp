@@ -209,6 +209,7 @@ TSesionNota::TGuardado TSesionNota::GuardarPendiente() {
         // White space alone is no note: a day without one gets none.
         if (EditorEnBlanco && EditorEnBlanco() && !repo_.Existe(fechaNota_)) {
             modificada_ = false;
+            GuardarOtras();
             guardando_ = false;
             return TGuardado::Nada;
         }
