@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -141,6 +143,37 @@ void TVDBDatabase::Conectar(bool crear) {
             QFile::remove(ruta);
         throw;
     }
+}
+
+void TVDBDatabase::LecturaCompleta(const std::function<void()>& lectura) {
+    if (!db_) {
+        lectura();
+        return;
+    }
+    // cache_size is pages when positive, KiB when negative; each cached page also costs a
+    // few hundred bytes of bookkeeping.
+    const qint64 tamPagina =
+        std::max<qint64>(1, ValorSQL(QStringLiteral("PRAGMA page_size")).toLongLong());
+    const qint64 paginas = ValorSQL(QStringLiteral("PRAGMA page_count")).toLongLong();
+    const qint64 cache = ValorSQL(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    const qint64 antesKB = cache < 0 ? -cache : cache * tamPagina / 1024;
+    if (cache > 0 ? cache >= paginas : -cache * 1024 >= 2 * paginas * tamPagina) {
+        lectura();
+        return;
+    }
+    ExecSQL(QStringLiteral("PRAGMA cache_size = %1").arg(paginas + 1));
+    const auto ajustar = qScopeGuard([&] {
+        // Room for what is held now: the pages just read stay, the file's others never come.
+        int usados = 0, maximo = 0;
+        sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &usados, &maximo, 0);
+        const qint64 usadoKB = usados / 1024 + 1;
+        try {
+            ExecSQL(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(antesKB, usadoKB)));
+        } catch (const EVDBError&) {
+            // The cache keeps the size of the read; nothing is lost.
+        }
+    });
+    lectura();
 }
 
 TVDBDatabase::THuella TVDBDatabase::Huella() {

@@ -93,6 +93,11 @@ public:
     // rows read once): the statement's Entero, Real and ValorCrudo give the columns.
     void RecorrerSQL(const QString& sql, const QVariantList& valores,
                      const std::function<void(const TSentenciaVdr&)>& fila);
+    // Runs lectura, which reads a whole table, with room in the cache for every page of the
+    // file, and keeps cached what it read (never less than the cache held before): reading the
+    // table again deciphers no page. A long-time user's notes outgrow the usual cache, and a
+    // walk over more pages than it holds deciphers every page again each time.
+    void LecturaCompleta(const std::function<void()>& lectura);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant ValorSQL(const QString& sql, const QVariantList& valores = {});
     qint64 UltimoId() const;

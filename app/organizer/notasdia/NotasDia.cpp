@@ -76,19 +76,22 @@ TResultadoBusquedaNotas BuscarEnNotas(TVDBDatabase& bd, const QString& texto,
     TResultadoBusquedaNotas r;
     const QString buscado = PlegarBusqueda(texto.trimmed());
     const QStringMatcher buscador(buscado);
-    bd.RecorrerSQL(QStringLiteral("SELECT Fecha, Nota FROM Notas ORDER BY ID"), {},
-                   [&](const TSentenciaVdr& fila) {
-                       ++r.Notas;
-                       try {
-                           const QByteArray rtf = fila.ValorCrudo(1).toByteArray();
-                           if (buscador.indexIn(PlegarBusqueda(TextoPlanoRtf(rtf))) >= 0)
-                               r.Fechas << DateOf(fila.Real(0));
-                       } catch (const std::exception&) {
-                           // A note that cannot be read is left out of the results.
-                       }
-                       if (paso)
-                           paso(r.Notas);
-                   });
+    // Searched again and again: every note stays deciphered in memory after the first.
+    bd.LecturaCompleta([&] {
+        bd.RecorrerSQL(QStringLiteral("SELECT Fecha, Nota FROM Notas ORDER BY ID"), {},
+                       [&](const TSentenciaVdr& fila) {
+                           ++r.Notas;
+                           try {
+                               const QByteArray rtf = fila.ValorCrudo(1).toByteArray();
+                               if (buscador.indexIn(PlegarBusqueda(TextoPlanoRtf(rtf))) >= 0)
+                                   r.Fechas << DateOf(fila.Real(0));
+                           } catch (const std::exception&) {
+                               // A note that cannot be read is left out of the results.
+                           }
+                           if (paso)
+                               paso(r.Notas);
+                       });
+    });
     return r;
 }
 

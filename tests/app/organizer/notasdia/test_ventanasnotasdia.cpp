@@ -16,6 +16,7 @@
 #include "vdrbsf.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +129,48 @@ TEST_F(NotasDiaPrograma, BusquedaEnTodasLasNotasMarcaYLlevaALaFechaElegida) {
     EXPECT_EQ(v.FechaNota(), otra);
     EXPECT_EQ(Control<TEditorRico>(&v, "Nota")->TextoPlano().trimmed(),
               "REUNION de vecinos; otra reunión mañana");
+}
+
+// A long-time user's notes outgrow the connection's cache (a small one here): each search finds
+// the same dates, and the second deciphers no page again.
+TEST_F(NotasDiaPrograma, BusquedaEnMasNotasDeLasQueCabenEnLaCacheNoLasLeeOtraVez) {
+    bd.BDUS.ExecSQL(QStringLiteral("PRAGMA cache_size = -256"));
+    const QString relleno = QStringLiteral("Un día cualquiera sin nada que contar. ").repeated(100);
+    QStringList esperadas;
+    bd.BDUS.StartTransaction();
+    for (int i = 0; i < 400; ++i) {
+        const TDateTime fecha = hoy - 1000 + i;
+        const bool lleva = i % 37 == 5;
+        Nota(fecha, relleno + (lleva ? QStringLiteral("Revisión del coche") : QString()));
+        if (lleva)
+            esperadas << LineaResultado(fecha);
+    }
+    bd.BDUS.Commit();
+    ASSERT_GT(bd.BDUS.ValorSQL(QStringLiteral("PRAGMA page_count")).toLongLong(), 1024);
+    Mostrar();
+    const auto fallos = [&] {
+        int actual = 0, maximo = 0;
+        sqlite3_db_status(bd.BDUS.Handle(), SQLITE_DBSTATUS_CACHE_MISS, &actual, &maximo, 1);
+        return actual;
+    };
+    Usar("AccionEnTodasLasNotas", "FBusquedaNotas", [&](QWidget* w) {
+        auto* lista = Control<QListWidget>(w, "Lista");
+        const auto buscar = [&] {
+            Control<QLineEdit>(w, "Texto")->setText("revision");
+            Boton(w, "BotonBuscar")->click();
+            QStringList halladas;
+            for (int i = 0; i < lista->count(); ++i)
+                halladas << lista->item(i)->text();
+            return halladas;
+        };
+        fallos();
+        EXPECT_EQ(buscar(), esperadas);
+        EXPECT_GT(fallos(), 1000); // the notes were not all cached
+        EXPECT_EQ(buscar(), esperadas);
+        EXPECT_EQ(fallos(), 0);
+        EXPECT_EQ(Control<QLabel>(w, "PanelResultado")->text(), TextoEncontradas(esperadas.size()));
+        w->close();
+    });
 }
 
 TEST_F(NotasDiaPrograma, CopiarSobreOtraNotaPreguntaYAlNegarseQuedanAmbas) {
