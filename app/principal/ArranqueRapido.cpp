@@ -47,7 +47,9 @@ TAperturaAdelantada::TAperturaAdelantada(TBasesDatos& bd) : bd_(bd) {
 void TAperturaAdelantada::LeerMarcas() {
     // A failure is left to the main thread, which reads them again and logs it.
     try {
-        marcas_.Marcas = LeerMarcasNotas(bd_.BDUS);
+        marcas_.Mes = Date();
+        const auto [desde, hasta] = RangoMarcasMes(marcas_.Mes);
+        marcas_.Marcas = LeerMarcasNotas(bd_.BDUS, desde, hasta);
         marcas_.Huella = bd_.BDUS.Huella();
         marcas_.Leidas = true;
     } catch (const std::exception&) {

@@ -14,11 +14,14 @@
 
 class TBasesDatos;
 
-// The month control's note markers, read on the examination's worker from the connection it
-// leaves open, with the file's fingerprint then: the main thread takes them while the file
-// still gives that fingerprint, and reads them itself otherwise.
+// The month control's note markers of the month shown at start-up (RangoMarcasMes of Mes),
+// read on the examination's worker from the connection it leaves open, with the file's
+// fingerprint then: the main thread takes them while the file still gives that fingerprint
+// and the same month is shown, and reads them itself otherwise. The other years' markers are
+// read once the window has been drawn.
 struct TMarcasAdelantadas {
     bool Leidas = false;
+    TDateTime Mes = 0;
     TMarcasNotas Marcas;
     TVDBDatabase::THuella Huella;
 };

@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -166,12 +167,22 @@ void TInicioCierre::CompletarVentana() {
     santo.setPointSize(ui->Mensual->font().pointSize());
     ui->SantoDia->setFont(santo);
     v_.CargarFestivos();
-    // Read on the examination's worker; a row written since has them read again.
+    // The shown month's, read on the examination's worker; a row written since has them read
+    // again.
     TMarcasAdelantadas marcas = std::exchange(marcas_, {});
-    if (marcas.Leidas && HuellaBDUS() == marcas.Huella)
+    if (marcas.Leidas && HuellaBDUS() == marcas.Huella &&
+        RangoMarcasMes(marcas.Mes) == RangoMarcasMes(Date())) {
         v_.PonerFechasNotas(std::move(marcas.Marcas));
-    else
+        // The other years' right after the window's first paint; a window that waits hidden
+        // (tray, minimised) gets them a moment later.
+        marcasDelMes_ = true;
+        v_.installEventFilter(this);
+        if (QWindow* w = v_.windowHandle())
+            w->installEventFilter(this);
+        QTimer::singleShot(kPausaHiloInicioMs, this, [this] { CompletarMarcas(); });
+    } else {
         v_.CargarFechasNotas();
+    }
     v_.CargarCitasDiaCompleto();
     v_.NotaDia().LimpiarNota();
     ui->PNota->MostrarBarraFormato(ConfigUsuario.TXNotas.MenuActivo);
@@ -569,6 +580,32 @@ void TInicioCierre::MostrarInicial() {
     // The update check loads the network libraries and the clean-up walks the backups: none
     // of it is needed for the window, whose first paint and first clicks go first.
     QTimer::singleShot(kPausaHiloInicioMs, this, [this] { LanzarHiloInicio(); });
+}
+
+bool TInicioCierre::eventFilter(QObject* objeto, QEvent* evento) {
+    if (!marcasDelMes_)
+        return false;
+    if (objeto == &v_ && evento->type() == QEvent::Show) {
+        if (QWindow* w = v_.windowHandle())
+            w->installEventFilter(this);
+    } else if (evento->type() == QEvent::Expose && v_.windowHandle() == objeto &&
+               v_.windowHandle()->isExposed()) {
+        // The window paints as its exposure is handled: what is queued now runs once drawn.
+        QMetaObject::invokeMethod(
+            this, [this] { CompletarMarcas(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void TInicioCierre::CompletarMarcas() {
+    if (!marcasDelMes_)
+        return;
+    marcasDelMes_ = false;
+    v_.removeEventFilter(this);
+    if (QWindow* w = v_.windowHandle())
+        w->removeEventFilter(this);
+    if (!Terminando)
+        v_.CargarFechasNotas();
 }
 
 void TInicioCierre::Terminar(bool cerrar) {

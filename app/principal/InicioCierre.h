@@ -72,6 +72,9 @@ private:
     // Creates or opens Data.db and opens Zentilo.cdb; false when the program must end.
     bool AbrirDatos();
     TVDBDatabase::THuella HuellaBDUS();
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    // Every note's markers in the month control, in place of the shown month's.
+    void CompletarMarcas();
     // The start-up password; false (and Terminando set) when wrong or cancelled.
     bool PedirPassword();
     // First run: the welcome notes of today and tomorrow, then PrimeraVez cleared.
@@ -109,5 +112,7 @@ private:
     bool cierrePedido_ = false;
     bool relojCargado_ = false;
     TMarcasAdelantadas marcas_;
+    // The month control holds the shown month's note markers only, until CompletarMarcas.
+    bool marcasDelMes_ = false;
     std::optional<QList<TServidorHora>> servidores_; // read on Zentilo.cdb's worker
 };

@@ -84,7 +84,9 @@ TDatosDia LeerDatosDia(TBasesDatos& bd, TDateTime fecha) {
     return d;
 }
 
-TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
+namespace {
+
+TMarcasNotas MarcasDe(TVDBDatabase& bd, const QString& sql, const QVariantList& valores) {
     // Color is stored after the note in each row: read from the table it would read every
     // note's pages. Without ORDER BY the index on (Fecha, Color) answers alone, and the rows
     // are put back in ID order here. Each row is read as it comes, with no copy of the rows
@@ -95,19 +97,18 @@ TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
         int Color;
     };
     std::vector<TMarca> marcas;
-    bd.RecorrerSQL(QStringLiteral("SELECT ID, Fecha, Color FROM Notas"), {},
-                   [&marcas](const TSentenciaVdr& st) {
-                       // A colour stored as text is read as its number, as AsInteger reads it.
-                       const QVariant color = st.ValorCrudo(2);
-                       qint64 c = 0;
-                       if (color.typeId() == QMetaType::QString)
-                           c = color.toString().trimmed().toLongLong();
-                       else if (color.typeId() == QMetaType::QByteArray)
-                           c = color.toLongLong();
-                       else
-                           c = st.Entero(2);
-                       marcas.push_back({st.Entero(0), st.Real(1), static_cast<int>(c)});
-                   });
+    bd.RecorrerSQL(sql, valores, [&marcas](const TSentenciaVdr& st) {
+        // A colour stored as text is read as its number, as AsInteger reads it.
+        const QVariant color = st.ValorCrudo(2);
+        qint64 c = 0;
+        if (color.typeId() == QMetaType::QString)
+            c = color.toString().trimmed().toLongLong();
+        else if (color.typeId() == QMetaType::QByteArray)
+            c = color.toLongLong();
+        else
+            c = st.Entero(2);
+        marcas.push_back({st.Entero(0), st.Real(1), static_cast<int>(c)});
+    });
     std::sort(marcas.begin(), marcas.end(),
               [](const TMarca& a, const TMarca& b) { return a.Id < b.Id; });
     TMarcasNotas m;
@@ -125,6 +126,28 @@ TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
         m.ListaColor << textoColor;
     }
     return m;
+}
+
+} // namespace
+
+TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd) {
+    return MarcasDe(bd, QStringLiteral("SELECT ID, Fecha, Color FROM Notas"), {});
+}
+
+TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd, TDateTime desde, TDateTime hasta) {
+    return MarcasDe(
+        bd, QStringLiteral("SELECT ID, Fecha, Color FROM Notas WHERE Fecha >= ? AND Fecha < ?"),
+        {desde, hasta});
+}
+
+std::pair<TDateTime, TDateTime> RangoMarcasMes(TDateTime fecha) {
+    int anyo = 0, mes = 0, dia = 0;
+    DecodeDate(fecha, anyo, mes, dia);
+    const TDateTime primero = EncodeDate(anyo, mes, 1);
+    // Six weeks from the week of the 1st at most: a week before it to two weeks past the end.
+    const TDateTime siguiente =
+        mes == 12 ? EncodeDate(anyo + 1, 1, 1) : EncodeDate(anyo, mes + 1, 1);
+    return {primero - 7, siguiente + 14};
 }
 
 void LeerFestivos(TVDBDatabase& bd, QStringList& variables, QStringList& fijos) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class TBasesDatos;
 class TVDBDatabase;
@@ -56,6 +57,11 @@ struct TMarcasNotas {
     QStringList ListaColor;
 };
 TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd);
+// The markers of the notes dated in [desde, hasta), in the same order and form.
+TMarcasNotas LeerMarcasNotas(TVDBDatabase& bd, TDateTime desde, TDateTime hasta);
+// The dates [desde, hasta) the month control can show while fecha's month is shown, with the
+// days of the months beside it.
+std::pair<TDateTime, TDateTime> RangoMarcasMes(TDateTime fecha);
 // Festivos.Variables ("dd/mm/yyyy  texto") and Festivos.Fijos ("mm/dd,texto").
 void LeerFestivos(TVDBDatabase& bd, QStringList& variables, QStringList& fijos);
 // EventosEspeciales.Lista: the date of each all-day appointment followed by its first 100

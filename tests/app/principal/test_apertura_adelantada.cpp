@@ -1,14 +1,18 @@
 // Data.db's examination on a worker: a first start gets Data.db created and opened there.
 #include "ArranqueRapido.h"
 #include "UBaseDatos.h"
+#include "UZentilo.h"
 #include "entorno.h"
+#include "esperar.h"
 #include "programa_prueba.h"
+#include "vdrbsf.h"
 #include "vdrfecha.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 TEST(AperturaAdelantada, CarpetaVaciaCreaYAbreDataDbSinTocarElRegistro) {
     const struct {
@@ -138,19 +142,46 @@ TEST(AperturaAdelantada, LaQueNadieTomaSeDescarta) {
     EXPECT_TRUE(QFile::exists(DirDatos + FicheroBDUS));
 }
 
-// The worker reads the month's note markers beside the examination: they are those the main
-// thread would read, and a note written afterwards moves the fingerprint they carry.
-TEST(AperturaAdelantada, MarcasLeidasEnElHiloMientrasNadieEscriba) {
+namespace {
+
+// Data.db with notes in the month of today, the days the month control shows beside it, other
+// months and other years, written out of date order, some coloured.
+QList<TDateTime> NotasDeVariosAnos() {
+    int anyo = 0, mes = 0, dia = 0;
+    DecodeDate(Date(), anyo, mes, dia);
+    const TDateTime primero = EncodeDate(anyo, mes, 1);
+    const QList<TDateTime> fechas = {primero + 2,  primero - 400, primero,      primero - 3,
+                                     primero + 70, primero + 1,   primero - 40, primero - 3000};
+    TBasesDatos previa;
+    EXPECT_TRUE(previa.CrearBaseDatos());
+    previa.AbrirBDUS();
+    for (qsizetype i = 0; i < fechas.size(); ++i)
+        previa.BDUS.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Color) VALUES (?, ?)"),
+                            {fechas[i], i % 3 == 1 ? 7 : 0});
+    // A user of years: no welcome notes.
+    previa.BDUS.ExecSQL(QStringLiteral("UPDATE Usuario SET PrimeraVez = 0"));
+    previa.CerrarBDUS();
+    return fechas;
+}
+
+TMarcasNotas Marcas(const QList<TDateTime>& fechas, const std::function<bool(TDateTime)>& toma) {
+    TMarcasNotas m;
+    for (qsizetype i = 0; i < fechas.size(); ++i)
+        if (toma(fechas[i])) {
+            m.Lista << FormatoFecha(fechas[i]);
+            m.ListaColor << QString::number(i % 3 == 1 ? 7 : 0);
+        }
+    return m;
+}
+
+} // namespace
+
+// The worker reads the shown month's note markers beside the examination, and only those: they
+// are the ones the main thread would read for those days, and a note written afterwards moves
+// the fingerprint they carry.
+TEST(AperturaAdelantada, MarcasDelMesLeidasEnElHiloMientrasNadieEscriba) {
     Programa p;
-    {
-        TBasesDatos previa;
-        ASSERT_TRUE(previa.CrearBaseDatos());
-        previa.AbrirBDUS();
-        for (int dia = 1; dia <= 3; ++dia)
-            previa.BDUS.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Color) VALUES (?, ?)"),
-                                {EncodeDate(2026, 5, dia), dia == 2 ? 7 : 0});
-        previa.CerrarBDUS();
-    }
+    const QList<TDateTime> fechas = NotasDeVariosAnos();
     TBasesDatos bd;
     TMarcasAdelantadas marcas;
     {
@@ -161,15 +192,40 @@ TEST(AperturaAdelantada, MarcasLeidasEnElHiloMientrasNadieEscriba) {
         apertura.SinBCA();
     }
     ASSERT_TRUE(marcas.Leidas);
-    EXPECT_EQ(marcas.Marcas.Lista,
-              QStringList({QStringLiteral("01/05/2026"), QStringLiteral("02/05/2026"),
-                           QStringLiteral("03/05/2026")}));
-    EXPECT_EQ(marcas.Marcas.ListaColor,
-              QStringList({QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("0")}));
+    EXPECT_EQ(marcas.Mes, Date());
+    const auto [desde, hasta] = RangoMarcasMes(Date());
+    const TMarcasNotas delMes =
+        Marcas(fechas, [&](TDateTime f) { return f >= desde && f < hasta; });
+    EXPECT_EQ(delMes.Lista.size(), 4);
+    EXPECT_EQ(marcas.Marcas.Lista, delMes.Lista);
+    EXPECT_EQ(marcas.Marcas.ListaColor, delMes.ListaColor);
     ASSERT_NO_THROW(bd.AbrirBDUS());
     EXPECT_EQ(bd.BDUS.Huella(), marcas.Huella);
-    bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Color) VALUES (?, 0)"),
-                    {EncodeDate(2026, 5, 4)});
+    bd.BDUS.ExecSQL(QStringLiteral("INSERT INTO Notas (Fecha, Color) VALUES (?, 0)"), {Date() + 1});
     EXPECT_NE(bd.BDUS.Huella(), marcas.Huella);
     bd.CerrarBDUS();
+}
+
+// The real window: drawn first with the shown month's markers, then holding every note's, in
+// the rows' order, as a full read gives them; the month itself looks the same all along.
+TEST(AperturaAdelantada, LaVentanaCompletaLasMarcasDeTodosLosAnosTrasPintarse) {
+    Programa p(true);
+    const QList<TDateTime> fechas = NotasDeVariosAnos();
+    const TMarcasNotas todas = Marcas(fechas, [](TDateTime) { return true; });
+    TFZentilo v{QStringList()};
+    v.ComprobarConexion = [] { return true; };
+    auto* mensual = v.findChild<TVDRMes*>(QStringLiteral("Mensual"));
+    ASSERT_NE(mensual, nullptr);
+    const auto [desde, hasta] = RangoMarcasMes(Date());
+    const TMarcasNotas delMes =
+        Marcas(fechas, [&](TDateTime f) { return f >= desde && f < hasta; });
+    EXPECT_EQ(mensual->Eventos.Lista, delMes.Lista);
+    v.MostrarInicial();
+    EXPECT_TRUE(prueba::EsperarHasta(
+        [&] { return mensual->Eventos.Lista.size() == todas.Lista.size(); }, 10000));
+    EXPECT_EQ(mensual->Eventos.Lista, todas.Lista);
+    EXPECT_EQ(mensual->Eventos.ListaColor, todas.ListaColor);
+    for (const TDateTime f : fechas)
+        EXPECT_TRUE(mensual->Eventos.Lista.contains(FormatoFecha(f)));
+    v.Terminar(false);
 }
