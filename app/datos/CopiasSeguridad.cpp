@@ -33,6 +33,12 @@ bool EsCarpetaBackupsDatos(const QString& directorio, const QString& dirDatos) {
 
 int EjecutarBackup(const QString& dirPrograma, const QStringList& argumentos) {
     const int r = EjecutarPrograma(dirPrograma + QStringLiteral("Backup"), argumentos, true);
+    if (r == EINTR) {
+        Registrar(QStringLiteral("Esperando a Backup."),
+                  QStringLiteral("Zentilo se cerraba y Backup no había terminado: se ha detenido "
+                                 "y la copia de seguridad no se ha realizado."));
+        return r;
+    }
     if (r != ETIMEDOUT)
         return r;
     Registrar(QStringLiteral("Esperando a Backup."),

@@ -15,6 +15,11 @@
 #include <QThread>
 #include <QTimer>
 
+namespace {
+// Thrown at a step's end to stop the run there.
+struct TTraspasoDetenido {};
+} // namespace
+
 TFTraspaso::TFTraspaso(const QString& dirDatos, const QString& dirPrograma, const QByteArray& clave,
                        QWidget* padre)
     : QDialog(padre), ui(std::make_unique<Ui::TFTraspaso>()),
@@ -28,6 +33,15 @@ TFTraspaso::TFTraspaso(const QString& dirDatos, const QString& dirPrograma, cons
     Salida->setSingleShot(true);
     Salida->setInterval(2000);
     connect(Salida, &QTimer::timeout, this, &TFTraspaso::SalidaTimer);
+    // The session's end stops the run where a cut is safe: after a step's commit.
+    traspaso_->AlPunto = [this](const QString& punto) {
+        if (detener_ && punto.startsWith(QLatin1String("paso:")))
+            throw TTraspasoDetenido();
+    };
+    traspaso_->Pausa = [this](int ms) {
+        for (int i = 0; i < ms && !detener_; i += 10)
+            QThread::msleep(10);
+    };
     // Called on the worker: the window paints the latest state in its own event loop, one
     // request at a time however fast the rows go by.
     traspaso_->Repintar = [this] {
@@ -86,6 +100,9 @@ void TFTraspaso::FormActivate() {
         bool completo = false;
         try {
             completo = traspaso_->Ejecutar(version);
+        } catch (const TTraspasoDetenido&) {
+            Registrar(QStringLiteral("Convirtiendo datos de versiones anteriores."),
+                      QStringLiteral("Detenida al terminar la sesión; seguirá al abrir Zentilo."));
         } catch (const std::exception& e) {
             Registrar(e, QStringLiteral("Convirtiendo datos de versiones anteriores."));
         }
@@ -114,6 +131,9 @@ void TFTraspaso::SalidaTimer() {
 
 void TFTraspaso::closeEvent(QCloseEvent* e) {
     if (!terminado_) {
+        // Only the session's end may cut the run, and only between two steps.
+        if (DialogosCerradosPorFinDeSesion())
+            detener_ = true;
         e->ignore();
         return;
     }
@@ -193,7 +213,7 @@ void OfrecerSalidaTraspaso(const TFalloTraspaso& fallo, QWidget* padre) {
 bool EjecutarTraspaso(QWidget* padre) {
     TFTraspaso ventana(DirDatos, DirPrograma, ClaveBaseDatos(TClaveBD::BDUS, DirPrograma), padre);
     ventana.exec();
-    if (!ventana.Completado())
+    if (!ventana.Completado() && !ventana.Detenido() && !DialogosCerradosPorFinDeSesion())
         OfrecerSalidaTraspaso(ventana.Traspaso().Fallo, padre);
     return ventana.Completado();
 }

@@ -7,6 +7,7 @@
 #include "Traspaso.h"
 
 #include <QDialog>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +31,8 @@ public:
     void FijarEsperaSalida(int ms);
     // True once the data reached this program's version.
     bool Completado() const { return completado_; }
+    // True when the session's end stopped the run between two steps (the next start resumes).
+    bool Detenido() const { return detener_; }
 
     void FormActivate();
     void SalidaTimer();
@@ -52,6 +55,7 @@ private:
     bool pendiente_ = false;
     QTimer* Salida = nullptr;
     bool activado_ = false, terminado_ = false, completado_ = false;
+    std::atomic<bool> detener_{false};
 };
 
 // What the user is offered when the run stops: the message that names what failed, then

@@ -411,8 +411,13 @@ bool TInicioCierre::AbrirDatos() {
         const auto& traspaso = AbridoresModulos().Traspaso;
         if (!traspaso)
             Prompter().Avisar(MsgDatosAnteriores(datos.Version));
-        else if (traspaso(nullptr))
-            Prompter().Avisar(MsgBaseDatosActualizada);
+        else {
+            traspasando_ = true;
+            const bool completo = traspaso(nullptr);
+            traspasando_ = false;
+            if (completo)
+                Prompter().Avisar(MsgBaseDatosActualizada);
+        }
         CerrarAplicacion();
         return false;
     }
@@ -625,7 +630,10 @@ void TInicioCierre::Terminar(bool cerrar) {
     if (relojCargado_)
         ConfigUsuario.TXReloj.SincroAuto = ui->PReloj->SincroAutomatica();
     Guardado(QStringLiteral("Escribiendo Configuración"), [&] { GrabarConfiguracion(); });
-    if (!ModoPortable) {
+    // Nothing to back up while the upgrade builds Data.db, nor without one; and never beside
+    // a Backup the user started, which is still writing its archive.
+    if (!ModoPortable && !traspasando_ && QFileInfo::exists(DirDatos + FicheroBDUS) &&
+        ProgramasEnEspera() == 0) {
         try {
             const std::optional<QStringList> argumentos = ArgumentosBackupSalida(
                 ConfigUsuario.TXBackup, DirDatos, Date(), GetCurrentUserName());

@@ -111,6 +111,8 @@ private:
     TModoInicio modo_;
     bool cierrePedido_ = false;
     bool relojCargado_ = false;
+    // The upgrade of older data runs (its window is up): no exit backup meanwhile.
+    bool traspasando_ = false;
     TMarcasAdelantadas marcas_;
     // The month control holds the shown month's note markers only, until CompletarMarcas.
     bool marcasDelMes_ = false;

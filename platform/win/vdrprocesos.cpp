@@ -72,6 +72,11 @@ QStringList PartirLineaComandos(const QString& linea) {
     return r;
 }
 
+namespace {
+// Programs waited for on the main thread.
+int enEspera = 0;
+} // namespace
+
 int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar,
                      int limiteMs) {
     const QString ruta = ResolverPrograma(programa);
@@ -98,14 +103,32 @@ int EjecutarPrograma(const QString& programa, const QStringList& argumentos, boo
         agotado = true;
         espera.quit();
     });
+    ++enEspera;
     if (p.state() != QProcess::NotRunning)
         espera.exec();
     if (agotado) {
         p.kill();
         p.waitForFinished(5000);
+        --enEspera;
         return ETIMEDOUT;
     }
-    return 0;
+    // The loop was ended by the application's end, not by the program's: it may finish its
+    // work (a backup being written), else it is stopped rather than left behind.
+    int r = 0;
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(EsperaAlTerminarMs)) {
+        p.terminate();
+        if (!p.waitForFinished(1000)) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        r = EINTR;
+    }
+    --enEspera;
+    return r;
+}
+
+int ProgramasEnEspera() {
+    return enEspera;
 }
 
 bool ResolverLineaComandos(const QString& lineaComandos, QString& programa,

@@ -17,8 +17,17 @@ inline constexpr int LimiteEsperaMs = 30 * 60 * 1000;
 // ended), else a system error code: 2 not found, 13 not executable, 8 could not start, 110
 // stopped after limiteMs. While it waits the event loop goes on (windows repaint, timers
 // fire): the caller takes no second order meanwhile.
+// When the application is told to end while it waits (the session's end), the program is
+// given up to EsperaAlTerminarMs more to end; if it has not, it is stopped and EINTR returned.
 int EjecutarPrograma(const QString& programa, const QStringList& argumentos, bool esperar,
                      int limiteMs = LimiteEsperaMs);
+
+// The longest a waited-for program is given once the application is ending: within the time
+// a session's end leaves the program.
+inline constexpr int EsperaAlTerminarMs = 5000;
+
+// How many programs started with esperar are running now.
+int ProgramasEnEspera();
 
 // The program and the arguments a command line names (see EjecutarAplic); false when no
 // program of it can be found.

@@ -117,8 +117,10 @@ QStringList ProgramasVivos(const QString& carpeta) {
     return vivos;
 }
 
+// The log as it is now; empty before the program writes it.
 QString LogUsuario() {
-    return QString::fromUtf8(prueba::LeerFichero(CarpetaUsuario() + QStringLiteral("Zentilo.log")));
+    QFile log(CarpetaUsuario() + QStringLiteral("Zentilo.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 // Every file below carpeta with its bytes, by relative path.
@@ -752,4 +754,37 @@ TEST(Programa, UnRegistroDesmesuradoSoloSeLeeSuFinal) {
     const qsizetype anterior = escrito.indexOf("Última línea anterior");
     EXPECT_GE(anterior, 0);
     EXPECT_GT(escrito.indexOf(">>>> Zentilo", anterior), anterior);
+}
+
+// The session ends while an older release's folder is being converted: the upgrade stops
+// between two steps, no exit backup starts against a folder still without its Data.db, the
+// program ends by itself with its log closed, and the next start finishes the upgrade.
+TEST(Programa, UnaSenalDuranteLaConversionLaDetieneYLaSiguienteLaTermina) {
+    const QString prog = CopiaPrograma(QStringLiteral("conversion"), true);
+    prueba::EscribirFichero(prog + QStringLiteral("/Backup"),
+                            "#!/bin/sh\ntouch \"$(dirname \"$0\")/backup-iniciado\"\n");
+    QFile::setPermissions(prog + QStringLiteral("/Backup"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir(CarpetaDatos()).removeRecursively();
+    CopiarCarpeta(prueba::Fixture(QStringLiteral("legacy/v5")), CarpetaDatos());
+    const TEjecucionAbierta r = EjecutarHastaSenal(
+        prog,
+        [] { return LogUsuario().contains(QStringLiteral("Comienza la reconversión de datos.")); },
+        SIGTERM, false);
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QString log = LogUsuario();
+    EXPECT_TRUE(log.contains(QStringLiteral("Comienza la reconversión de datos.")));
+    EXPECT_TRUE(log.trimmed().contains(QStringLiteral("<<<< Zentilo "))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Finalizada la reconversión de datos.")))
+        << "la conversión acabó antes de la señal: la prueba no la cortó";
+    QThread::msleep(500);
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("/backup-iniciado")));
+    EXPECT_EQ(ProgramasVivos(prog), QStringList());
+
+    const Resultado siguiente = Ejecutar(prog);
+    EXPECT_EQ(siguiente.codigo, 0) << siguiente.errores.toStdString();
+    EXPECT_TRUE(siguiente.errores.contains(QStringLiteral("La Base de Datos se ha actualizado")))
+        << siguiente.errores.toStdString();
+    EXPECT_EQ(Shell(CarpetaDatos() + QStringLiteral("Data.db"), "SELECT Version FROM Version;"),
+              "21");
 }

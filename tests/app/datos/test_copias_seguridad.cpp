@@ -5,6 +5,7 @@
 #include "UCopiasSeguridad.h"
 #include "UZentilo.h"
 #include "entorno.h"
+#include "esperar.h"
 #include "operaciones_prueba.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
@@ -20,7 +21,9 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -286,4 +289,53 @@ TEST(DialogoBackup, RestaurarConConfiguracionSigueEnLaCarpetaDeDatosActual) {
     EXPECT_EQ(CarpetasConfiguradas(DirPrograma).Datos, nueva);
     EXPECT_EQ(prueba::LeerFichero(nueva + FicheroBDUS), datos);
     EXPECT_FALSE(QFile::exists(anterior + FicheroBDUS));
+}
+
+// The session ends (shutdown, logout) while the backup the user asked for runs: Backup is let
+// finish its archive, no exit backup starts beside it, and Zentilo ends.
+TEST(DialogoBackup, UnaSenalDuranteElBackupLoDejaTerminar) {
+    Programa p{true};
+    RegistrarModulos(AbridoresModulos());
+    // Backup as it ships, a little slow to start, noting each time it is started.
+    const QString llamadas = DirPrograma + QStringLiteral("llamadas");
+    prueba::EscribirFichero(
+        DirPrograma + QStringLiteral("Backup"),
+        "#!/bin/sh\necho \"$@\" >> '" + llamadas.toUtf8() + "'\nsleep 2\nexec '" +
+            (prueba::CarpetaProgramas() + QStringLiteral("/Backup")).toUtf8() + "' \"$@\"\n");
+    QFile::setPermissions(DirPrograma + QStringLiteral("Backup"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TFZentilo v({});
+    ASSERT_NE(v.BasesDatos(), nullptr);
+    prueba::ConstruirPaginas(&v);
+    const QString archivo =
+        prueba::CarpetaNueva(QStringLiteral("senal")) + QStringLiteral("/copia.ZIP");
+
+    // Once Backup has started, the session ends.
+    QTimer senal;
+    QObject::connect(&senal, &QTimer::timeout, [&] {
+        if (QFile::exists(llamadas) && !Terminando) {
+            senal.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    senal.start(20);
+    const auto abierta = prueba::AlAbrirse(QStringLiteral("FBackup"), [&](QWidget* w) {
+        p.prompter->Textos << archivo;
+        Hijo<QPushButton>(*w, "BotonDirectorioDestino")->click();
+        qputenv("ZENTILO_AUTOEXIT", "1");
+        Hijo<QPushButton>(*w, "BotonIniciarBackup")->click();
+        qunsetenv("ZENTILO_AUTOEXIT");
+    });
+    v.MenuPrincipalBotones(v.findChild<QWidget*>(QStringLiteral("BotonBackups")));
+    const bool terminado = prueba::EsperarHasta([&] { return v.CierrePedido(); }, 8000);
+    alarm(0); // the program's own limit on ending: this test process goes on
+    EXPECT_TRUE(*abierta);
+    ASSERT_TRUE(terminado);
+
+    const prueba::TEjecucion zip =
+        prueba::EjecutarSinDialogos(QStringLiteral("unzip"), {QStringLiteral("-tq"), archivo});
+    EXPECT_EQ(zip.codigo, 0) << zip.salida.toStdString() << zip.errores.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(prueba::LeerFichero(llamadas)).split(u'\n', Qt::SkipEmptyParts).size(),
+        1);
 }
