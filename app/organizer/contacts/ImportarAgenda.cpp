@@ -203,7 +203,10 @@ TResumenImportacion ImportarListaCorreos(TAlmacenAgenda& almacen, TLibro libro,
     TVDBTable i(&bd, tl.Indice);
     i.Open();
     int avanzado = 0;
-    for (const auto& [n, d] : DireccionesLista(lineas, csv)) {
+    for (const auto& [linea, leida] : DireccionesLista(lineas, csv)) {
+        // Named copies: a lambda may not capture a structured binding before C++20's clang.
+        const int n = linea;
+        const auto& d = leida;
         if (avance && n != avanzado)
             avance(avanzado = n, int(lineas.size()));
         ++r.Leidos;
