@@ -173,9 +173,10 @@ TEST(RegistroErrores, UnRegistroHinchadoSeReduceAlEscribirlo) {
     log.FileName = ruta;
     log.Cabecera();
     log.Pie();
+    // Only the log's last part is read, from a whole line on: what stood before the swollen
+    // line goes with it.
     const QStringList l = LineasDe(ruta);
     EXPECT_LT(prueba::LeerFichero(ruta).size(), 4096);
-    EXPECT_EQ(l.first(), QStringLiteral("antes"));
-    EXPECT_TRUE(l.at(1).startsWith(QString(100, QLatin1Char('z'))));
-    EXPECT_EQ(l.at(2), QStringLiteral("despues"));
+    EXPECT_EQ(l.first(), QStringLiteral("despues"));
+    EXPECT_FALSE(l.contains(QStringLiteral("antes")));
 }

@@ -1,7 +1,8 @@
 #include "BackupArchivo.h"
 
-#include "ComprobacionDataDB.h"
+#include "Constantes.h"
 #include "vdbclaves.h"
+#include "vdbcomprobacion.h"
 #include "vdbdatabase.h"
 #include "vdrcarpetas.h"
 #include "vdrcodif.h"
@@ -142,9 +143,13 @@ void EscribirIniRestaurado(const TZipLector& zip, const TEntornoBackup& entorno,
 
 } // namespace
 
-bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma) {
+bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma, const QString& actual) {
     try {
-        return ComprobarDataDB(ruta, ClaveBaseDatos(TClaveBD::BDUS, dirPrograma)).isEmpty();
+        const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, dirPrograma);
+        // A copy of this version has at least every table the installed data has.
+        const QStringList tablas =
+            actual.isEmpty() ? QStringList() : TablasDeBaseDatos(actual, clave);
+        return ComprobarBaseDatos(ruta, clave, VersionBDUS, tablas).isEmpty();
     } catch (const std::exception&) {
         return false;
     }
@@ -290,7 +295,7 @@ TRestauracion Restaurar(const TEntornoBackup& entorno, const TComandoBackup& com
             Asentar(entorno);
         bool ajena = false;
         nuevos.front().Comprobar = [&](const QString& preparado) {
-            ajena = !EsDataDBDeZentilo(preparado, entorno.DirPrograma);
+            ajena = !EsDataDBDeZentilo(preparado, entorno.DirPrograma, entorno.FicheroDatos());
             // A file in write-ahead-log mode, opened read-only, leaves its index files
             // beside the prepared name; nobody else has that file open.
             TVDBDatabase::BorrarAnexos(preparado);

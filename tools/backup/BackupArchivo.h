@@ -37,9 +37,10 @@ inline const QString MsgDatosAjenos =
                    "Zentilo o está dañada.");
 QString MsgVersionDistinta(const QString& versionCopia);
 
-// Whether ruta opens with Data.db's key and passes the check of a Data.db to work on
-// (ComprobarDataDB).
-bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma);
+// Whether ruta opens with Data.db's key and passes the check of a Data.db to work on: whole,
+// with a data version, and, at the current version, every table of the installed Data.db
+// `actual` (when there is one).
+bool EsDataDBDeZentilo(const QString& ruta, const QString& dirPrograma, const QString& actual = {});
 
 // What the job tells the window, and the one question it asks.
 struct TEventosCopia {
