@@ -5,14 +5,20 @@
 
 #include <exception>
 
+namespace {
+void AbrirParaLeer(TVDBDatabase& bd, const QString& ruta, const QByteArray& clave) {
+    bd.NombreBD = ruta;
+    bd.SoloLectura = true;
+    bd.Clave = clave;
+    bd.Open();
+}
+} // namespace
+
 QString ComprobarBaseDatos(const QString& ruta, const QByteArray& clave, int versionActual,
                            const QStringList& tablas) {
     try {
         TVDBDatabase bd;
-        bd.NombreBD = ruta;
-        bd.SoloLectura = true;
-        bd.Clave = clave;
-        bd.Open();
+        AbrirParaLeer(bd, ruta, clave);
         const QString integridad = bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integridad != QStringLiteral("ok"))
             return QStringLiteral("%1 está dañada: %2").arg(ruta, integridad.left(200));
@@ -39,10 +45,7 @@ QStringList TablasDeBaseDatos(const QString& ruta, const QByteArray& clave) {
     QStringList r;
     try {
         TVDBDatabase bd;
-        bd.NombreBD = ruta;
-        bd.SoloLectura = true;
-        bd.Clave = clave;
-        bd.Open();
+        AbrirParaLeer(bd, ruta, clave);
         bd.RecorrerSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                       "name NOT LIKE 'sqlite_%'"),
                        {}, [&r](const TSentenciaVdr& f) { r << f.ValorCrudo(0).toString(); });
