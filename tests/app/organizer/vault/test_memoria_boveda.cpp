@@ -35,14 +35,20 @@ for l in mapas:
     if not m:
         continue
     a, b = int(m.group(1), 16), int(m.group(2), 16)
-    try:
-        mem.seek(a)
-        datos = mem.read(b - a)
-    except (OSError, ValueError, OverflowError):
+    # Reserved areas of terabytes (a sanitizer's shadow) hold no text; the rest is read in
+    # pieces that overlap by a needle's length.
+    if b - a > 1 << 30:
         continue
-    if any(x in datos for x in agujas):
-        print('visto')
-        sys.exit(0)
+    paso, solape = 16 << 20, 256
+    for inicio in range(a, b, paso):
+        try:
+            mem.seek(inicio)
+            datos = mem.read(min(paso + solape, b - inicio))
+        except (OSError, ValueError, OverflowError, MemoryError):
+            continue
+        if any(x in datos for x in agujas):
+            print('visto')
+            sys.exit(0)
 print('no visto')
 )";
 
