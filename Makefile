@@ -35,13 +35,15 @@ build: configure
 test: build
 	cd $(BUILD) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-# Every test built with ASan and UBSan; any finding fails the test that made it.
+# Every test built with ASan and UBSan; any finding fails the test that made it. The leak
+# check does not follow dynamic TLS: this compiler's sanitizer misreads glibc's table of it
+# once a Spanish locale has loaded its modules, and its tracer crashes at exit.
 test-asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DZENTILO_ASAN=ON $(CMAKE_ARGS) > /dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_init_order=1:detect_stack_use_after_return=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --timeout 900 -j $(JOBS)
