@@ -342,6 +342,56 @@ void ProgramasAparte(const QString& skin, const TAlVerVentana& alVer) {
 
 } // namespace
 
+void EscribirDatosDelRecorrido(const TTamanoDatos& tamano) {
+    TBasesDatos bases;
+    ASSERT_TRUE(bases.CrearBaseDatos());
+    bases.AbrirBDUS();
+    GenerarDatosGrandes(bases, tamano, Date());
+    // A folder and an entry in the vault, whose edit mode is a view of its own.
+    TAlmacenContras boveda(bases.BDUS, LimitesArgonMinimos());
+    ASSERT_TRUE(boveda.Abrir());
+    TFilaContras fila;
+    fila.Tipo = TipoCarpeta;
+    fila.Nombre = QStringLiteral("Bancos");
+    fila.Superior = NombreArchivoContras;
+    boveda.Anadir(fila);
+    fila.Tipo = TipoElemento;
+    fila.Nombre = QStringLiteral("Banca en línea");
+    fila.Superior = QStringLiteral("Bancos");
+    fila.Usuario = QStringLiteral("begona.nunez");
+    fila.Pass = QStringLiteral("clave");
+    fila.Web = QStringLiteral("https://banco.ejemplo.es/particulares/acceso");
+    boveda.Anadir(fila);
+    // A document of the notes manager, with some text to find and to print.
+    TAlmacenNotas notas(bases.BDUS);
+    const QString nota = notas.Nuevo(NombreRaizNotas, false);
+    ASSERT_TRUE(notas.Renombrar(nota, false, QStringLiteral("Lista de la compra")));
+    QTextDocument documento(QStringLiteral("Pan, leche, azúcar moreno y una docena de huevos."));
+    ASSERT_TRUE(notas.GuardarDocumento(QStringLiteral("Lista de la compra"),
+                                       GuardarDocumentoNotas(documento)));
+    // Two group mailings in the history, one with the longest texts it lists.
+    THistorialCorreo historial(bases.BDUS);
+    TFilaMailing envio;
+    envio.Fecha = Date() - 3 + 0.4;
+    envio.Agenda = QStringLiteral("PERSONAL");
+    envio.Grupo = QStringLiteral("Asociación de vecinos");
+    envio.Sujeto = QStringLiteral("Fiesta de fin de curso: cambio de fecha y lugar");
+    envio.Enviados = 118;
+    envio.Totales = 120;
+    envio.Erroneos = 2;
+    envio.Tiempo = QStringLiteral("1m. 4sg.");
+    historial.Anadir(envio);
+    envio.Fecha = Date() - 1 + 0.7;
+    envio.Agenda = QStringLiteral("EMPRESAS");
+    envio.Grupo = QStringLiteral("Clientes");
+    envio.Sujeto = QStringLiteral("Pedido");
+    envio.Enviados = envio.Totales = 12;
+    envio.Erroneos = 0;
+    envio.Tiempo = QStringLiteral("9sg.");
+    historial.Anadir(envio);
+    bases.CerrarBDUS();
+}
+
 void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
     Programa p(true);
     // The program's pictures and skins beside it, as a copy of the program has them.
@@ -351,56 +401,7 @@ void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer) {
         ASSERT_TRUE(QFile::copy(ArchivoSkin(s), DirSkins + s + ".skn"));
     if (!skin.isEmpty())
         ConfigUsuario.TXSkin.Nombre = skin;
-    {
-        TBasesDatos bases;
-        ASSERT_TRUE(bases.CrearBaseDatos());
-        bases.AbrirBDUS();
-        GenerarDatosGrandes(bases, kTamano, Date());
-        // A folder and an entry in the vault, whose edit mode is a view of its own.
-        TAlmacenContras boveda(bases.BDUS, LimitesArgonMinimos());
-        ASSERT_TRUE(boveda.Abrir());
-        TFilaContras fila;
-        fila.Tipo = TipoCarpeta;
-        fila.Nombre = QStringLiteral("Bancos");
-        fila.Superior = NombreArchivoContras;
-        boveda.Anadir(fila);
-        fila.Tipo = TipoElemento;
-        fila.Nombre = QStringLiteral("Banca en línea");
-        fila.Superior = QStringLiteral("Bancos");
-        fila.Usuario = QStringLiteral("begona.nunez");
-        fila.Pass = QStringLiteral("clave");
-        fila.Web = QStringLiteral("https://banco.ejemplo.es/particulares/acceso");
-        boveda.Anadir(fila);
-        // A document of the notes manager, with some text to find and to print.
-        TAlmacenNotas notas(bases.BDUS);
-        const QString nota = notas.Nuevo(NombreRaizNotas, false);
-        ASSERT_TRUE(notas.Renombrar(nota, false, QStringLiteral("Lista de la compra")));
-        QTextDocument documento(
-            QStringLiteral("Pan, leche, azúcar moreno y una docena de huevos."));
-        ASSERT_TRUE(notas.GuardarDocumento(QStringLiteral("Lista de la compra"),
-                                           GuardarDocumentoNotas(documento)));
-        // Two group mailings in the history, one with the longest texts it lists.
-        THistorialCorreo historial(bases.BDUS);
-        TFilaMailing envio;
-        envio.Fecha = Date() - 3 + 0.4;
-        envio.Agenda = QStringLiteral("PERSONAL");
-        envio.Grupo = QStringLiteral("Asociación de vecinos");
-        envio.Sujeto = QStringLiteral("Fiesta de fin de curso: cambio de fecha y lugar");
-        envio.Enviados = 118;
-        envio.Totales = 120;
-        envio.Erroneos = 2;
-        envio.Tiempo = QStringLiteral("1m. 4sg.");
-        historial.Anadir(envio);
-        envio.Fecha = Date() - 1 + 0.7;
-        envio.Agenda = QStringLiteral("EMPRESAS");
-        envio.Grupo = QStringLiteral("Clientes");
-        envio.Sujeto = QStringLiteral("Pedido");
-        envio.Enviados = envio.Totales = 12;
-        envio.Erroneos = 0;
-        envio.Tiempo = QStringLiteral("9sg.");
-        historial.Anadir(envio);
-        bases.CerrarBDUS();
-    }
+    EscribirDatosDelRecorrido(kTamano);
     // The backup dialog is offered when Backup lies beside the program.
     const QString backup = DirPrograma + QStringLiteral("Backup");
     EscribirFichero(backup, "#!/bin/sh\nexit 0\n");

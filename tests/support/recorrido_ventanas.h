@@ -3,6 +3,7 @@
 // shipped skins; the screen is the platform's (offscreen: a configfile gives its size).
 #pragma once
 
+#include "DatosGrandes.h"
 #include "entorno.h"
 
 #include <QString>
@@ -23,5 +24,10 @@ using TAlVerVentana = std::function<void(const QString& vista, QWidget* ventana)
 // be closed to go on are closed after alVer returns. Failures to reach a window are reported
 // as gtest failures.
 void RecorrerVentanas(const QString& skin, const TAlVerVentana& alVer);
+
+// The data the walks open the windows on, written into a new Data.db of the data folder: the
+// generated data of that size, a vault folder with an entry ("Banca en línea" in "Bancos"), a notes
+// manager document ("Lista de la compra") and two mailings in the history.
+void EscribirDatosDelRecorrido(const TTamanoDatos& tamano);
 
 } // namespace prueba

@@ -16,6 +16,7 @@
 #include "esperar.h"
 #include "paginas_prueba.h"
 #include "programa_prueba.h"
+#include "recorrido_ventanas.h"
 #include "vdrbsf.h"
 #include "vdrfecha.h"
 #include "vdrsobre.h"
@@ -126,27 +127,7 @@ constexpr TTamanoDatos kTamano{
 TEST(Teclado, ElProgramaSeUsaSoloConElTeclado) {
     Programa p(true);
     prueba::CopiarDelPrograma({"Zentilo.rcc", "vdrg.rcc", "vdr.rcc"}, DirPrograma);
-    {
-        TBasesDatos bases;
-        ASSERT_TRUE(bases.CrearBaseDatos());
-        bases.AbrirBDUS();
-        GenerarDatosGrandes(bases, kTamano, Date());
-        TAlmacenContras boveda(bases.BDUS, LimitesArgonMinimos());
-        ASSERT_TRUE(boveda.Abrir());
-        TFilaContras fila;
-        fila.Tipo = TipoElemento;
-        fila.Nombre = QStringLiteral("Banca en línea");
-        fila.Superior = NombreArchivoContras;
-        fila.Pass = QStringLiteral("clave");
-        boveda.Anadir(fila);
-        TAlmacenNotas notas(bases.BDUS);
-        const QString nota = notas.Nuevo(NombreRaizNotas, false);
-        ASSERT_TRUE(notas.Renombrar(nota, false, QStringLiteral("Lista de la compra")));
-        QTextDocument documento(QStringLiteral("Pan y leche."));
-        ASSERT_TRUE(notas.GuardarDocumento(QStringLiteral("Lista de la compra"),
-                                           GuardarDocumentoNotas(documento)));
-        bases.CerrarBDUS();
-    }
+    prueba::EscribirDatosDelRecorrido(kTamano);
     RegistrarModulos(AbridoresModulos());
     TFZentilo v({});
     ASSERT_FALSE(v.CierrePedido());
