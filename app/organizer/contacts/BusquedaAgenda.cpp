@@ -2,6 +2,9 @@
 
 #include "Constantes.h"
 #include "LectorRtf.h"
+#include "vdbsentencia.h"
+
+#include <optional>
 
 namespace {
 
@@ -57,6 +60,19 @@ QString Aguja(TLibro libro, int columna, const QString& texto) {
     return Opcion(libro, columna).Telefono ? SoloDigitos(t) : t.toUpper();
 }
 
+// Appends what one column of a contact offers to the compared text, before upper-casing.
+void AnadirComparado(const TOpcion& o, const QString& columna, const QVariant& v, QString& texto) {
+    if (columna == QLatin1String("Nota")) {
+        texto += TextoPlanoRtf(v.toByteArray());
+    } else if (o.Telefono) {
+        for (const QChar c : v.toString())
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                texto += c;
+    } else {
+        texto += v.toString();
+    }
+}
+
 } // namespace
 
 QStringList OpcionesBusqueda(TLibro libro) {
@@ -66,27 +82,8 @@ QStringList OpcionesBusqueda(TLibro libro) {
     return r;
 }
 
-QString TextoComparado(TLibro libro, int columna, const TFicha& ficha) {
-    const TOpcion& o = Opcion(libro, columna);
-    QStringList partes;
-    for (const QString& c : o.Columnas) {
-        const QVariant v = ficha.value(c);
-        if (c == QLatin1String("Nota"))
-            partes << TextoPlanoRtf(v.toByteArray());
-        else
-            partes << (o.Telefono ? SoloDigitos(v.toString()) : v.toString());
-    }
-    return partes.join(QLatin1String(o.Union)).toUpper();
-}
-
 bool BusquedaValida(TLibro libro, const QString& texto) {
     return !(libro == TLibro::Personal ? texto.trimmed() : texto).isEmpty();
-}
-
-bool Coincide(TLibro libro, int columna, const QString& texto, const QString& comparado) {
-    // A needle with nothing left (a phone typed without digits) hits nothing.
-    const QString aguja = Aguja(libro, columna, texto);
-    return !aguja.isEmpty() && comparado.contains(aguja);
 }
 
 QString LineaEncontrada(const QString& nombre, const QString& grupo) {
@@ -114,34 +111,50 @@ QStringList BuscarContactos(TVDBDatabase& bd, const TBusquedaAgenda& b,
         return r;
     const TTablasLibro& tl = TablasLibro(b.Libro);
     const TOpcion& o = Opcion(b.Libro, b.Columna);
-    QStringList columnas{tl.CampoNombre, QStringLiteral("GRUPO")};
+    QStringList sel{IdentificadorSql(tl.CampoNombre), IdentificadorSql(QStringLiteral("GRUPO"))};
     for (const QString& c : o.Columnas)
-        columnas << c;
-    QStringList sel;
-    for (const QString& c : columnas)
         sel << IdentificadorSql(c);
     const int total =
         avance
             ? bd.ValorSQL(QStringLiteral("SELECT COUNT(*) FROM ") + IdentificadorSql(tl.Contactos))
                   .toInt()
             : 0;
-    TVDBQuery q(&bd, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                         .arg(sel.join(QStringLiteral(", ")), IdentificadorSql(tl.Contactos),
-                              IdentificadorSql(QStringLiteral("IDx"))));
-    q.Open();
+    // A needle with nothing left (a phone typed without digits) hits nothing.
+    const QString aguja = Aguja(b.Libro, b.Columna, b.Texto);
+    // The rows stream by with their columns by position, each read as its declared type, the
+    // compared text built in one buffer: a walk over every contact of a long-kept book.
+    TSentenciaVdr st(bd, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                             .arg(sel.join(QStringLiteral(", ")), IdentificadorSql(tl.Contactos),
+                                  IdentificadorSql(QStringLiteral("IDx"))));
+    // As a query reads them: a table column by its declared type, anything else as stored.
+    QVector<std::optional<TTipoCampo>> tipos;
+    for (int i = 0; i < st.Columnas(); ++i) {
+        const QString decl = st.TipoDeclarado(i);
+        tipos << (decl.isEmpty()
+                      ? std::nullopt
+                      : std::optional(
+                            ColumnaDesdeDeclaracion(st.NombreColumna(i), decl, false).tipo));
+    }
+    const auto valor = [&](int i) { return tipos[i] ? st.Valor(i, *tipos[i]) : st.ValorCrudo(i); };
     int n = 0;
-    TFicha ficha;
-    for (q.First(); !q.Eof(); q.Next()) {
+    QString comparado;
+    while (st.Paso()) {
         if (avance)
             avance(++n, total);
-        for (const QString& c : o.Columnas)
-            ficha.insert(c, q.GetValue(c));
-        if (!Coincide(b.Libro, b.Columna, b.Texto, TextoComparado(b.Libro, b.Columna, ficha)))
+        if (aguja.isEmpty())
             continue;
-        QString nombre = q.FieldByName(tl.CampoNombre).AsString();
+        comparado.resize(0);
+        for (qsizetype i = 0; i < o.Columnas.size(); ++i) {
+            if (i > 0)
+                comparado += QLatin1String(o.Union);
+            AnadirComparado(o, o.Columnas[i], valor(int(i) + 2), comparado);
+        }
+        if (!(o.Telefono ? comparado : comparado.toUpper()).contains(aguja))
+            continue;
+        QString nombre = valor(0).toString();
         if (b.Libro == TLibro::Empresas)
             nombre = nombre.trimmed();
-        r << LineaEncontrada(nombre, q.FieldByName(QStringLiteral("GRUPO")).AsString());
+        r << LineaEncontrada(nombre, valor(1).toString());
         if (b.Detener)
             break;
     }

@@ -17,11 +17,6 @@ struct TBusquedaAgenda {
     bool Detener = false;
 };
 
-// The text one contact offers to the search for that choice, upper-cased (phones: digits
-// only, joined as each book joins them).
-QString TextoComparado(TLibro libro, int columna, const TFicha& ficha);
-// Whether the needle (as typed) hits that compared text.
-bool Coincide(TLibro libro, int columna, const QString& texto, const QString& comparado);
 // Whether a search with that text runs at all (the personal page trims it first).
 bool BusquedaValida(TLibro libro, const QString& texto);
 
@@ -31,7 +26,9 @@ QString LineaEncontrada(const QString& nombre, const QString& grupo);
 void LeerLineaEncontrada(const QString& linea, QString& nombre, QString& grupo);
 
 // Walks every contact of the book in table order; the result lines (unsorted), at most one
-// when Detener is set. avance (may be empty) gets each contact's position from 1.
+// when Detener is set. A contact hits when the needle (as typed; for phones its digits) is in
+// the text it offers, upper-cased: the choice's columns joined as each book joins them
+// (phones: digits only). avance (may be empty) gets each contact's position from 1.
 QStringList BuscarContactos(TVDBDatabase& bd, const TBusquedaAgenda& b,
                             const std::function<void(int, int)>& avance = {});
 

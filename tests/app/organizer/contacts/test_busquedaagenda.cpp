@@ -14,6 +14,8 @@ struct Busqueda : ::testing::Test, TDataDBPrueba {
         jose[QStringLiteral("POBLACION")] = QStringLiteral("Málaga");
         jose[QStringLiteral("TELEFONO1")] = QStringLiteral("91 555-12");
         jose[QStringLiteral("MOVIL")] = QStringLiteral("34 600");
+        jose[QStringLiteral("BUSCAPER")] = QStringLiteral("7-7");
+        jose[QStringLiteral("TELTRABAJO1")] = QStringLiteral("88");
         jose[QStringLiteral("EMAIL")] = QStringLiteral("jose@ejemplo.es");
         jose[QStringLiteral("EMAIL2")] = QStringLiteral("pepe@casa.es");
         jose[QStringLiteral("Nota")] = TextoARtf(QStringLiteral("Le gusta el café."));
@@ -57,6 +59,9 @@ TEST_F(Busqueda, CadaColumnaSinMayusculasNiEspacios) {
         {TLibro::Personal, 7, "934-44", {kAna}},
         // The personal numbers are joined without separator: a needle may span two.
         {TLibro::Personal, 7, "1234600", {kJose}},
+        // ... in the choice's column order, whatever the table's: mobile, pager, work phone.
+        {TLibro::Personal, 7, "600778", {kJose}},
+        {TLibro::Personal, 7, "887", {}},
         {TLibro::Personal, 7, "abc", {}},
         {TLibro::Personal, 8, "CAFÉ", {kJose}},
         {TLibro::Personal, 0, "   ", {}},
