@@ -1,6 +1,8 @@
 // Fills a Data.db with the data of a long-time user: 30 years of day notes in rich text,
 // 5,000 contacts, 30,000 appointments, 60,000 accounting entries, 2,000 tasks and the
 // holidays of every year. The key comes from Zentilo.keys or ZENTILO_DB_KEY.
+//   GenerarDatos [--escala N] <carpeta>
+// --escala N multiplies every count and the years by N (300 years at 10).
 #include "DatosGrandes.h"
 #include "UBaseDatos.h"
 
@@ -12,11 +14,24 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Uso: GenerarDatos <carpeta>\n");
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    int escala = 1;
+    QString carpeta;
+    bool bien = true;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--escala") && i + 1 < args.size())
+            escala = args[++i].toInt(&bien);
+        else if (carpeta.isEmpty())
+            carpeta = args[i];
+        else
+            bien = false;
+    }
+    // The notes end in 2026 and begin 30 × escala years before: the year stays above 0.
+    if (!bien || carpeta.isEmpty() || escala < 1 || escala > 60) {
+        std::fprintf(stderr, "Uso: GenerarDatos [--escala N (1 a 60)] <carpeta>\n");
         return 2;
     }
-    DirDatos = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    DirDatos = QDir(carpeta).absolutePath() + QLatin1Char('/');
     DirPrograma = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     QDir().mkpath(DirDatos);
     LogErrores = std::make_unique<TErrorLog>();
@@ -38,7 +53,7 @@ int main(int argc, char** argv) {
     bases.AbrirBDUS();
     paso("Crear y abrir", 0);
     // The day the rows end stays fixed, so every run measures the same data.
-    GenerarDatosGrandes(bases, TTamanoDatos(), EncodeDate(2026, 12, 13), paso);
+    GenerarDatosGrandes(bases, TTamanoDatos().Escalado(escala), EncodeDate(2026, 12, 13), paso);
     // A long-time user's first start is long past: no welcome notes at each measured start.
     bases.BDUS.ExecSQL(QStringLiteral("UPDATE Usuario SET PrimeraVez = ?"), {false});
     bases.CerrarBDUS();

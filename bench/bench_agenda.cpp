@@ -1,6 +1,7 @@
 // The contacts window on a Data.db filled by GenerarDatos (5,000 personal contacts in five
 // groups): opening it with its name list filled, each switch of letter and of group, and the
-// search page's walk over the whole book. It works on a copy of the Data.db.
+// search page's walk over the whole book. It works on a copy of the Data.db. The rows are
+// the same at every scale of the data (GenerarDatos --escala); the counts go to stderr.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_agenda <carpeta> [repeticiones]
 #include "BusquedaAgenda.h"
 #include "CopiaDatos.h"
@@ -24,14 +25,11 @@ double Maximo(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
-void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
+void Fila(const char* que, const std::vector<double>& ms, const char* meta, const char* meta10) {
     std::fprintf(stderr, "%s: mediana %.2f ms, máx %.2f ms, %zu veces\n", que, medida::Mediana(ms),
                  Maximo(ms), ms.size());
-    medida::Fila(
-        QString::fromUtf8(que),
-        QStringLiteral("%1 (máx %2)")
-            .arg(medida::Cifra(medida::Mediana(ms), "ms"), medida::Cifra(Maximo(ms), "ms")),
-        QString(), QString::fromUtf8(meta));
+    medida::Fila(QString::fromUtf8(que), medida::Cifra(medida::Mediana(ms), "ms"), QString(),
+                 medida::Objetivo(meta, meta10));
 }
 
 double Ms(QElapsedTimer& reloj) {
@@ -88,10 +86,10 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "vuelta %d de %d\n", v + 1, veces);
     }
-    const QByteArray n = QByteArray::number(contactos);
-    Fila(("Abrir la agenda y llenar la lista (" + n + " contactos)").constData(), abrir, "-");
-    Fila("Cambiar de letra en la agenda", letras, "< 30 ms");
-    Fila("Cambiar de grupo en la agenda", grupos, "< 30 ms");
+    // The same rows at every scale of the data: the counts go to stderr.
+    Fila("Abrir la agenda y llenar la lista", abrir, "≤ 300 ms", "≤ 300 ms");
+    Fila("Cambiar de letra en la agenda", letras, "< 30 ms", "≤ 300 ms");
+    Fila("Cambiar de grupo en la agenda", grupos, "< 30 ms", "≤ 300 ms");
 
     // The search over every contact: the walk alone for three kinds of column, and the
     // search page's button with its result list.
@@ -110,9 +108,10 @@ int main(int argc, char** argv) {
                            .size();
             ms.push_back(Ms(reloj));
         }
-        const QByteArray que = "Buscar en " + QByteArray(b.que) + " (" + n + " contactos, " +
-                               QByteArray::number(hallados) + " hallados)";
-        Fila(que.constData(), ms, "< 20 ms");
+        std::fprintf(stderr, "Buscar en %s: %lld de %d contactos\n", b.que,
+                     static_cast<long long>(hallados), contactos);
+        Fila(("Buscar en " + QByteArray(b.que) + " en toda la agenda").constData(), ms, "< 20 ms",
+             "≤ 300 ms");
     }
     {
         TFAgenda ventana(bases.BDUS, &bases.BCA);
@@ -125,8 +124,7 @@ int main(int argc, char** argv) {
             boton->click();
             ms.push_back(Ms(reloj));
         }
-        Fila(("Botón Buscar de la agenda con su lista (" + n + " contactos)").constData(), ms,
-             "< 20 ms");
+        Fila("Botón Buscar de la agenda con su lista", ms, "< 20 ms", "≤ 300 ms");
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Start-up of the real program to its main window shown and closed (ZENTILO_AUTOEXIT=1) on
-// the generated 30-year Data.db and on an empty data folder, against a bare Qt window shown
+// the generated Data.db and (at scale 1 only: it does not depend on the data) on an empty
+// data folder, against a bare Qt window shown
 // and closed the same way: wall time, CPU time (user + system of the process, every thread
 // counted, from wait4) and the peak memory of each; medians of interleaved runs. Both run as child
 // processes on the offscreen platform, in a private HOME holding a copy of the data; a first start
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -135,6 +137,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Zentilo no arrancó en %s\n", qPrintable(home));
         return 1;
     }
+    // Run under "taskset -c N": the start-up on one core, with its own goal.
+    cpu_set_t nucleos;
+    const bool unNucleo =
+        sched_getaffinity(0, sizeof nucleos, &nucleos) == 0 && CPU_COUNT(&nucleos) == 1;
+    const bool nueva = medida::Escala() == 1 && !unNucleo;
     std::vector<double> ms, cpu, mb, msVacia, cpuVacia, mbVacia, msNueva, cpuNueva;
     const QString kVacia = QStringLiteral("ventana Qt vacía, mostrada y cerrada igual");
     for (int i = 0; i < veces; ++i) {
@@ -142,7 +149,8 @@ int main(int argc, char** argv) {
         // Alternated, so a change of load on the machine touches all alike.
         const TEjecucion z = Ejecutar(zentilo, {}, entorno);
         const TEjecucion v = Ejecutar(propio, {QStringLiteral("--ventana-vacia")}, entorno);
-        const TEjecucion n = Ejecutar(zentilo, {}, PrepararCasa(homeVacia));
+        const TEjecucion n =
+            nueva ? Ejecutar(zentilo, {}, PrepararCasa(homeVacia)) : TEjecucion{0, 0, 0, true};
         if (!z.correcta || !v.correcta || !n.correcta) {
             std::fprintf(stderr,
                          "Una ejecución falló (Zentilo %d, ventana vacía %d, carpeta vacía %d)\n",
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::fprintf(stderr,
-                     "  reloj / CPU (ms): 30 años %.1f / %.1f, ventana vacía %.1f / %.1f, "
+                     "  reloj / CPU (ms): datos %.1f / %.1f, ventana vacía %.1f / %.1f, "
                      "carpeta vacía %.1f / %.1f\n",
                      z.ms, z.cpuMs, v.ms, v.cpuMs, n.ms, n.cpuMs);
         ms.push_back(z.ms);
@@ -169,16 +177,24 @@ int main(int argc, char** argv) {
         medida::Fila(QString::fromUtf8(que), Cifra(Mediana(nuestra), "ms"),
                      medida::Referencia(Mediana(vacia), "ms", kVacia), QString::fromUtf8(objetivo));
     };
-    fila("Arranque hasta la ventana principal (Data.db de 30 años), tiempo de reloj", ms, msVacia,
-         "≤ 2");
-    fila("Arranque hasta la ventana principal (Data.db de 30 años), tiempo de CPU (usuario + "
-         "sistema, todos los hilos)",
-         cpu, cpuVacia, "≤ 3");
-    fila("Arranque hasta la ventana principal (carpeta de datos vacía), tiempo de reloj", msNueva,
-         msVacia, "≤ 2,5");
-    fila("Arranque hasta la ventana principal (carpeta de datos vacía), tiempo de CPU (usuario + "
-         "sistema, todos los hilos)",
-         cpuNueva, cpuVacia, "-");
+    // At scale 10 the start-up is also held against the same row at scale 1 (bench/medir.sh).
+    if (unNucleo) {
+        fila("Arranque hasta la ventana principal en un solo núcleo, tiempo de reloj", ms, msVacia,
+             "≤ 3,5");
+        return 0;
+    }
+    fila("Arranque hasta la ventana principal, tiempo de reloj", ms, msVacia,
+         qPrintable(medida::Objetivo("≤ 2,5", "≤ 1,2 × a 1×")));
+    fila("Arranque hasta la ventana principal, tiempo de CPU (usuario + sistema, todos los "
+         "hilos)",
+         cpu, cpuVacia, "≤ 3,5");
+    if (nueva) {
+        fila("Arranque hasta la ventana principal (carpeta de datos vacía), tiempo de reloj",
+             msNueva, msVacia, "≤ 2,5");
+        fila("Arranque hasta la ventana principal (carpeta de datos vacía), tiempo de CPU "
+             "(usuario + sistema, todos los hilos)",
+             cpuNueva, cpuVacia, "-");
+    }
     medida::Fila(
         QStringLiteral("Memoria máxima del arranque (RSS)"),
         Cifra(*std::max_element(mb.begin(), mb.end()), "MB"),

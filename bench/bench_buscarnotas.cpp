@@ -1,7 +1,7 @@
 // The search through every day note of a Data.db filled by GenerarDatos (30 years of notes),
-// against grep -c over the same plain texts written out as one file a note: the note search
-// reads, decodes and folds every note where grep only reads the files. One row of
-// docs/performance.md.
+// against grep -c over the same plain texts written out as one file a note, the two runs
+// alternated: the note search reads, decodes and folds every note where grep only reads the
+// files. One row of docs/performance.md.
 //   build-rel/bench/bench_buscarnotas <carpeta> [repeticiones]
 #include "CopiaDatos.h"
 #include "LectorRtf.h"
@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,12 +55,17 @@ int main(int argc, char** argv) {
     medida::Progreso(QStringLiteral("%1 notas escritas como texto").arg(n));
 
     const int veces = argumentos->Veces;
+    // Alternated with grep, so a change of load on the machine touches both alike.
     int halladas = 0;
-    const auto nuestra = medida::Medir(
-        veces, [&](int) { halladas = BuscarEnNotas(bases.BDUS, kAusente).Fechas.size(); });
-    const auto grep = medida::Medir(veces, [&](int) { Grep(kAusente, textos.path()); });
+    std::vector<double> nuestra, grep;
+    for (int i = 0; i < veces; ++i) {
+        nuestra.push_back(medida::Medir(1, [&](int) {
+                              halladas = BuscarEnNotas(bases.BDUS, kAusente).Fechas.size();
+                          }).front());
+        grep.push_back(medida::Medir(1, [&](int) { Grep(kAusente, textos.path()); }).front());
+    }
     const auto presente = medida::Medir(
-        veces, [&](int) { halladas = BuscarEnNotas(bases.BDUS, kPresente).Fechas.size(); });
+        3, [&](int) { halladas = BuscarEnNotas(bases.BDUS, kPresente).Fechas.size(); });
     const double a = medida::Mediana(nuestra), b = medida::Mediana(grep);
     medida::Progreso(QStringLiteral("Búsqueda sin resultados: %1 ms; grep -c: %2 ms; cociente %3")
                          .arg(a, 0, 'f', 1)
@@ -69,10 +75,9 @@ int main(int argc, char** argv) {
                          .arg(kPresente)
                          .arg(halladas)
                          .arg(medida::Mediana(presente), 0, 'f', 1));
-    medida::Fila(QStringLiteral("Buscar un texto en todas las notas (%1 notas, 30 años)").arg(n),
-                 medida::Cifra(a, "ms"),
+    medida::Fila(QStringLiteral("Buscar un texto en todas las notas"), medida::Cifra(a, "ms"),
                  medida::Referencia(b, "ms", QStringLiteral("grep -c de los mismos textos")),
-                 QStringLiteral("≤ 1.0 × grep -c"));
+                 QStringLiteral("≤ 1,0"));
     bases.CerrarBDUS();
     return 0;
 }

@@ -1,7 +1,8 @@
-// The appointments window's month view on a Data.db filled by GenerarDatos (30,000
-// appointments over 30 years): the time to show a month and to page to the next one, each
-// until the month planner is painted. The window works on a copy; progress on stderr, one
-// FILA line per measure on stdout.
+// The appointments window on a Data.db filled by GenerarDatos (30,000 appointments over 30
+// years at scale 1): opening it on a month after all of them, with the expiry purge that
+// every opening runs, and in the month view the time to show a month and to page to the
+// next one, each until the month planner is painted. The window works on a copy; progress
+// on stderr, one FILA line per measure on stdout.
 //   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_citas /tmp/datos-grandes [veces]
 #include "Constantes.h"
 #include "UBaseDatos.h"
@@ -40,6 +41,27 @@ int main(int argc, char** argv) {
         stderr, "Citas: %s\n",
         qPrintable(bases.BDUS.ValorSQL(QStringLiteral("SELECT count(*) FROM Citas")).toString()));
 
+    // The opening: every appointment lies in the past, none in the shown month, as for a
+    // user who looks ahead.
+    std::vector<double> abrir;
+    for (int v = 0; v < veces; ++v) {
+        ConfigUsuario.TXCitas.TipoVisor = 0;
+        TInicioCitas inicio;
+        inicio.Hoy = EncodeDate(2027, 6, 14) + v;
+        inicio.FechaMes = inicio.Hoy;
+        inicio.Tamano = QSize(1024, 720);
+        QElapsedTimer reloj;
+        reloj.start();
+        TFCitas ventana(bases.BDUS, inicio);
+        ventana.show();
+        QApplication::processEvents();
+        abrir.push_back(reloj.nsecsElapsed() / 1e6);
+    }
+    std::fprintf(stderr, "Abrir Citas: mediana %.2f ms\n", medida::Mediana(abrir));
+    medida::Fila(QStringLiteral("Abrir la ventana de Citas (todas las citas pasadas)"),
+                 medida::Cifra(medida::Mediana(abrir), "ms"), QString(),
+                 QStringLiteral("≤ 300 ms"));
+
     std::vector<double> mostrar, siguiente;
     int citasMes = 0;
     for (int v = 0; v < veces; ++v) {
@@ -70,10 +92,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d/%d: %.2f ms, %.2f ms\n", v + 1, veces, mostrar.back(),
                      siguiente.back());
     }
-    medida::Fila(
-        QStringLiteral("Citas: mostrar un mes en la vista mensual (30.000 citas, %1 en la rejilla)")
-            .arg(citasMes),
-        medida::Cifra(medida::Mediana(mostrar), "ms"), QString(), QStringLiteral("< 50 ms"));
+    std::fprintf(stderr, "%d citas en la rejilla del mes\n", citasMes);
+    medida::Fila(QStringLiteral("Citas: mostrar un mes en la vista mensual"),
+                 medida::Cifra(medida::Mediana(mostrar), "ms"), QString(),
+                 QStringLiteral("< 50 ms"));
     medida::Fila(QStringLiteral("Citas: pasar al mes siguiente en la vista mensual"),
                  medida::Cifra(medida::Mediana(siguiente), "ms"), QString(),
                  QStringLiteral("< 50 ms"));

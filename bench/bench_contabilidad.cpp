@@ -1,13 +1,16 @@
 // The accounting store and window on a Data.db filled by GenerarDatos (60,000 entries of one
-// bank account): a payment booked at the start of the account, which recomputes every
-// running balance after it, and the opening of the window. It works on a copy of the Data.db.
+// bank account at scale 1): a payment booked at the start of the account, which recomputes
+// every running balance after it, the opening of the window and the income and expense chart
+// over every year. It works on a copy of the Data.db.
 //   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_contabilidad <carpeta> [repeticiones]
 #include "CopiaDatos.h"
 #include "UBaseDatos.h"
 #include "UContabilidad.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -16,12 +19,12 @@
 
 namespace {
 
-void Fila(const char* que, const std::vector<double>& ms, const char* meta) {
+void Fila(const char* que, const std::vector<double>& ms, const char* meta, const char* meta10) {
     std::fprintf(stderr, "%s: mín %.2f ms, máx %.2f ms, %zu veces\n", que,
                  *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                  ms.size());
     medida::Fila(QString::fromUtf8(que), medida::Cifra(medida::Mediana(ms), "ms"), QString(),
-                 QString::fromUtf8(meta));
+                 medida::Objetivo(meta, meta10));
 }
 
 } // namespace
@@ -89,10 +92,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "\n");
     };
     apuntar(almacen.PrimeraFecha(cuenta, banco));
-    Fila("Apunte con fecha atrasada entre 60.000 apuntes de una cuenta (recálculo)", ms,
-         "≤ 100 ms");
+    Fila("Apunte con fecha atrasada en la cuenta de todos los apuntes (recálculo)", ms, "≤ 100 ms",
+         "-");
     apuntar(almacen.UltimaFecha(cuenta, banco));
-    Fila("Apunte con la fecha del último entre 60.000 apuntes de una cuenta", ms, "-");
+    Fila("Apunte con la fecha del último en la cuenta de todos los apuntes", ms, "-", "-");
 
     ms.clear();
     for (int i = 0; i < veces; ++i) {
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
             ms.push_back(reloj.nsecsElapsed() / 1e6);
         }
     }
-    Fila("Abrir la ventana de contabilidad sobre la Data.db grande", ms, "≤ 300 ms");
+    Fila("Abrir la ventana de contabilidad", ms, "≤ 300 ms", "≤ 300 ms");
 
     ms.clear();
     {
@@ -119,6 +122,32 @@ int main(int argc, char** argv) {
             ms.push_back(reloj.nsecsElapsed() / 1e6);
         }
     }
-    Fila("Mostrar los 60.000 apuntes de la cuenta en la página Apuntes", ms, "-");
+    Fila("Mostrar todos los apuntes de la cuenta en la página Apuntes", ms, "-", "≤ 300 ms");
+
+    // The income and expense chart over every year with entries, as the user asks for it:
+    // the years typed into its boxes, then "Actualizar".
+    ms.clear();
+    {
+        TFContabilidad ventana(bases.BDUS, &bases.BCA);
+        ventana.resize(1000, 700);
+        ventana.show();
+        ventana.findChild<QAbstractButton*>(QStringLiteral("BotonGraficos"))->click();
+        QCoreApplication::processEvents();
+        auto* desde = ventana.findChild<QSpinBox*>(QStringLiteral("IGDesde"));
+        auto* hasta = ventana.findChild<QSpinBox*>(QStringLiteral("IGHasta"));
+        auto* actualizar =
+            ventana.findChild<QAbstractButton*>(QStringLiteral("btnActualizarGraficoIG"));
+        desde->setValue(YearOf(almacen.PrimeraFecha(cuenta, banco)));
+        hasta->setValue(YearOf(almacen.UltimaFecha(cuenta, banco)));
+        std::fprintf(stderr, "Gráfico de ingresos y gastos de %d a %d\n", desde->value(),
+                     hasta->value());
+        for (int i = 0; i < veces; ++i) {
+            reloj.restart();
+            actualizar->click();
+            QCoreApplication::processEvents();
+            ms.push_back(reloj.nsecsElapsed() / 1e6);
+        }
+    }
+    Fila("Gráfico de ingresos y gastos de todos los años", ms, "-", "≤ 200 ms");
     return 0;
 }

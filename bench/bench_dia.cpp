@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
     Informe("MostrarDia de un día con nota", conNota);
     Informe("MostrarDia de un día sin nota", sinNota);
-    medida::Fila(QStringLiteral("Abrir un día con nota (Data.db de 30 años)"),
+    medida::Fila(QStringLiteral("Abrir un día con nota"),
                  medida::Cifra(medida::Mediana(conNota), "ms"), QString(),
                  QStringLiteral("≤ 5 ms"));
 
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         mes->repaint();
     });
     Informe("Refrescar y pintar el mes con todas las marcas", pintar);
-    medida::Fila(QStringLiteral("Pintar el mes con las marcas de 30 años de notas"),
+    medida::Fila(QStringLiteral("Pintar el mes con las marcas de todas las notas"),
                  medida::Cifra(medida::Mediana(pintar), "ms"), QString(), QStringLiteral("≤ 5 ms"));
     otra.Close();
     v.reset();

@@ -53,6 +53,15 @@ inline void Fila(const QString& descripcion, const QString& nuestra, const QStri
     std::fflush(stdout);
 }
 
+// The scale of the data the run is given (bench/medir.sh sets ZENTILO_ESCALA: 1 or 10), and
+// the goal that holds at it: some goals are for the 1× data, others for ten times as much.
+inline int Escala() {
+    return std::max(1, qEnvironmentVariableIntValue("ZENTILO_ESCALA"));
+}
+inline QString Objetivo(const char* a1, const char* a10) {
+    return QString::fromUtf8(Escala() >= 10 ? a10 : a1);
+}
+
 inline void Progreso(const QString& texto) {
     std::fprintf(stderr, "%s\n", qPrintable(texto));
 }

@@ -27,6 +27,12 @@ QString Parrafos(QRandomGenerator& azar, int n) {
     return s;
 }
 
+// A day and an hour of it. Before 1899-12-30 the day is negative and its time still counts
+// forwards, as the absolute fraction: adding the hours there would go back into the day before.
+TDateTime DiaYHora(TDateTime dia, double horas) {
+    return dia < 0 ? dia - horas / 24 : dia + horas / 24;
+}
+
 QByteArray Rtf(const QString& texto) {
     QString escapado;
     for (const QChar c : texto)
@@ -125,11 +131,12 @@ void GenerarDatosGrandes(TBasesDatos& bases, const TTamanoDatos& tamano, TDateTi
         TVDBTable t(&bd, QStringLiteral("Citas"));
         t.Open();
         for (int i = 0; i < tamano.Citas; ++i) {
-            const TDateTime comienzo = inicio + azar.bounded(dias) + (8 + azar.bounded(12)) / 24.0;
+            const TDateTime dia = inicio + azar.bounded(dias);
+            const int hora = 8 + azar.bounded(12);
             t.Append();
             t.FieldByName(QStringLiteral("CODIGO")).Set(QStringLiteral("C%1").arg(i));
-            t.FieldByName(QStringLiteral("COMIENZO")).Set(comienzo);
-            t.FieldByName(QStringLiteral("FIN")).Set(comienzo + 1 / 24.0);
+            t.FieldByName(QStringLiteral("COMIENZO")).Set(DiaYHora(dia, hora));
+            t.FieldByName(QStringLiteral("FIN")).Set(DiaYHora(dia, hora + 1));
             t.FieldByName(QStringLiteral("DIACOMPLETO")).Set(false);
             t.FieldByName(QStringLiteral("NOTAS")).Set(Frases[i % Frases.size()]);
             t.FieldByName(QStringLiteral("COLOR")).Set(0x00C0C0);

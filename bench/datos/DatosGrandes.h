@@ -15,6 +15,10 @@ struct TTamanoDatos {
     int Citas = 30000;
     int Apuntes = 60000;
     int Tareas = 2000;
+    // Every count and the years times n: a user of n times as long.
+    TTamanoDatos Escalado(int n) const {
+        return {Anyos * n, Contactos * n, Citas * n, Apuntes * n, Tareas * n};
+    }
 };
 
 // After each kind of rows: what was written and how many rows.
