@@ -21,7 +21,10 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds="fuzz/seeds/${name#fuzz_}"
   echo "== $name ($seeds) durante ${seconds}s"
-  if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+  # A unit is a hang only after 300 s: under the sanitizers one run over a real Jet seed (the
+  # old vault, 436 KB) takes some 35 s of CPU, most of it poisoning the large blocks libmdb's
+  # catalog read frees, and a loaded machine stretches that further.
+  if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=300 \
        -artifact_prefix="build-fuzz/crash-$name-" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ); then
     echo "== $name: hallazgo (ver build-fuzz/crash-$name-*)"
     status=1
