@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
@@ -185,6 +187,10 @@ bool TPrompter::Elegir(const QString& titulo, const QString& etiqueta, const QSt
     return ok;
 }
 
+bool TPrompter::ElegirImpresora(const QString&, QPrinter&, QWidget*) {
+    return false;
+}
+
 // --- real dialogs
 
 TRespuesta TPrompterDialogos::Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
@@ -267,6 +273,13 @@ bool TPrompter::ElegirValor(const QString& titulo, const QString& etiqueta,
     return PedirTexto(titulo, etiqueta, valor, false, padre) && valores.contains(valor);
 }
 
+bool TPrompterDialogos::ElegirImpresora(const QString& titulo, QPrinter& impresora,
+                                        QWidget* padre) {
+    QPrintDialog d(&impresora, padre);
+    d.setWindowTitle(titulo);
+    return d.exec() == QDialog::Accepted;
+}
+
 // --- automatic answers
 
 TRespuesta TPrompterAutomatico::Mensaje(const QString& texto, TTipoMensaje, TBotones,
@@ -301,6 +314,11 @@ QString TPrompterAutomatico::Carpeta(const QString& titulo, const QString&, QWid
 bool TPrompterAutomatico::Elegir(const QString& titulo, const QString& etiqueta, const QStringList&,
                                  QString&, QWidget*) {
     AError(titulo + QStringLiteral(": ") + etiqueta);
+    return false;
+}
+
+bool TPrompterAutomatico::ElegirImpresora(const QString& titulo, QPrinter&, QWidget*) {
+    AError(titulo);
     return false;
 }
 
@@ -367,6 +385,21 @@ bool TPrompterGuion::Elegir(const QString& titulo, const QString&, const QString
         return false;
     }
     valor = SiguienteTexto(titulo);
+    return true;
+}
+
+bool TPrompterGuion::ElegirImpresora(const QString& titulo, QPrinter& impresora, QWidget*) {
+    Mostrados << titulo;
+    if (Impresoras.isEmpty())
+        return false;
+    const QString elegida = Impresoras.takeFirst();
+    if (elegida.startsWith(QLatin1Char('/'))) {
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(elegida);
+    } else {
+        impresora.setOutputFormat(QPrinter::NativeFormat);
+        impresora.setPrinterName(elegida);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+class QPrinter;
 class QWidget;
 
 enum class TTipoMensaje { Informacion, Aviso, Error, Pregunta };
@@ -49,6 +50,11 @@ public:
     virtual bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
                         QString& valor, QWidget* padre = nullptr);
 
+    // The print dialog: on OK the printer is the one chosen, with its settings. False when
+    // cancelled; by default there is no dialog and nothing changes.
+    virtual bool ElegirImpresora(const QString& titulo, QPrinter& impresora,
+                                 QWidget* padre = nullptr);
+
     // Shorthands used all over the programs.
     void Informar(const QString& texto, QWidget* padre = nullptr);
     void Avisar(const QString& texto, QWidget* padre = nullptr);
@@ -91,6 +97,7 @@ public:
                                     QWidget* padre) override;
     bool ElegirValor(const QString& titulo, const QString& etiqueta, const QStringList& valores,
                      QString& valor, QWidget* padre) override;
+    bool ElegirImpresora(const QString& titulo, QPrinter& impresora, QWidget* padre) override;
 };
 
 // Non-interactive runs: every message answered with its default button and its text
@@ -108,6 +115,7 @@ public:
     QString Carpeta(const QString& titulo, const QString& carpeta, QWidget* padre) override;
     bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
                 QString& valor, QWidget* padre) override;
+    bool ElegirImpresora(const QString& titulo, QPrinter& impresora, QWidget* padre) override;
 };
 
 // Tests: answers taken in order from a script; every text shown is recorded.
@@ -117,9 +125,12 @@ public:
     QStringList Mostrados;        // message texts, in order
     QList<TRespuesta> Respuestas; // answers for Mensaje
     QStringList Textos;           // answers for PedirTexto, Elegir and the file and folder dialogs
-    QStringList Opciones;         // the options the last Elegir offered
-    QStringList Filtros;          // the filters chosen in the dialogs ...ConFiltro, in order
-    QStringList Carpetas;         // the folder or path each file dialog opened at, in order
+    // answers for ElegirImpresora: a printer's name, or an absolute path, which chooses the
+    // PDF printer writing that file; none left cancels
+    QStringList Impresoras;
+    QStringList Opciones; // the options the last Elegir offered
+    QStringList Filtros;  // the filters chosen in the dialogs ...ConFiltro, in order
+    QStringList Carpetas; // the folder or path each file dialog opened at, in order
 
     TRespuesta Mensaje(const QString& texto, TTipoMensaje tipo, TBotones botones,
                        TRespuesta porDefecto, QWidget* padre) override;
@@ -138,6 +149,7 @@ public:
                                     QWidget* padre) override;
     bool Elegir(const QString& titulo, const QString& etiqueta, const QStringList& opciones,
                 QString& valor, QWidget* padre) override;
+    bool ElegirImpresora(const QString& titulo, QPrinter& impresora, QWidget* padre) override;
 
 private:
     QString SiguienteTexto(const QString& registro);

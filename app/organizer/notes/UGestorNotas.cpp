@@ -180,8 +180,10 @@ const TGlifo kGlifos[] = {
 } // namespace
 
 TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FGestorNotas>()), almacen_(bd) {
+    : QDialog(parent), ui(std::make_unique<Ui::FGestorNotas>()), almacen_(bd),
+      impresora_(std::make_unique<QPrinter>()) {
     ui->setupUi(this);
+    impresora_->setPageSize(QPageSize(QPageSize::A4));
     setObjectName(QStringLiteral("FGestorNotas"));
     if (parent)
         resize(parent->window()->size());
@@ -1024,7 +1026,8 @@ void TFGestorNotas::InsertarImagenClick() {
 void TFGestorNotas::ImprimirClick() {
     if (actual_.isEmpty())
         return;
-    TPrevisualizarRV vista(*Editor()->document(), this, MargenesPagina);
+    impresora_->setPageMargins(MargenesPagina, QPageLayout::Millimeter);
+    TPrevisualizarRV vista(*Editor()->document(), *impresora_, this);
     if (vista.Paginas() > 0)
         vista.exec();
 }

@@ -19,6 +19,7 @@ namespace Ui {
 class FGestorNotas;
 }
 class QAction;
+class QPrinter;
 class QTextDocument;
 class QTreeWidgetItem;
 class TEditorRico;
@@ -140,6 +141,8 @@ private:
     TAccionDeshacer pendiente_ = TAccionDeshacer::Escritura;
     QVector<TAccionDeshacer> deshacer_, rehacer_;
     std::unique_ptr<TFBuscarTexto> buscar_, reemplazar_;
+    // What every preview prints on: the printer chosen in one stays chosen for the next.
+    std::unique_ptr<QPrinter> impresora_;
 };
 
 void MostrarGestorNotas(QWidget* padre);

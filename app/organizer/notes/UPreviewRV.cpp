@@ -10,7 +10,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QTextDocument>
@@ -22,12 +21,11 @@ constexpr double kPuntosPorPulgada = 72.0;
 
 } // namespace
 
-TPrevisualizarRV::TPrevisualizarRV(const QTextDocument& documento, QWidget* parent,
-                                   const QMarginsF& margenes)
-    : QDialog(parent), ui(std::make_unique<Ui::PrevisualizarRV>()), copia_(documento.clone()) {
+TPrevisualizarRV::TPrevisualizarRV(const QTextDocument& documento, QPrinter& impresora,
+                                   QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::PrevisualizarRV>()), copia_(documento.clone()),
+      impresora_(impresora) {
     ui->setupUi(this);
-    impresora_.setPageSize(QPageSize(QPageSize::A4));
-    impresora_.setPageMargins(margenes, QPageLayout::Millimeter);
     connect(ui->BotonPrimera, &QAbstractButton::clicked, this, &TPrevisualizarRV::PrimeraPagina);
     connect(ui->BotonAnterior, &QAbstractButton::clicked, this, &TPrevisualizarRV::PaginaAnterior);
     connect(ui->BotonSiguiente, &QAbstractButton::clicked, this,
@@ -154,9 +152,7 @@ void TPrevisualizarRV::Imprimir() {
 }
 
 void TPrevisualizarRV::Impresora() {
-    QPrintDialog d(&impresora_, this);
-    d.setWindowTitle(QStringLiteral("Configurar Impresora"));
-    if (d.exec() != QDialog::Accepted)
+    if (!Prompter().ElegirImpresora(QStringLiteral("Configurar Impresora"), impresora_, this))
         return;
     Maquetar();
     pagina_ = std::min(pagina_, std::max(1, Paginas()));

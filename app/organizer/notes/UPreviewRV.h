@@ -1,5 +1,5 @@
-// The notes manager's print preview: the document laid out on printer pages, shown page by
-// page with a zoom of 30 to 310 %, printed whole.
+// The notes manager's print preview: the document laid out on the manager's printer's pages,
+// shown page by page with a zoom of 30 to 310 %, printed whole on that printer.
 #pragma once
 
 #include <QDialog>
@@ -19,9 +19,10 @@ class PrevisualizarRV;
 class TPrevisualizarRV : public QDialog {
     Q_OBJECT
 public:
-    // margenes: the page's four margins in millimetres, as the page set-up left them.
-    TPrevisualizarRV(const QTextDocument& documento, QWidget* parent = nullptr,
-                     const QMarginsF& margenes = MargenesPaginaPorDefecto);
+    // impresora: the printer the pages are laid out for and printed on, with its page and
+    // margins set; the one chosen under "Impresora" stays chosen in it after the preview.
+    TPrevisualizarRV(const QTextDocument& documento, QPrinter& impresora,
+                     QWidget* parent = nullptr);
     ~TPrevisualizarRV() override;
 
     int Paginas() const;
@@ -47,7 +48,7 @@ private:
 
     std::unique_ptr<Ui::PrevisualizarRV> ui;
     std::unique_ptr<QTextDocument> copia_;
-    QPrinter impresora_;
+    QPrinter& impresora_;
     int pagina_ = 1;
     int zoom_ = 100;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -243,7 +246,8 @@ TEST_F(VentanaNotas, SangriaYListasPorTag) {
 TEST_F(VentanaNotas, VistaPreviaZoomYPaginas) {
     QTextDocument d;
     d.setPlainText(QStringList(200, QStringLiteral("línea")).join(QLatin1Char('\n')));
-    TPrevisualizarRV v(d);
+    QPrinter impresora;
+    TPrevisualizarRV v(d, impresora);
     ASSERT_GT(v.Paginas(), 1);
     auto* zoom = v.findChild<QLabel*>(QStringLiteral("EtiZoomNum"));
     auto* pagina = v.findChild<QLabel*>(QStringLiteral("EtiPaginaNum"));
@@ -492,6 +496,45 @@ TEST_F(VentanaNotas, ConfigurarPaginaYCaracteresEspeciales) {
     EXPECT_TRUE(especiales());
     Mando(*f, "CaracteresEspeciales")->trigger();
     EXPECT_FALSE(especiales());
+}
+
+// The printer chosen under "Impresora" gets the job, and stays the manager's printer for the
+// next preview; cancelling the dialog keeps it.
+TEST_F(VentanaNotas, ImprimeEnLaImpresoraElegida) {
+    const QString nombre = b.almacen->Nuevo(NombreRaizNotas, false);
+    const QString pdf =
+        prueba::CarpetaNueva(QStringLiteral("impresora")) + QStringLiteral("/elegida.pdf");
+    Abrir();
+    Escribir(nombre, QStringLiteral("Lista de la compra: pan y leche."));
+    auto impreso = [&] {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    };
+    auto imprimir = [&](bool elegir) {
+        auto hecho = prueba::AlAbrirse(QStringLiteral("PrevisualizarRV"), [&](QWidget* w) {
+            if (elegir)
+                w->findChild<QAbstractButton*>(QStringLiteral("BotonImpresora"))->click();
+            w->findChild<QAbstractButton*>(QStringLiteral("BotonImprimir"))->click();
+        });
+        Mando(*f, "Imprimir")->trigger();
+        ASSERT_TRUE(*hecho);
+    };
+
+    prompter->Impresoras << pdf;
+    imprimir(true);
+    EXPECT_TRUE(prompter->Mostrados.contains(QStringLiteral("Configurar Impresora")));
+    EXPECT_EQ(impreso(), QStringLiteral("Lista de la compra: pan y leche."));
+
+    Escribir(nombre, QStringLiteral(" Huevos."));
+    imprimir(false);
+    EXPECT_EQ(impreso(), QStringLiteral("Lista de la compra: pan y leche. Huevos."));
+
+    Escribir(nombre, QStringLiteral(" Sal."));
+    imprimir(true);
+    EXPECT_EQ(impreso(), QStringLiteral("Lista de la compra: pan y leche. Huevos. Sal."));
+    EXPECT_FALSE(prompter->Mostrados.contains(MsgSinImpresora));
 }
 
 // The insert-file dialog's filter says how a text file is read: the OEM one reads DOS text.
