@@ -183,6 +183,9 @@ void TPrevisualizar::BotonPDFClick() {
 }
 
 void PrevisualizarInforme(const TInformePreparado& informe, QWidget* padre) {
+    // The user stopped its preparation: there is nothing to show.
+    if (informe.Cancelado)
+        return;
     TPrevisualizar Previsualizar(padre);
     Previsualizar.CargarInforme(informe);
     Previsualizar.exec();

@@ -2,16 +2,26 @@
 
 #include "informe.h"
 #include "prompter.h"
+#include "segundoplano.h"
 #include "vdrfichero.h"
 #include "visorinforme.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -46,11 +56,18 @@ void TPrintPDF::Linea(QByteArray& destino, const QByteArray& texto) {
 }
 
 void TPrintPDF::AnadirObjeto(const QByteArray& objeto) {
-    desplazamientos_.append(salida_.size());
+    desplazamientos_.append(volcado_ + salida_.size());
     salida_ += objeto;
 }
 
-QByteArray TPrintPDF::Comprimir(const QByteArray& datos) const {
+void TPrintPDF::Volcar(QSaveFile& fichero) {
+    if (fichero.write(salida_) != salida_.size())
+        throw std::runtime_error(fichero.errorString().toStdString());
+    volcado_ += salida_.size();
+    salida_.clear();
+}
+
+QByteArray TPrintPDF::Comprimir(const QByteArray& datos) {
     uLongf largo = compressBound(uLong(datos.size()));
     QByteArray r(qsizetype(largo), '\0');
     if (compress2(reinterpret_cast<Bytef*>(r.data()), &largo,
@@ -69,6 +86,7 @@ void TPrintPDF::BeginDoc() {
     pagina_ = 1;
     objetos_ = 0;
     imagenes_ = 0;
+    volcado_ = 0;
     salida_.clear();
     objeto_.clear();
     contenido_.clear();
@@ -129,35 +147,62 @@ void TPrintPDF::NewPage() {
 }
 
 void TPrintPDF::DrawBitmap(int x, int y, const QImage& imagen) {
-    Dibujar(x, y, imagen, true);
+    ColocarImagen(x, y, CodificarImagen(imagen, true, Compress, SiguienteImagen()));
 }
 void TPrintPDF::DrawJPEG(int x, int y, const QImage& imagen) {
-    Dibujar(x, y, imagen, false);
+    ColocarImagen(x, y, CodificarImagen(imagen, false, Compress, SiguienteImagen()));
 }
 
-void TPrintPDF::Dibujar(int x, int y, const QImage& imagen, bool indexada) {
-    // A picture keeps its proportions: it is drawn at its own size (72 points an inch).
-    const int W = TamanoEnPuntos(imagen.width(), PixelesPorPulgadaX);
-    const int H = TamanoEnPuntos(imagen.height(), PixelesPorPulgadaY);
-    const int k = ++imagenes_;
-    Linea(contenido_, "q");
-    Linea(contenido_, N(W) + " 0 0 " + N(H) + " " + N(x) + " " + N(PageHeight - y - H) + " cm");
-    Linea(contenido_, "/Im" + N(k) + " Do");
-    Linea(contenido_, "Q");
+QImage ReducirA8Bits(const QImage& imagen) {
+    if (imagen.format() == QImage::Format_Indexed8)
+        return imagen;
+    const QImage rgb =
+        imagen.format() == QImage::Format_RGB32 || imagen.format() == QImage::Format_ARGB32
+            ? imagen
+            : imagen.convertToFormat(QImage::Format_RGB32);
+    // A report page is mostly paper and ink: runs of one colour, a few colours in all.
+    QImage ind(rgb.size(), QImage::Format_Indexed8);
+    QList<QRgb> paleta;
+    QHash<QRgb, uchar> indices;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* origen = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* destino = ind.scanLine(y);
+        QRgb anterior = 0;
+        int indiceAnterior = -1;
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = origen[x] | 0xff000000u;
+            if (c != anterior || indiceAnterior < 0) {
+                auto it = indices.constFind(c);
+                if (it == indices.constEnd()) {
+                    if (paleta.size() == 256)
+                        return rgb.convertToFormat(QImage::Format_RGB32)
+                            .convertToFormat(QImage::Format_Indexed8);
+                    it = indices.insert(c, uchar(paleta.size()));
+                    paleta.append(c);
+                }
+                anterior = c;
+                indiceAnterior = *it;
+            }
+            destino[x] = uchar(indiceAnterior);
+        }
+    }
+    ind.setColorTable(paleta);
+    return ind;
+}
 
-    QByteArray o;
+TImagenPDF TPrintPDF::CodificarImagen(const QImage& imagen, bool indexada, bool comprimir, int k) {
+    TImagenPDF r;
+    r.Numero = k;
+    r.Pixeles = imagen.size();
+    QByteArray& o = r.Objeto;
     QByteArray datos;
     Linea(o, "<< /Type /XObject");
     Linea(o, "/Subtype /Image");
     Linea(o, "/Width " + N(imagen.width()));
     Linea(o, "/Height " + N(imagen.height()));
     if (indexada) {
-        // A page already reduced to 8 bits is taken as it is: reducing it again costs as much
-        // as the deflate of its pixels.
-        const QImage ind = imagen.format() == QImage::Format_Indexed8
-                               ? imagen
-                               : imagen.convertToFormat(QImage::Format_RGB32)
-                                     .convertToFormat(QImage::Format_Indexed8);
+        // A page already reduced to 8 bits is taken as it is.
+        const QImage ind = ReducirA8Bits(imagen);
         QByteArray paleta;
         const QList<QRgb> colores = ind.colorTable();
         for (int i = 0; i < 256; ++i) {
@@ -174,12 +219,12 @@ void TPrintPDF::Dibujar(int x, int y, const QImage& imagen, bool indexada) {
         filas.reserve(qsizetype(ind.width()) * ind.height());
         for (int fila = 0; fila < ind.height(); ++fila)
             filas.append(reinterpret_cast<const char*>(ind.constScanLine(fila)), ind.width());
-        datos = Compress ? Comprimir(filas) : filas;
+        datos = comprimir ? Comprimir(filas) : filas;
         Linea(o, "/ColorSpace [/Indexed /DeviceRGB 255 <" + paleta + ">]");
         Linea(o, "/BitsPerComponent 8");
         Linea(o, "/Length " + N(datos.size()));
         Linea(o, "/Name /Im" + N(k));
-        if (Compress)
+        if (comprimir)
             Linea(o, "/Filter [/FlateDecode]");
     } else {
         QBuffer buffer(&datos);
@@ -195,8 +240,22 @@ void TPrintPDF::Dibujar(int x, int y, const QImage& imagen, bool indexada) {
     Linea(o, ">>");
     Linea(o, "stream");
     o += datos;
+    return r;
+}
+
+void TPrintPDF::ColocarImagen(int x, int y, const TImagenPDF& imagen) {
+    const int k = ++imagenes_;
+    if (imagen.Numero != k)
+        throw std::logic_error("image out of order");
+    // A picture keeps its proportions: it is drawn at its own size (72 points an inch).
+    const int W = TamanoEnPuntos(imagen.Pixeles.width(), PixelesPorPulgadaX);
+    const int H = TamanoEnPuntos(imagen.Pixeles.height(), PixelesPorPulgadaY);
+    Linea(contenido_, "q");
+    Linea(contenido_, N(W) + " 0 0 " + N(H) + " " + N(x) + " " + N(PageHeight - y - H) + " cm");
+    Linea(contenido_, "/Im" + N(k) + " Do");
+    Linea(contenido_, "Q");
     QFile f(RutaImagen(k));
-    if (!f.open(QIODevice::WriteOnly) || f.write(o) != o.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(imagen.Objeto) != imagen.Objeto.size())
         throw std::runtime_error("temporary image");
 }
 
@@ -204,6 +263,12 @@ void TPrintPDF::EndDoc() {
     const int P = pagina_;
     const int NI = imagenes_;
     CerrarContenido();
+    // The file goes out as it is assembled: the images never all sit in memory at once. It
+    // replaces FileName only once whole; dropped unfinished, it leaves nothing.
+    QSaveFile fichero(FileName);
+    if (!fichero.open(QIODevice::WriteOnly) || !fichero.setPermissions(PermisosPrivados))
+        throw std::runtime_error(fichero.errorString().toStdString());
+    Volcar(fichero);
     QByteArray o;
     const auto objeto = [&](int numero) {
         ++objetos_;
@@ -253,6 +318,8 @@ void TPrintPDF::EndDoc() {
     Linea(o, ">>");
     cerrar();
     for (int k = 1; k <= NI; ++k) {
+        if (Cancelado && Cancelado())
+            throw TTrabajoCancelado();
         objeto(recursos + k);
         QFile f(RutaImagen(k));
         if (!f.open(QIODevice::ReadOnly))
@@ -261,6 +328,7 @@ void TPrintPDF::EndDoc() {
         o += "\r\n";
         Linea(o, "endstream");
         cerrar();
+        Volcar(fichero);
     }
     for (int p = 1; p <= P; ++p) {
         objeto(primeraPagina + p - 1);
@@ -279,7 +347,7 @@ void TPrintPDF::EndDoc() {
     Linea(o, ">>");
     cerrar();
 
-    const qint64 xref = salida_.size();
+    const qint64 xref = volcado_ + salida_.size();
     const int S = objetos_ + 1;
     Linea(salida_, "xref");
     Linea(salida_, "0 " + N(S));
@@ -295,12 +363,12 @@ void TPrintPDF::EndDoc() {
     Linea(salida_, "startxref");
     Linea(salida_, N(xref));
     Linea(salida_, "%%EOF");
-    QString error;
-    const bool escrito = GuardarFicheroAtomico(FileName, salida_, &error);
+    Volcar(fichero);
+    if (Cancelado && Cancelado())
+        throw TTrabajoCancelado();
+    if (!fichero.commit())
+        throw std::runtime_error(fichero.errorString().toStdString());
     temporal_.reset();
-    salida_.clear();
-    if (!escrito)
-        throw std::runtime_error(error.toStdString());
 }
 
 int TPrintPDF::TamanoEnPuntos(int pixeles, double pixelesPorPulgada) {
@@ -318,6 +386,115 @@ TPrintPDF::TColocacion TPrintPDF::Encajar(const QSize& pixeles, double pixelesPo
         c.PixelesPorPulgada = pixelesPorPulgada / escala;
     c.X = std::max(0, (PageWidth - TamanoEnPuntos(pixeles.width(), c.PixelesPorPulgada)) / 2);
     return c;
+}
+
+namespace {
+
+// Renders and encodes the pages on several threads at once and places them in order on the
+// writer: a few pages ahead of the writer at most, so memory stays the same for any length.
+void PaginasEnPdf(const TInformePreparado& informe, TPrintPDF& pdf, bool indexada, bool reducir,
+                  TAvanceTrabajo& avance) {
+    const int paginas = informe.NumeroPaginas();
+    const int hilos = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    const int adelanto = 2 * hilos;
+    std::mutex cerrojo;
+    std::condition_variable cambio;
+    std::map<int, TImagenPDF> hechas;
+    int siguiente = 0, colocadas = 0;
+    bool parar = false;
+    std::exception_ptr error;
+    // Each page's place depends only on its size; pages of one size share it.
+    const auto sitioDe = [&pdf](const QSize& tamano) {
+        return pdf.Encajar(tamano, PixelesPaginaInforme);
+    };
+    const auto codificador = [&] {
+        for (;;) {
+            int i;
+            {
+                std::unique_lock<std::mutex> l(cerrojo);
+                cambio.wait(l, [&] {
+                    return parar || siguiente >= paginas || siguiente < colocadas + adelanto;
+                });
+                if (parar || siguiente >= paginas)
+                    return;
+                i = siguiente++;
+            }
+            try {
+                QImage pagina = informe.Renderizar(i + 1);
+                // Pages taken straight from a report form are reduced to 8 bits first.
+                if (reducir)
+                    pagina = ReducirA8Bits(pagina);
+                TImagenPDF imagen =
+                    TPrintPDF::CodificarImagen(pagina, indexada, pdf.Compress, i + 1);
+                std::lock_guard<std::mutex> l(cerrojo);
+                hechas.emplace(i, std::move(imagen));
+            } catch (...) {
+                std::lock_guard<std::mutex> l(cerrojo);
+                if (!error)
+                    error = std::current_exception();
+                parar = true;
+            }
+            cambio.notify_all();
+        }
+    };
+    std::vector<std::thread> trabajadores;
+    for (int h = 0; h < std::min(hilos, paginas); ++h)
+        trabajadores.emplace_back(codificador);
+    const auto terminar = [&] {
+        {
+            std::lock_guard<std::mutex> l(cerrojo);
+            parar = true;
+        }
+        cambio.notify_all();
+        for (std::thread& t : trabajadores)
+            t.join();
+    };
+    try {
+        for (int i = 0; i < paginas; ++i) {
+            TImagenPDF imagen;
+            {
+                std::unique_lock<std::mutex> l(cerrojo);
+                while (!parar && !hechas.count(i) && !avance.Cancelado)
+                    cambio.wait_for(l, std::chrono::milliseconds(50));
+                if (error)
+                    std::rethrow_exception(error);
+                if (avance.Cancelado)
+                    throw TTrabajoCancelado();
+                imagen = std::move(hechas[i]);
+                hechas.erase(i);
+            }
+            // The report page keeps its proportions and its size (an A4 page fills the sheet),
+            // centred across; a page larger than the sheet (landscape on A4) is shrunk to fit.
+            const TPrintPDF::TColocacion sitio = sitioDe(imagen.Pixeles);
+            pdf.PixelesPorPulgadaX = pdf.PixelesPorPulgadaY = sitio.PixelesPorPulgada;
+            pdf.ColocarImagen(sitio.X, 0, imagen);
+            if (i + 1 < paginas)
+                pdf.NewPage();
+            {
+                std::lock_guard<std::mutex> l(cerrojo);
+                colocadas = i + 1;
+            }
+            cambio.notify_all();
+            avance.Hecho = i + 1;
+        }
+    } catch (...) {
+        terminar();
+        throw;
+    }
+    terminar();
+}
+
+} // namespace
+
+void TExportQR::Avanzar(int pagina, int paginas) {
+    if (LabelCaption) {
+        LabelCaption->setText(QStringLiteral("Pág. %1 de %2").arg(pagina).arg(paginas));
+        LabelCaption->repaint();
+    }
+    if (GaugeInd) {
+        GaugeInd->setValue(pagina - 1);
+        GaugeInd->repaint();
+    }
 }
 
 bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor) {
@@ -342,32 +519,29 @@ bool TExportQR::ExportToPDF(const QString& base, bool indexada, bool desdeVisor)
             pdf.PageHeight = HojaApaisada.height();
         }
         pdf.FileName = base + QStringLiteral(".pdf");
-        pdf.BeginDoc();
-        for (int i = 1; i <= paginas; ++i) {
-            if (LabelCaption) {
-                LabelCaption->setText(QStringLiteral("Pág. %1 de %2").arg(i).arg(paginas));
-                LabelCaption->repaint();
-            }
-            if (GaugeInd) {
-                GaugeInd->setValue(GaugeInd->value() + 1);
-                GaugeInd->repaint();
-            }
-            QImage pagina = informe->Renderizar(i);
-            // Pages taken straight from a report form are reduced to 8 bits first.
-            if (!desdeVisor)
-                pagina = pagina.convertToFormat(QImage::Format_Indexed8);
-            // The report page keeps its proportions and its size (an A4 page fills the sheet),
-            // centred across; a page larger than the sheet (landscape on A4) is shrunk to fit.
-            const TPrintPDF::TColocacion sitio = pdf.Encajar(pagina.size(), PixelesPaginaInforme);
-            pdf.PixelesPorPulgadaX = pdf.PixelesPorPulgadaY = sitio.PixelesPorPulgada;
-            if (indexada)
-                pdf.DrawBitmap(sitio.X, 0, pagina);
-            else
-                pdf.DrawJPEG(sitio.X, 0, pagina);
-            if (i < paginas)
-                pdf.NewPage();
+        QWidget* padre = LabelCaption ? LabelCaption->window() : nullptr;
+        const bool hecho = EjecutarEnSegundoPlano(
+            QStringLiteral("Creando PDF..."),
+            [&](TAvanceTrabajo& avance) {
+                avance.Total = paginas + 1; // the last step writes the file
+                pdf.Cancelado = [&avance] { return bool(avance.Cancelado); };
+                pdf.BeginDoc();
+                PaginasEnPdf(*informe, pdf, indexada, !desdeVisor, avance);
+                pdf.EndDoc();
+                avance.Hecho = paginas + 1;
+            },
+            padre,
+            [&](const TAvanceTrabajo& avance) {
+                Avanzar(int(std::clamp<qint64>(avance.Hecho + 1, 1, paginas)), paginas);
+            });
+        if (!hecho) {
+            // Cancelled: nothing was written, and there is no progress left to show.
+            if (GaugeInd)
+                GaugeInd->hide();
+            if (LabelCaption)
+                LabelCaption->hide();
+            return false;
         }
-        pdf.EndDoc();
     } catch (const std::exception&) {
         Prompter().MostrarError(QStringLiteral("Error creando informe."));
         return false;

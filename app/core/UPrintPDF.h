@@ -1,6 +1,6 @@
 // PDF 1.4 writer where every page is one picture, and the export of a prepared report
-// through it. The file is built in memory and saved once at the end; each image waits in a
-// private temporary folder until then, so only one image is in memory besides the output.
+// through it. The pages' contents are kept in memory and each image waits in a private
+// temporary folder; the file is written once at the end, replacing the target in one step.
 #pragma once
 
 #include <QByteArray>
@@ -8,12 +8,27 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+
+class QSaveFile;
 
 class QLabel;
 class QProgressBar;
 class TVisorInforme;
 struct TInformePreparado;
+
+// A picture encoded as its image object (dictionary and data), ready to be placed: the costly
+// part of drawing a picture, which any thread can do.
+struct TImagenPDF {
+    int Numero = 0; // the k of its name /Imk
+    QSize Pixeles;
+    QByteArray Objeto;
+};
+
+// The picture with 8 bits a pixel: a palette of its own colours when it has no more than 256,
+// else the platform's reduction.
+QImage ReducirA8Bits(const QImage& imagen);
 
 class TPrintPDF {
 public:
@@ -40,25 +55,36 @@ public:
     };
     TColocacion Encajar(const QSize& pixeles, double pixelesPorPulgada) const;
 
+    // Asked between the images EndDoc writes: true stops it (TTrabajoCancelado), no file left.
+    std::function<bool()> Cancelado;
+
     void BeginDoc();
     // Places a picture with its top-left corner x points from the left, y from the top.
     void DrawBitmap(int x, int y, const QImage& imagen); // 8-bit indexed image
     void DrawJPEG(int x, int y, const QImage& imagen);
+    // The picture as image k (8-bit indexed, else JPEG), as DrawBitmap and DrawJPEG store it.
+    static TImagenPDF CodificarImagen(const QImage& imagen, bool indexada, bool comprimir, int k);
+    // The number the next picture placed takes.
+    int SiguienteImagen() const { return imagenes_ + 1; }
+    // Places a picture encoded for SiguienteImagen(), as DrawBitmap does.
+    void ColocarImagen(int x, int y, const TImagenPDF& imagen);
     void NewPage();
     // Writes the remaining objects, the cross-reference table and the trailer, and saves
     // FileName atomically. Throws std::runtime_error when the file cannot be written.
     void EndDoc();
 
 private:
-    void Linea(QByteArray& destino, const QByteArray& texto);
+    static void Linea(QByteArray& destino, const QByteArray& texto);
     void AnadirObjeto(const QByteArray& objeto);
+    // Writes what the output holds so far to the file being saved.
+    void Volcar(QSaveFile& fichero);
     void AbrirContenido(int numero);
     void CerrarContenido();
-    void Dibujar(int x, int y, const QImage& imagen, bool indexada);
-    QByteArray Comprimir(const QByteArray& datos) const;
+    static QByteArray Comprimir(const QByteArray& datos);
     QString RutaImagen(int k) const;
 
     QByteArray salida_;
+    qint64 volcado_ = 0; // bytes of the output already written to the file
     QByteArray objeto_;
     QByteArray contenido_;
     int pagina_ = 1;
@@ -75,7 +101,9 @@ inline constexpr QSize HojaApaisada{792, 612};
 // Report pages are drawn at 96 pixels an inch (an A4 page is 794 x 1123 pixels).
 inline constexpr double PixelesPaginaInforme = 96;
 
-// Renders each page of a prepared report to a picture and writes them as a PDF.
+// Renders each page of a prepared report to a picture and writes them as a PDF. The pages are
+// rendered and encoded by several threads at once, all off the window thread, which shows the
+// progress with "Cancelar"; a cancelled export leaves no file.
 class TExportQR {
 public:
     QLabel* LabelCaption = nullptr;
@@ -88,6 +116,10 @@ public:
     // Writes base + ".pdf"; indexada: 8-bit indexed images, else JPEG. A landscape report
     // gets landscape sheets; pages taken from the report (desdeVisor false) are reduced to
     // 8 bits before they are drawn. On failure shows
-    // "Error creando informe." and writes no file; returns whether the file was written.
+    // "Error creando informe." and writes no file; returns whether the file was written (false
+    // too when the user cancelled).
     bool ExportToPDF(const QString& base, bool indexada, bool desdeVisor = true);
+
+private:
+    void Avanzar(int pagina, int paginas);
 };

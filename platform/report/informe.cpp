@@ -3,6 +3,7 @@
 #include "DocumentoNotas.h"
 #include "LectorRtf.h"
 #include "mascara.h"
+#include "segundoplano.h"
 #include "vdrfecha.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 TElementoInforme& TBandaInforme::Anadir(TTipoElemento tipo, const QRectF& rect,
@@ -59,13 +61,16 @@ QImage TInformePreparado::Renderizar(int pagina) const {
     QImage imagen(TamanoPagina, QImage::Format_RGB32);
     imagen.fill(Qt::white);
     if (pagina >= 1 && pagina <= Paginas.size()) {
+        const QPicture dibujo = Paginas[pagina - 1];
         QPainter p(&imagen);
-        p.drawPicture(0, 0, Paginas[pagina - 1]);
+        p.drawPicture(0, 0, dibujo);
     }
     return imagen;
 }
 
 bool TInformePreparado::Imprimir(QPrinter& impresora) const {
+    if (Cancelado)
+        return true;
     QPainter p;
     if (!p.begin(&impresora))
         return false;
@@ -82,7 +87,8 @@ bool TInformePreparado::Imprimir(QPrinter& impresora) const {
             impresora.newPage();
         p.save();
         p.scale(escala, escala);
-        p.drawPicture(0, 0, Paginas[i]);
+        const QPicture dibujo = Paginas[i];
+        p.drawPicture(0, 0, dibujo);
         p.restore();
     }
     return p.end();
@@ -186,7 +192,8 @@ class TMaquetador {
 public:
     TMaquetador(const TInforme& informe, TInformePreparado& salida) : inf_(informe), sal_(salida) {}
 
-    void Ejecutar() {
+    // avance, when given, counts the rows laid out and stops the work when cancelled.
+    void Ejecutar(TAvanceTrabajo* avance = nullptr) {
         sal_ = TInformePreparado();
         sal_.TamanoPagina = inf_.TamanoPagina();
         const TBandaInforme* pie = Banda(TTipoBanda::PiePagina);
@@ -201,8 +208,14 @@ public:
                 if (!f->Eof())
                     Fila(f);
             } else {
-                for (f->First(); !f->Eof(); f->Next())
+                for (f->First(); !f->Eof(); f->Next()) {
+                    if (avance) {
+                        if (avance->Cancelado)
+                            throw TTrabajoCancelado();
+                        ++avance->Hecho;
+                    }
                     Fila(f);
+                }
             }
         }
         if (const TBandaInforme* r = Banda(TTipoBanda::Resumen))
@@ -244,9 +257,11 @@ private:
     }
 
     void NuevaPagina(bool conCabecera = true) {
-        sal_.Paginas.append(QPicture());
-        sal_.Textos.append(QStringList());
-        pintor_ = std::make_unique<QPainter>(&sal_.Paginas.last());
+        pagina_ = QPicture();
+        textos_.clear();
+        ++numeroPagina_;
+        pintor_ = std::make_unique<QPainter>(&pagina_);
+        tinta_ = false;
         pintor_->setClipRect(QRect(QPoint(0, 0), sal_.TamanoPagina));
         y_ = inf_.Margen;
         if (conCabecera)
@@ -265,6 +280,9 @@ private:
         }
         pintor_->end();
         pintor_.reset();
+        sal_.Paginas.append(pagina_);
+        sal_.Textos.append(textos_);
+        pagina_ = QPicture();
     }
 
     void Imprimir(const TBandaInforme& b) {
@@ -305,7 +323,7 @@ private:
         case TTipoElemento::DatoSistema:
             switch (e.Dato) {
             case TDatoSistema::NumeroPagina:
-                return QString::number(sal_.Paginas.size());
+                return QString::number(numeroPagina_);
             case TDatoSistema::Fecha:
                 return FormatoFecha(Date());
             case TDatoSistema::Hora:
@@ -345,12 +363,16 @@ private:
         return d;
     }
 
-    // The band's height once its growing elements hold their whole text.
+    // The band's height once its growing elements hold their whole text. The documents laid
+    // out for it are kept for the band's drawing, which follows.
     qreal Alto(const TBandaInforme& b) const {
         qreal alto = b.Alto;
         for (const TElementoInforme& e : b.Elementos)
-            if (Crece(e))
-                alto = std::max(alto, e.Rect.top() + Documento(e)->size().height());
+            if (Crece(e)) {
+                auto& d = documentos_[&e];
+                d = Documento(e);
+                alto = std::max(alto, e.Rect.top() + d->size().height());
+            }
         // A band never grows beyond a page.
         return std::min(alto, limite_ - inf_.Margen - CabeceraAlto());
     }
@@ -431,7 +453,7 @@ private:
         if (desde == 0)
             PintarElementos(b, b.Alto, true);
         QPainter& p = *pintor_;
-        QStringList& textos = sal_.Textos.last();
+        QStringList& textos = textos_;
         for (const TDocumentoBanda& d : docs) {
             const QRectF& r = d.e->Rect;
             const qreal arriba = std::max(desde, r.top());
@@ -470,7 +492,7 @@ private:
 
     void PintarElementos(const TBandaInforme& b, qreal alto, bool soloFijos) {
         QPainter& p = *pintor_;
-        QStringList& textos = sal_.Textos.last();
+        QStringList& textos = textos_;
         for (const TElementoInforme& e : b.Elementos) {
             if (soloFijos && Crece(e))
                 continue;
@@ -491,14 +513,17 @@ private:
             case TTipoElemento::Pintura:
                 if (e.Pintar) {
                     p.save();
-                    e.Pintar(p, r);
+                    // Drawing callbacks may reach the window's controls.
+                    EnHiloVentana([&] { e.Pintar(p, r); });
                     p.restore();
                 }
                 break;
             case TTipoElemento::Memo:
             case TTipoElemento::TextoRico:
             case TTipoElemento::TextoRtf: {
-                auto d = Documento(e);
+                auto hecho = documentos_.find(&e);
+                auto d = hecho != documentos_.end() && hecho->second ? std::move(hecho->second)
+                                                                     : Documento(e);
                 p.save();
                 p.translate(r.topLeft());
                 QAbstractTextDocumentLayout::PaintContext ctx;
@@ -512,18 +537,35 @@ private:
             }
             default: {
                 const QString t = TextoDe(e);
-                p.setFont(FuenteFija(e.Fuente));
-                p.setPen(Qt::black);
+                // A page records each change of font and pen: a listing changes neither from
+                // one cell to the next.
+                const QFont fuente = FuenteFija(e.Fuente);
+                if (!tinta_ || fuente != fuenteActual_) {
+                    p.setFont(fuente);
+                    fuenteActual_ = fuente;
+                }
+                if (!tinta_)
+                    p.setPen(Qt::black);
+                tinta_ = true;
                 p.drawText(r, int(e.Alineacion) | Qt::TextSingleLine, t);
                 if (!t.isEmpty())
                     textos.append(t);
             }
             }
         }
+        documentos_.clear();
     }
 
     const TInforme& inf_;
     TInformePreparado& sal_;
+    QPicture pagina_;
+    QStringList textos_;
+    int numeroPagina_ = 0;
+    // The font and the black pen the painter holds once a text cell has set them (false:
+    // nothing set yet on this page).
+    QFont fuenteActual_;
+    bool tinta_ = false;
+    mutable std::unordered_map<const TElementoInforme*, std::unique_ptr<QTextDocument>> documentos_;
     std::unique_ptr<QPainter> pintor_;
     qreal y_ = 0;
     qreal limite_ = 0;
@@ -560,7 +602,19 @@ void TInforme::Preparar() {
             e.Rect = QRectF(e.Rect.left(), e.Rect.top() * s, e.Rect.width(), e.Rect.height() * s);
         b.Alto *= s;
     }
-    TMaquetador(estirado, preparado_).Ejecutar();
+    TDataSetVdr* f = estirado.Fuente;
+    if (!f || SoloFilaActual || f->RecordCount() < FilasSegundoPlano) {
+        TMaquetador(estirado, preparado_).Ejecutar();
+        return;
+    }
+    TInformePreparado preparado;
+    const bool hecho = EjecutarEnSegundoPlano(
+        QStringLiteral("Preparando el informe..."), [&](TAvanceTrabajo& avance) {
+            avance.Total = f->RecordCount();
+            TMaquetador(estirado, preparado).Ejecutar(&avance);
+        });
+    preparado_ = hecho ? std::move(preparado) : TInformePreparado();
+    preparado_.Cancelado = !hecho;
 }
 
 qreal AltoTexto(const QFont& fuente) {

@@ -5,6 +5,7 @@
 // printer replays and the PDF export renders.
 #pragma once
 
+#include "paginasinforme.h"
 #include "vdbdataset.h"
 
 #include <QFont>
@@ -73,8 +74,10 @@ struct TBandaInforme {
 // The prepared report: its pages and, per page, the texts drawn on it (for tests and search).
 struct TInformePreparado {
     QSize TamanoPagina{794, 1123};
-    QList<QPicture> Paginas;
-    QList<QStringList> Textos;
+    TPaginasInforme Paginas;
+    TTextosInforme Textos;
+    // The user stopped the preparation: no pages, and nothing to show or print.
+    bool Cancelado = false;
 
     int NumeroPaginas() const { return int(Paginas.size()); }
     // "--- Página n" before each page's texts, one text a line.
@@ -106,7 +109,11 @@ public:
     // Lays the report out from the first row of the source (none: title and summary only).
     // A band whose one-line texts need more height than their cells, in the face actually
     // used, is laid out stretched to fit them, its elements moving down with it.
+    // A long source is laid out on a worker while the window answers, with a progress dialog
+    // and "Cancelar"; when the user cancels, the prepared report is empty and Cancelado.
     void Preparar();
+    // Sources of at least so many rows are laid out on a worker.
+    static constexpr int FilasSegundoPlano = 1000;
     const TInformePreparado& Preparado() const { return preparado_; }
 
 private:

@@ -19,10 +19,11 @@ namespace {
 TInformePreparado Paginas(int n) {
     TInformePreparado inf;
     for (int i = 0; i < n; ++i) {
-        inf.Paginas.append(QPicture());
-        QPainter p(&inf.Paginas.last());
+        QPicture dibujo;
+        QPainter p(&dibujo);
         p.drawText(100, 100, QString::number(i + 1));
         p.end();
+        inf.Paginas.append(dibujo);
         inf.Textos.append({QString::number(i + 1)});
     }
     return inf;

@@ -26,13 +26,14 @@ QString Ejecutar(const QString& programa, const QStringList& argumentos, int* co
 TInformePreparado TresPaginas() {
     TInformePreparado inf;
     for (int i = 0; i < 3; ++i) {
-        inf.Paginas.append(QPicture());
-        QPainter p(&inf.Paginas.last());
+        QPicture dibujo;
+        QPainter p(&dibujo);
         p.fillRect(QRect(40, 40 + 100 * i, 300, 80), QColor(200, 30 * i, 90));
         p.setPen(Qt::black);
         p.drawText(QRect(40, 500, 400, 40), Qt::AlignLeft,
                    QStringLiteral("Página %1 (prueba)").arg(i + 1));
         p.end();
+        inf.Paginas.append(dibujo);
         inf.Textos.append(QStringList());
     }
     return inf;
