@@ -895,6 +895,51 @@ void TFContabilidad::BotonApuntesBorrarClick() {
     ListaCuentasOrigenClick();
 }
 
+void TFContabilidad::GuardarAlTerminarSesion() {
+    Ui::TFContabilidad& u = *ui;
+    // The field an Aceptar refuses: a missing name or an amount that cannot be read; else the
+    // date box it has put the focus on.
+    const auto rechazado = [&](const QList<QLineEdit*>& importes) -> QString {
+        if (u.BotonCuentaAceptar->isEnabled() && u.EtiCuenta->text().isEmpty())
+            return u.NombreCuenta->objectName();
+        for (QLineEdit* e : importes) {
+            Money m;
+            double n = 0;
+            if (e == u.ParticipacionesApunte ? !LeerNumero(e->text(), n)
+                                             : !LeerImporte(e->text(), m))
+                return e->objectName();
+        }
+        const QWidget* foco = focusWidget();
+        return foco ? foco->objectName() : QString();
+    };
+    // Only what the user has typed on the page is kept or reported.
+    const auto tecleado = [](const QWidget* pagina) {
+        for (const QLineEdit* e : pagina->findChildren<QLineEdit*>())
+            if (e->isModified())
+                return true;
+        for (const QPlainTextEdit* e : pagina->findChildren<QPlainTextEdit*>())
+            if (e->document()->isModified())
+                return true;
+        return false;
+    };
+    // Each Aceptar leaves its edit mode only when it has written.
+    if (u.BotonCuentaAceptar->isEnabled() && tecleado(u.Cuentas)) {
+        BotonCuentaAceptarClick();
+        if (u.BotonCuentaAceptar->isEnabled())
+            RegistrarEdicionDescartada(QStringLiteral("Contabilidad"),
+                                       rechazado({u.CapInicial, u.SaldoLimite, u.AportacionPlan}));
+    }
+    if (u.BotonApuntesAceptar->isEnabled() && tecleado(u.Apuntes)) {
+        BotonApuntesAceptarClick();
+        if (u.BotonApuntesAceptar->isEnabled()) {
+            QList<QLineEdit*> importes{u.ImporteApunte};
+            if (TipoOrigen() == QLatin1String("F"))
+                importes << u.ParticipacionesApunte;
+            RegistrarEdicionDescartada(QStringLiteral("Contabilidad"), rechazado(importes));
+        }
+    }
+}
+
 void AbrirContabilidad(QWidget* padre) {
     TFZentilo* principal = dynamic_cast<TFZentilo*>(padre);
     if (!principal)

@@ -5,6 +5,7 @@
 
 #include "AlmacenContable.h"
 #include "ModeloApuntes.h"
+#include "edicionencurso.h"
 #include "informe.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class TFContabilidad;
 extern const QString MsgImporteNoValido;
 extern const QString MsgParticipacionesNoValidas;
 
-class TFContabilidad : public QDialog {
+class TFContabilidad : public QDialog, public TEdicionEnCurso {
     Q_OBJECT
 public:
     // bdus: Data.db; bca: the reference database (bank names, card types), may be closed.
@@ -90,6 +91,9 @@ public:
     void Grficos2Click();
     void Ingresos4Click();
     void Gastos2Click();
+
+    // The account or the entry being written, as their Aceptar writes them.
+    void GuardarAlTerminarSesion() override;
 
     std::unique_ptr<Ui::TFContabilidad> ui;
     QMenuBar* MenuConta = nullptr;

@@ -40,5 +40,15 @@ void TEditarFechas::Aceptar() {
         return;
     }
     resultado_ = DateOf(f);
+    if (Grabar)
+        Grabar();
     accept();
+}
+
+void TEditarFechas::GuardarAlTerminarSesion() {
+    if (!ui->Fecha->isModified() && !ui->Desc->isModified() && !ui->Email->isModified())
+        return;
+    Aceptar();
+    if (result() != QDialog::Accepted)
+        RegistrarEdicionDescartada(QStringLiteral("Fechas señaladas"), ui->Fecha->objectName());
 }

@@ -197,16 +197,20 @@ void TPanelFechas::Editar(const TFilaFecha* fila) {
     }
     TEditarFechas dialogo(fecha, fila ? fila->Descri : QString(), fila ? fila->Email : QString(),
                           lista_ == TListaFechas::Cumple, this);
+    // Written as the dialog accepts, so an entry accepted at the session's end is written
+    // before the database closes.
+    const qint64 id = fila ? fila->ID : 0;
+    dialogo.Grabar = [&] {
+        TFilaFecha nueva;
+        nueva.ID = id;
+        nueva.Fecha = dialogo.Resultado();
+        nueva.Descri = dialogo.Desc();
+        nueva.Email = dialogo.Email();
+        nueva.Texto = FormatDateTime(QStringLiteral("mm/dd"), nueva.Fecha);
+        Ejecutar(QStringLiteral("Grabando fecha señalada."),
+                 [&] { almacen_.Guardar(lista_, nueva); });
+    };
     dialogo.exec();
-    if (dialogo.Resultado() == FechaCancelada())
-        return;
-    TFilaFecha nueva;
-    nueva.ID = fila ? fila->ID : 0;
-    nueva.Fecha = dialogo.Resultado();
-    nueva.Descri = dialogo.Desc();
-    nueva.Email = dialogo.Email();
-    nueva.Texto = FormatDateTime(QStringLiteral("mm/dd"), nueva.Fecha);
-    Ejecutar(QStringLiteral("Grabando fecha señalada."), [&] { almacen_.Guardar(lista_, nueva); });
 }
 
 void TPanelFechas::BtnAnadirClick() {

@@ -551,7 +551,8 @@ void TControladorNotaDia::NuevaNotaBreveClick() {
         Prompter().Informar(MsgModuloNoDisponible, &v_);
         return;
     }
-    if (v_.Abridores.NuevaNotaBreve(&v_))
+    // Written at the session's end, the note is not read back from the closed database.
+    if (v_.Abridores.NuevaNotaBreve(&v_) && !Terminando)
         MostrarDia(ui->Mensual->Fecha());
 }
 

@@ -4,6 +4,7 @@
 #include "ControladorNotaDia.h"
 #include "Despachador.h"
 #include "InicioCierre.h"
+#include "edicionencurso.h"
 #include "prompter.h"
 #include "ui_UZentilo.h"
 #include "vdrfinsesion.h"
@@ -133,6 +134,8 @@ void TFZentilo::BotonSalirClick() {
 void TFZentilo::TerminarPorSenal() {
     // Nobody is there to answer: no dialog from now on, and a question on the screen is a No.
     CerrarDialogosPorFinDeSesion();
+    // What is being typed in a module window is written as its Aceptar would, or logged.
+    GuardarEdicionesAlTerminarSesion();
     // Open module windows close first, each by its own path, so none outlives the databases.
     for (int i = 0; i < 20 && QApplication::activeModalWidget() != nullptr; ++i) {
         QApplication::activeModalWidget()->close();

@@ -418,6 +418,10 @@ bool TPlanificadorDia::EditandoTexto() const {
     return editado_ != nullptr;
 }
 
+QString TPlanificadorDia::TextoEnEdicion() const {
+    return editado_ ? editor_->text() : QString();
+}
+
 void TPlanificadorDia::AbrirEditor(TItemPlanificador* item, const QString& texto) {
     if (!editor_) {
         editor_ = new QLineEdit(this);

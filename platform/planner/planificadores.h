@@ -39,6 +39,8 @@ public:
     void LimpiarSeleccion();
     // The in-place text editor (day planner only).
     virtual bool EditandoTexto() const { return false; }
+    // The text typed in the in-place editor so far (empty when it is closed).
+    virtual QString TextoEnEdicion() const { return {}; }
     virtual void CerrarEditor(bool guardar) { (void)guardar; }
 
     // The dates shown, [desde, hasta).
@@ -98,6 +100,7 @@ public:
     std::function<void(TItemPlanificador& item)> OnInsertItem;
 
     bool EditandoTexto() const override;
+    QString TextoEnEdicion() const override;
     // Closes the in-place editor: saving writes the text; otherwise an item typed and not
     // yet saved is dropped.
     void CerrarEditor(bool guardar) override;

@@ -515,6 +515,20 @@ void TFCitas::NuevaCitaClick() {
     PlannerDia->NuevoItemEnLinea(comienzo, QString());
 }
 
+void TFCitas::GuardarAlTerminarSesion() {
+    if (!PlannerActivo || !PlannerActivo->EditandoTexto())
+        return;
+    if (!PlannerActivo->TextoEnEdicion().trimmed().isEmpty()) {
+        PlannerActivo->CerrarEditor(true);
+        return;
+    }
+    // Spaces alone are no appointment; an editor left empty held nothing of the user's.
+    const bool tecleado = !PlannerActivo->TextoEnEdicion().isEmpty();
+    PlannerActivo->CerrarEditor(false);
+    if (tecleado)
+        RegistrarEdicionDescartada(QStringLiteral("Citas"), QStringLiteral("Texto"));
+}
+
 void TFCitas::CitaEditarClick() {
     if (!PlannerActivo || PlannerActivo->Seleccion().size() != 1 ||
         !PlannerActivo->AceptaEdicion() || PlannerActivo->EditandoTexto())

@@ -7,6 +7,7 @@
 #include "AlmacenCitas.h"
 #include "ReglasCitas.h"
 #include "UMenuPrincipal.h"
+#include "edicionencurso.h"
 #include "planificadores.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ extern int TipoVisorActual;
 // The question before several appointments are deleted at once (%1: how many).
 extern const QString MsgBorrarVariasCitas;
 
-class TFCitas : public QDialog {
+class TFCitas : public QDialog, public TEdicionEnCurso {
     Q_OBJECT
 public:
     TFCitas(TVDBDatabase& bd, const TInicioCitas& inicio, QWidget* parent = nullptr);
@@ -85,6 +86,8 @@ public:
     void RecargarCitas();
     TAlmacenCitas& Almacen() { return almacen_; }
     TVDBDatabase& BaseDatos() { return bd_; }
+    // The text typed in place is written as Enter writes it; a blank one is dropped.
+    void GuardarAlTerminarSesion() override;
 
     std::unique_ptr<Ui::TFCitas> ui;
 

@@ -62,6 +62,25 @@ void TFCitasPropiedades::FormCreate() {
     connect(ui->MarcarTodos, &QLabel::linkActivated, this, [this] { MarcarDias(true); });
     connect(ui->DesmarcarTodos, &QLabel::linkActivated, this, [this] { MarcarDias(false); });
     connect(ui->OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    const auto cambio = [this] { cambiado_ = true; };
+    connect(ui->Texto, &QPlainTextEdit::textChanged, this, cambio);
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textEdited, this, cambio);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->isCheckable() && b != ui->BotonRecurrentes)
+            connect(b, &QAbstractButton::toggled, this, cambio);
+    for (QComboBox* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentIndexChanged, this, cambio);
+}
+
+void TFCitasPropiedades::GuardarAlTerminarSesion() {
+    if (!cambiado_)
+        return;
+    OKButtonClick();
+    if (result() == QDialog::Accepted)
+        return;
+    const QWidget* campo = focusWidget();
+    RegistrarEdicionDescartada(QStringLiteral("Cita"), campo ? campo->objectName() : QString());
 }
 
 void TFCitasPropiedades::showEvent(QShowEvent* evento) {
@@ -80,6 +99,7 @@ void TFCitasPropiedades::FormShow() {
     ui->TipoCita->setCurrentIndex(PosicionColorCita(ColorCita));
     ui->FecInicio->setText(FormatoFecha(InicioCita));
     ui->FecFin->setDate(AQDate(DateOf(InicioCita) + 1));
+    cambiado_ = false;
 }
 
 void TFCitasPropiedades::ExpandirRecurrentes(bool expandir) {

@@ -6,6 +6,7 @@
 
 #include "AlmacenCitas.h"
 #include "RecurrenciaCitas.h"
+#include "edicionencurso.h"
 
 #include <QDialog>
 #include <memory>
@@ -17,7 +18,7 @@ namespace Ui {
 class TFCitasPropiedades;
 }
 
-class TFCitasPropiedades : public QDialog {
+class TFCitasPropiedades : public QDialog, public TEdicionEnCurso {
     Q_OBJECT
 public:
     TFCitasPropiedades(TFCitas& ventana, QWidget* padre = nullptr);
@@ -48,6 +49,8 @@ public:
     void BotonClasesClick();
     // Expands or collapses the recurrence panel.
     void ExpandirRecurrentes(bool expandir);
+    // A changed appointment is written as OK writes it.
+    void GuardarAlTerminarSesion() override;
 
     std::unique_ptr<Ui::TFCitasPropiedades> ui;
 
@@ -63,6 +66,8 @@ private:
     TItemPlanificador Modelo() const;
 
     TFCitas& ventana_;
+    // The user has changed something since the dialog was shown.
+    bool cambiado_ = false;
 };
 
 // The dialog for a new appointment over the planner's chosen time; nothing when the planner

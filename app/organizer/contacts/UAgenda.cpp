@@ -135,6 +135,14 @@ const QList<TCampo>& Campos(TLibro libro) {
     return libro == TLibro::Personal ? personal : empresas;
 }
 
+// The field's name as its label shows it.
+QString Etiqueta(const TCampo& c) {
+    QString e = QString::fromUtf8(c.etiqueta);
+    if (e.endsWith(QLatin1Char(':')))
+        e.chop(1);
+    return e;
+}
+
 QString Editor(const TCampo& c, TLibro libro) {
     if (c.editor)
         return QLatin1String(c.editor);
@@ -797,6 +805,7 @@ void TFAgenda::EditarFicha() {
     ui->NotebookAgenda->setCurrentIndex(libro == TLibro::Personal ? 1 : 3);
     FEditado = ModoFicha == kModificar ? FMostrado : 0;
     PintarEdicion(libro, FEditado != 0 ? FFicha : TFicha());
+    FFichaSinCambios = LeerEdicion(libro);
     if (QWidget* foco = Control(libro == TLibro::Personal ? QStringLiteral("Nombre")
                                                           : QStringLiteral("OrganizacionEmpresa")))
         foco->setFocus();
@@ -834,7 +843,12 @@ void TFAgenda::RefrescarIndice() {
     FMostrado = -1;
 }
 
-void TFAgenda::Guardar(TLibro libro) {
+bool TFAgenda::Guardar(TLibro libro, QString* rechazado) {
+    const auto rechazar = [&](const QString& campo) {
+        if (rechazado)
+            *rechazado = campo;
+        return false;
+    };
     const bool personal = libro == TLibro::Personal;
     TFicha ficha = LeerEdicion(libro);
     // The names are trimmed in place, as they will be stored.
@@ -867,7 +881,7 @@ void TFAgenda::Guardar(TLibro libro) {
                               this);
             if (edit)
                 edit->setFocus();
-            return;
+            return rechazar(Etiqueta(c));
         }
         ficha[columna] = telefono;
         if (edit)
@@ -880,14 +894,14 @@ void TFAgenda::Guardar(TLibro libro) {
         fecha->text().contains(QRegularExpression(QStringLiteral("\\d")))) {
         Prompter().Avisar(QStringLiteral("La fecha de nacimiento no es válida."), this);
         fecha->setFocus();
-        return;
+        return rechazar(QStringLiteral("Fecha de nacimiento"));
     }
     if (!error.isEmpty()) {
         Prompter().Avisar(error, this);
         if (QWidget* foco = Control(personal ? QStringLiteral("Apellidos")
                                              : QStringLiteral("OrganizacionEmpresa")))
             foco->setFocus();
-        return;
+        return rechazar(personal ? QStringLiteral("Nombre") : QStringLiteral("Organización"));
     }
     const QString grupo = personal ? GrupoActivo : ui->ListaGrupos->currentText().trimmed();
     const bool cumple =
@@ -895,7 +909,7 @@ void TFAgenda::Guardar(TLibro libro) {
     qint64 id = 0;
     if (!Cambio(QStringLiteral("Grabando registro de Agenda."),
                 [&] { id = FAlmacen.Guardar(libro, FEditado, ficha, grupo, cumple); }))
-        return;
+        return rechazar(QString());
     const QString nombre =
         personal ? ComponerNombreApellidos(ficha.value("APELLIDOS").toString().trimmed(),
                                            ficha.value("NOMBRE").toString().trimmed())
@@ -916,6 +930,7 @@ void TFAgenda::Guardar(TLibro libro) {
     const QString aviso = AvisoDireccionesNoAscii(direcciones);
     if (!aviso.isEmpty())
         Prompter().Avisar(aviso, this);
+    return true;
 }
 
 void TFAgenda::BotonAceptarPersonalClick() {
@@ -924,6 +939,15 @@ void TFAgenda::BotonAceptarPersonalClick() {
 
 void TFAgenda::BotonAceptarEmpresasClick() {
     Guardar(TLibro::Empresas);
+}
+
+void TFAgenda::GuardarAlTerminarSesion() {
+    // The edit page is up only while a contact is added or modified.
+    if (ModoFicha.isEmpty() || ui->TABS->isEnabled() || LeerEdicion(Libro()) == FFichaSinCambios)
+        return;
+    QString campo;
+    if (!Guardar(Libro(), &campo))
+        RegistrarEdicionDescartada(QStringLiteral("Agenda"), campo);
 }
 
 void TFAgenda::BorrarElementoClick() {

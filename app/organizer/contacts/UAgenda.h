@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AlmacenAgenda.h"
+#include "edicionencurso.h"
 #include "vdrfuentedatos.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class QLabel;
 class QWidget;
 struct TAbridorModulos;
 
-class TFAgenda : public QDialog {
+class TFAgenda : public QDialog, public TEdicionEnCurso {
     Q_OBJECT
 public:
     // bdus: Data.db; bca: Zentilo.cdb for the countries (null or closed: no countries).
@@ -56,6 +57,7 @@ public:
     void CancelarEdicion();
     void BotonAceptarPersonalClick();
     void BotonAceptarEmpresasClick();
+    void GuardarAlTerminarSesion() override;
     void BorrarElementoClick();
     void LlamarNumeroTelefono(QObject* sender);
     void ModificarGrupo1Click();
@@ -90,7 +92,9 @@ private:
     void CrearLetras();
     void CrearCampos();
     void ConectarControles();
-    void Guardar(TLibro libro);
+    // The contact being edited, as Aceptar writes it; false (after the warning) when refused,
+    // with the refused field's name in rechazado.
+    bool Guardar(TLibro libro, QString* rechazado = nullptr);
     // Shows the contact's columns on the card / in the edit page of its book.
     void PintarFicha(TLibro libro, const TFicha& ficha);
     void PintarEdicion(TLibro libro, const TFicha& ficha);
@@ -120,6 +124,8 @@ private:
     qint64 FMostrado = 0;
     qint64 FEditado = 0;
     TFicha FFicha;
+    // The edit page as it was painted: untouched, there is nothing to keep.
+    TFicha FFichaSinCambios;
     QPixmap FImagenFicha;
     QPixmap FImagenEdicion;
     QVariant FFotoEditada;

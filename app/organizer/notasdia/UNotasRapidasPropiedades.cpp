@@ -86,6 +86,19 @@ void TFNotasRapidasPropiedades::BotonAceptarClick() {
     accept();
 }
 
+void TFNotasRapidasPropiedades::GuardarAlTerminarSesion() {
+    if (!ui->BotonAceptar->isEnabled())
+        return;
+    if (!ui->Texto->text().trimmed().isEmpty()) {
+        BotonAceptarClick();
+        if (result() == QDialog::Accepted)
+            return;
+    }
+    const QWidget* campo = ui->Texto->text().trimmed().isEmpty() ? ui->Texto : focusWidget();
+    RegistrarEdicionDescartada(QStringLiteral("Nota breve"),
+                               campo ? campo->objectName() : QString());
+}
+
 bool TFNotasRapidasPropiedades::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == ui->Ayuda && evento->type() == QEvent::MouseButtonRelease) {
         MostrarAyuda(QStringLiteral("NotasRapidas.htm"));

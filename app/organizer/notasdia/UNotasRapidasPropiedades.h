@@ -3,6 +3,7 @@
 #pragma once
 
 #include "NotasDia.h"
+#include "edicionencurso.h"
 
 #include <QDialog>
 #include <QList>
@@ -16,7 +17,7 @@ namespace Ui {
 class TFNotasRapidasPropiedades;
 }
 
-class TFNotasRapidasPropiedades : public QDialog {
+class TFNotasRapidasPropiedades : public QDialog, public TEdicionEnCurso {
     Q_OBJECT
 public:
     // imagenes: the main window's quick-note pictures, offered in ImagenMenu.
@@ -27,6 +28,8 @@ public:
     void ElegirImagen(int imagen);
     void FechaChange();
     void BotonAceptarClick();
+    // A typed note is written as Aceptar writes it; one without text is dropped.
+    void GuardarAlTerminarSesion() override;
 
     std::unique_ptr<Ui::TFNotasRapidasPropiedades> ui;
     QMenu* ImagenMenu = nullptr;

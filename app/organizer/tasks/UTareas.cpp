@@ -386,14 +386,15 @@ void TFTareas::TABTareasChange() {
 void TFTareas::OpcCrearNuevaTareaClick() {
     if (ProyectoMostrado().isEmpty())
         return;
-    if (NuevaTarea(almacen_, ProyectoMostrado(), this))
+    // A window closed meanwhile (the session's end wrote the task) is not read again.
+    if (NuevaTarea(almacen_, ProyectoMostrado(), this) && isVisible())
         ArbolClick();
     EtiquetaContador();
 }
 
 void TFTareas::OpcEditarTareaClick() {
     const TTarea* t = TareaPendiente();
-    if (t && EditarTarea(almacen_, t, this))
+    if (t && EditarTarea(almacen_, t, this) && isVisible())
         ArbolClick();
 }
 

@@ -151,6 +151,20 @@ void TFTareasPropiedades::OKButtonClick() {
     accept();
 }
 
+void TFTareasPropiedades::GuardarAlTerminarSesion() {
+    if (!ui->OKButton->isEnabled())
+        return;
+    OKButtonClick();
+    if (result() == QDialog::Accepted)
+        return;
+    QString campo;
+    TDateTime fecha = 0;
+    for (const QLineEdit* e : {ui->Estimado, ui->Completado})
+        if (campo.isEmpty() && !LeerFechaMascara(e->text(), fecha))
+            campo = e->objectName();
+    RegistrarEdicionDescartada(QStringLiteral("Tareas"), campo);
+}
+
 void TFTareasPropiedades::Image1Click() {
     MostrarAyuda(QStringLiteral("Tareas.Nueva.htm"));
 }

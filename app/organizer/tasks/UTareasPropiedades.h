@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AlmacenTareas.h"
+#include "edicionencurso.h"
 
 #include <QDialog>
 #include <memory>
@@ -14,7 +15,7 @@ class TFTareasPropiedades;
 // A date typed in a "dd/mm/yyyy" mask; false while incomplete or impossible.
 bool LeerFechaMascara(const QString& texto, TDateTime& fecha);
 
-class TFTareasPropiedades : public QDialog {
+class TFTareasPropiedades : public QDialog, public TEdicionEnCurso {
     Q_OBJECT
 public:
     TFTareasPropiedades(TAlmacenTareas& almacen, QWidget* padre = nullptr);
@@ -31,6 +32,8 @@ public:
     void CompleChange();
     void OKButtonClick();
     void Image1Click();
+    // A changed task (Aceptar enabled) is written as Aceptar writes it.
+    void GuardarAlTerminarSesion() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
