@@ -41,25 +41,7 @@ void CrearTablaEsquema(TVDBDatabase& bd, const TTablaEsquema& t) {
     EscribirFilas(bd, t);
 }
 
-constexpr int kLargoClave = 32; // AES-256
 constexpr int kLargoSal = 16;
-
-// The page key our cipher provider derives from the passphrase for sal, in hexadecimal. Empty
-// when the provider is not ours, whose derivation this is.
-QByteArray DerivadaHex(const QByteArray& clave, const QByteArray& sal) {
-    if (clave.isEmpty() || sal.size() != kLargoSal || !ActivarCifrador())
-        return {};
-    unsigned char derivada[kLargoClave];
-    if (!DerivarClaveSha1(reinterpret_cast<const unsigned char*>(clave.constData()),
-                          static_cast<int>(clave.size()),
-                          reinterpret_cast<const unsigned char*>(sal.constData()), kLargoSal,
-                          CipherKdfIter, derivada, kLargoClave))
-        return {};
-    QByteArray hex =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(derivada), kLargoClave).toHex();
-    std::fill(std::begin(derivada), std::end(derivada), 0);
-    return hex;
-}
 
 // The raw key ("x'<key><salt>'") for a fresh salt. A file created with it is the very file the
 // passphrase creates (the salt is its first bytes), and it opens with it again without the
@@ -70,15 +52,6 @@ QByteArray ClaveCruda(const QByteArray& clave) {
     const QByteArray bytesSal(reinterpret_cast<const char*>(sal), kLargoSal);
     const QByteArray hex = DerivadaHex(clave, bytesSal);
     return hex.isEmpty() ? QByteArray() : "x'" + hex + bytesSal.toHex() + "'";
-}
-
-// The salt an enciphered file begins with; empty when it has none to read.
-QByteArray SalDe(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray sal = f.read(kLargoSal);
-    return sal.size() == kLargoSal ? sal : QByteArray();
 }
 
 // What a worker derives ahead: for a new file (Sal empty), or for the file beginning with Sal.
@@ -152,15 +125,27 @@ void AdelantarClaveCreacion(const QByteArray& clave) {
     Adelantar(TClaveBD::BDUS, clave, {}, [clave] { return ClaveCruda(clave); });
 }
 
-void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta, TClaveBD cual) {
-    const QByteArray sal = SalDe(ruta);
+void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta, TClaveBD cual,
+                            const QString& cache) {
+    const QByteArray sal = SalFichero(ruta);
     if (clave.isEmpty() || sal.isEmpty())
         return;
-    Adelantar(cual, clave, sal, [clave, sal] {
+    const QString carpeta = QFileInfo(ruta).path();
+    Adelantar(cual, clave, sal, [clave, sal, cual, carpeta, cache] {
+        // The key shipped or kept for this very file spares the derivation; a wrong one fails
+        // the open, and the passphrase decides then.
+        const QByteArray guardada =
+            cual == TClaveBD::BCA ? ClaveDerivadaEnviada(sal, carpeta) : ClaveCacheada(cache, sal);
         // Without the salt: the file's own salt then stands, whatever the key.
-        const QByteArray hex = DerivadaHex(clave, sal);
-        return hex.isEmpty() ? QByteArray() : "x'" + hex + "'";
+        return !guardada.isEmpty() ? guardada : DerivarClaveCruda(clave, sal);
     });
+}
+
+QString FicheroCacheClave(const QString& dirUsuario) {
+    if (dirUsuario.isEmpty())
+        return {};
+    return dirUsuario + (dirUsuario.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+           FicheroClaveDatos;
 }
 
 void DescartarClaveCreacion() {
@@ -376,10 +361,17 @@ TDatosExistentes TBasesDatos::ExaminarBDUS() {
     QByteArray cruda = creada;
     QByteArray frase;
     const QString ruta = DirDatos + FicheroBDUS;
-    if (cruda.isEmpty() && QFileInfo::exists(ruta)) {
+    const QByteArray sal = SalFichero(ruta);
+    const QString cache = FicheroCacheClave(DirUsuario);
+    if (cruda.isEmpty() && !sal.isEmpty()) {
         try {
             frase = ClaveBaseDatos(TClaveBD::BDUS, DirPrograma);
-            cruda = TomarAdelantada(TClaveBD::BDUS, frase, SalDe(ruta));
+            cruda = TomarAdelantada(TClaveBD::BDUS, frase, sal);
+            if (cruda.isEmpty())
+                cruda = ClaveCacheada(cache, sal);
+            // Derived here rather than by the open: the key is then kept for the next start.
+            if (cruda.isEmpty())
+                cruda = DerivarClaveCruda(frase, sal);
         } catch (const std::exception&) {
             // The examination reads the passphrase again and reports what is wrong.
         }
@@ -388,12 +380,25 @@ TDatosExistentes TBasesDatos::ExaminarBDUS() {
     if (!creada.isEmpty()) {
         BDUS.Clave = clave;
     } else if (!cruda.isEmpty()) {
-        // A key derived for a file replaced since is wrong for this one: the passphrase decides.
-        if (datos.Estado == TEstadoDatos::Ilegible)
+        // A key kept or derived for a file replaced since is wrong for this one: a key derived
+        // afresh, then the passphrase itself, decide.
+        if (datos.Estado == TEstadoDatos::Ilegible) {
+            const QByteArray derivada = DerivarClaveCruda(frase, sal);
+            if (!derivada.isEmpty() && derivada != cruda)
+                datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS, derivada);
+            cruda = derivada;
+        }
+        if (datos.Estado == TEstadoDatos::Ilegible) {
+            cruda.clear();
             datos = ExaminarDatos(DirDatos, DirPrograma, &BDUS, {});
-        else
+        } else {
             BDUS.Clave = frase;
+        }
     }
+    // Opened: the key is right for this salt, and the next start needs no derivation.
+    if (!cruda.isEmpty() && datos.Estado != TEstadoDatos::Ilegible &&
+        datos.Estado != TEstadoDatos::Nueva)
+        CachearClave(cache, sal, cruda);
     bdusExaminada_ = BDUS.Connected();
     return datos;
 }
@@ -478,9 +483,12 @@ void TBasesDatos::AbrirBCA() {
     BCA.NombreBD = FicheroBCA;
     const QByteArray frase = ClaveBaseDatos(TClaveBD::BCA, DirPrograma);
     BCA.SoloLectura = true;
-    // The key derived as the program started, when it is this file's: no derivation here.
-    // Should the file have been replaced since, the passphrase opens it.
-    const QByteArray cruda = TomarAdelantada(TClaveBD::BCA, frase, SalDe(DirPrograma + FicheroBCA));
+    // The key derived as the program started, or the one shipped with the file: no derivation
+    // here. Should the file have been replaced since, the passphrase opens it.
+    const QByteArray sal = SalFichero(DirPrograma + FicheroBCA);
+    QByteArray cruda = TomarAdelantada(TClaveBD::BCA, frase, sal);
+    if (cruda.isEmpty())
+        cruda = ClaveDerivadaEnviada(sal, DirPrograma);
     if (!cruda.isEmpty()) {
         BCA.Clave = cruda;
         try {

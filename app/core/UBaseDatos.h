@@ -15,6 +15,10 @@
 
 // Name the file has while it is being created: it becomes Data.db only once complete.
 inline const QString SufijoCreacion = QStringLiteral(".creando");
+// In the user's folder: Data.db's derived key for each salt lately opened (see vdbclaves.h).
+inline const QString FicheroClaveDatos = QStringLiteral("Data.clave");
+// That file in the user's folder dirUsuario; empty when there is none.
+QString FicheroCacheClave(const QString& dirUsuario);
 
 // Writes the whole schema into an open, empty database with the guards of each step;
 // false when any step failed (each failure logged with its context). antesDeTabla, when
@@ -107,10 +111,11 @@ private:
 // Used once, and only for that passphrase.
 void AdelantarClaveCreacion(const QByteArray& clave);
 // Any other start derives the key of the Data.db at ruta (passphrase clave, the salt the file
-// begins with) as the program starts; the examination of that same file then takes it. With
-// TClaveBD::BCA it is Zentilo.cdb's, taken by the next AbrirBCA.
+// begins with) as the program starts, unless the cache file holds it; the examination of that
+// same file then takes it. With TClaveBD::BCA it is Zentilo.cdb's, taken by the next AbrirBCA
+// (the key shipped beside it when it is this file's).
 void AdelantarClaveApertura(const QByteArray& clave, const QString& ruta,
-                            TClaveBD cual = TClaveBD::BDUS);
+                            TClaveBD cual = TClaveBD::BDUS, const QString& cache = QString());
 // Waits for Data.db's derivation nobody took and forgets it.
 void DescartarClaveCreacion();
 // The same for both databases' derivations.

@@ -122,7 +122,8 @@ void AdelantarClaveDatos() {
         const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, carpetas.Programa);
         const QString ruta = CarpetaDatosUtilizable(carpetas.Datos) + FicheroBDUS;
         if (QFileInfo::exists(ruta))
-            AdelantarClaveApertura(clave, ruta);
+            AdelantarClaveApertura(clave, ruta, TClaveBD::BDUS,
+                                   FicheroCacheClave(carpetas.Usuario));
         else
             AdelantarClaveCreacion(clave);
     } catch (const std::exception&) {

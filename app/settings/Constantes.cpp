@@ -641,7 +641,7 @@ TCarpetasConfiguradas CarpetasConfiguradas(const QString& dirPrograma) {
     } catch (const std::exception&) {
         // Every default, as InicializarConstantes takes them.
     }
-    return {c.Programa, CarpetaDatosDe(c, ini, nullptr)};
+    return {c.Programa, CarpetaDatosDe(c, ini, nullptr), c.Usuario};
 }
 
 void InicializarConstantes(const QString& dirPrograma) {

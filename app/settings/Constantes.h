@@ -355,11 +355,12 @@ QString CarpetaDatosPorDefecto();
 // Fixes the folders, loads the settings and opens the log with its header block.
 // dirPrograma: the program folder (the executable's folder when empty).
 void InicializarConstantes(const QString& dirPrograma = QString());
-// The program folder and the data folder the settings name, as InicializarConstantes fixes
+// The program folder, the data folder and the user's folder, as InicializarConstantes fixes
 // them for dirPrograma, read without writing anything and without the application object.
 struct TCarpetasConfiguradas {
     QString Programa;
     QString Datos;
+    QString Usuario;
 };
 TCarpetasConfiguradas CarpetasConfiguradas(const QString& dirPrograma = QString());
 // Writes the ini file and the log's footer block; each step guarded on its own.

@@ -1,12 +1,14 @@
 // Builds the enciphered reference database Zentilo.cdb from the tab-separated sources.
-//   ConstruirCdb FOLDER_OF_SOURCES OUTPUT_FILE PROGRAM_FOLDER
-// The key follows the program's rule: ZENTILO_CDB_KEY, else [Claves] BCA of the program
-// folder's Zentilo.keys. Every source is read and checked before anything is written; the
-// output appears only whole.
+//   ConstruirCdb FOLDER_OF_SOURCES OUTPUT_FILE KEYS_FOLDER [KEYS_OUTPUT]
+// The key follows the program's rule: ZENTILO_CDB_KEY, else [Claves] BCA of KEYS_FOLDER's
+// Zentilo.keys. Every source is read and checked before anything is written; the output
+// appears only whole. KEYS_OUTPUT, when given, gets that Zentilo.keys with the new file's
+// derived key added (BCADerivada), so that no start-up derives it.
 #include "catalogo_cdb.h"
 #include "fuente_tsv.h"
 #include "vdbclaves.h"
 #include "vdbdatabase.h"
+#include "vdrfichero.h"
 
 #include <QString>
 #include <filesystem>
@@ -62,7 +64,30 @@ QString SentenciaInsertar(const TTablaDef& t) {
              marcas.join(QStringLiteral(", ")));
 }
 
-void Construir(const fs::path& fuentes, const fs::path& salida, const fs::path& programa) {
+// The keys file with the entry of the derived key for the file at cdb in place of any earlier.
+void EscribirClaves(const fs::path& programa, const QByteArray& clave, const fs::path& cdb,
+                    const fs::path& destino) {
+    const QByteArray linea = LineaClaveDerivada(clave, SalFichero(Q(cdb.string())));
+    if (linea.isEmpty())
+        throw std::runtime_error("no se puede derivar la clave de " + cdb.string());
+    QByteArray texto;
+    const QByteArray prefijo = QByteArray(EntradaDerivadaBCA).toLower() + '=';
+    for (const QByteArray& l :
+         QByteArray::fromStdString(LeerTexto(programa / FicheroClaves)).split('\n')) {
+        if (!l.trimmed().isEmpty() && !l.trimmed().toLower().startsWith(prefijo))
+            texto += l + '\n';
+    }
+    texto += linea + '\n';
+    QString error;
+    if (!GuardarFicheroAtomico(Q(destino.string()), texto, &error))
+        throw std::runtime_error("no se puede escribir " + destino.string() + ": " +
+                                 error.toStdString());
+    // Shipped beside the program, as readable as the file it came from.
+    fs::permissions(destino, fs::status(programa / FicheroClaves).permissions());
+}
+
+void Construir(const fs::path& fuentes, const fs::path& salida, const fs::path& programa,
+               const fs::path& claves) {
     const QByteArray clave = ClaveBaseDatos(TClaveBD::BCA, Q(programa.string()));
 
     std::vector<std::vector<Fila>> datos;
@@ -105,17 +130,20 @@ void Construir(const fs::path& fuentes, const fs::path& salida, const fs::path& 
         fs::remove(temporal);
         throw;
     }
+    if (!claves.empty())
+        EscribirClaves(programa, clave, salida, claves);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "Uso: ConstruirCdb CARPETA_FUENTES FICHERO_SALIDA CARPETA_PROGRAMA\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "Uso: ConstruirCdb CARPETA_FUENTES FICHERO_SALIDA CARPETA_CLAVES "
+                     "[CLAVES_SALIDA]\n";
         return 2;
     }
     try {
-        Construir(argv[1], argv[2], argv[3]);
+        Construir(argv[1], argv[2], argv[3], argc == 5 ? fs::path(argv[4]) : fs::path());
     } catch (const std::exception& e) {
         std::cerr << "ConstruirCdb: " << e.what() << '\n';
         return 1;

@@ -788,3 +788,139 @@ TEST(Programa, UnaSenalDuranteLaConversionLaDetieneYLaSiguienteLaTermina) {
     EXPECT_EQ(Shell(CarpetaDatos() + QStringLiteral("Data.db"), "SELECT Version FROM Version;"),
               "21");
 }
+
+namespace {
+
+// A program folder of its own whose Zentilo.keys has each entry set to its value (removed when
+// the value is empty).
+QString ProgramaConClaves(const QString& nombre,
+                          const QList<std::pair<QByteArray, QByteArray>>& entradas) {
+    const QString prog = CopiaPrograma(nombre, true);
+    const QString fichero = prog + QStringLiteral("/Zentilo.keys");
+    QByteArray texto;
+    for (const QByteArray& l : prueba::LeerFichero(fichero).split('\n')) {
+        const bool cambiada = std::any_of(entradas.cbegin(), entradas.cend(), [&](const auto& e) {
+            return l.startsWith(e.first + '=');
+        });
+        if (!l.isEmpty() && !cambiada)
+            texto += l + '\n';
+    }
+    for (const auto& [entrada, valor] : entradas)
+        if (!valor.isEmpty())
+            texto += entrada + '=' + valor + '\n';
+    prueba::EscribirFichero(fichero, texto);
+    return prog;
+}
+
+// The first 16 bytes of a database file, in hexadecimal: its salt.
+QByteArray SalHex(const QString& fichero) {
+    return prueba::LeerFichero(fichero).left(16).toHex();
+}
+
+bool SoloDelUsuario(const QString& fichero) {
+    return (QFile::permissions(fichero) &
+            (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+             QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther)) == 0;
+}
+
+} // namespace
+
+// Data.db's derived key is kept for its salt in the user's folder, readable by the user alone,
+// and the next start opens Data.db with it: even with a passphrase that could not (no
+// derivation), but never with a key kept for another file. A wrong or unreadable key kept
+// for the file still lets the passphrase open it, and the right key takes its place.
+TEST(Programa, LaClaveDerivadaDeDataDBSeGuardaParaElSiguienteArranque) {
+    ASSERT_EQ(Ejecutar(prueba::CarpetaProgramas()).codigo, 0);
+    const QString datos = CarpetaDatos() + QStringLiteral("Data.db");
+    const QString cache = CarpetaUsuario() + QStringLiteral("Data.clave");
+    const QByteArray sal = SalHex(datos);
+    ASSERT_EQ(sal.size(), 32);
+    ASSERT_TRUE(QFileInfo::exists(cache));
+    EXPECT_TRUE(SoloDelUsuario(cache));
+    const QByteArray guardado = prueba::LeerFichero(cache);
+    ASSERT_TRUE(guardado.startsWith(sal + ' ')) << guardado.toStdString();
+    const QByteArray clave = guardado.mid(33, 64);
+    // The sqlcipher shell opens Data.db with it as a raw key.
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), datos});
+    ASSERT_TRUE(shell.waitForStarted());
+    shell.write("PRAGMA key = \"x'" + clave + "'\";\nSELECT Version FROM Version;\n");
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(20000));
+    EXPECT_EQ(shell.readAll().trimmed(), "21");
+
+    const QString sinFrase = ProgramaConClaves(QStringLiteral("otrafrase"),
+                                               {{"BDUS", "00112233445566778899AABBCCDDEEFF"}});
+    const QByteArray otraSal(32, 'a');
+    const struct {
+        const char* caso;
+        QString programa;
+        QByteArray cache;
+        bool abre;
+    } casos[] = {
+        {"la de su sal, sin la frase", sinFrase, sal + ' ' + clave + '\n', true},
+        {"la de otra sal, sin la frase", sinFrase, otraSal + ' ' + clave + '\n', false},
+        {"otra clave para su sal", prueba::CarpetaProgramas(),
+         otraSal + ' ' + clave + '\n' + sal + ' ' + QByteArray(64, '0') + '\n', true},
+        {"ilegible", prueba::CarpetaProgramas(), "no es una clave\n", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QByteArray antes = prueba::LeerFichero(datos);
+        prueba::EscribirFichero(cache, c.cache);
+        QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const Resultado r = Ejecutar(c.programa);
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_EQ(r.errores.contains(QStringLiteral("No se puede abrir la Base de Datos:")),
+                  !c.abre)
+            << r.errores.toStdString();
+        const QByteArray despues = prueba::LeerFichero(cache);
+        if (c.abre) {
+            // The right key first, for the file's salt alone.
+            EXPECT_TRUE(despues.startsWith(sal + ' ' + clave + '\n')) << despues.toStdString();
+            EXPECT_EQ(despues.count(sal), 1) << despues.toStdString();
+            EXPECT_TRUE(SoloDelUsuario(cache));
+        } else {
+            EXPECT_EQ(despues, c.cache);
+            EXPECT_EQ(prueba::LeerFichero(datos), antes);
+        }
+    }
+}
+
+// Zentilo.cdb opens with the derived key shipped beside it in Zentilo.keys when that key is for
+// its salt, without the passphrase (here one that cannot open it); a key for another file is
+// not used, and a wrong one for this file leaves the passphrase to open it.
+TEST(Programa, ZentiloCdbSeAbreConLaClaveDerivadaEnviada) {
+    const QByteArray enviada = [] {
+        for (const QByteArray& l :
+             prueba::LeerFichero(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo.keys"))
+                 .split('\n'))
+            if (l.startsWith("BCADerivada="))
+                return l.mid(12).trimmed();
+        return QByteArray();
+    }();
+    ASSERT_EQ(enviada.size(), 96);
+    const QByteArray frase = "00112233";
+    const struct {
+        const char* caso;
+        QList<std::pair<QByteArray, QByteArray>> entradas;
+        bool abre;
+    } casos[] = {
+        {"sin la frase", {{"BCA", frase}}, true},
+        {"sin la frase ni la derivada", {{"BCA", frase}, {"BCADerivada", {}}}, false},
+        {"sin la frase, derivada de otra sal",
+         {{"BCA", frase}, {"BCADerivada", enviada.left(64) + QByteArray(32, 'a')}},
+         false},
+        {"derivada equivocada", {{"BCADerivada", QByteArray(64, '0') + enviada.mid(64)}}, true},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString prog = ProgramaConClaves(QStringLiteral("cdb%1").arg(n++), c.entradas);
+        QFile::remove(CarpetaUsuario() + QStringLiteral("Zentilo.log"));
+        const Resultado r = Ejecutar(prog);
+        EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
+        EXPECT_EQ(LogUsuario().contains(QStringLiteral("Abriendo Zentilo.cdb.")), !c.abre)
+            << LogUsuario().toStdString();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -82,13 +83,35 @@ QString CopiarFuentes() {
 }
 
 Salida Construir(const QString& fuentes, const QString& salida, const QString& clave = kClavePrueba,
-                 const QString& programa = QStringLiteral("/nonexistent")) {
+                 const QString& programa = QStringLiteral("/nonexistent"),
+                 const QString& clavesSalida = QString()) {
     auto entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("ZENTILO_CDB_KEY"));
     if (!clave.isEmpty())
         entorno.insert(QStringLiteral("ZENTILO_CDB_KEY"), clave);
-    return Ejecutar(QStringLiteral(ZENTILO_CONSTRUIR_CDB), {fuentes, salida, programa}, {},
-                    entorno);
+    QStringList args{fuentes, salida, programa};
+    if (!clavesSalida.isEmpty())
+        args << clavesSalida;
+    return Ejecutar(QStringLiteral(ZENTILO_CONSTRUIR_CDB), args, {}, entorno);
+}
+
+// The entries of [Claves] of a keys file, by name.
+QMap<QString, QString> Claves(const QString& fichero) {
+    QSettings ini(fichero, QSettings::IniFormat);
+    QMap<QString, QString> r;
+    ini.beginGroup(QStringLiteral("Claves"));
+    for (const QString& k : ini.childKeys())
+        r.insert(k, ini.value(k).toString());
+    return r;
+}
+
+// A count through the sqlcipher shell opening the file with a raw key (the derived key, no
+// derivation): "x'<key>'".
+QStringList ConsultarCruda(const QString& fichero, const QString& claveHex, const QString& sql) {
+    const Salida s = Ejecutar(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), fichero},
+                              ("PRAGMA key = \"x'" + claveHex + "'\";\n" + sql + "\n").toUtf8());
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    return (s.out + s.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -227,6 +250,47 @@ TEST(ConstruirCdb, TomaLaClaveDelFicheroDeClaves) {
     EXPECT_TRUE(Construir(CarpetaFuentes(), salida, QStringLiteral("2d3"))
                     .err.contains(QStringLiteral("Falta la clave BCA")));
     EXPECT_EQ(prueba::LeerFichero(salida), anterior);
+}
+
+// The keys file beside the built file carries its derived key for its salt (the file's first 16
+// bytes), which opens it as a raw key; a build again puts the new file's in place of the old.
+TEST(ConstruirCdb, EscribeLaClaveDerivadaDelFichero) {
+    const QString carpeta = prueba::CarpetaNueva(QStringLiteral("derivada"));
+    const QString base = carpeta + QStringLiteral("/base");
+    QDir().mkpath(base);
+    prueba::EscribirFichero(base + QStringLiteral("/Zentilo.keys"),
+                            "[Claves]\nBDUS=00\nBCA=" + kClavePrueba.toLatin1() + "\n");
+    const QString salida = carpeta + QStringLiteral("/Zentilo.cdb");
+    const QString claves = carpeta + QStringLiteral("/Zentilo.keys");
+    QString anterior;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const Salida s = Construir(CarpetaFuentes(), salida, QString(), base, claves);
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        const QMap<QString, QString> leidas = Claves(claves);
+        EXPECT_EQ(leidas.value(QStringLiteral("BDUS")), QStringLiteral("00"));
+        EXPECT_EQ(leidas.value(QStringLiteral("BCA")), kClavePrueba);
+        const QString derivada = leidas.value(QStringLiteral("BCADerivada"));
+        ASSERT_EQ(derivada.size(), 96);
+        EXPECT_EQ(derivada.mid(64),
+                  QString::fromLatin1(prueba::LeerFichero(salida).left(16).toHex()));
+        EXPECT_EQ(
+            ConsultarCruda(salida, derivada.left(64), QStringLiteral("SELECT count(*) FROM TSH;")),
+            Consultar(salida, kClavePrueba, QStringLiteral("SELECT count(*) FROM TSH;")));
+        // A new build, a new salt: one entry, the new file's.
+        EXPECT_NE(derivada, anterior);
+        EXPECT_EQ(prueba::LeerFichero(claves).count("BCADerivada"), 1);
+        anterior = derivada;
+    }
+    // The shipped pair, as the build wrote it: the key opens the shipped file.
+    const QString enviada = Claves(prueba::CarpetaProgramas() + QStringLiteral("/Zentilo.keys"))
+                                .value(QStringLiteral("BCADerivada"));
+    ASSERT_EQ(enviada.size(), 96);
+    EXPECT_EQ(enviada.mid(64),
+              QString::fromLatin1(prueba::LeerFichero(CdbPublicado()).left(16).toHex()));
+    EXPECT_EQ(ConsultarCruda(CdbPublicado(), enviada.left(64),
+                             QStringLiteral("SELECT count(*) FROM TSH;")),
+              QStringList{Uno(QStringLiteral("SELECT count(*) FROM TSH;"))});
 }
 
 // A malformed line stops the build with its file and line, and leaves the output as it was.
