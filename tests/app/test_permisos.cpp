@@ -1,6 +1,6 @@
 // The program run as a user would: what it creates for the user (the settings and log folder,
-// the data folder and its subfolders, Data.db, Zentilo7.ini, Zentilo.log, the kept background)
-// is theirs alone.
+// the data folder and its subfolders, Data.db, Zentilo7.ini, Zentilo.log, Data.db's derived key,
+// the kept background) is theirs alone.
 #include "entorno.h"
 #include "usuario_normal.h"
 #include "vdrcarpetas.h"
@@ -26,6 +26,8 @@ TEST(Programa, LoQueCreaParaElUsuarioSoloLoLeeElUsuario) {
         {usuario, carpeta},
         {usuario + QStringLiteral("Zentilo7.ini"), fichero},
         {usuario + QStringLiteral("Zentilo.log"), fichero},
+        // Data.db's derived key, kept for the next start.
+        {usuario + QStringLiteral("Data.clave"), fichero},
         {datos, carpeta},
         {datos + QStringLiteral("Backups"), carpeta},
         {datos + QStringLiteral("Anterior"), carpeta},
