@@ -8,7 +8,8 @@
 # once, at scale 1. Every bench_* gets the data folder as its first argument and the scale in
 # ZENTILO_ESCALA; what it says on stderr goes to bench-datos/medir.log.
 # Usage: RONDAS=3 PAGINAS_PDF= bench/medir.sh [build-rel] [docs/performance.md]
-# (SOLO_DATOS=1: only makes the data.)
+# (SOLO_DATOS=1: only makes the data; INFORME_10=0 and OTRAS=0 leave out the report at 10× and
+# the rows that do not depend on the data, for a shorter run on a busy machine.)
 # Kept from an existing file: its sections from "## Filas fuera de objetivo" on (the causes of
 # the rows that miss their goal, written by hand from the run, and "Fiabilidad").
 set -euo pipefail
@@ -46,13 +47,17 @@ datos() {
 
 : > "$TMP/filas"
 fallos=()
+faltan=()
 # medir <bench> <escala> <"veces [more arguments]", or - for its own> [command before it,
 # e.g. taskset -c 3]
 medir() {
     local b=$1 escala=$2 veces=()
     [ "$3" = - ] || read -ra veces <<< "$3"
     shift 3
-    [ -x "$BUILD/bench/$b" ] || return 0
+    if [ ! -x "$BUILD/bench/$b" ]; then
+        [[ " ${faltan[*]:-} " == *" $b "* ]] || faltan+=("$b")
+        return 0
+    fi
     echo "== $b a escala $escala" | tee -a "$LOG" >&2
     if ZENTILO_ESCALA=$escala "$@" "$BUILD/bench/$b" "$DATOS/x$escala" "${veces[@]}" \
         > "$TMP/salida" 2>> "$LOG"; then
@@ -89,20 +94,28 @@ medir bench_arranque 1 21 taskset -c "$(($(nproc) - 1))"
 # The long report: once at each scale (at 10× only its preparation). PAGINAS_PDF=n exports
 # only its first n pages (the same work per page) when the whole would take too long.
 medir bench_informe 1 "1 ${PAGINAS_PDF:-}"
-medir bench_informe 10 1
-# The rest do not depend on the size of the data, or bring their own.
-for b in bench_copia bench_gestornotas bench_tareas bench_traspaso bench_rtf bench_pdf; do
-    medir "$b" 1 -
-done
+if [ "${INFORME_10:-1}" = 0 ]; then
+    faltan+=("bench_informe a 10× (INFORME_10=0)")
+else
+    medir bench_informe 10 1
+fi
+# The rest do not depend on the size of the data, or bring their own (OTRAS=0: left out).
+if [ "${OTRAS:-1}" != 0 ]; then
+    for b in bench_copia bench_gestornotas bench_tareas bench_traspaso bench_rtf bench_pdf; do
+        medir "$b" 1 -
+    done
+else
+    faltan+=("bench_copia bench_gestornotas bench_tareas bench_traspaso bench_rtf bench_pdf (OTRAS=0)")
+fi
 carga_despues=$(cut -d' ' -f1-3 /proc/loadavg)
 minutos=$((($(date +%s) - inicio + 59) / 60))
 
 python3 - "$TMP/filas" "$SALIDA" "$(nproc)" "$carga_antes" "$carga_despues" \
     "$(git -C "$FUENTE" rev-parse --short HEAD 2>/dev/null || echo -)" "$minutos" "$RONDAS" \
-    "$DATOS/x1/resumen.txt" "$DATOS/x10/resumen.txt" "${fallos[*]:-}" <<'PY'
+    "$DATOS/x1/resumen.txt" "$DATOS/x10/resumen.txt" "${fallos[*]:-}" "${faltan[*]:-}" <<'PY'
 import datetime, re, statistics, sys
 (filas, salida, nucleos, antes, despues, commit, minutos, rondas, resumen1, resumen10,
- fallos) = sys.argv[1:12]
+ fallos, faltan) = sys.argv[1:13]
 
 def numero(cifra):
     m = re.match(r"\s*(-?[0-9]+(?:[.,][0-9]+)?)\s*(\S*)", cifra)
@@ -228,6 +241,8 @@ texto = [
 ]
 if fallos:
     texto.append(f"- Medidas que fallaron (sin filas): {fallos}")
+if faltan:
+    texto.append(f"- Medidas sin compilar o dejadas fuera en esta ejecución (sin filas): {faltan}")
 texto += ["", *tabla, "",
           "Referencia: entre paréntesis, qué se midió para comparar, alternado con lo nuestro en "
           "la misma ejecución y sobre el mismo trabajo; la relación se calcula con la primera "
