@@ -140,6 +140,12 @@ void TFSumadora::FormCreate() {
     ui->Datos->SetFontColor(skin.ColorBoton);
     ui->Operandos->SetColor(skin.ColorBoton);
     ui->Operandos->SetFontColor(skin.ColorTextoBoton);
+    // The memories keep the button face of every display, with the figures in the colour the
+    // skin writes on it: black figures vanish on a dark face.
+    for (TVDRLabelNumber* m : {ui->M1, ui->M2, ui->M3, ui->M4, ui->M5}) {
+        m->SetColor(skin.ColorBoton);
+        m->SetFontColor(skin.ColorTextoBoton);
+    }
     CargarIconos();
 }
 

@@ -4,6 +4,7 @@
 #include "ui_UPaginaReloj.h"
 
 #include "prompter.h"
+#include "skin.h"
 #include "vdbtable.h"
 #include "vdrlog.h"
 #include "vdrweb.h"
@@ -120,10 +121,9 @@ void TPaginaReloj::PonerImagenes(const QList<QPixmap>& imagenes) {
 
 void TPaginaReloj::IconosArbol() {
     auto Imagen = [this](int i) { return imagenes_.value(i); };
-    QIcon pais(Imagen(ImagenPais));
-    if (!Imagen(ImagenPaisElegido).isNull())
-        pais.addPixmap(Imagen(ImagenPaisElegido), QIcon::Selected);
-    const QIcon servidor(Imagen(ImagenServidor));
+    // A chosen line lies on the title colour: its picture is drawn to be seen there.
+    const QIcon pais = IconoSkin(Imagen(ImagenPais), Imagen(ImagenPaisElegido));
+    const QIcon servidor = IconoSkin(Imagen(ImagenServidor));
     for (int i = 0; i < ui->Arbol->topLevelItemCount(); ++i) {
         QTreeWidgetItem* p = ui->Arbol->topLevelItem(i);
         p->setIcon(0, pais);

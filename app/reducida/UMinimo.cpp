@@ -69,8 +69,10 @@ TMinimo::TMinimo(TColor colorDia, TDateTime fecha, QWidget* padre)
     try {
         const TBibliotecaRecursos vdrg(QStringLiteral("vdrg.rcc"), DirPrograma);
         QToolButton* botones[3] = {ui->VDRButton2, ui->BotonPrimerPlano, ui->BotonCerrar};
+        // Pressed in, the sun button wears the title colour: its picture is drawn to be seen
+        // there.
         for (int i = 0; i < 3; ++i)
-            botones[i]->setIcon(QPixmap::fromImage(vdrg.PNG(PNGsBotones[i])));
+            botones[i]->setIcon(IconoSkin(QPixmap::fromImage(vdrg.PNG(PNGsBotones[i]))));
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Cargando imágenes en Zentilo reducido."));
     }

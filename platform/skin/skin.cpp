@@ -7,8 +7,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
+#include <cstdlib>
 
 namespace {
 const char* const Cabecera = "[Skin Zentilo]";
@@ -35,6 +40,27 @@ const TCampoColor CamposColor[] = {
 TSkinData& Actual() {
     static TSkinData s;
     return s;
+}
+
+// Whether every pixel that shows of a picture has one colour (its edges only fade out).
+bool DeUnColor(const QImage& imagen) {
+    constexpr int Tolerancia = 40;
+    QRgb referencia = 0;
+    bool hay = false;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) {
+            const QRgb p = imagen.pixel(x, y);
+            if (qAlpha(p) < 128)
+                continue;
+            if (!hay) {
+                referencia = p;
+                hay = true;
+            } else if (std::abs(qRed(p) - qRed(referencia)) > Tolerancia ||
+                       std::abs(qGreen(p) - qGreen(referencia)) > Tolerancia ||
+                       std::abs(qBlue(p) - qBlue(referencia)) > Tolerancia)
+                return false;
+        }
+    return hay;
 }
 } // namespace
 
@@ -139,6 +165,24 @@ void AplicarSkin(QWidget* ventana) {
     // The same sheet again would only polish every widget once more.
     if (ventana && ventana->styleSheet() != Actual().HojaEstilo)
         ventana->setStyleSheet(Actual().HojaEstilo);
+}
+
+QIcon IconoSkin(const QPixmap& imagen, const QPixmap& elegida) {
+    QIcon icono(imagen);
+    QPixmap sobreTitulo = elegida.isNull() ? imagen : elegida;
+    if (sobreTitulo.isNull())
+        return icono;
+    if (DeUnColor(sobreTitulo.toImage().convertToFormat(QImage::Format_ARGB32))) {
+        QPainter p(&sobreTitulo);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(sobreTitulo.rect(), ColorAQColor(Actual().ColorTextoTitulo));
+    } else if (elegida.isNull()) {
+        return icono;
+    }
+    for (const auto modo : {QIcon::Normal, QIcon::Selected})
+        icono.addPixmap(sobreTitulo, modo, QIcon::On);
+    icono.addPixmap(sobreTitulo, QIcon::Selected, QIcon::Off);
+    return icono;
 }
 
 QString ArchivoSkin(const QString& dirSkins, const QString& nombre) {

@@ -11,6 +11,8 @@
 #include "vdrcolor.h"
 
 #include <QByteArray>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 class QPalette;
@@ -43,6 +45,13 @@ const TSkinData& SkinActual();
 void EstablecerSkin(const TSkinData& skin);
 // Gives a window the style sheet of the skin in force.
 void AplicarSkin(QWidget* ventana);
+
+// A picture for a control that can be pressed in or chosen (a toggle button, a tab, a list
+// entry). Pressed in or chosen, it lies on the skin's title colour: a picture drawn in one
+// colour (the theme's symbolic pictures, black) is drawn there in the title's text colour, as
+// the control's caption is; a picture of several colours keeps them. elegida, when given, is
+// the control's own picture for that state, treated alike.
+QIcon IconoSkin(const QPixmap& imagen, const QPixmap& elegida = QPixmap());
 
 // The skin archive of a skin name: the skins folder + name + ".skn".
 QString ArchivoSkin(const QString& dirSkins, const QString& nombre);

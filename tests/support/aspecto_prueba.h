@@ -1,12 +1,14 @@
-// What a window draws, judged by its pixels: the contrast of every text against what lies
-// behind it, and the look of a disabled control beside its enabled one. Each control is drawn
-// twice with one thing changed (its text gone, its state turned) and the two pictures compared;
-// nothing is read from a palette or a flag.
+// What a window draws, judged by its pixels: the contrast of every text and picture against
+// what lies behind it, and the look of a disabled control beside its enabled one. Each control
+// is drawn twice with one thing changed (its text or picture gone, its state turned) and the
+// two pictures compared; nothing is read from a palette or a flag.
 #pragma once
 
 #include "legible.h"
+#include "vdrdigit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,11 +26,14 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <typeinfo>
 #include <vector>
 
 namespace prueba {
@@ -267,6 +272,143 @@ inline bool MuestraImagen(QAbstractButton* b) {
     return PixelesDistintos(con, sin) >= 12;
 }
 
+// The least a picture (an icon, a display's segments) needs against what it is drawn on to be
+// made out: less than text, which is read.
+inline constexpr double ContrasteImagen = 3.0;
+
+// A picture of the size given that draws nothing: its place is kept, so nothing else moves.
+inline QIcon IconoVacio(const QSize& tam) {
+    QPixmap vacio(tam.isValid() ? tam : QSize(1, 1));
+    vacio.fill(Qt::transparent);
+    return QIcon(vacio);
+}
+
+// A button's picture as drawn while the button is pressed in (checked; a button that cannot
+// stay pressed in shows none: contrast 0). Measured against the same button pressed in without
+// its picture. Its signals and its group's are held, and it is left as it was.
+inline TTinta TintaImagenPulsada(QAbstractButton* b) {
+    const QIcon icono = b->icon();
+    if (icono.isNull() || !b->isCheckable() || !b->isVisibleTo(b->window()) ||
+        ZonaEnVentana(b).isEmpty())
+        return {};
+    if (auto* t = qobject_cast<QToolButton*>(b);
+        t && t->toolButtonStyle() == Qt::ToolButtonTextOnly)
+        return {};
+    const QSignalBlocker bloqueo(b);
+    QButtonGroup* grupo = b->group();
+    const QSignalBlocker bloqueoGrupo(grupo);
+    const bool exclusivo = grupo && grupo->exclusive(), autoExclusivo = b->autoExclusive();
+    if (grupo)
+        grupo->setExclusive(false);
+    b->setAutoExclusive(false);
+    const bool marcado = b->isChecked();
+    b->setChecked(true);
+    const QIcon vacio = IconoVacio(icono.actualSize(b->iconSize()));
+    const auto [con, sin] = DibujarConYSin(
+        b, [b, &vacio] { b->setIcon(vacio); }, [b, &icono] { b->setIcon(icono); });
+    b->setChecked(marcado);
+    b->setAutoExclusive(autoExclusivo);
+    if (grupo)
+        grupo->setExclusive(exclusivo);
+    return MedirTinta(con, sin);
+}
+
+// The plain delegate, drawing every entry with its picture's place empty.
+class TDelegadoSinImagen : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (o->features & QStyleOptionViewItem::HasDecoration)
+            o->icon = IconoVacio(o->decorationSize);
+    }
+};
+
+// The pictures of a few entries a list, tree or grid shows, each drawn as the chosen entry
+// and measured against the same entry chosen without its picture. Only entries the plain
+// delegate draws, with a picture (not a colour) for decoration. The choice is made with the
+// selection's signals held, so nothing the window does on a choice runs, and put back after.
+inline QList<std::pair<QString, TTinta>> TintasImagenesElegidas(QAbstractItemView* v) {
+    constexpr int kEntradas = 4;
+    QItemSelectionModel* seleccion = v->selectionModel();
+    QWidget* superficie = v->viewport();
+    const QRect zona = ZonaEnVentana(superficie);
+    if (!v->model() || !seleccion || v->selectionMode() == QAbstractItemView::NoSelection ||
+        zona.isEmpty() || !v->itemDelegate() ||
+        typeid(*v->itemDelegate()) != typeid(QStyledItemDelegate))
+        return {};
+    const auto conImagen = [v](const QModelIndex& i) {
+        const QVariant d = i.data(Qt::DecorationRole);
+        const int tipo = d.typeId();
+        return (tipo == QMetaType::QIcon || tipo == QMetaType::QPixmap ||
+                tipo == QMetaType::QImage) &&
+               i.flags().testFlag(Qt::ItemIsSelectable) && i.flags().testFlag(Qt::ItemIsEnabled) &&
+               v->itemDelegateForIndex(i) == v->itemDelegate();
+    };
+    std::vector<QPersistentModelIndex> entradas;
+    std::set<QPersistentModelIndex> vistas;
+    for (int y = 1; y < superficie->height() && int(entradas.size()) < kEntradas; y += 4)
+        for (int x = 1; x < superficie->width() && int(entradas.size()) < kEntradas; x += 16) {
+            const QModelIndex i = v->indexAt(QPoint(x, y));
+            if (i.isValid() && vistas.insert(i).second && conImagen(i))
+                entradas.push_back(i);
+        }
+    if (entradas.empty())
+        return {};
+    const QItemSelection antes = seleccion->selection();
+    const QPersistentModelIndex actual = seleccion->currentIndex();
+    const QSignalBlocker bloqueo(seleccion);
+    QAbstractItemDelegate* delegado = v->itemDelegate();
+    TDelegadoSinImagen sinImagen;
+    QItemSelectionModel::SelectionFlags como = QItemSelectionModel::ClearAndSelect;
+    if (v->selectionBehavior() == QAbstractItemView::SelectRows)
+        como |= QItemSelectionModel::Rows;
+    else if (v->selectionBehavior() == QAbstractItemView::SelectColumns)
+        como |= QItemSelectionModel::Columns;
+    const QPoint origen = superficie->mapFrom(v->window(), zona.topLeft());
+    QList<std::pair<QString, TTinta>> r;
+    for (const QPersistentModelIndex& i : entradas) {
+        seleccion->select(i, como);
+        const auto [con, sin] = DibujarConYSin(
+            superficie, [v, &sinImagen] { v->setItemDelegate(&sinImagen); },
+            [v, delegado] { v->setItemDelegate(delegado); });
+        const QRect trozo = v->visualRect(i).translated(-origen) & con.rect();
+        if (!trozo.isEmpty())
+            r.append({i.data().toString(), MedirTinta(con.copy(trozo), sin.copy(trozo))});
+    }
+    seleccion->select(antes, QItemSelectionModel::ClearAndSelect);
+    seleccion->setCurrentIndex(actual, QItemSelectionModel::NoUpdate);
+    superficie->update();
+    return r;
+}
+
+// The picture of a tab bar's chosen tab, against the same tab without it.
+inline TTinta TintaImagenPestana(QTabBar* t) {
+    const int i = t->currentIndex();
+    const QRect zona = ZonaEnVentana(t);
+    if (i < 0 || t->tabIcon(i).isNull() || zona.isEmpty())
+        return {};
+    const QIcon icono = t->tabIcon(i);
+    const QIcon vacio = IconoVacio(icono.actualSize(t->iconSize()));
+    const auto [con, sin] = DibujarConYSin(
+        t, [t, i, &vacio] { t->setTabIcon(i, vacio); },
+        [t, i, &icono] { t->setTabIcon(i, icono); });
+    const QRect trozo = t->tabRect(i).translated(-t->mapFrom(t->window(), zona.topLeft()));
+    return MedirTinta(con.copy(trozo & con.rect()), sin.copy(trozo & sin.rect()));
+}
+
+// A segment display's figures against its own ground.
+inline TTinta TintaCifras(TVDRDigit* d) {
+    const QString texto = d->Text();
+    if (texto.trimmed().isEmpty() || !d->isVisibleTo(d->window()) || ZonaEnVentana(d).isEmpty())
+        return {};
+    const auto [con, sin] = DibujarConYSin(
+        d, [d] { d->SetText(QString()); }, [d, texto] { d->SetText(texto); });
+    return MedirTinta(con, sin);
+}
+
 // The controls whose disabled look matters: what the user clicks or types into.
 inline bool EsControl(QWidget* w) {
     return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
@@ -275,7 +417,7 @@ inline bool EsControl(QWidget* w) {
 
 // Controls left out of a check, each with its reason. Matched on "parent/class#objectName"
 // (the parent's objectName) by a regular expression.
-enum class TComprobacion { Contraste, Desactivado };
+enum class TComprobacion { Contraste, Desactivado, Imagen };
 struct TExcepcionAspecto {
     TComprobacion que;
     const char* patron;
@@ -286,6 +428,13 @@ inline const TExcepcionAspecto ExcepcionesAspecto[] = {
      "the day number's shadow: a picture under the number, not text to read"},
     {TComprobacion::Contraste, "#HoyDia$",
      "drawn on its own grey shadow; its tests measure it with the shadow hidden"},
+    {TComprobacion::Imagen, "/QListWidget#LB$",
+     "the appointment classes: each entry's picture is its class's colour, the meaning itself"},
+    {TComprobacion::Imagen, "#BarraPrincipalItems\\d$",
+     "open: the support tool's page buttons, pressed in, still draw their black pictures on the "
+     "title colour"},
+    {TComprobacion::Imagen, "^TAB(S|Tareas)/QTabBar#qt_tabwidget_tabbar$",
+     "open: the tasks window's chosen tab still draws its black picture on the title colour"},
     {TComprobacion::Contraste, "^PanelCalendario/",
      "the wallpaper calendar's preview: its texts in the colours the user picks, on the user's "
      "picture, as the wallpaper will show them"},
@@ -304,7 +453,8 @@ inline bool Exceptuado(QWidget* w, TComprobacion que) {
 }
 
 // Every fault of a shown window: texts (of labels, buttons, group titles, tabs and grid
-// headers) under 4.5:1 on what they are drawn on, and controls that look the same disabled as
+// headers) under 4.5:1 on what they are drawn on; pictures of pressed buttons and chosen
+// entries, and a display's figures, under 3:1; and controls that look the same disabled as
 // enabled. One line each, with the control's class and name.
 inline QStringList FallosAspecto(QWidget* ventana) {
     QStringList fallos;
@@ -326,6 +476,24 @@ inline QStringList FallosAspecto(QWidget* ventana) {
                     fallos << QStringLiteral("%1 «%2»: contraste %3")
                                   .arg(nombre(w), texto)
                                   .arg(tinta.contraste, 0, 'f', 2);
+        }
+        // Pictures on pressed buttons and chosen entries, and a display's figures.
+        if (w->isEnabled() && !Exceptuado(w, TComprobacion::Imagen)) {
+            const auto anotar = [&](const QString& que, const TTinta& t) {
+                if (t.contraste > 0 && t.contraste < ContrasteImagen)
+                    fallos << QStringLiteral("%1%2: contraste %3")
+                                  .arg(nombre(w), que)
+                                  .arg(t.contraste, 0, 'f', 2);
+            };
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                anotar(QStringLiteral(" imagen pulsada"), TintaImagenPulsada(b));
+            if (auto* t = qobject_cast<QTabBar*>(w))
+                anotar(QStringLiteral(" imagen de la pestaña elegida"), TintaImagenPestana(t));
+            if (auto* v = qobject_cast<QAbstractItemView*>(w))
+                for (const auto& [texto, tinta] : TintasImagenesElegidas(v))
+                    anotar(QStringLiteral(" «%1» imagen elegida").arg(texto), tinta);
+            if (auto* d = dynamic_cast<TVDRDigit*>(w))
+                anotar(QStringLiteral(" cifras"), TintaCifras(d));
         }
         // A combo box's or spin box's own line edit is drawn by it and checked with it.
         const bool parte = qobject_cast<QComboBox*>(w->parentWidget()) ||

@@ -1,5 +1,7 @@
 #include "IconosNotas.h"
 
+#include "skin.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -91,5 +93,7 @@ QIcon IconoGlifo(const QString& glifo, bool tachado) {
     g.setFont(f);
     g.setPen(QColor(0x33, 0x33, 0x33));
     g.drawText(QRect(0, 0, kLado, kLado), Qt::AlignCenter, glifo);
-    return QIcon(p);
+    g.end();
+    // A format left on (bold, a justification) is a pressed-in button.
+    return IconoSkin(p);
 }

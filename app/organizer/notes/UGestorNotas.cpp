@@ -17,6 +17,7 @@
 #include "conducta.h"
 #include "prompter.h"
 #include "recursos.h"
+#include "skin.h"
 #include "ui_UGestorNotas.h"
 #include "vdrbsf.h"
 #include "vdrcarpetas.h"
@@ -408,7 +409,7 @@ void TFGestorNotas::CargarIconos() {
         const TBibliotecaRecursos vdrg(BibliotecaGraficos, DirPrograma);
         for (const auto& [numero, nombre] : kIconos)
             if (QAction* a = Mando(QLatin1String(nombre)))
-                a->setIcon(QIcon(QPixmap::fromImage(vdrg.PNG(numero))));
+                a->setIcon(IconoSkin(QPixmap::fromImage(vdrg.PNG(numero))));
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Cargando imágenes de GestorNotas 16."));
     }
@@ -595,10 +596,14 @@ void TFGestorNotas::PintarBotonColor(const char* nombre, const QColor& color) {
     a->setProperty("Color", color);
     QPixmap muestra(16, 16);
     muestra.fill(Qt::transparent);
+    // A dark frame round a light one: the swatch shows on any button face, pressed or not,
+    // whatever its colour (none: the frames alone).
     QPainter p(&muestra);
-    p.setPen(Qt::gray);
-    p.setBrush(color.isValid() ? QBrush(color) : QBrush(Qt::NoBrush));
+    p.setPen(QColor(48, 48, 48));
     p.drawRect(1, 1, 13, 13);
+    p.setPen(Qt::white);
+    p.setBrush(color.isValid() ? QBrush(color) : QBrush(Qt::NoBrush));
+    p.drawRect(2, 2, 11, 11);
     p.end();
     a->setIcon(QIcon(muestra));
 }

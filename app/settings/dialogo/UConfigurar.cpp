@@ -274,15 +274,17 @@ void TFConfigurar::CargarImagenesPaginas() {
             {ui->TabFechas, 14732},
             // The weather page has no page picture of its own: the thermometer's.
             {ui->TabTiempo, 87}};
+        // The chosen page's line (and the chosen tab) lie on the title colour.
         for (const auto& [pagina, numero] : paginas)
-            ui->TABS->setTabIcon(ui->TABS->indexOf(pagina), QPixmap::fromImage(vdrg.PNG(numero)));
+            ui->TABS->setTabIcon(ui->TABS->indexOf(pagina),
+                                 IconoSkin(QPixmap::fromImage(vdrg.PNG(numero))));
         const std::pair<QWidget*, int> fechas[] = {{ui->TabAniversarios, 15132},
                                                    {ui->TabCaducas, 14932},
                                                    {ui->TabCumple, 15032},
                                                    {ui->TabFestivos, 14832}};
         for (const auto& [pagina, numero] : fechas)
             ui->TabsFechas->setTabIcon(ui->TabsFechas->indexOf(pagina),
-                                       QPixmap::fromImage(vdrg.PNG(numero)));
+                                       IconoSkin(QPixmap::fromImage(vdrg.PNG(numero))));
     });
 }
 

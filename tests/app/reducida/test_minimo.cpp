@@ -7,6 +7,7 @@
 #include "programa_prueba.h"
 #include "skin.h"
 #include "vdrbsf.h"
+#include "vdrdigit.h"
 #include "vdrini.h"
 
 #include <QApplication>
@@ -158,8 +159,10 @@ bool EsTono(const QColor& c, int tono) {
 
 } // namespace
 
-// Under every shipped skin the window's texts read on its picture, a holiday's number is red,
-// cold is blue and heat is red, and the small month's numbers and day names keep apart.
+// Under every shipped skin the window's texts read on its picture, its buttons' pictures show
+// (the sun button, pressed in while the window stays on top, lies on the title colour), a
+// holiday's number is red, cold is blue and heat is red, and the small month's numbers and day
+// names keep apart.
 TEST(VentanaMinimo, LosColoresSeVenYSeLeenEnCadaSkin) {
     const QStringList skins = prueba::SkinsDelPrograma();
     ASSERT_GE(skins.size(), 3);
@@ -168,6 +171,7 @@ TEST(VentanaMinimo, LosColoresSeVenYSeLeenEnCadaSkin) {
         for (const auto& [grados, tono] : {std::pair{31, 0}, {2, 240}}) {
             SCOPED_TRACE((fichero + " " + QString::number(grados)).toStdString());
             Programa p;
+            prueba::CopiarDelPrograma({"vdrg.rcc"}, DirPrograma);
             QDir().mkpath(DirSkins);
             ASSERT_TRUE(QFile::copy(prueba::ArchivoSkin(nombre), DirSkins + fichero));
             ConfigUsuario.TXSkin.Nombre = nombre;
@@ -180,10 +184,18 @@ TEST(VentanaMinimo, LosColoresSeVenYSeLeenEnCadaSkin) {
             // The main window hands its sheet down, as it is the window's parent.
             QWidget principal;
             AplicarSkin(&principal);
+            // ...and its clock, whose colours the reduced one takes (the settings' defaults).
+            auto* reloj = new TVDRClock(&principal);
+            reloj->setObjectName(QStringLiteral("Reloj"));
+            reloj->SetColor(ConfigUsuario.TXReloj.ColorFondo);
+            reloj->SetFontColor(ConfigUsuario.TXReloj.ColorDigitos);
             TMinimo m(QColorAColor(QColor(176, 0, 0)), EncodeDate(2026, 12, 20), &principal);
             m.show();
 
             EXPECT_EQ(prueba::FallosAspecto(&m), QStringList());
+            auto* sol = m.findChild<QToolButton*>(QStringLiteral("BotonPrimerPlano"));
+            ASSERT_TRUE(sol->isChecked());
+            EXPECT_GE(prueba::TintaImagenPulsada(sol).contraste, prueba::ContrasteImagen);
             auto* numero = m.findChild<QLabel*>(QStringLiteral("HoyDia"));
             m.findChild<QLabel*>(QStringLiteral("HoyDia2"))->hide();
             const prueba::TTinta dia = prueba::TintaTexto(numero);

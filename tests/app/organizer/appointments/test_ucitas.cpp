@@ -3,6 +3,7 @@
 // actions are enabled.
 #include "UCitas.h"
 #include "base_citas.h"
+#include "escape_prueba.h"
 #include "prompter.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -387,6 +389,69 @@ TEST_F(VentanaCitas, BorrarVariasCitasPreguntaYElAnyoNoEligeCitas) {
     v->Accion(QStringLiteral("BorrarCita"))->trigger();
     EXPECT_EQ(Filas(), 1);
     EXPECT_TRUE(Valor(QStringLiteral("ID"), ids[1]).isValid());
+}
+
+// The Delete key in the planner does what "Borrar cita" does. Several chosen appointments are
+// asked about first with the window's own question, whose default is No: Escape on the real
+// box and No keep every row, Sí deletes the chosen ones. One chosen goes at once, as with the
+// button, which asks nothing for one.
+TEST_F(VentanaCitas, SuprEnElPlannerBorraComoSuBoton) {
+    QVector<qint64> ids;
+    for (int h = 9; h < 13; ++h)
+        ids << Fila(kLunes + h / 24.0, 0.5, QStringLiteral("Reunión %1").arg(h));
+    auto v = Abrir(0, kLunes, kLunes);
+    TPlanificadorDia* dia = v->PlannerDia;
+    const auto elegir = [&](std::initializer_list<int> cuales) {
+        bool primera = true;
+        for (int i : cuales) {
+            TItemPlanificador* item = ItemDe(*v, ids[i]);
+            ASSERT_NE(item, nullptr);
+            const QPoint p = dia->RectDeItem(item).center();
+            const Qt::KeyboardModifiers mod = primera ? Qt::NoModifier : Qt::ControlModifier;
+            QMouseEvent pulsar(QEvent::MouseButtonPress, QPointF(p), QPointF(p), Qt::LeftButton,
+                               Qt::LeftButton, mod);
+            QApplication::sendEvent(dia, &pulsar);
+            QMouseEvent soltar(QEvent::MouseButtonRelease, QPointF(p), QPointF(p), Qt::LeftButton,
+                               Qt::NoButton, mod);
+            QApplication::sendEvent(dia, &soltar);
+            primera = false;
+        }
+        ASSERT_EQ(dia->Seleccion().size(), qsizetype(cuales.size()));
+    };
+    const auto suprimir = [&] {
+        QApplication::setActiveWindow(v.get());
+        dia->setFocus();
+        QTest::keyClick(dia, Qt::Key_Delete);
+        QApplication::processEvents();
+    };
+    const QString pregunta = MsgBorrarVariasCitas.arg(2);
+
+    elegir({0, 2});
+    {
+        prueba::TEscapeEnCadaPregunta escape;
+        suprimir();
+        EXPECT_EQ(escape.Vistas.Textos, QStringList{pregunta});
+        EXPECT_EQ(escape.Vistas.PorDefecto, QStringList{QStringLiteral("BotonNo")});
+    }
+    EXPECT_EQ(Filas(), 4);
+
+    prompter->Respuestas = {TRespuesta::No};
+    suprimir();
+    EXPECT_EQ(prompter->Mostrados, QStringList{pregunta});
+    EXPECT_EQ(Filas(), 4);
+
+    prompter->Respuestas = {TRespuesta::Si};
+    suprimir();
+    EXPECT_EQ(prompter->Mostrados, QStringList(2, pregunta));
+    EXPECT_EQ(Filas(), 2);
+    EXPECT_FALSE(Valor(QStringLiteral("ID"), ids[0]).isValid());
+    EXPECT_FALSE(Valor(QStringLiteral("ID"), ids[2]).isValid());
+
+    elegir({1});
+    suprimir();
+    EXPECT_EQ(prompter->Mostrados.size(), 2);
+    EXPECT_EQ(Filas(), 1);
+    EXPECT_TRUE(Valor(QStringLiteral("ID"), ids[3]).isValid());
 }
 
 // A one-minute appointment is drawn a row high with its text, and its bottom edge lengthens it.

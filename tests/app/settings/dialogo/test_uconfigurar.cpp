@@ -3,11 +3,13 @@
 #include "AccionesConfigurar.h"
 #include "UConfigurar.h"
 #include "UPasswordUsuario.h"
+#include "aspecto_prueba.h"
 #include "base_configurar.h"
 #include "entorno.h"
 #include "esperar.h"
 #include "servidor_guion.h"
 #include "servidor_http.h"
+#include "skin.h"
 #include "vdrautoarranque.h"
 #include "vdrregistro.h"
 
@@ -654,6 +656,42 @@ TEST(DialogoConfigurar, CadaPaginaSeEligeEnLaListaSinDesplazarla) {
         EXPECT_FALSE(tabs->tabBar()->isVisible());
     }
     ModoPortable = false;
+}
+
+// In every shipped skin the weather page's line in the list draws its picture, and the picture
+// stands out from the line's ground both while another page is shown and once the line is
+// clicked and chosen (the chosen line wears the skin's title colour).
+TEST(DialogoConfigurar, LaLineaDelClimaMuestraSuImagenEnCadaSkin) {
+    EntornoConfigurar e;
+    prueba::CopiarDelPrograma({"vdrg.rcc"}, DirPrograma);
+    ASSERT_GE(prueba::SkinsDelPrograma().size(), 3);
+    for (const QString& nombre : prueba::SkinsDelPrograma()) {
+        SCOPED_TRACE(nombre.toStdString());
+        TSkinData skin;
+        ASSERT_TRUE(CargarSkin(prueba::ArchivoSkin(nombre), QString(), skin));
+        EstablecerSkin(skin);
+        TFConfigurar d(e.bd, e.principal);
+        d.show();
+        QApplication::processEvents();
+        auto* lista = Control<QListWidget>(d, "ListaPaginas");
+        const auto clima = lista->findItems(QStringLiteral("Clima"), Qt::MatchExactly);
+        ASSERT_EQ(clima.size(), 1);
+        QListWidgetItem* fila = clima.first();
+        const QIcon icono = fila->icon();
+        // The line drawn with its picture and with an empty one of the same size.
+        const auto tinta = [&] {
+            const QRect sitio = lista->visualItemRect(fila);
+            const auto [con, sin] = prueba::DibujarConYSin(
+                lista->viewport(), [&] { fila->setIcon(prueba::IconoVacio(lista->iconSize())); },
+                [&] { fila->setIcon(icono); });
+            return prueba::MedirTinta(con.copy(sitio), sin.copy(sitio));
+        };
+        ASSERT_FALSE(fila->isSelected());
+        EXPECT_GE(tinta().contraste, prueba::ContrasteImagen) << "sin elegir";
+        prueba::Clic(lista->viewport(), lista->visualItemRect(fila).center());
+        ASSERT_TRUE(fila->isSelected());
+        EXPECT_GE(tinta().contraste, prueba::ContrasteImagen) << "elegida";
+    }
 }
 
 TEST(DialogoConfigurar, RestaurarValoresPorDefecto) {
