@@ -15,6 +15,7 @@
 #include "servidor_guion.h"
 #include "servidor_hora.h"
 #include "servidor_http.h"
+#include "vdralarma.h"
 #include "vdrbsf.h"
 #include "vdrini.h"
 #include "vdrlog.h"
@@ -425,6 +426,93 @@ TEST_F(Temporizadores, CambioDeDiaGuardaLaNotaPendienteYMuestraHoy) {
     const QVariant rtf =
         bd.BDUS.ValorSQL(QStringLiteral("SELECT Nota FROM Notas WHERE Fecha = ?"), {ayer});
     EXPECT_EQ(TextoPlanoRtf(rtf.toByteArray()).trimmed(), QStringLiteral("antes de medianoche"));
+}
+
+// Keys keep coming while the clock passes midnight. Wherever the change falls among them
+// (inside a word, at a space, after an auto-save, with the rest of the keys already waiting
+// in the queue behind it), each key ends in exactly one of the two days' notes, in order.
+TEST_F(Temporizadores, CadaTeclaTecleadaAMedianocheQuedaEnUnaDeLasDosNotas) {
+    v.show();
+    v.activateWindow();
+    // The keyboard reaches the window once it is the active one.
+    ASSERT_TRUE(EsperarHasta([&] { return v.isActiveWindow(); }, 5000));
+    const TDateTime ayer = Date() - 1;
+    const TDateTime hoy = Date();
+    auto* nota = C<TEditorRico>("Nota");
+    auto* mes = C<TVDRMes>("Mensual");
+    ASSERT_NE(v.AlarmaDayChange, nullptr);
+    TVDRAlarm& alarma = *v.AlarmaDayChange;
+    // The alarm reads a clock of the test's: a second before midnight, then just after.
+    QDateTime reloj(AQDate(ayer), QTime(23, 59, 59));
+    alarma.Reloj = [&reloj] { return reloj; };
+    const auto texto = [&](TDateTime dia) {
+        const QVariant rtf =
+            bd.BDUS.ValorSQL(QStringLiteral("SELECT Nota FROM Notas WHERE Fecha = ?"), {dia});
+        QString t = rtf.isValid() ? TextoPlanoRtf(rtf.toByteArray()) : QString();
+        while (t.endsWith(QLatin1Char('\n')))
+            t.chop(1);
+        return t;
+    };
+    // Each key goes where the keyboard's go: to the widget that has the focus when it is read.
+    const auto encolar = [](QChar c) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [c] {
+                QWidget* foco = QApplication::focusWidget();
+                if (!foco)
+                    return;
+                const int tecla = c.toUpper().unicode();
+                QKeyEvent pulsar(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+                QKeyEvent soltar(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(foco, &pulsar);
+                QApplication::sendEvent(foco, &soltar);
+            },
+            Qt::QueuedConnection);
+    };
+    const QString tecleado = QStringLiteral("w21 w22 w23 w24");
+    struct Caso {
+        int corte;         // keys typed before midnight
+        bool autoguardado; // they were saved by the auto-save before the change
+    };
+    QList<Caso> casos;
+    for (int corte = 1; corte < tecleado.size(); ++corte)
+        casos << Caso{corte, false};
+    for (int corte : {3, 4, 11})
+        casos << Caso{corte, true};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(tecleado.left(c.corte).toStdString() + "|" +
+                     tecleado.mid(c.corte).toStdString() +
+                     (c.autoguardado ? " (guardado antes)" : ""));
+        bd.BDUS.ExecSQL(QStringLiteral("DELETE FROM Notas WHERE Fecha IN (?, ?)"), {ayer, hoy});
+        mes->SetFecha(ayer);
+        v.MostrarDia(ayer);
+        ASSERT_EQ(QApplication::focusWidget(), nota);
+        reloj = QDateTime(AQDate(ayer), QTime(23, 59, 59));
+        alarma.ObtenerDatos();
+        for (const QChar k : tecleado.left(c.corte))
+            encolar(k);
+        if (c.autoguardado) {
+            ASSERT_TRUE(EsperarHasta([&] { return texto(ayer) == tecleado.left(c.corte); }, 5000));
+        }
+        // The alarm's check is one more event in the queue, between two keys.
+        QMetaObject::invokeMethod(
+            &alarma,
+            [&] {
+                reloj = QDateTime(AQDate(hoy), QTime(0, 0, 2));
+                alarma.Comprobar();
+            },
+            Qt::QueuedConnection);
+        for (const QChar k : tecleado.mid(c.corte))
+            encolar(k);
+        EXPECT_TRUE(EsperarHasta(
+            [&] {
+                return texto(ayer) == tecleado.left(c.corte) && texto(hoy) == tecleado.mid(c.corte);
+            },
+            5000))
+            << "ayer: \"" << texto(ayer).toStdString() << "\" hoy: \"" << texto(hoy).toStdString()
+            << "\"";
+        EXPECT_EQ(v.FechaNota(), hoy);
+    }
 }
 
 TEST_F(Temporizadores, LaBandejaDeUnSoloDisparo) {
