@@ -413,9 +413,10 @@ void TFGestorNotas::CargarIconos() {
     } catch (const std::exception& e) {
         Registrar(e, QStringLiteral("Cargando imágenes de GestorNotas 16."));
     }
-    // A picture the bundle lacks: the caption's first letter, so the button keeps its size.
+    // A picture the bundle lacks: the caption's first letter, so the button keeps its size. Not
+    // for the menu bar's titles: a title with a picture shows the picture instead of its text.
     for (QAction* a : findChildren<QAction*>())
-        if (a->icon().isNull() && !a->text().isEmpty())
+        if (a->icon().isNull() && !a->text().isEmpty() && !a->menu())
             a->setIcon(IconoGlifo(a->text().left(1)));
 }
 

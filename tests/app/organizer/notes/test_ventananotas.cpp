@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -595,6 +596,25 @@ TEST_F(VentanaNotas, IconosDeLasBarrasYDelArbol) {
         f.reset();
     }
     DirPrograma = antes;
+}
+
+// The menu bar shows each menu's title, not a picture of its first character.
+TEST_F(VentanaNotas, LaBarraDeMenusMuestraSusTitulos) {
+    Abrir();
+    f->show();
+    auto* barra = f->findChild<QMenuBar*>(QStringLiteral("MenuPrincipal"));
+    ASSERT_NE(barra, nullptr);
+    const QFontMetrics medidas(barra->font());
+    for (const char* titulo : {"Carpetas", "Notas", "Edición", "Formato", "Insertar"}) {
+        QAction* menu = nullptr;
+        for (QAction* a : barra->actions())
+            if (a->menu() && a->text().remove(QLatin1Char('&')) == QString::fromUtf8(titulo))
+                menu = a;
+        ASSERT_NE(menu, nullptr) << titulo;
+        EXPECT_GE(barra->actionGeometry(menu).width(),
+                  medidas.horizontalAdvance(QString::fromUtf8(titulo)))
+            << titulo;
+    }
 }
 
 TEST_F(VentanaNotas, ImportarUnArchivoPasaSoloAEdicion) {
