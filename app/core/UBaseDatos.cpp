@@ -201,6 +201,7 @@ void CompletarIndicesDataDB(TVDBDatabase& bd) {
     static const std::pair<const char*, const char*> posteriores[] = {
         {"Notas", "IDXNotasColor"},       // the month's note markers without reading the notes
         {"Citas", "IDXCitasDiaCompleto"}, // the month's all-day appointments, not every one
+        {"Citas", "IDXCitas_Caduca"},     // the opening's purge, without walking every past one
         // an account's entries in (Fecha, ID) order: the running balances and their grid
         {"CONTAMovimientos", "IDXMovimientos_Cuenta"},
     };

@@ -156,13 +156,15 @@ TEST_F(BaseDatos, AbrirCreaLasTablasQueFaltan) {
 TEST_F(BaseDatos, AbrirAnadeLosIndicesQueUnaVersionAnteriorNoTenia) {
     ASSERT_TRUE(bases.CrearBaseDatos());
     Consulta("DROP INDEX IDXNotasColor; DROP INDEX IDXCitasDiaCompleto; "
-             "DROP INDEX IDXMovimientos_Cuenta;");
+             "DROP INDEX IDXMovimientos_Cuenta; DROP INDEX IDXCitas_Caduca;");
     bases.AbrirBDUS();
     bases.CerrarBDUS();
     const std::pair<const char*, const char*> indices[] = {
         {"IDXNotasColor", "CREATE INDEX \"IDXNotasColor\" ON \"Notas\" (\"Fecha\", \"Color\")"},
         {"IDXCitasDiaCompleto",
          "CREATE INDEX \"IDXCitasDiaCompleto\" ON \"Citas\" (\"DIACOMPLETO\")"},
+        {"IDXCitas_Caduca",
+         "CREATE INDEX \"IDXCitas_Caduca\" ON \"Citas\" (\"CADUCA\", \"COMIENZO\")"},
         {"IDXMovimientos_Cuenta", "CREATE INDEX \"IDXMovimientos_Cuenta\" ON \"CONTAMovimientos\" "
                                   "(\"CuentaTipo\", \"CuentaTot\", \"Fecha\")"},
     };

@@ -171,6 +171,30 @@ TEST(Teclado, ElProgramaSeUsaSoloConElTeclado) {
         EXPECT_TRUE(alcanzados.count(QLatin1String(boton))) << boton;
     EXPECT_FALSE(nota->toPlainText().contains(QLatin1Char('\t')) && bd.Notas.ExisteNotaFecha(dia));
 
+    // The tools page, opened by Space on its button: Tab reaches each of its buttons.
+    {
+        auto* menu = Control<QAbstractButton>(&v, "BotonMenu");
+        ASSERT_NE(menu, nullptr);
+        menu->setFocus();
+        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(prueba::EsperarHasta(
+            [&] {
+                return Control<QWidget>(&v, "BotonSoporte") &&
+                       Control<QWidget>(&v, "BotonSoporte")->isVisible();
+            },
+            2000));
+        std::set<QString> herramientas;
+        for (int i = 0; i < 80; ++i) {
+            if (QWidget* f = QApplication::focusWidget())
+                herramientas.insert(f->objectName());
+            Tecla(Qt::Key_Tab);
+        }
+        for (const char* boton :
+             {"BotonConfiguracion", "BotonBackups", "BotonBaseDatos", "BotonFondo", "BotonUSB",
+              "BotonAcerca", "BotonAyuda", "BotonSoporte"})
+            EXPECT_TRUE(herramientas.count(QLatin1String(boton))) << boton;
+    }
+
     // Space and Enter press a focused button: each opens its module, closed with Escape.
     const auto pulsar = [&](const char* boton, int tecla, const char* ventana,
                             std::function<void(QWidget*)> accion = {}) {
