@@ -430,11 +430,6 @@ inline const TExcepcionAspecto ExcepcionesAspecto[] = {
      "drawn on its own grey shadow; its tests measure it with the shadow hidden"},
     {TComprobacion::Imagen, "/QListWidget#LB$",
      "the appointment classes: each entry's picture is its class's colour, the meaning itself"},
-    {TComprobacion::Imagen, "#BarraPrincipalItems\\d$",
-     "open: the support tool's page buttons, pressed in, still draw their black pictures on the "
-     "title colour"},
-    {TComprobacion::Imagen, "^TAB(S|Tareas)/QTabBar#qt_tabwidget_tabbar$",
-     "open: the tasks window's chosen tab still draws its black picture on the title colour"},
     {TComprobacion::Contraste, "^PanelCalendario/",
      "the wallpaper calendar's preview: its texts in the colours the user picks, on the user's "
      "picture, as the wallpaper will show them"},

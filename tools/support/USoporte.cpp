@@ -130,7 +130,7 @@ void TFSoporte::CargarImagenes() {
                                 ui->BarraPrincipalItems2, ui->BarraPrincipalItems3,
                                 ui->BarraPrincipalItems4};
         for (int i = 0; i < 5; ++i)
-            items[i]->setIcon(QPixmap::fromImage(r.PNG(ImagenesBarra[i])));
+            items[i]->setIcon(IconoSkin(QPixmap::fromImage(r.PNG(ImagenesBarra[i]))));
         const QIcon copiar(QPixmap::fromImage(r.PNG(ImagenCopiar)));
         const QIcon correo(QPixmap::fromImage(r.PNG(ImagenCorreo)));
         ui->BotonCopiarPortapapeles->setIcon(copiar);

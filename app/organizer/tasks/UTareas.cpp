@@ -176,7 +176,7 @@ void TFTareas::CargarImagenes() {
     const QList<QPixmap> IList24 =
         cargar({10524, 2924, 4724, 10824}, QStringLiteral("Cargando imágenes en Tareas 24."));
     for (int i = 0; i < IList24.size() && i < ui->TABS->count(); ++i)
-        ui->TABS->setTabIcon(i, IList24[i]);
+        ui->TABS->setTabIcon(i, IconoSkin(IList24[i]));
     CompactarPestanas(ui->TABS);
 }
 
