@@ -75,12 +75,16 @@ int main(int argc, char** argv) {
         msPreparar.push_back(reloj.nsecsElapsed() / 1e6);
         picoMB = std::max(picoMB, medida::PicoMemoriaMB());
         paginas = informe->NumeroPaginas();
-        medida::Progreso(QStringLiteral("Preparado: %1 páginas de %2 a %3 en %4 ms, %5 MB")
-                             .arg(paginas)
-                             .arg(anyoDesde)
-                             .arg(anyoHasta)
-                             .arg(msPreparar.back(), 0, 'f', 0)
-                             .arg(picoMB, 0, 'f', 0));
+        medida::Progreso(
+            QStringLiteral("Preparado: %1 páginas de %2 a %3 en %4 ms, %5 MB; guardadas: "
+                           "%6 bytes por página de dibujo, %7 de textos")
+                .arg(paginas)
+                .arg(anyoDesde)
+                .arg(anyoHasta)
+                .arg(msPreparar.back(), 0, 'f', 0)
+                .arg(picoMB, 0, 'f', 0)
+                .arg(informe->Paginas.Bytes() / std::max(1, paginas))
+                .arg(informe->Textos.Bytes() / std::max(1, paginas)));
         if (!exportar)
             break;
         const QString base = salida.filePath(QStringLiteral("movimientos"));

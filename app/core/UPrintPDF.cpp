@@ -1,5 +1,6 @@
 #include "UPrintPDF.h"
 
+#include "deflado.h"
 #include "informe.h"
 #include "prompter.h"
 #include "segundoplano.h"
@@ -68,14 +69,7 @@ void TPrintPDF::Volcar(QSaveFile& fichero) {
 }
 
 QByteArray TPrintPDF::Comprimir(const QByteArray& datos) {
-    uLongf largo = compressBound(uLong(datos.size()));
-    QByteArray r(qsizetype(largo), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(r.data()), &largo,
-                  reinterpret_cast<const Bytef*>(datos.constData()), uLong(datos.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
-        throw std::runtime_error("deflate");
-    r.resize(qsizetype(largo));
-    return r;
+    return DeflarZlib(datos, Z_BEST_COMPRESSION);
 }
 
 QString TPrintPDF::RutaImagen(int k) const {

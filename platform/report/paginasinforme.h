@@ -3,6 +3,8 @@
 // so several threads may draw the same or different pages at once.
 #pragma once
 
+#include "deflado.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPicture>
@@ -19,7 +21,7 @@ public:
     qsizetype count() const { return datos_.size(); }
     bool isEmpty() const { return datos_.isEmpty(); }
 
-    void append(const T& valor) { datos_.append(qCompress(Empaquetar(valor), 1)); }
+    void append(const T& valor) { datos_.append(ComprimirComoQt(Empaquetar(valor), 1)); }
     TListaComprimida& operator<<(const T& valor) {
         append(valor);
         return *this;
