@@ -8,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -349,7 +350,14 @@ private:
             d->setTextWidth(e.Rect.width());
             return d;
         }
-        const QString texto = TextoDe(e);
+        return Documento(e, TextoDe(e));
+    }
+
+    std::unique_ptr<QTextDocument> Documento(const TElementoInforme& e,
+                                             const QString& texto) const {
+        auto d = std::make_unique<QTextDocument>();
+        d->setDefaultFont(FuenteFija(e.Fuente));
+        d->setDocumentMargin(0);
         if (e.Tipo == TTipoElemento::TextoRico) {
             d->setHtml(texto);
         } else {
@@ -363,6 +371,27 @@ private:
         return d;
     }
 
+    // The document of a growing cell for the current row. A listing repeats its concepts (and
+    // often its descriptions) row after row: a text laid out once in a cell is drawn again from
+    // the same document, which draws the same each time.
+    std::shared_ptr<QTextDocument> DocumentoCelda(const TElementoInforme& e) const {
+        if (e.Tipo == TTipoElemento::TextoRtf)
+            return Documento(e);
+        const QString texto = TextoDe(e);
+        auto& hechos = maquetados_[&e];
+        auto& d = hechos[texto];
+        if (!d) {
+            // Many different texts: keep the latest ones only.
+            if (hechos.size() > MaquetadosPorCelda) {
+                hechos.clear();
+                return DocumentoCelda(e);
+            }
+            d = Documento(e, texto);
+        }
+        return d;
+    }
+    static constexpr qsizetype MaquetadosPorCelda = 256;
+
     // The band's height once its growing elements hold their whole text. The documents laid
     // out for it are kept for the band's drawing, which follows.
     qreal Alto(const TBandaInforme& b) const {
@@ -370,7 +399,7 @@ private:
         for (const TElementoInforme& e : b.Elementos)
             if (Crece(e)) {
                 auto& d = documentos_[&e];
-                d = Documento(e);
+                d = DocumentoCelda(e);
                 alto = std::max(alto, e.Rect.top() + d->size().height());
             }
         // A band never grows beyond a page.
@@ -523,7 +552,7 @@ private:
             case TTipoElemento::TextoRtf: {
                 auto hecho = documentos_.find(&e);
                 auto d = hecho != documentos_.end() && hecho->second ? std::move(hecho->second)
-                                                                     : Documento(e);
+                                                                     : DocumentoCelda(e);
                 p.save();
                 p.translate(r.topLeft());
                 QAbstractTextDocumentLayout::PaintContext ctx;
@@ -565,7 +594,10 @@ private:
     // nothing set yet on this page).
     QFont fuenteActual_;
     bool tinta_ = false;
-    mutable std::unordered_map<const TElementoInforme*, std::unique_ptr<QTextDocument>> documentos_;
+    mutable std::unordered_map<const TElementoInforme*, std::shared_ptr<QTextDocument>> documentos_;
+    mutable std::unordered_map<const TElementoInforme*,
+                               QHash<QString, std::shared_ptr<QTextDocument>>>
+        maquetados_;
     std::unique_ptr<QPainter> pintor_;
     qreal y_ = 0;
     qreal limite_ = 0;

@@ -1,7 +1,7 @@
 #include "mascara.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,8 +55,10 @@ QString FormatearSeccion(const QString& seccion, double valor, bool conSigno) {
         texto += u',' + parteDecimal;
     if (texto.isEmpty())
         texto = QStringLiteral("0");
+    // A value that rounds to nothing shows no sign.
     const bool negativo =
-        conSigno && valor < 0 && texto.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        conSigno && valor < 0 &&
+        std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     return (negativo ? QStringLiteral("-") : QString()) + prefijo + texto + sufijo;
 }
 
