@@ -20,9 +20,13 @@ TMP=$(mktemp -d)
 DPID=""
 limpiar() {
     [ -n "$DPID" ] && kill -9 "$DPID" 2>/dev/null
+    wait 2>/dev/null
     rm -rf "$TMP"
 }
+# The driver runs with &, which ignores Ctrl-C: an interrupt must end it here.
 trap limpiar EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME"
 export ZENTILO_DB_KEY=${ZENTILO_DB_KEY:-00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF}

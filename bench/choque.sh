@@ -17,12 +17,20 @@ done
 TMP=$(mktemp -d)
 XVFB=""
 ZPID=""
+APID=""
+tecleo=""
+# Children started with & ignore Ctrl-C in a script, so an interrupt must end them here.
 limpiar() {
+    [ -n "$tecleo" ] && kill "$tecleo" 2>/dev/null
+    [ -n "$APID" ] && kill "$APID" 2>/dev/null
     [ -n "$ZPID" ] && kill -9 "$ZPID" 2>/dev/null
     [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+    wait 2>/dev/null
     rm -rf "$TMP"
 }
 trap limpiar EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # A private HOME; the data folder is the default one, under Documents.
 export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/home/run"
@@ -48,8 +56,14 @@ hoy=$(python3 -c 'import datetime; print((datetime.date.today() - datetime.date(
 . "$(dirname "$0")/sqlcipher-datos.sh"
 sql() { sql_datos "$DATOS/Data.db" "$1"; }
 # Start with ZENTILO_AUTOEXIT=1: what it printed (its messages) and its exit status.
+# In the background, so an interrupt is handled at once and not after the start.
 arranque_auto() {
-    ZENTILO_AUTOEXIT=1 timeout 60 "$BIN/Zentilo" 2>"$TMP/auto.err" >/dev/null
+    ZENTILO_AUTOEXIT=1 timeout 60 "$BIN/Zentilo" 2>"$TMP/auto.err" >/dev/null &
+    APID=$!
+    wait "$APID"
+    local estado=$?
+    APID=""
+    return $estado
 }
 
 # First start: the data folder and Data.db are created, the first-run questions answered.
@@ -124,11 +138,17 @@ for i in $(seq 1 "$RUNS"); do
     # Words typed until the kill, each with the moment it was finished.
     : > "$TMP/palabras"
     inicio=$(date +%s%N)
+    # The word being typed goes with the loop when it is stopped.
     (
+        xd=""
+        trap '[ -n "$xd" ] && kill "$xd" 2>/dev/null; exit 0' TERM
         j=0
         while :; do
             palabra="c${i}p${j}x"
-            xdotool type --delay 15 "$palabra " 2>/dev/null
+            xdotool type --delay 15 "$palabra " 2>/dev/null &
+            xd=$!
+            wait "$xd"
+            xd=""
             echo "$(date +%s%N) $palabra" >> "$TMP/palabras"
             j=$((j + 1))
         done
@@ -144,6 +164,7 @@ for i in $(seq 1 "$RUNS"); do
     ZPID=""
     kill "$tecleo" 2>/dev/null
     wait "$tecleo" 2>/dev/null
+    tecleo=""
 
     # One shell run: the check's answer on its first line, the note in hexadecimal after it.
     respuesta=$(sql "PRAGMA integrity_check; SELECT hex(Nota) FROM Notas WHERE Fecha = $hoy;")
