@@ -2,11 +2,14 @@
 """Writes metar.tsv from Debian's weather-util-data station list.
 
 Run by hand once (the build never downloads nor regenerates anything):
-    python3 resources/referencia/generar_metar.py > resources/referencia/metar.tsv
+    python3 resources/referencia/generar_metar.py resources/referencia/metar.tsv
+The file given is replaced only once the whole list has been read; without one, it goes to
+standard output.
 Countries are ISO 3166 alpha-2 codes, the CODIGO of clipais.tsv.
 """
 import gzip
 import math
+import os
 import re
 import sys
 
@@ -145,6 +148,8 @@ def pais_y_lugar(icao, descripcion):
 
 
 def main():
+    if not os.path.exists(ESTACIONES):
+        raise SystemExit(f"Falta {ESTACIONES}: apt-get install weather-util-data")
     filas = []
     for e in estaciones():
         descripcion = e.get("description", "")
@@ -160,10 +165,19 @@ def main():
         filas.append((pais, lugar, e["icao"], grados(lat, "N", "S", 2), grados(lon, "E", "W", 3), ""))
     filas.extend(OTRAS)
     filas.sort(key=lambda f: f[2])
-    salida = sys.stdout
-    salida.write("PAIS\tLUGAR\tICAO\tLatitud\tLongitud\tUpperAirElevation\n")
-    for f in filas:
-        salida.write("\t".join(f) + "\n")
+    texto = "PAIS\tLUGAR\tICAO\tLatitud\tLongitud\tUpperAirElevation\n"
+    texto += "".join("\t".join(f) + "\n" for f in filas)
+    if len(sys.argv) < 2:
+        sys.stdout.write(texto)
+        return
+    # A shell redirection would empty the table before a failed read.
+    destino = sys.argv[1]
+    temporal = destino + ".tmp"
+    with open(temporal, "w", encoding="utf-8", newline="") as f:
+        f.write(texto)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(temporal, destino)
 
 
 if __name__ == "__main__":
