@@ -35,6 +35,8 @@ void Deflar(const QByteArray& datos, int nivel, QByteArray& salida, qsizetype de
     if (deflate(&z, Z_FINISH) != Z_STREAM_END)
         throw std::runtime_error("deflate");
     salida.resize(desde + qsizetype(z.total_out));
+    // The room asked for is that of the data undeflated: kept, a stored page would hold it.
+    salida.squeeze();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <thread>
 
@@ -154,6 +155,25 @@ TEST(InformeLargo, PrepararloEnSegundoPlanoDaLasMismasPaginas) {
     EXPECT_TRUE(a.Volcado().contains(QStringLiteral("Recibo 2499 de la cuenta")));
     for (int p : {1, a.NumeroPaginas() / 2, a.NumeroPaginas()})
         EXPECT_EQ(a.Renderizar(p), b.Renderizar(p)) << "page " << p;
+}
+
+// Bytes the process's heap holds in use, every thread's included.
+size_t MemoriaEnUso() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A prepared report keeps its pages compact: what it holds grows by a few KB a page (the
+// deflated drawing and texts), not by the tens of KB of a page's undeflated recording.
+TEST(InformeLargo, LasPaginasPreparadasOcupanPocoCadaUna) {
+    TListado listado(5000);
+    const size_t antes = MemoriaEnUso();
+    listado.Informe.Preparar();
+    const size_t despues = MemoriaEnUso();
+    const int paginas = listado.Informe.Preparado().NumeroPaginas();
+    ASSERT_GT(paginas, 80);
+    const double porPagina = (double(despues) - double(antes)) / paginas;
+    EXPECT_LT(porPagina, 12 * 1024) << "bytes held per prepared page";
 }
 
 // "Crear PDF" of the preview on a long report: the window answers, "Cancelar" stops it and
