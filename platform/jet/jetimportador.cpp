@@ -55,9 +55,10 @@ PtrMdb AbrirJet(const QString& fichero) {
     const QString nombre = QFileInfo(fichero).fileName();
     if (!mdb)
         throw EJetDanado(nombre, QString(), QStringLiteral("no es una base de datos Jet legible."));
-    mdb_set_bind_size(mdb.get(), kTamanoMemo);
+    // The catalog is read into libmdb's own buffers, at its own bind size.
     if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
         throw EJetDanado(nombre, QString(), QStringLiteral("no se puede leer su catálogo."));
+    mdb_set_bind_size(mdb.get(), kTamanoMemo);
     return mdb;
 }
 
@@ -185,14 +186,19 @@ QByteArray LeerValorLargo(MdbHandle* mdb, const unsigned char* campo, int tam) {
     return r;
 }
 
+// Stored text bytes as text, in a buffer the size of the value: libmdb's own conversion
+// takes its whole bind size (16 MB) for every value.
+QString TextoJet(MdbHandle* mdb, const char* bytes, size_t tam) {
+    std::vector<char> texto(tam * 3 + 16);
+    const int n = mdb_unicode2ascii(mdb, bytes, tam, texto.data(), texto.size());
+    return QString::fromUtf8(texto.data(), n);
+}
+
 // A memo's stored bytes as text.
 QString TextoMemo(MdbHandle* mdb, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return QString();
-    std::vector<char> texto(static_cast<size_t>(bytes.size()) * 3 + 16);
-    const int n = mdb_unicode2ascii(mdb, bytes.constData(), static_cast<size_t>(bytes.size()),
-                                    texto.data(), texto.size());
-    return QString::fromUtf8(texto.data(), n);
+    return TextoJet(mdb, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 // The value of one field as the working copy stores it.
@@ -252,6 +258,11 @@ QVariant Valor(MdbHandle* mdb, MdbColumn* col, const MdbField& f, const QString&
         g_free(datos);
         return r;
     }
+    case MDB_TEXT:
+        if (f.siz < 0)
+            return QString::fromUtf8("");
+        corto(f.siz);
+        return TextoJet(mdb, reinterpret_cast<const char*>(p), static_cast<size_t>(f.siz));
     default: {
         return Texto(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, f.siz));
     }
