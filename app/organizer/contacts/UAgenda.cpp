@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
@@ -41,6 +42,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QToolButton>
+#include <algorithm>
+#include <vector>
 
 TFAgenda* FAgenda = nullptr;
 
@@ -1353,6 +1356,10 @@ void TFAgenda::Buscar(TLibro libro) {
     QStringList lineas;
     try {
         lineas = BuscarContactos(FAlmacen.Database(), b, [this](int n, int total) {
+            // The bar is at most 200 pixels wide: asking it to redraw for every contact (it
+            // measures itself each time) cost more than the walk on a large book.
+            if (n != total && n % std::max(1, total / 256) != 0)
+                return;
             ui->Barra->setMaximum(total);
             ui->Barra->setValue(n);
         });
@@ -1360,7 +1367,25 @@ void TFAgenda::Buscar(TLibro libro) {
         Registrar(e, QStringLiteral("Buscando en Agenda."));
     }
     ui->Barra->setValue(ui->Barra->maximum());
-    lista->addItems(lineas);
+    // A sorted list takes added rows one at a time, each compared with the rows in place as
+    // text for the eye: tens of thousands of hits took half a second. Sorted here by the keys
+    // of that same comparison, one per row, they go in at once, in the list's own order (rows
+    // that compare equal newest first, as the list puts them).
+    std::reverse(lineas.begin(), lineas.end());
+    const QCollator comparar;
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> claves;
+    claves.reserve(static_cast<std::size_t>(lineas.size()));
+    for (qsizetype i = 0; i < lineas.size(); ++i)
+        claves.emplace_back(comparar.sortKey(lineas[i]), i);
+    std::stable_sort(claves.begin(), claves.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList ordenadas;
+    ordenadas.reserve(lineas.size());
+    for (const auto& c : claves)
+        ordenadas << lineas[c.second];
+    lista->setSortingEnabled(false);
+    lista->addItems(ordenadas);
+    lista->setSortingEnabled(true);
     if (lista->count() > 0) {
         lista->setCurrentRow(lista->count() - 1);
         lista->setFocus();

@@ -623,6 +623,57 @@ TEST(VentanaAgenda, BuscarYSaltarAlEncontrado) {
     EXPECT_EQ(w.C<QLabel>("EtiEmpresaFicha")->text(), "Talleres Pérez");
 }
 
+// The hits list keeps its rows in Spanish order (an accent or a capital after the plain letter,
+// not after "z"), whatever order the book holds them in; the last row is the chosen one, and a
+// new search replaces the rows. Both books.
+TEST(VentanaAgenda, LosEncontradosEnElOrdenDeLaListaConElUltimoElegido) {
+    Ventana w;
+    w.d.almacen.AnadirGrupo(TLibro::Personal, "Amigos");
+    const struct {
+        const char *apellidos, *grupo;
+    } personas[] = {{"Zapata", "Amigos"}, {"bravo", "_TODOS"},  {"Álvarez", "Amigos"},
+                    {"alba", "_TODOS"},   {"Ábalos", "Amigos"}, {"Alba", "_TODOS"},
+                    {"Zapata", "_TODOS"}, {"Gil", "Amigos"}};
+    for (const auto& p : personas)
+        w.d.almacen.Guardar(TLibro::Personal, 0,
+                            w.d.Persona(QString::fromUtf8(p.apellidos), QStringLiteral("Ana")),
+                            QString::fromUtf8(p.grupo));
+    for (const char* o : {"Óptica Sur", "zinc SA", "Aceros Norte", "aceros norte"})
+        w.d.almacen.Guardar(TLibro::Empresas, 0, {{"ORGANIZACION", QString::fromUtf8(o)}},
+                            GrupoTodos);
+    w.v.CargarGrupos();
+    w.C<QTabWidget>("TABS")->setCurrentWidget(w.C("TABBuscar"));
+    const auto Filas = [](QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text();
+        return r;
+    };
+
+    auto* lista = w.C<QListWidget>("ListaEncontrados");
+    w.C<QComboBox>("TextoABuscar")->setCurrentText("a");
+    w.Pulsar("BotonIniciarBusqueda");
+    EXPECT_EQ(Filas(lista), QStringList({"Ábalos, Ana   (Amigos)", "alba, Ana   (_VARIOS)",
+                                         "Alba, Ana   (_VARIOS)", "Álvarez, Ana   (Amigos)",
+                                         "bravo, Ana   (_VARIOS)", "Zapata, Ana   (_VARIOS)",
+                                         "Zapata, Ana   (Amigos)"}));
+    EXPECT_EQ(lista->currentRow(), 6);
+    EXPECT_EQ(lista->selectedItems(), QList<QListWidgetItem*>{lista->item(6)});
+    EXPECT_EQ(w.Resultado(), " 7 Registros encontrados.");
+
+    w.C<QComboBox>("TextoABuscar")->setCurrentText("il");
+    w.Pulsar("BotonIniciarBusqueda");
+    EXPECT_EQ(Filas(lista), QStringList{"Gil, Ana   (Amigos)"});
+    EXPECT_EQ(lista->currentRow(), 0);
+
+    auto* empresas = w.C<QListWidget>("ListaEmpresas");
+    w.C<QComboBox>("TextoEmpresas")->setCurrentText("c");
+    w.Pulsar("BotonBusqueda");
+    EXPECT_EQ(Filas(empresas), QStringList({"aceros norte   (_VARIOS)", "Aceros Norte   (_VARIOS)",
+                                            "Óptica Sur   (_VARIOS)", "zinc SA   (_VARIOS)"}));
+    EXPECT_EQ(empresas->currentRow(), 3);
+}
+
 // An address with an "ñ" is kept as typed, and the user is told that only some servers take it.
 TEST(VentanaAgenda, UnaDireccionConEneSeGuardaConSuAviso) {
     Ventana w;
