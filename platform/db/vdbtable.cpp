@@ -3,6 +3,12 @@
 #include "vdbsentencia.h"
 
 #include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+// Past this many rows added or moved, reading every row id once is the cheaper way.
+constexpr std::size_t kMaxPendientes = 32;
+} // namespace
 
 TVDBTable::TVDBTable(TVDBDatabase* bd, const QString& tabla) : bd_(bd), tabla_(tabla) {}
 
@@ -79,6 +85,8 @@ void TVDBTable::LeerAlNecesitar(qint64 fila) {
     alPrincipio_ = true;
     filaTras_ = fila;
     posAntes_ = 0;
+    pendientes_.clear();
+    colocar_ = false;
 }
 
 void TVDBTable::Close() {
@@ -87,6 +95,8 @@ void TVDBTable::Close() {
     cambios_.clear();
     leerFila_.reset();
     filas_.clear();
+    pendientes_.clear();
+    colocar_ = false;
     posDe_.clear();
     pos_ = -1;
     eof_ = bof_ = true;
@@ -154,6 +164,61 @@ void TVDBTable::Cargar() const {
     filaLeida_ = 0;
     sucio_ = false;
     alPrincipio_ = false;
+    pendientes_.clear();
+    colocar_ = false;
+    cambiosVistos_ = CambiosConexion();
+    // Only a cursor with an order or a filter puts rows in their place later (Colocar).
+    versionVista_ = ordenIndice_.isEmpty() && filtro_.isEmpty() ? -1 : VersionFichero();
+}
+
+qint64 TVDBTable::CambiosConexion() const {
+    return bd_ && bd_->Handle() ? sqlite3_total_changes(bd_->Handle()) : -1;
+}
+
+qint64 TVDBTable::VersionFichero() const {
+    return bd_->ValorSQL(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+bool TVDBTable::Colocar() const {
+    // Which of two rows comes first, in the very order Cargar reads them in.
+    TSentenciaVdr orden(*bd_, QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (?, ?)")
+                                      .arg(IdentificadorSql(def_.nombre)) +
+                                  OrderBy());
+    std::size_t desde = filas_.size();
+    for (const qint64 fila : pendientes_) {
+        if (const auto it = std::find(filas_.begin(), filas_.end(), fila); it != filas_.end()) {
+            desde = std::min(desde, static_cast<std::size_t>(it - filas_.begin()));
+            filas_.erase(it);
+        }
+        std::size_t bajo = 0;
+        std::size_t alto = filas_.size();
+        while (bajo < alto) {
+            const std::size_t medio = bajo + (alto - bajo) / 2;
+            orden.Reiniciar();
+            orden.Enlazar(1, fila);
+            orden.Enlazar(2, filas_[medio]);
+            // A row missing means the table changed behind this cursor: it is read again.
+            if (!orden.Paso())
+                return false;
+            const qint64 primera = orden.Entero(0);
+            if (!orden.Paso())
+                return false;
+            if (primera == fila)
+                alto = medio;
+            else
+                bajo = medio + 1;
+        }
+        desde = std::min(desde, bajo);
+        filas_.insert(filas_.begin() + static_cast<std::ptrdiff_t>(bajo), fila);
+    }
+    orden.Reiniciar();
+    if (!posDe_.isEmpty())
+        for (std::size_t i = desde; i < filas_.size(); ++i)
+            posDe_.insert(filas_[i], static_cast<int>(i));
+    pendientes_.clear();
+    colocar_ = false;
+    sucio_ = false;
+    return true;
 }
 
 void TVDBTable::Asegurar() const {
@@ -161,7 +226,8 @@ void TVDBTable::Asegurar() const {
         return;
     const bool alPrincipio = alPrincipio_;
     alPrincipio_ = false;
-    Cargar();
+    if (!colocar_ || !Colocar())
+        Cargar();
     if (!IrAFila(filaTras_)) {
         QuedarseEn(posAntes_);
         if (alPrincipio)
@@ -203,6 +269,10 @@ bool TVDBTable::IrAFila(qint64 rowid) const {
     Asegurar();
     if (rowid == 0)
         return false;
+    if (pos_ >= 0 && pos_ < static_cast<int>(filas_.size()) && filas_[pos_] == rowid) {
+        eof_ = bof_ = false;
+        return true;
+    }
     if (posDe_.isEmpty())
         for (int i = 0; i < static_cast<int>(filas_.size()); ++i)
             posDe_.insert(filas_[i], i);
@@ -408,6 +478,8 @@ void TVDBTable::Post() {
         valores << cambios_.value(c);
     }
     const QString tabla = IdentificadorSql(def_.nombre);
+    // Whether filas_ has seen every write of the connection but this one.
+    const bool propios = cambiosVistos_ >= 0 && CambiosConexion() == cambiosVistos_;
     qint64 fila = 0;
     if (estado_ == TEstadoDataSet::dsInsert) {
         if (nombres.isEmpty()) {
@@ -434,7 +506,14 @@ void TVDBTable::Post() {
                          valores);
         }
     }
+    cambiosVistos_ = propios ? CambiosConexion() : -1;
     const bool anadida = estado_ == TEstadoDataSet::dsInsert;
+    // An edit moves the row only through a column of the order or of the filter.
+    bool mueve = anadida;
+    for (const QString& c : ordenIndice_)
+        mueve = mueve || columnas.contains(def_.PosColumna(c));
+    for (const TCondicionVdr& c : filtro_)
+        mueve = mueve || columnas.contains(def_.PosColumna(c.campo));
     cambios_.clear();
     estado_ = TEstadoDataSet::dsBrowse;
     filaLeida_ = 0;
@@ -447,7 +526,7 @@ void TVDBTable::Post() {
         eof_ = bof_ = false;
         return;
     }
-    if (!anadida && ordenIndice_.isEmpty() && filtro_.isEmpty())
+    if (!mueve)
         return; // the row keeps its place
     const int antes = sucio_ ? posAntes_ : pos_;
     if (!filtro_.isEmpty() && !CumpleFiltro(fila)) {
@@ -455,6 +534,15 @@ void TVDBTable::Post() {
         Cargar();
         QuedarseEn(antes);
         return;
+    }
+    // Another connection's commit since filas_ was read leaves its place unknown.
+    if (propios && (!sucio_ || colocar_) && pendientes_.size() < kMaxPendientes &&
+        versionVista_ >= 0 && VersionFichero() == versionVista_) {
+        pendientes_.push_back(fila);
+        colocar_ = true;
+    } else {
+        pendientes_.clear();
+        colocar_ = false;
     }
     sucio_ = true;
     alPrincipio_ = false;
@@ -480,9 +568,11 @@ void TVDBTable::Delete() {
     const qint64 fila = Bookmark();
     if (fila == 0)
         throw EVDBError(QStringLiteral("No hay registro actual en la tabla %1.").arg(def_.nombre));
+    const bool propios = cambiosVistos_ >= 0 && CambiosConexion() == cambiosVistos_;
     bd_->ExecSQL(
         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(IdentificadorSql(def_.nombre)),
         {fila});
+    cambiosVistos_ = propios ? CambiosConexion() : -1;
     const int antes = pos_;
     // The other rows keep their order: no need to read them again.
     filas_.erase(filas_.begin() + antes);

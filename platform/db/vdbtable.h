@@ -120,6 +120,17 @@ private:
     // or changing its index reads the row ids only when a position is first asked for.
     mutable bool alPrincipio_ = false;
     void LeerAlNecesitar(qint64 fila);
+    // Rows this cursor added or moved since filas_ was read, put in their place at the next
+    // position asked for by a look-up each (Colocar), not by reading every row id again; only
+    // while nothing else wrote to the file: not this connection (cambiosVistos_, its
+    // total_changes then) nor another one (versionVista_, the file's data_version then).
+    mutable std::vector<qint64> pendientes_;
+    mutable bool colocar_ = false;
+    mutable qint64 cambiosVistos_ = -1;
+    mutable qint64 versionVista_ = -1;
+    bool Colocar() const;
+    qint64 CambiosConexion() const;
+    qint64 VersionFichero() const;
     mutable qint64 filaLeida_ = 0;
     mutable QVector<QVariant> actual_;
     QHash<int, QVariant> cambios_;

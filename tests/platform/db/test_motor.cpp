@@ -384,6 +384,102 @@ TEST_F(Motor, MuchasAltasYCambiosDeOrden) {
     EXPECT_EQ(t.FieldByName(QStringLiteral("Nombre")).AsString(), QStringLiteral("n0003"));
 }
 
+// Rows the cursor adds or moves stand where a new read of the table puts them, though the
+// cursor does not read every row id again for them: first and last, after equal names, in
+// Spanish order, without a name, moved by an edit or kept by one, several at once, after
+// writes from elsewhere, and in a filtered set.
+TEST_F(Motor, AltasYCambiosQuedanDondeLosPondriaUnaLecturaNueva) {
+    for (const char* n : {"c", "e", "e", "g", "i"})
+        Anadir(QString::fromUtf8(n), 1);
+    const QString indice = QStringLiteral("IDXCosas_Nombre");
+    QVector<TCondicionVdr> filtro;
+    TVDBTable t(&bd, QStringLiteral("Cosas"));
+    t.SetIndexName(indice);
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), 5);
+    const auto Id = [](TVDBTable& x) { return x.FieldByName(QStringLiteral("ID")).AsInt64(); };
+    // The IDs as the cursor holds them, walked from its row (First would read them again).
+    const auto EnCursor = [&] {
+        const qint64 marca = t.Bookmark();
+        while (t.RecNo() > 1)
+            t.Prior();
+        QList<qint64> ids;
+        for (int i = 0; i < t.RecordCount(); ++i, t.Next())
+            ids << Id(t);
+        EXPECT_TRUE(t.GotoBookmark(marca));
+        return ids;
+    };
+    const auto Leidos = [&] {
+        TVDBTable n(&bd, QStringLiteral("Cosas"));
+        n.SetIndexName(indice);
+        n.Open();
+        n.SetFiltro(filtro);
+        QList<qint64> ids;
+        for (n.First(); !n.Eof(); n.Next())
+            ids << Id(n);
+        return ids;
+    };
+    const auto Comprobar = [&](const char* paso) {
+        const qint64 actual = Id(t);
+        const QList<qint64> leidos = Leidos();
+        EXPECT_EQ(t.RecNo(), leidos.indexOf(actual) + 1) << paso;
+        EXPECT_EQ(EnCursor(), leidos) << paso;
+        EXPECT_EQ(Id(t), actual) << paso;
+    };
+    const auto Alta = [&](const QVariant& nombre) {
+        t.Append();
+        if (nombre.isValid())
+            t.FieldByName(QStringLiteral("Nombre")).Set(nombre);
+        t.FieldByName(QStringLiteral("Fecha")).Set(EncodeDate(2026, 1, 2));
+        t.Post();
+    };
+    const auto Cambio = [&](const char* campo, const QVariant& valor) {
+        t.Edit();
+        t.FieldByName(QLatin1String(campo)).Set(valor);
+        t.Post();
+    };
+    Alta(QStringLiteral("a"));
+    Comprobar("la primera");
+    Alta(QStringLiteral("z"));
+    Comprobar("la última");
+    Alta(QStringLiteral("e"));
+    Comprobar("tras las iguales");
+    Alta(QStringLiteral("Ébano"));
+    Comprobar("en orden español");
+    Alta(QVariant());
+    Comprobar("sin nombre");
+    Cambio("Nombre", QStringLiteral("h"));
+    Comprobar("un cambio que la mueve");
+    Cambio("Cuenta", 7);
+    Comprobar("un cambio que no la mueve");
+    for (const char* n : {"f", "b", "y", "ea"})
+        Alta(QString::fromUtf8(n));
+    Comprobar("varias seguidas");
+
+    // Written behind the cursor: a row gone, another added, by this connection and another.
+    bd.ExecSQL(QStringLiteral("DELETE FROM Cosas WHERE Nombre = ?"), {QStringLiteral("c")});
+    Alta(QStringLiteral("ca"));
+    Comprobar("tras un borrado ajeno");
+    {
+        TVDBDatabase otra;
+        otra.Directorio = carpeta;
+        otra.NombreBD = QStringLiteral("prueba.db");
+        otra.Clave = ClavePrueba;
+        otra.Open();
+        otra.ExecSQL(QStringLiteral("INSERT INTO Cosas (Nombre) VALUES (?)"),
+                     {QStringLiteral("d")});
+    }
+    Alta(QStringLiteral("da"));
+    Comprobar("tras un alta de otra conexión");
+
+    filtro = {{QStringLiteral("Nombre"), QStringLiteral(">="), QStringLiteral("e")}};
+    t.SetFiltro(filtro);
+    Alta(QStringLiteral("eb"));
+    Comprobar("en un filtro");
+    Cambio("Nombre", QStringLiteral("x"));
+    Comprobar("movida dentro del filtro");
+}
+
 TEST(Money, LeeYEscribeTextoEspanol) {
     struct Caso {
         const char* texto;
