@@ -141,7 +141,8 @@ QVector<TTablaEsquema> Construir() {
               "FecApunte DATETIME; Apuntado BOOLEAN",
               "IDXMovimientos:ID IDXMovimientos_Fecha:Fecha IDXMovimientos_FecApunte:FecApunte "
               "IDXMovimientos_CuentaTot:CuentaTot IDXMovimientos_AliasTot:AliasTot "
-              "IDXMovimientos_Cuenta:CuentaTipo,CuentaTot,Fecha"),
+              "IDXMovimientos_Cuenta:CuentaTipo,CuentaTot,Fecha "
+              "IDXMovimientos_Sumas:AliasTipo,FecApunte,AliasTot,Alias,Cobro,Pago"),
         Tabla("CONTAFondos", "ID INT64", "IDBanco INT64; CuentaNum VARCHAR(30) ENCRYPTED",
               "IDXFondos:ID"),
         Tabla("CONTAPlanes", "ID INT64",

@@ -204,6 +204,8 @@ void CompletarIndicesDataDB(TVDBDatabase& bd) {
         {"Citas", "IDXCitas_Caduca"},     // the opening's purge, without walking every past one
         // an account's entries in (Fecha, ID) order: the running balances and their grid
         {"CONTAMovimientos", "IDXMovimientos_Cuenta"},
+        // the charts' sums by concept and month, read from the index alone
+        {"CONTAMovimientos", "IDXMovimientos_Sumas"},
     };
     for (const auto& [tabla, indice] : posteriores) {
         const TTablaEsquema* t = TablaEsquemaDataDB(QString::fromLatin1(tabla));

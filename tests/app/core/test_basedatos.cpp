@@ -54,7 +54,7 @@ TEST_F(BaseDatos, UnaBaseNuevaTieneTodoElEsquemaSegunElShell) {
               "41");
     EXPECT_EQ(Consulta("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE "
                        "'sqlite_%';"),
-              "51");
+              "52");
     EXPECT_EQ(Consulta("SELECT Version, length(Codigo) FROM Version;"), "21|17");
     EXPECT_EQ(Consulta("SELECT PrimeraVez, PASS, PASSCONTRAS FROM Usuario;"), "1||");
     EXPECT_EQ(Consulta("SELECT count(*), min(CLASE) FROM CitasClases WHERE ID > 6;"), "10|...");
@@ -156,7 +156,8 @@ TEST_F(BaseDatos, AbrirCreaLasTablasQueFaltan) {
 TEST_F(BaseDatos, AbrirAnadeLosIndicesQueUnaVersionAnteriorNoTenia) {
     ASSERT_TRUE(bases.CrearBaseDatos());
     Consulta("DROP INDEX IDXNotasColor; DROP INDEX IDXCitasDiaCompleto; "
-             "DROP INDEX IDXMovimientos_Cuenta; DROP INDEX IDXCitas_Caduca;");
+             "DROP INDEX IDXMovimientos_Cuenta; DROP INDEX IDXCitas_Caduca; "
+             "DROP INDEX IDXMovimientos_Sumas;");
     bases.AbrirBDUS();
     bases.CerrarBDUS();
     const std::pair<const char*, const char*> indices[] = {
@@ -167,6 +168,9 @@ TEST_F(BaseDatos, AbrirAnadeLosIndicesQueUnaVersionAnteriorNoTenia) {
          "CREATE INDEX \"IDXCitas_Caduca\" ON \"Citas\" (\"CADUCA\", \"COMIENZO\")"},
         {"IDXMovimientos_Cuenta", "CREATE INDEX \"IDXMovimientos_Cuenta\" ON \"CONTAMovimientos\" "
                                   "(\"CuentaTipo\", \"CuentaTot\", \"Fecha\")"},
+        {"IDXMovimientos_Sumas",
+         "CREATE INDEX \"IDXMovimientos_Sumas\" ON \"CONTAMovimientos\" (\"AliasTipo\", "
+         "\"FecApunte\", \"AliasTot\", \"Alias\", \"Cobro\", \"Pago\")"},
     };
     for (const auto& [nombre, sentencia] : indices)
         EXPECT_EQ(
