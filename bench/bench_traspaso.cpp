@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
                              .arg(completo ? "completa" : "INCOMPLETA")
                              .arg(totales.back())
                              .arg(repintados));
+        // A run that stopped measured nothing: no row, and the bench fails.
+        if (!completo) {
+            QDir(dir).removeRecursively();
+            return 1;
+        }
     }
     medida::Fila(QStringLiteral("Conversión de datos: 10.000 notas y 5.000 contactos (v12 a v21)"),
                  medida::Cifra(medida::Mediana(totales), "s"), QString(), QStringLiteral("< 30 s"));
