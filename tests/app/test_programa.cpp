@@ -607,17 +607,20 @@ TEST(Programa, SinFicheroDeClavesLoDiceYDondeSeBusca) {
 // written) leaves them under the program's temporary names. The next start puts the old
 // Data.db back before opening it, and removes every half-written file once its window is up.
 TEST(Programa, LosRestosDeUnaEjecucionInterrumpidaSeLimpianAlArrancar) {
+    // A program folder without Backup: the exit backup of the real one would outlive the test,
+    // copying into a folder that is removed behind it.
+    const QString prog = CopiaPrograma(QStringLiteral("restos"), true);
     const QString datos = prueba::CarpetaNueva(QStringLiteral("datos cortados")) + QLatin1Char('/');
     QDir().mkpath(CarpetaUsuario());
     prueba::EscribirFichero(
         CarpetaUsuario() + QStringLiteral("Zentilo7.ini"),
         (QStringLiteral("[Inicio]\r\nBase Datos=") + datos + QStringLiteral("\r\n")).toUtf8());
-    Resultado r = Ejecutar(prueba::CarpetaProgramas());
+    Resultado r = Ejecutar(prog);
     ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
     const auto abrir = [&](TVDBDatabase& bd) {
         bd.Directorio = datos;
         bd.NombreBD = QStringLiteral("Data.db");
-        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prueba::CarpetaProgramas());
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, prog);
         bd.Open();
     };
     {
@@ -636,7 +639,7 @@ TEST(Programa, LosRestosDeUnaEjecucionInterrumpidaSeLimpianAlArrancar) {
         prueba::EscribirFichero(f, "a medias");
     prueba::EscribirFichero(datos + QStringLiteral("mio.zentilo"), "del usuario");
 
-    const TEjecucionAbierta abierta = EjecutarHastaSenal(prueba::CarpetaProgramas(), [&] {
+    const TEjecucionAbierta abierta = EjecutarHastaSenal(prog, [&] {
         return std::none_of(restos.begin(), restos.end(),
                             [](const QString& f) { return QFile::exists(f); });
     });
@@ -652,6 +655,7 @@ TEST(Programa, LosRestosDeUnaEjecucionInterrumpidaSeLimpianAlArrancar) {
                           {QStringLiteral("antes del corte")})
                   .toInt(),
               1);
+    EXPECT_EQ(ProgramasVivos(prog), QStringList());
 }
 
 // The session ends while the start-up sends a birthday greeting to a server that does not
