@@ -478,6 +478,11 @@ TEST_F(Motor, AltasYCambiosQuedanDondeLosPondriaUnaLecturaNueva) {
     Comprobar("en un filtro");
     Cambio("Nombre", QStringLiteral("x"));
     Comprobar("movida dentro del filtro");
+    Alta(QStringLiteral("aa"));
+    Comprobar("alta que no cumple el filtro");
+    Alta(QStringLiteral("ec"));
+    Cambio("Nombre", QStringLiteral("b"));
+    Comprobar("movida fuera del filtro");
 }
 
 TEST(Money, LeeYEscribeTextoEspanol) {
