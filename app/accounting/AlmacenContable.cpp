@@ -3,6 +3,10 @@
 #include "CalculoPrestamo.h"
 #include "vdbsentencia.h"
 
+#include <QDate>
+#include <QHash>
+#include <array>
+
 #include <algorithm>
 #include <vector>
 
@@ -375,20 +379,56 @@ TAlmacenContable::SumasPeriodo(const QString& aliasTipo, int desde, int hasta, b
     QList<TSumaMes> r;
     if (desde > hasta)
         return r;
-    // The booking date is days since 30/12/1899; its Julian day gives the month. Amounts are
-    // whole ten-thousandths, so the sums are exact.
+    // The covering index hands the rows over by booking date, so a month is a run of rows:
+    // its bounds are worked out where a run starts and the sums kept here by key, with no
+    // date function per row nor the engine's sorter. The month is the one the engine's
+    // strftime gives: days since 30/12/1899 as a Julian day rounded to the millisecond.
+    constexpr qint64 msDia = 86400000;
+    struct TClave {
+        std::array<int64_t, 12> Meses{};
+        std::array<bool, 12> Hay{};
+    };
+    QHash<QByteArray, TClave> claves;
+    QByteArray anterior;
+    TClave* actual = nullptr;
+    qint64 inicioMes = 0, finMes = -1;
+    int mes = 0;
     const QString sql =
-        QStringLiteral("SELECT %1, CAST(strftime('%m', FecApunte + 2415018.5) AS INTEGER), "
-                       "SUM(%2) FROM CONTAMovimientos WHERE AliasTipo = ? AND FecApunte >= ? "
-                       "AND FecApunte < ? GROUP BY 1, 2")
+        QStringLiteral("SELECT FecApunte, %1, %2 FROM CONTAMovimientos WHERE AliasTipo = ? AND "
+                       "FecApunte >= ? AND FecApunte < ? ORDER BY FecApunte")
             .arg(porCuenta ? QStringLiteral("AliasTot") : QStringLiteral("Alias"),
                  aliasTipo == TipoApunte::Ingreso ? QStringLiteral("Cobro")
                                                   : QStringLiteral("Pago"));
-    bd_.RecorrerSQL(sql, {aliasTipo, EncodeDate(desde, 1, 1), EncodeDate(hasta + 1, 1, 1)},
-                    [&](const TSentenciaVdr& f) {
-                        r.append({f.ValorCrudo(0).toString(), int(f.Entero(1)),
-                                  Money::DesdeDiezmilesimas(f.Entero(2))});
-                    });
+    bd_.RecorrerSQL(
+        sql, {aliasTipo, EncodeDate(desde, 1, 1), EncodeDate(hasta + 1, 1, 1)},
+        [&](const TSentenciaVdr& f) {
+            const auto juliano = static_cast<qint64>((f.Real(0) + 2415018.5) * msDia + 0.5);
+            if (juliano < inicioMes || juliano >= finMes) {
+                int a = 0, d = 0;
+                QDate::fromJulianDay((juliano + msDia / 2) / msDia).getDate(&a, &mes, &d);
+                const QDate primero(a, mes, 1);
+                inicioMes = primero.toJulianDay() * msDia - msDia / 2;
+                finMes = primero.addMonths(1).toJulianDay() * msDia - msDia / 2;
+            }
+            const QByteArray clave = f.TextoSinCopia(1);
+            if (!actual || clave != anterior) {
+                auto it = claves.find(clave);
+                if (it == claves.end())
+                    it = claves.insert(QByteArray(clave.constData(), clave.size()), {});
+                actual = &*it;
+                anterior = it.key();
+            }
+            const Money suma = SumarImportes(Money::DesdeDiezmilesimas(actual->Meses[mes - 1]),
+                                             Money::DesdeDiezmilesimas(f.Entero(2)));
+            actual->Meses[mes - 1] = suma.Diezmilesimas();
+            actual->Hay[mes - 1] = true;
+        });
+    for (auto it = claves.cbegin(); it != claves.cend(); ++it) {
+        const QString clave = QString::fromUtf8(it.key());
+        for (int m = 0; m < 12; ++m)
+            if (it->Hay[m])
+                r.append({clave, m + 1, Money::DesdeDiezmilesimas(it->Meses[m])});
+    }
     return r;
 }
 

@@ -143,6 +143,12 @@ double TSentenciaVdr::Real(int i) const {
     return sqlite3_column_double(st_, i);
 }
 
+QByteArray TSentenciaVdr::TextoSinCopia(int i) const {
+    Q_ASSERT(ColumnaDeLaFila(st_, i));
+    const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+    return texto ? QByteArray::fromRawData(texto, sqlite3_column_bytes(st_, i)) : QByteArray();
+}
+
 QVariant TSentenciaVdr::ValorCrudo(int i) const {
     Q_ASSERT(ColumnaDeLaFila(st_, i));
     switch (sqlite3_column_type(st_, i)) {

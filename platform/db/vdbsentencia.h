@@ -3,6 +3,7 @@
 
 #include "vdbcatalogo.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -36,6 +37,8 @@ public:
     QVariant ValorCrudo(int i) const;
     qint64 Entero(int i) const;
     double Real(int i) const;
+    // A text value's UTF-8 bytes without a copy, valid until the next step; empty for NULL.
+    QByteArray TextoSinCopia(int i) const;
 
 private:
     const TVDBDatabase& bd_;

@@ -1,10 +1,14 @@
 #include "GraficosContables.h"
 #include "apuntes_prueba.h"
+#include "vdbsentencia.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QPalette>
+#include <array>
+#include <map>
 
 using namespace prueba;
 
@@ -109,6 +113,65 @@ TEST_F(Graficos, SumasDelPeriodoPorConceptoYMes) {
 
     const TSumasPeriodo sub = SumarSubconceptos(almacen, QStringLiteral("Nomina"), I, 2006, 2007);
     EXPECT_EQ(Textos(sub.Conceptos), (QStringList{"Nomina|2.100,00", "Extra|500,00"}));
+}
+
+// Each booking lands in the month the engine's own calendar (strftime) gives its date, for
+// the first and last day of every month in years before 1900, 1900 (no 29 February) and a
+// leap year, with the concept changing from one entry to the next.
+TEST_F(Graficos, CadaApunteEnElMesQueDaElCalendarioDelMotor) {
+    Cuenta(I, QStringLiteral("Nomina"));
+    Cuenta(I, QStringLiteral("Nomina"), {}, QStringLiteral("Extra"));
+    Cuenta(I, QStringLiteral("Alquiler"));
+    Cuenta(G, QStringLiteral("Luz"));
+    Cuenta(G, QStringLiteral("Agua"));
+    const QStringList ingresos{"Nomina", "Nomina.Extra", "Alquiler"};
+    int n = 0;
+    for (int anyo : {1727, 1899, 1900, 2000, 2026})
+        for (int mes = 1; mes <= 12; ++mes) {
+            const QDate primero(anyo, mes, 1);
+            for (const QDate& dia : {primero, primero.addDays(primero.daysInMonth() - 1)}) {
+                ++n;
+                const TDateTime fecha = Fecha(dia.day(), mes, anyo);
+                Cobro(ingresos[n % 3], Centimos(100 * n + mes), fecha);
+                Pago(QLatin1String(n % 2 ? "Luz" : "Agua"), Centimos(7 * n), fecha);
+            }
+        }
+
+    struct TCaso {
+        QString Tipo;
+        int Desde, Hasta;
+        TAgrupacionConceptos Agrupacion;
+    };
+    for (const TCaso& c : {TCaso{I, 1727, 2026, TAgrupacionConceptos::Cuenta},
+                           TCaso{I, 1900, 2000, TAgrupacionConceptos::Nombre},
+                           TCaso{G, 1727, 1899, TAgrupacionConceptos::Cuenta},
+                           TCaso{G, 2000, 2026, TAgrupacionConceptos::Nombre}}) {
+        const bool porCuenta = c.Agrupacion == TAgrupacionConceptos::Cuenta;
+        std::map<QString, Money> conceptos;
+        std::array<Money, 12> meses{};
+        Money total;
+        bd.RecorrerSQL(
+            QStringLiteral("SELECT %1, CAST(strftime('%m', FecApunte + 2415018.5) AS INTEGER), "
+                           "SUM(%2) FROM CONTAMovimientos WHERE AliasTipo = ? AND FecApunte >= ? "
+                           "AND FecApunte < ? GROUP BY 1, 2")
+                .arg(QLatin1String(porCuenta ? "AliasTot" : "Alias"),
+                     QLatin1String(c.Tipo == I ? "Cobro" : "Pago")),
+            {c.Tipo, Fecha(1, 1, c.Desde), Fecha(1, 1, c.Hasta + 1)}, [&](const TSentenciaVdr& f) {
+                const Money importe = Money::DesdeDiezmilesimas(f.Entero(2));
+                conceptos[f.ValorCrudo(0).toString()] += importe;
+                meses[f.Entero(1) - 1] += importe;
+                total += importe;
+            });
+        const TSumasPeriodo s = SumarPeriodo(almacen, c.Tipo, c.Desde, c.Hasta, c.Agrupacion);
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 %2-%3").arg(c.Tipo).arg(c.Desde).arg(c.Hasta)));
+        std::map<QString, Money> obtenidos;
+        for (const TFilaSuma& f : s.Conceptos)
+            obtenidos[f.Texto] = f.Importe;
+        EXPECT_EQ(obtenidos, conceptos);
+        EXPECT_EQ(s.Meses, meses);
+        EXPECT_EQ(s.Total, total);
+        EXPECT_GT(total, Money());
+    }
 }
 
 // A card charge typed in March and settled in April counts in March, its booking date.
