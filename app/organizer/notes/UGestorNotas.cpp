@@ -181,10 +181,8 @@ const TGlifo kGlifos[] = {
 } // namespace
 
 TFGestorNotas::TFGestorNotas(TVDBDatabase& bd, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FGestorNotas>()), almacen_(bd),
-      impresora_(std::make_unique<QPrinter>()) {
+    : QDialog(parent), ui(std::make_unique<Ui::FGestorNotas>()), almacen_(bd) {
     ui->setupUi(this);
-    impresora_->setPageSize(QPageSize(QPageSize::A4));
     setObjectName(QStringLiteral("FGestorNotas"));
     if (parent)
         resize(parent->window()->size());
@@ -1032,6 +1030,12 @@ void TFGestorNotas::InsertarImagenClick() {
 void TFGestorNotas::ImprimirClick() {
     if (actual_.isEmpty())
         return;
+    // Made at the first preview: a printer loads the system's print support, which was half
+    // the time of opening the window.
+    if (!impresora_) {
+        impresora_ = std::make_unique<QPrinter>();
+        impresora_->setPageSize(QPageSize(QPageSize::A4));
+    }
     impresora_->setPageMargins(MargenesPagina, QPageLayout::Millimeter);
     TPrevisualizarRV vista(*Editor()->document(), *impresora_, this);
     if (vista.Paginas() > 0)
