@@ -1,7 +1,9 @@
 // The upgrade of an older release's data folder with 10,000 day-note files and 5,000 contacts,
-// from data version 12 to a version-21 Data.db, and how steadily its gauges move. There is no
-// Jet writer in the project, so the folder holds the working copy of BUS.MDB the importer
-// would make (a new store filled here), not a Jet file: the one-time import is not measured.
+// from data version 12 to a version-21 Data.db, and how steadily its gauges move. The folder
+// holds a real Jet BUS.MDB (the upgrade tests' legacy file, written by a Jet 4 writer) and
+// its working copy, made by the program's own importer and then given the 5,000 contacts: the
+// upgrade accepts the folder as one an older release left, and the one-time import of the Jet
+// file is not measured. A run the upgrade stops writes no row and fails the bench.
 //
 //   build-rel/bench/bench_traspaso <carpeta> [repeticiones]
 #include "Traspaso.h"
@@ -12,16 +14,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <cstdio>
 
 namespace {
 
 const QByteArray kClave = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
 
-void Generar(const QString& dir) {
+bool Generar(const QString& dir) {
     QDir(dir).removeRecursively();
     QDir().mkpath(dir + QStringLiteral("/Notas"));
+    const QString jet = dir + QStringLiteral("/BUS.MDB");
+    if (!QFile::copy(QStringLiteral(ZENTILO_BUS_LEGADO), jet) ||
+        !QFile(jet).setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        std::fprintf(stderr, "No se puede copiar %s\n", ZENTILO_BUS_LEGADO);
+        return false;
+    }
     TBUS bus(dir, kClave);
-    bus.CrearBaseDatos();
     bus.AbrirBaseDatos();
     TVDBDatabase& bd = bus.BD();
     bd.StartTransaction();
@@ -44,6 +52,7 @@ void Generar(const QString& dir) {
         f.open(QIODevice::WriteOnly);
         f.write(QStringLiteral("{\\rtf1\\ansi Nota del día %1.\\par}").arg(nombre).toLatin1());
     }
+    return true;
 }
 
 } // namespace
@@ -58,7 +67,8 @@ int main(int argc, char** argv) {
     int repintados = 0;
     for (int vez = 0; vez < args->Veces; ++vez) {
         medida::Progreso(QStringLiteral("Generando la carpeta (%1)...").arg(vez + 1));
-        Generar(dir);
+        if (!Generar(dir))
+            return 1;
         TTraspaso t(dir, QString(), kClave);
         t.Pausa = {};
         QElapsedTimer reloj, hueco;
@@ -81,6 +91,8 @@ int main(int argc, char** argv) {
                              .arg(repintados));
         // A run that stopped measured nothing: no row, and the bench fails.
         if (!completo) {
+            std::fprintf(stderr, "La conversión se detuvo: %s\n",
+                         qPrintable(t.Fallo.Fichero + QStringLiteral(" ") + t.Fallo.Detalle));
             QDir(dir).removeRecursively();
             return 1;
         }
