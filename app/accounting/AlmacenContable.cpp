@@ -558,49 +558,67 @@ Money TAlmacenContable::Recalcular(const QString& nombreCompleto, const QString&
     };
     std::vector<TCambio> cambios;
     bool enTramo = false, porFilas = fondo;
-    bd_.RecorrerSQL(
-        fondo ? QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, Saldo IS NULL, PartiNum, "
-                               "PartiSaldo, AliasTipo FROM CONTAMovimientos WHERE CuentaTipo = ? "
-                               "AND CuentaTot = ? AND Fecha >= ? ORDER BY Fecha, ID")
-              : QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, Saldo IS NULL FROM "
-                               "CONTAMovimientos WHERE CuentaTipo = ? AND CuentaTot = ? AND Fecha "
-                               ">= ? ORDER BY Fecha, ID"),
-        {codigo, cuenta, fecha}, [&](const TSentenciaVdr& f) {
-            const qint64 fila = f.Entero(0);
-            const TDateTime dia = f.Real(1);
-            saldo = RestarImportes(SumarImportes(saldo, Money::DesdeDiezmilesimas(f.Entero(2))),
-                                   Money::DesdeDiezmilesimas(f.Entero(3)));
-            const int64_t antes = f.Entero(4);
-            const bool sinSaldo = f.Entero(5) != 0;
-            if (fondo) {
-                const double numero = f.Real(6);
-                participaciones = RedondearParticipaciones(
-                    f.ValorCrudo(8).toString() == TipoApunte::GastoTransferencia
-                        ? participaciones - TruncarParticipaciones(numero)
-                        : participaciones + numero);
-                if (antes != saldo.Diezmilesimas() || f.Real(7) != participaciones || sinSaldo)
-                    cambios.push_back({fila, saldo.Diezmilesimas(), participaciones});
-                return;
-            }
-            int64_t diferencia = 0;
-            if (antes == saldo.Diezmilesimas() && !sinSaldo) {
-                enTramo = false;
-                return;
-            }
-            cambios.push_back({fila, saldo.Diezmilesimas(), 0});
-            if (sinSaldo || __builtin_sub_overflow(saldo.Diezmilesimas(), antes, &diferencia)) {
-                porFilas = true;
-                return;
-            }
-            if (enTramo && tramos.last().Diferencia == diferencia) {
-                tramos.last().HastaFecha = dia;
-                tramos.last().HastaId = fila;
-            } else {
-                tramos << TTramo{dia, dia, fila, fila, diferencia};
-                enTramo = true;
-            }
-        });
-    if (porFilas || tramos.size() > 4) {
+    const Money inicial = saldo;
+    const double participacionesIniciales = participaciones;
+    // Without a fund, the first pass keeps only the runs: a back-dated booking shifts tens of
+    // thousands of rows by one amount, and keeping each row as well cost more than reading
+    // them. Only when the runs do not serve are the rows read again, keeping each change.
+    const auto recorrer = [&](bool guardarCambios) {
+        saldo = inicial;
+        participaciones = participacionesIniciales;
+        bd_.RecorrerSQL(
+            fondo ? QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, Saldo IS NULL, PartiNum, "
+                                   "PartiSaldo, AliasTipo FROM CONTAMovimientos WHERE CuentaTipo = "
+                                   "? AND CuentaTot = ? AND Fecha >= ? ORDER BY Fecha, ID")
+                  : QStringLiteral("SELECT ID, Fecha, Cobro, Pago, Saldo, Saldo IS NULL FROM "
+                                   "CONTAMovimientos WHERE CuentaTipo = ? AND CuentaTot = ? AND "
+                                   "Fecha >= ? ORDER BY Fecha, ID"),
+            {codigo, cuenta, fecha}, [&](const TSentenciaVdr& f) {
+                const qint64 fila = f.Entero(0);
+                const TDateTime dia = f.Real(1);
+                saldo = RestarImportes(SumarImportes(saldo, Money::DesdeDiezmilesimas(f.Entero(2))),
+                                       Money::DesdeDiezmilesimas(f.Entero(3)));
+                const int64_t antes = f.Entero(4);
+                const bool sinSaldo = f.Entero(5) != 0;
+                if (fondo) {
+                    const double numero = f.Real(6);
+                    participaciones = RedondearParticipaciones(
+                        f.ValorCrudo(8).toString() == TipoApunte::GastoTransferencia
+                            ? participaciones - TruncarParticipaciones(numero)
+                            : participaciones + numero);
+                    if (antes != saldo.Diezmilesimas() || f.Real(7) != participaciones || sinSaldo)
+                        cambios.push_back({fila, saldo.Diezmilesimas(), participaciones});
+                    return;
+                }
+                if (antes == saldo.Diezmilesimas() && !sinSaldo) {
+                    enTramo = false;
+                    return;
+                }
+                if (guardarCambios) {
+                    cambios.push_back({fila, saldo.Diezmilesimas(), 0});
+                    return;
+                }
+                int64_t diferencia = 0;
+                if (porFilas || sinSaldo ||
+                    __builtin_sub_overflow(saldo.Diezmilesimas(), antes, &diferencia)) {
+                    porFilas = true;
+                    return;
+                }
+                if (enTramo && tramos.last().Diferencia == diferencia) {
+                    tramos.last().HastaFecha = dia;
+                    tramos.last().HastaId = fila;
+                } else {
+                    tramos << TTramo{dia, dia, fila, fila, diferencia};
+                    enTramo = true;
+                    if (tramos.size() > 4)
+                        porFilas = true;
+                }
+            });
+    };
+    recorrer(fondo);
+    if (porFilas && !fondo)
+        recorrer(true);
+    if (porFilas) {
         TSentenciaVdr escribir(
             bd_, fondo ? QStringLiteral("UPDATE CONTAMovimientos SET Saldo = ?, PartiSaldo = ? "
                                         "WHERE ID = ?")
