@@ -472,6 +472,45 @@ TEST_F(Contabilidad, RecalculoArreglaCualquierSaldo) {
     }
 }
 
+// A back-dated booking moves every later balance by its amount; where a later balance was
+// already wrong (the last one, one in the middle, one without balance) the shift is not taken
+// as right, and every balance still comes out right, the booking kept.
+TEST_F(Contabilidad, ApunteAtrasadoSobreSaldosErroneos) {
+    const QString banco = QStringLiteral("Banco");
+    struct Caso {
+        const char* que;
+        int posicion; // of the damaged row in (Fecha, ID) order; -1: none
+        const char* dano;
+    };
+    const Caso casos[] = {
+        {"todos bien", -1, ""},
+        {"el último mal", 9, "Saldo + 50000"},
+        {"uno a mitad mal", 4, "Saldo - 20000"},
+        {"uno sin saldo", 6, "NULL"},
+        {"uno en texto", 2, "'x'"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        bd.ExecSQL(QStringLiteral("DELETE FROM CONTAMovimientos"));
+        almacen.RecalcularCuenta(banco, B);
+        for (int i = 1; i <= 10; ++i)
+            (i % 3 ? Pago(banco, i, Dia(10 + i)) : Ingreso(banco, 10 * i, Dia(10 + i)));
+        if (c.posicion >= 0)
+            bd.ExecSQL(QStringLiteral("UPDATE CONTAMovimientos SET Saldo = %1 WHERE ID = ?")
+                           .arg(QLatin1String(c.dano)),
+                       {almacen.OrdenMovimientos(banco, B)[c.posicion]});
+        Pago(banco, 7, Dia(5));
+        std::vector<int64_t> bien;
+        int64_t s = 1000;
+        for (const TMovimiento& m : almacen.MovimientosDeCuenta(banco, B))
+            bien.push_back(s += (m.Cobro.Diezmilesimas() - m.Pago.Diezmilesimas()) / 10000);
+        ASSERT_EQ(bien.size(), 11u);
+        EXPECT_EQ(bien.front(), 993);
+        EXPECT_EQ(Saldos(banco), bien);
+        EXPECT_EQ(Saldo(banco), bien.back());
+    }
+}
+
 // Runs of rows moved by the same amount are written by ranges of (Fecha, ID): a range that
 // begins or ends inside a day must take exactly its own rows of that day.
 TEST_F(Contabilidad, RecalculoConTramosQueCortanUnDia) {
