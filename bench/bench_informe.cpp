@@ -9,6 +9,7 @@
 #include "InformesContables.h"
 #include "UBaseDatos.h"
 #include "UPrintPDF.h"
+#include "deflado.h"
 #include "informe.h"
 
 #include <QApplication>
@@ -17,12 +18,15 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <vector>
 
 namespace {
 
 // What any PDF writer must do with these pages: replay each page's drawing onto a PDF page.
+// The page comes from the report as the export's own encoders take it (its picture drawn from
+// the stored list), so both sides pay the same for it.
 void Replay(const TInformePreparado& informe, const QString& fichero) {
     QPdfWriter pdf(fichero);
     pdf.setResolution(96); // the pages are laid out at 96 dpi, A4
@@ -95,20 +99,55 @@ int main(int argc, char** argv) {
         }
         TExportQR pdf;
         pdf.Informe = &*informe;
+        const std::clock_t cpu = std::clock();
         if (!pdf.ExportToPDF(base, true, false)) {
             std::fprintf(stderr, "No se pudo exportar el PDF\n");
             return 1;
         }
         msPdf.push_back(reloj.nsecsElapsed() / 1e6);
+        const double msCpu = double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC;
         const qint64 bytes = QFileInfo(base + QStringLiteral(".pdf")).size();
         reloj.restart();
         Replay(*informe, salida.filePath(QStringLiteral("replay.pdf")));
         msReplay.push_back(reloj.nsecsElapsed() / 1e6);
-        medida::Progreso(QStringLiteral("PDF %1 ms (%2 bytes); QPdfWriter %3 ms (%4 bytes)")
+        medida::Progreso(QStringLiteral("PDF %1 ms (%2 bytes, %3 ms de CPU: %4 hilos de media); "
+                                        "QPdfWriter %5 ms (%6 bytes)")
                              .arg(msPdf.back(), 0, 'f', 0)
                              .arg(bytes)
+                             .arg(msCpu, 0, 'f', 0)
+                             .arg(msCpu / msPdf.back(), 0, 'f', 1)
                              .arg(msReplay.back(), 0, 'f', 0)
                              .arg(QFileInfo(salida.filePath(QStringLiteral("replay.pdf"))).size()));
+        if (v == 0) {
+            // Where the export's work goes, page after page on one thread: drawing each page
+            // to pixels, then deflating its 8-bit form at the format's level and at zlib's
+            // default one.
+            double msPintar = 0, ms9 = 0, ms6 = 0;
+            qint64 bytes9 = 0, bytes6 = 0;
+            for (int i = 1; i <= informe->NumeroPaginas(); ++i) {
+                reloj.restart();
+                const QImage ind = ReducirA8Bits(informe->Renderizar(i));
+                msPintar += reloj.nsecsElapsed() / 1e6;
+                QByteArray filas;
+                for (int y = 0; y < ind.height(); ++y)
+                    filas.append(reinterpret_cast<const char*>(ind.constScanLine(y)), ind.width());
+                reloj.restart();
+                bytes9 += DeflarZlib(filas, 9).size();
+                ms9 += reloj.nsecsElapsed() / 1e6;
+                reloj.restart();
+                bytes6 += DeflarZlib(filas, 6).size();
+                ms6 += reloj.nsecsElapsed() / 1e6;
+            }
+            medida::Progreso(QStringLiteral("En un hilo, %1 páginas: pintarlas en 8 bits %2 ms; "
+                                            "deflarlas al nivel 9 %3 ms (%4 bytes), al 6 %5 ms "
+                                            "(%6 bytes)")
+                                 .arg(informe->NumeroPaginas())
+                                 .arg(msPintar, 0, 'f', 0)
+                                 .arg(ms9, 0, 'f', 0)
+                                 .arg(bytes9)
+                                 .arg(ms6, 0, 'f', 0)
+                                 .arg(bytes6));
+        }
     }
     medida::Fila(QStringLiteral("Informe de movimientos de todos los años: prepararlo"),
                  medida::Cifra(medida::Mediana(msPreparar) / 1000, "s"), QString(),

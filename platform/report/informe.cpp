@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -162,6 +163,46 @@ void CargarRtf(const QByteArray& datos, QTextDocument& d) {
     PuntosAPixeles(d);
 }
 
+} // namespace
+
+std::unique_ptr<QTextDocument> DocumentoCelda(const TEstiloCelda& estilo, const QString& texto,
+                                              const QByteArray& rtf) {
+    auto d = std::make_unique<QTextDocument>();
+    d->setDefaultFont(estilo.Fuente);
+    d->setDocumentMargin(0);
+    switch (estilo.Clase) {
+    case TClaseCelda::Rtf:
+        CargarRtf(rtf, *d);
+        break;
+    case TClaseCelda::Html:
+        d->setHtml(texto);
+        break;
+    case TClaseCelda::Texto: {
+        // Plain text lines up as its cell says (a column of amounts to the right).
+        QTextOption opcion = d->defaultTextOption();
+        opcion.setAlignment(estilo.Alineacion & Qt::AlignHorizontal_Mask);
+        d->setDefaultTextOption(opcion);
+        d->setPlainText(texto);
+        break;
+    }
+    }
+    d->setTextWidth(estilo.Ancho);
+    return d;
+}
+
+namespace {
+
+TEstiloCelda EstiloDe(const TElementoInforme& e) {
+    TEstiloCelda estilo;
+    estilo.Clase = e.Tipo == TTipoElemento::TextoRtf    ? TClaseCelda::Rtf
+                   : e.Tipo == TTipoElemento::TextoRico ? TClaseCelda::Html
+                                                        : TClaseCelda::Texto;
+    estilo.Fuente = FuenteFija(e.Fuente);
+    estilo.Alineacion = e.Alineacion;
+    estilo.Ancho = e.Rect.width();
+    return estilo;
+}
+
 // The text lines of a laid-out document, top and bottom in its own coordinates, in order.
 struct TLineaTexto {
     qreal arriba, abajo;
@@ -258,12 +299,11 @@ private:
     }
 
     void NuevaPagina(bool conCabecera = true) {
-        pagina_ = QPicture();
+        dibujo_.emplace(sal_.Paginas.NuevaPagina());
         textos_.clear();
         ++numeroPagina_;
-        pintor_ = std::make_unique<QPainter>(&pagina_);
         tinta_ = false;
-        pintor_->setClipRect(QRect(QPoint(0, 0), sal_.TamanoPagina));
+        dibujo_->Recortar(QRect(QPoint(0, 0), sal_.TamanoPagina));
         y_ = inf_.Margen;
         if (conCabecera)
             PintarCabecera();
@@ -279,11 +319,9 @@ private:
             y_ = limite_;
             Pintar(*pie, pie->Alto);
         }
-        pintor_->end();
-        pintor_.reset();
-        sal_.Paginas.append(pagina_);
+        sal_.Paginas.append(*dibujo_);
         sal_.Textos.append(textos_);
-        pagina_ = QPicture();
+        dibujo_.reset();
     }
 
     void Imprimir(const TBandaInforme& b) {
@@ -339,56 +377,40 @@ private:
         return QString();
     }
 
-    std::unique_ptr<QTextDocument> Documento(const TElementoInforme& e) const {
-        auto d = std::make_unique<QTextDocument>();
-        d->setDefaultFont(FuenteFija(e.Fuente));
-        d->setDocumentMargin(0);
-        if (e.Tipo == TTipoElemento::TextoRtf) {
-            CargarRtf(e.Campo.isEmpty() ? e.Texto.toUtf8()
-                                        : Valor(inf_.Fuente, e.Campo).toByteArray(),
-                      *d);
-            d->setTextWidth(e.Rect.width());
-            return d;
-        }
-        return Documento(e, TextoDe(e));
-    }
-
-    std::unique_ptr<QTextDocument> Documento(const TElementoInforme& e,
-                                             const QString& texto) const {
-        auto d = std::make_unique<QTextDocument>();
-        d->setDefaultFont(FuenteFija(e.Fuente));
-        d->setDocumentMargin(0);
-        if (e.Tipo == TTipoElemento::TextoRico) {
-            d->setHtml(texto);
-        } else {
-            // Plain text lines up as its cell says (a column of amounts to the right).
-            QTextOption opcion = d->defaultTextOption();
-            opcion.setAlignment(e.Alineacion & Qt::AlignHorizontal_Mask);
-            d->setDefaultTextOption(opcion);
-            d->setPlainText(texto);
-        }
-        d->setTextWidth(e.Rect.width());
-        return d;
+    // What a growing cell holds for the current row: its text, or its rich-text blob.
+    struct TContenidoCelda {
+        QString texto;
+        QByteArray rtf;
+    };
+    TContenidoCelda ContenidoCelda(const TElementoInforme& e) const {
+        if (e.Tipo != TTipoElemento::TextoRtf)
+            return {TextoDe(e), {}};
+        return {{},
+                e.Campo.isEmpty() ? e.Texto.toUtf8() : Valor(inf_.Fuente, e.Campo).toByteArray()};
     }
 
     // The document of a growing cell for the current row. A listing repeats its concepts (and
     // often its descriptions) row after row: a text laid out once in a cell is drawn again from
     // the same document, which draws the same each time.
-    std::shared_ptr<QTextDocument> DocumentoCelda(const TElementoInforme& e) const {
+    struct TCeldaHecha {
+        std::shared_ptr<QTextDocument> d;
+        TContenidoCelda contenido;
+    };
+    TCeldaHecha Celda(const TElementoInforme& e) const {
+        TContenidoCelda c = ContenidoCelda(e);
         if (e.Tipo == TTipoElemento::TextoRtf)
-            return Documento(e);
-        const QString texto = TextoDe(e);
+            return {DocumentoCelda(EstiloDe(e), c.texto, c.rtf), std::move(c)};
         auto& hechos = maquetados_[&e];
-        auto& d = hechos[texto];
+        auto& d = hechos[c.texto];
         if (!d) {
             // Many different texts: keep the latest ones only.
             if (hechos.size() > MaquetadosPorCelda) {
                 hechos.clear();
-                return DocumentoCelda(e);
+                return Celda(e);
             }
-            d = Documento(e, texto);
+            d = DocumentoCelda(EstiloDe(e), c.texto, c.rtf);
         }
-        return d;
+        return {d, std::move(c)};
     }
     static constexpr qsizetype MaquetadosPorCelda = 256;
 
@@ -398,9 +420,9 @@ private:
         qreal alto = b.Alto;
         for (const TElementoInforme& e : b.Elementos)
             if (Crece(e)) {
-                auto& d = documentos_[&e];
-                d = DocumentoCelda(e);
-                alto = std::max(alto, e.Rect.top() + d->size().height());
+                auto& c = documentos_[&e];
+                c = Celda(e);
+                alto = std::max(alto, e.Rect.top() + c.d->size().height());
             }
         // A band never grows beyond a page.
         return std::min(alto, limite_ - inf_.Margen - CabeceraAlto());
@@ -409,6 +431,7 @@ private:
     struct TDocumentoBanda {
         const TElementoInforme* e;
         std::unique_ptr<QTextDocument> d;
+        TContenidoCelda contenido;
         std::vector<TLineaTexto> lineas;
     };
 
@@ -443,10 +466,11 @@ private:
         for (const TElementoInforme& e : b.Elementos) {
             if (!Crece(e))
                 continue;
-            auto d = Documento(e);
+            TContenidoCelda c = ContenidoCelda(e);
+            auto d = DocumentoCelda(EstiloDe(e), c.texto, c.rtf);
             total = std::max(total, e.Rect.top() + d->size().height());
             auto lineas = LineasDe(*d);
-            docs.push_back({&e, std::move(d), std::move(lineas)});
+            docs.push_back({&e, std::move(d), std::move(c), std::move(lineas)});
         }
         const qreal inicio = inf_.Margen + CabeceraAlto();
         qreal desde = 0;
@@ -481,22 +505,17 @@ private:
                      qreal hasta) {
         if (desde == 0)
             PintarElementos(b, b.Alto, true);
-        QPainter& p = *pintor_;
         QStringList& textos = textos_;
         for (const TDocumentoBanda& d : docs) {
             const QRectF& r = d.e->Rect;
             const qreal arriba = std::max(desde, r.top());
             if (hasta <= arriba)
                 continue;
-            p.save();
-            p.setClipRect(
+            dibujo_->Celda(
+                EstiloDe(*d.e), d.contenido.texto, d.contenido.rtf, true,
                 QRectF(inf_.Margen + r.left(), y_ + arriba - desde, r.width(), hasta - arriba),
-                Qt::IntersectClip);
-            p.translate(inf_.Margen + r.left(), y_ - desde + r.top());
-            QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = QRectF(0, arriba - r.top(), r.width(), hasta - arriba);
-            d.d->documentLayout()->draw(&p, ctx);
-            p.restore();
+                QPointF(inf_.Margen + r.left(), y_ - desde + r.top()),
+                QRectF(0, arriba - r.top(), r.width(), hasta - arriba));
             QString texto;
             bool primera = true;
             for (const TLineaTexto& l : d.lineas) {
@@ -520,7 +539,7 @@ private:
     }
 
     void PintarElementos(const TBandaInforme& b, qreal alto, bool soloFijos) {
-        QPainter& p = *pintor_;
+        TDibujoPagina& p = *dibujo_;
         QStringList& textos = textos_;
         for (const TElementoInforme& e : b.Elementos) {
             if (soloFijos && Crece(e))
@@ -530,38 +549,39 @@ private:
                 r.setBottom(y_ + alto);
             switch (e.Tipo) {
             case TTipoElemento::Imagen: {
+                const QByteArray datos = Valor(inf_.Fuente, e.Texto).toByteArray();
                 QImage imagen;
-                imagen.loadFromData(Valor(inf_.Fuente, e.Texto).toByteArray());
+                imagen.loadFromData(datos);
                 if (!imagen.isNull()) {
                     const QSizeF s = QSizeF(imagen.size()).scaled(r.size(), Qt::KeepAspectRatio);
                     const QRectF destino(r.center() - QPointF(s.width() / 2, s.height() / 2), s);
-                    p.drawImage(destino, imagen);
+                    p.Imagen(destino, datos);
                 }
                 break;
             }
             case TTipoElemento::Pintura:
                 if (e.Pintar) {
-                    p.save();
-                    // Drawing callbacks may reach the window's controls.
-                    EnHiloVentana([&] { e.Pintar(p, r); });
-                    p.restore();
+                    QPicture dibujo;
+                    {
+                        QPainter pintor(&dibujo);
+                        // Drawing callbacks may reach the window's controls.
+                        EnHiloVentana([&] { e.Pintar(pintor, r); });
+                    }
+                    p.Pintura(dibujo);
                 }
                 break;
             case TTipoElemento::Memo:
             case TTipoElemento::TextoRico:
             case TTipoElemento::TextoRtf: {
                 auto hecho = documentos_.find(&e);
-                auto d = hecho != documentos_.end() && hecho->second ? std::move(hecho->second)
-                                                                     : DocumentoCelda(e);
-                p.save();
-                p.translate(r.topLeft());
-                QAbstractTextDocumentLayout::PaintContext ctx;
-                ctx.clip = QRectF(0, 0, r.width(), r.height());
-                p.setClipRect(ctx.clip, Qt::IntersectClip);
-                d->documentLayout()->draw(&p, ctx);
-                p.restore();
-                if (!d->isEmpty())
-                    textos.append(d->toPlainText());
+                const TCeldaHecha c = hecho != documentos_.end() && hecho->second.d
+                                          ? std::move(hecho->second)
+                                          : Celda(e);
+                const QRectF recorte(0, 0, r.width(), r.height());
+                p.Celda(EstiloDe(e), c.contenido.texto, c.contenido.rtf, false, recorte,
+                        r.topLeft(), recorte);
+                if (!c.d->isEmpty())
+                    textos.append(c.d->toPlainText());
                 break;
             }
             default: {
@@ -570,13 +590,13 @@ private:
                 // one cell to the next.
                 const QFont fuente = FuenteFija(e.Fuente);
                 if (!tinta_ || fuente != fuenteActual_) {
-                    p.setFont(fuente);
+                    p.Fuente(fuente);
                     fuenteActual_ = fuente;
                 }
                 if (!tinta_)
-                    p.setPen(Qt::black);
+                    p.Tinta();
                 tinta_ = true;
-                p.drawText(r, int(e.Alineacion) | Qt::TextSingleLine, t);
+                p.Texto(r, int(e.Alineacion) | Qt::TextSingleLine, t);
                 if (!t.isEmpty())
                     textos.append(t);
             }
@@ -587,18 +607,17 @@ private:
 
     const TInforme& inf_;
     TInformePreparado& sal_;
-    QPicture pagina_;
+    std::optional<TDibujoPagina> dibujo_;
     QStringList textos_;
     int numeroPagina_ = 0;
     // The font and the black pen the painter holds once a text cell has set them (false:
     // nothing set yet on this page).
     QFont fuenteActual_;
     bool tinta_ = false;
-    mutable std::unordered_map<const TElementoInforme*, std::shared_ptr<QTextDocument>> documentos_;
+    mutable std::unordered_map<const TElementoInforme*, TCeldaHecha> documentos_;
     mutable std::unordered_map<const TElementoInforme*,
                                QHash<QString, std::shared_ptr<QTextDocument>>>
         maquetados_;
-    std::unique_ptr<QPainter> pintor_;
     qreal y_ = 0;
     qreal limite_ = 0;
     QList<QVariant> gruposPrevios_;

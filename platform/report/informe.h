@@ -1,8 +1,8 @@
 // Band report engine: a report is a list of bands (title, column header, group, detail,
 // summary, page footer) holding elements; Preparar walks the data source (any dataset: a
 // temporary table, a table cursor, a query) and lays the bands
-// out into A4 pages at 96 dpi, each page kept as a QPicture that the preview shows, the
-// printer replays and the PDF export renders.
+// out into A4 pages at 96 dpi, each page kept as a list of what to draw, handed out as the
+// QPicture that the preview shows, the printer replays and the PDF export renders.
 #pragma once
 
 #include "paginasinforme.h"

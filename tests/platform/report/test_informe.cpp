@@ -3,9 +3,11 @@
 #include "informe_prueba.h"
 #include "mascara.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,6 +30,21 @@ void Montar(TInforme& inf, TFuenteMemoria& fuente) {
     TBandaInforme& pie = inf.AnadirBanda(TTipoBanda::PiePagina, 20);
     pie.Anadir(TTipoElemento::Etiqueta, {0, 0, 500, 20}).Nombre = QStringLiteral("EtiPie");
     pie.Anadir(TTipoElemento::DatoSistema, {600, 0, 100, 20}).Dato = TDatoSistema::NumeroPagina;
+}
+
+// A 10×20 red picture, and its PNG file.
+QImage Roja() {
+    QImage roja(10, 20, QImage::Format_RGB32);
+    roja.fill(Qt::red);
+    return roja;
+}
+
+QByteArray Png(const QImage& imagen) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace
@@ -92,12 +109,8 @@ TEST(Informe, BandaDeGrupoAlCambiarElCampo) {
 
 TEST(Informe, MemoYTextoRicoEstiranLaBandaEImagenYPinturaSeDibujan) {
     TFuenteMemoria fuente;
-    QImage roja(10, 20, QImage::Format_RGB32);
-    roja.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    roja.save(&buffer, "PNG");
+    const QImage roja = Roja();
+    const QByteArray png = Png(roja);
     QStringList lineas;
     for (int i = 0; i < 30; ++i)
         lineas << QStringLiteral("línea %1").arg(i);
@@ -319,4 +332,96 @@ TEST(Mascara, FormatosDeNumero) {
         EXPECT_EQ(FormatearMascara(QString::fromUtf8(c.mascara), c.valor),
                   QString::fromUtf8(c.esperado))
             << c.mascara << " " << c.valor;
+}
+
+// A page is kept as a list of what to draw and drawn only when shown, printed or exported: it
+// must come out as the page painted straight away would, pixel for pixel, whatever it holds
+// (fonts, a growing text, rich text, a picture, a drawing callback with its own font).
+TEST(Informe, LaPaginaGuardadaSaleComoPintadaDirectamente) {
+    const QImage roja = Roja();
+    const QByteArray png = Png(roja);
+    TFuenteMemoria fuente;
+    fuente.Filas.append({{QStringLiteral("NOMBRE"), QStringLiteral("Ana Pérez")},
+                         {QStringLiteral("NOTA"), QStringLiteral("uno\ndos dos\ntres")},
+                         {QStringLiteral("FOTO"), png}});
+    const QString rtf = QStringLiteral("{\\rtf1 {\\b negrita} normal\\par segunda}");
+    const auto pintar = [](QPainter& p, const QRectF& r) {
+        p.setFont(LetraInforme(8));
+        p.fillRect(r.adjusted(0, 0, 0, -20), Qt::blue);
+        p.drawText(r, Qt::AlignBottom | Qt::AlignHCenter, QStringLiteral("gráfico"));
+    };
+    TInforme inf;
+    inf.Fuente = &fuente;
+    TBandaInforme& det = inf.AnadirBanda(TTipoBanda::Detalle, 100);
+    det.Anadir(TTipoElemento::Campo, {0, 0, 200, 20}, QStringLiteral("NOMBRE")).Fuente =
+        LetraInforme(9);
+    TElementoInforme& total =
+        det.Anadir(TTipoElemento::Etiqueta, {200, 0, 100, 20}, QStringLiteral("Total"));
+    total.Fuente = LetraInforme(12, true);
+    total.Alineacion = Qt::AlignRight | Qt::AlignVCenter;
+    TElementoInforme& memo = det.Anadir(TTipoElemento::Memo, {300, 0, 170, 20});
+    memo.Campo = QStringLiteral("NOTA");
+    memo.Fuente = LetraInforme(8);
+    det.Anadir(TTipoElemento::TextoRtf, {480, 0, 150, 20}, rtf).Fuente = LetraInforme(10);
+    det.Anadir(TTipoElemento::Imagen, {640, 0, 60, 60}, QStringLiteral("FOTO"));
+    det.Anadir(TTipoElemento::Pintura, {0, 60, 700, 30}).Pintar = pintar;
+    inf.Preparar();
+    ASSERT_EQ(inf.Preparado().NumeroPaginas(), 1);
+
+    // The same page painted as it is laid out: the band at the top margin, 100 high.
+    const auto px = [](QFont f) {
+        f.setPixelSize(qRound(f.pointSizeF() * 96.0 / 72.0));
+        return f;
+    };
+    const QPointF origen(38, 38);
+    QPicture directa;
+    {
+        QPainter p(&directa);
+        p.setClipRect(QRect(0, 0, 794, 1123));
+        p.setFont(px(LetraInforme(9)));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, 0, 200, 20).translated(origen),
+                   int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine,
+                   QStringLiteral("Ana Pérez"));
+        p.setFont(px(LetraInforme(12, true)));
+        p.drawText(QRectF(200, 0, 100, 20).translated(origen),
+                   int(Qt::AlignRight | Qt::AlignVCenter) | Qt::TextSingleLine,
+                   QStringLiteral("Total"));
+        const auto celda = [&](TClaseCelda clase, const QFont& letra, const QRectF& r,
+                               const QString& texto, const QByteArray& datos) {
+            const auto d = DocumentoCelda(
+                {clase, px(letra), Qt::AlignLeft | Qt::AlignVCenter, r.width()}, texto, datos);
+            p.save();
+            p.translate(r.topLeft() + origen);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = QRectF(0, 0, r.width(), 100);
+            p.setClipRect(ctx.clip, Qt::IntersectClip);
+            d->documentLayout()->draw(&p, ctx);
+            p.restore();
+        };
+        celda(TClaseCelda::Texto, LetraInforme(8), {300, 0, 170, 20},
+              QStringLiteral("uno\ndos dos\ntres"), {});
+        celda(TClaseCelda::Rtf, LetraInforme(10), {480, 0, 150, 20}, {}, rtf.toUtf8());
+        p.drawImage(QRectF(655, 0, 30, 60).translated(origen), roja);
+        p.save();
+        pintar(p, QRectF(0, 60, 700, 30).translated(origen));
+        p.restore();
+    }
+    QImage esperada(794, 1123, QImage::Format_RGB32);
+    esperada.fill(Qt::white);
+    {
+        QPainter p(&esperada);
+        p.drawPicture(0, 0, directa);
+    }
+    const QImage guardada = inf.Preparado().Renderizar(1);
+    ASSERT_EQ(guardada.size(), esperada.size());
+    int distintos = 0;
+    for (int y = 0; y < esperada.height(); ++y)
+        for (int x = 0; x < esperada.width(); ++x)
+            distintos += guardada.pixel(x, y) != esperada.pixel(x, y);
+    EXPECT_EQ(distintos, 0);
+    // Something of each was drawn: the picture's red, the callback's blue, the texts' ink.
+    EXPECT_EQ(QColor(guardada.pixel(38 + 670, 38 + 30)), QColor(Qt::red));
+    EXPECT_EQ(QColor(guardada.pixel(38 + 350, 38 + 65)), QColor(Qt::blue));
+    EXPECT_TRUE(inf.Preparado().Textos[0].contains(QStringLiteral("negrita normal\nsegunda")));
 }
