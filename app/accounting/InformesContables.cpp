@@ -265,6 +265,8 @@ TInformePreparado PrepararInformeMovimientos(TVDBDatabase& bd, const QString& co
                                     "ORDER BY FecApunte, ID"));
     q.Params << codigo << cuenta << EncodeDate(desde, 1, 1)
              << EncodeDate(std::max(desde, hasta + 1), 1, 1);
+    // Years of movements: the rows are read as the pages are laid out, never all at once.
+    q.Unidireccional = true;
     q.Open();
     const int indice = std::max(0, IndiceTipo(codigo));
     const QString linea = QString::fromUtf8(TiposCuenta[indice].Lista) + QStringLiteral(" - ") +

@@ -2,6 +2,13 @@
 
 #include "vdbsentencia.h"
 
+#include <QThread>
+#include <exception>
+
+TVDBQuery::TVDBQuery() = default;
+
+TVDBQuery::TVDBQuery(TVDBDatabase* bd, const QString& sql) : bd_(bd), sql_(sql) {}
+
 TVDBQuery::~TVDBQuery() {
     Close();
 }
@@ -28,32 +35,96 @@ int TVDBQuery::ExecSQL() {
     return bd_->ExecSQLNombres(sql_, nombres_);
 }
 
+namespace {
+
+// Rows a forward-only query holds at a time.
+constexpr int FilasBloque = 512;
+
+} // namespace
+
+QVector<QVariant> TVDBQuery::LeerFila(TSentenciaVdr& st) const {
+    QVector<QVariant> fila(columnas_.size());
+    for (int i = 0; i < columnas_.size(); ++i)
+        fila[i] = st.TipoDeclarado(i).isEmpty() ? st.ValorCrudo(i) : st.Valor(i, columnas_[i].tipo);
+    return fila;
+}
+
 void TVDBQuery::Open() {
     if (activa_)
         return;
     if (!bd_)
         throw EVDBError(QStringLiteral("La consulta no tiene base de datos."));
-    TSentenciaVdr st(*bd_, sql_);
-    Preparar(st);
+    auto st = std::make_unique<TSentenciaVdr>(*bd_, sql_);
+    Preparar(*st);
     columnas_.clear();
     filas_.clear();
-    for (int i = 0; i < st.Columnas(); ++i) {
-        const QString decl = st.TipoDeclarado(i);
-        TColumnaDef c = ColumnaDesdeDeclaracion(st.NombreColumna(i), decl, false);
+    base_ = 0;
+    for (int i = 0; i < st->Columnas(); ++i) {
+        const QString decl = st->TipoDeclarado(i);
+        TColumnaDef c = ColumnaDesdeDeclaracion(st->NombreColumna(i), decl, false);
         if (decl.isEmpty())
             c.tipo = TTipoCampo::Memo; // an expression: its value is kept as SQLite gives it
         columnas_ << c;
     }
-    while (st.Paso()) {
-        QVector<QVariant> fila(columnas_.size());
-        for (int i = 0; i < columnas_.size(); ++i)
-            fila[i] =
-                st.TipoDeclarado(i).isEmpty() ? st.ValorCrudo(i) : st.Valor(i, columnas_[i].tipo);
-        filas_ << fila;
+    if (Unidireccional) {
+        // The count reads the index the query would, not its rows' values.
+        TSentenciaVdr cuenta(*bd_, QStringLiteral("SELECT count(*) FROM (%1)").arg(sql_));
+        Preparar(cuenta);
+        total_ = cuenta.Paso() ? int(cuenta.Entero(0)) : 0;
+        st_ = std::move(st);
+        hilo_ = std::make_unique<QObject>();
+        agotada_ = false;
+        try {
+            LeerBloque();
+        } catch (...) {
+            st_.reset();
+            hilo_.reset();
+            throw;
+        }
+    } else {
+        while (st->Paso())
+            filas_ << LeerFila(*st);
     }
     activa_ = true;
     bd_->Registrar(this);
     First();
+}
+
+// The next rows of a forward-only query (the first ones again, desdeElPrincipio) into filas_,
+// read on the opening thread; at the end the statement is reset, which ends its read of the
+// database.
+void TVDBQuery::LeerBloque(bool desdeElPrincipio) {
+    const auto leer = [this, desdeElPrincipio] {
+        if (desdeElPrincipio) {
+            st_->Reiniciar();
+            Preparar(*st_);
+            agotada_ = false;
+        }
+        filas_.clear();
+        while (filas_.size() < FilasBloque && st_->Paso())
+            filas_ << LeerFila(*st_);
+        if (filas_.size() < FilasBloque) {
+            agotada_ = true;
+            st_->Reiniciar();
+        }
+    };
+    if (QThread::currentThread() == hilo_->thread()) {
+        leer();
+        return;
+    }
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(
+        hilo_.get(),
+        [&] {
+            try {
+                leer();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void TVDBQuery::Close() {
@@ -62,6 +133,9 @@ void TVDBQuery::Close() {
     activa_ = false;
     filas_.clear();
     columnas_.clear();
+    st_.reset();
+    hilo_.reset();
+    base_ = total_ = 0;
     pos_ = -1;
     eof_ = bof_ = true;
     if (bd_)
@@ -69,12 +143,19 @@ void TVDBQuery::Close() {
 }
 
 void TVDBQuery::First() {
+    if (st_ && base_ > 0) {
+        // Past the first block: the query runs again from its start.
+        base_ = 0;
+        LeerBloque(true);
+    }
     pos_ = filas_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = filas_.isEmpty();
 }
 
 void TVDBQuery::Last() {
+    if (st_)
+        SoloAvanza();
     pos_ = filas_.size() - 1;
     eof_ = true;
     bof_ = filas_.isEmpty();
@@ -84,12 +165,22 @@ void TVDBQuery::Next() {
     if (pos_ + 1 < filas_.size()) {
         ++pos_;
         bof_ = eof_ = false;
-    } else {
-        eof_ = true;
+        return;
     }
+    if (st_ && !agotada_ && pos_ >= 0) {
+        base_ += filas_.size();
+        LeerBloque();
+        pos_ = filas_.isEmpty() ? -1 : 0;
+        bof_ = false;
+        eof_ = filas_.isEmpty();
+        return;
+    }
+    eof_ = true;
 }
 
 void TVDBQuery::Prior() {
+    if (st_)
+        SoloAvanza();
     if (pos_ > 0) {
         --pos_;
         bof_ = eof_ = false;
@@ -100,6 +191,10 @@ void TVDBQuery::Prior() {
 
 void TVDBQuery::SoloLectura() const {
     throw EVDBError(QStringLiteral("El resultado de una consulta no se puede modificar."));
+}
+
+void TVDBQuery::SoloAvanza() const {
+    throw EVDBError(QStringLiteral("Esta consulta solo se recorre hacia delante."));
 }
 
 void TVDBQuery::Append() {

@@ -7,12 +7,16 @@
 #include "vdbdataset.h"
 
 #include <QHash>
+#include <QObject>
 #include <QVector>
+#include <memory>
+
+class TSentenciaVdr;
 
 class TVDBQuery : public TDataSetVdr {
 public:
-    TVDBQuery() = default;
-    explicit TVDBQuery(TVDBDatabase* bd, const QString& sql = QString()) : bd_(bd), sql_(sql) {}
+    TVDBQuery();
+    explicit TVDBQuery(TVDBDatabase* bd, const QString& sql = QString());
     ~TVDBQuery() override;
 
     TVDBDatabase* Database() const { return bd_; }
@@ -21,6 +25,13 @@ public:
     // Closes the result and forgets the values of the previous text.
     void SetSQL(const QString& sql);
     QVariantList Params;
+    // Forward only: rows are read as Next() reaches them, a block at a time, instead of all of
+    // them at Open (a long report's source holds one block, not the whole result). RecordCount
+    // is a count of the same query; First runs it again; Prior and Last are refused.
+    // The rows are always read on the thread that opened the query, the one its connection
+    // belongs to: another thread walking it has each block read there, so the opening thread
+    // must go on with its events meanwhile (as the window does for a report on a worker).
+    bool Unidireccional = false;
     void ParamByName(const QString& nombre, const QVariant& valor) {
         nombres_.insert(nombre, valor);
     }
@@ -40,8 +51,8 @@ public:
     void Prior() override;
     bool Eof() const override { return eof_; }
     bool Bof() const override { return bof_; }
-    int RecordCount() const override { return filas_.size(); }
-    int RecNo() const override { return pos_ + 1; }
+    int RecordCount() const override { return Unidireccional ? total_ : int(filas_.size()); }
+    int RecNo() const override { return base_ + pos_ + 1; }
     // A query result cannot be changed: these raise EVDBError.
     void Append() override;
     void Edit() override;
@@ -56,16 +67,26 @@ public:
 
 private:
     int Columna(const QString& nombre) const;
-    void Preparar(class TSentenciaVdr& st) const;
+    void Preparar(TSentenciaVdr& st) const;
     [[noreturn]] void SoloLectura() const;
+    [[noreturn]] void SoloAvanza() const;
+    QVector<QVariant> LeerFila(TSentenciaVdr& st) const;
+    void LeerBloque(bool desdeElPrincipio = false);
 
     TVDBDatabase* bd_ = nullptr;
     QString sql_;
     QVariantHash nombres_;
     bool activa_ = false;
     QVector<TColumnaDef> columnas_;
+    // Every row, or the block read last when forward only (base_: the rows before it).
     QVector<QVector<QVariant>> filas_;
+    int base_ = 0;
+    int total_ = 0;
+    bool agotada_ = false;
     int pos_ = -1;
     bool eof_ = true;
     bool bof_ = true;
+    // Forward only: the running statement, and an object of the opening thread.
+    std::unique_ptr<QObject> hilo_;
+    std::unique_ptr<TSentenciaVdr> st_;
 };

@@ -9,6 +9,7 @@
 #include "informe.h"
 #include "prompter.h"
 #include "segundoplano.h"
+#include "vdbmotor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,6 +111,16 @@ struct TCancelador {
     }
 };
 
+// Two preparations of one report give the same pages: count, texts, and the pixels of the
+// first, middle and last ones.
+void MismasPaginas(const TInformePreparado& a, const TInformePreparado& b) {
+    ASSERT_FALSE(b.Cancelado);
+    EXPECT_EQ(a.NumeroPaginas(), b.NumeroPaginas());
+    EXPECT_EQ(a.Volcado(), b.Volcado());
+    for (int p : {1, 2, a.NumeroPaginas() / 2, a.NumeroPaginas()})
+        EXPECT_EQ(a.Renderizar(p), b.Renderizar(p)) << "page " << p;
+}
+
 QImage Png(const QString& ruta) {
     return QImage(ruta).convertToFormat(QImage::Format_RGB32);
 }
@@ -150,11 +161,8 @@ TEST(InformeLargo, PrepararloEnSegundoPlanoDaLasMismasPaginas) {
     const TInformePreparado& b = fueraDeElla.Informe.Preparado();
     ASSERT_FALSE(a.Cancelado);
     ASSERT_GT(a.NumeroPaginas(), 40);
-    EXPECT_EQ(a.NumeroPaginas(), b.NumeroPaginas());
-    EXPECT_EQ(a.Volcado(), b.Volcado());
     EXPECT_TRUE(a.Volcado().contains(QStringLiteral("Recibo 2499 de la cuenta")));
-    for (int p : {1, a.NumeroPaginas() / 2, a.NumeroPaginas()})
-        EXPECT_EQ(a.Renderizar(p), b.Renderizar(p)) << "page " << p;
+    MismasPaginas(a, b);
 }
 
 // Bytes the process's heap holds in use, every thread's included.
@@ -174,6 +182,81 @@ TEST(InformeLargo, LasPaginasPreparadasOcupanPocoCadaUna) {
     ASSERT_GT(paginas, 80);
     const double porPagina = (double(despues) - double(antes)) / paginas;
     EXPECT_LT(porPagina, 12 * 1024) << "bytes held per prepared page";
+}
+
+// A report over a forward-only query of Data.db: laid out on the worker while the window
+// answers, its pages are those of the same query read whole, and while it is laid out the
+// source holds a block of rows, not the whole result (which grows with the account's years).
+TEST(InformeLargo, SobreUnaConsultaHaciaDelanteNoRetieneLasFilasYDaLasMismasPaginas) {
+    TVDBDatabase bd;
+    bd.Directorio = prueba::CarpetaNueva(QStringLiteral("consulta-larga"));
+    bd.NombreBD = QStringLiteral("Data.db");
+    bd.Clave = QByteArray(32, 'k');
+    bd.Create();
+    TTablaDef t;
+    t.nombre = QStringLiteral("Movimientos");
+    t.columnas = {{QStringLiteral("ID"), TTipoCampo::Int64, 0, true},
+                  {QStringLiteral("Fecha"), TTipoCampo::Date},
+                  {QStringLiteral("Descripcion"), TTipoCampo::VarChar, 255},
+                  {QStringLiteral("Cobro"), TTipoCampo::Currency},
+                  {QStringLiteral("Saldo"), TTipoCampo::Double}};
+    bd.CrearTabla(t);
+    constexpr int Filas = 20000;
+    QList<QVariantList> filas;
+    for (int i = 0; i < Filas; ++i)
+        filas << QVariantList{
+            i + 1, EncodeDate(2000 + i / 1000, 1 + i % 12, 1 + i % 28),
+            QStringLiteral("Recibo %1 de la cuenta corriente, cuota mensual").arg(i),
+            QVariant::fromValue(Money::DesdeDouble((i * 37 % 100000) / 100.0)),
+            (i * 7919 % 1000000) / 100.0};
+    TTransaccionVdr tr(bd);
+    bd.ExecSQLLote(QStringLiteral("INSERT INTO Movimientos (ID, Fecha, Descripcion, Cobro, Saldo) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   filas);
+    tr.Commit();
+    filas.clear();
+    const QString sql = QStringLiteral("SELECT Fecha, Descripcion, Cobro, Saldo FROM Movimientos "
+                                       "WHERE ID > ? ORDER BY Fecha DESC, ID");
+
+    // What the source holds once the report is laid out: given back when it closes.
+    const auto preparar = [&](TListado& listado, bool haciaDelante, size_t& retenido) {
+        TVDBQuery q(&bd, sql);
+        q.Unidireccional = haciaDelante;
+        q.Params << 0;
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), Filas);
+        listado.Informe.Fuente = &q;
+        listado.Informe.Preparar();
+        const size_t abierta = MemoriaEnUso();
+        q.Close();
+        retenido = size_t(std::max<qint64>(0, qint64(abierta) - qint64(MemoriaEnUso())));
+    };
+    TListado entera(0), haciaDelante(0);
+    size_t retenidoEntera = 0, retenidoHaciaDelante = 0;
+    preparar(entera, false, retenidoEntera);
+    {
+        TPulso pulso;
+        preparar(haciaDelante, true, retenidoHaciaDelante);
+        EXPECT_GE(pulso.latidos, 5) << "the window did not answer while the report was laid out";
+    }
+    // The whole result is what the fixture needs to show: megabytes for these rows.
+    ASSERT_GT(retenidoEntera, 4u << 20);
+    EXPECT_LT(retenidoHaciaDelante, 1u << 20) << "bytes the forward-only source held";
+
+    const TInformePreparado& a = entera.Informe.Preparado();
+    const TInformePreparado& b = haciaDelante.Informe.Preparado();
+    ASSERT_GT(a.NumeroPaginas(), 300);
+    EXPECT_TRUE(a.Volcado().contains(QStringLiteral("Recibo 0 de la cuenta")));
+    MismasPaginas(a, b);
+
+    // "Cancelar" stops it too, and the query closes cleanly after it.
+    TListado cancelado(0);
+    TCancelador cancelar;
+    size_t retenido = 0;
+    preparar(cancelado, true, retenido);
+    ASSERT_TRUE(*cancelar.visto);
+    EXPECT_TRUE(cancelado.Informe.Preparado().Cancelado);
+    EXPECT_EQ(cancelado.Informe.Preparado().NumeroPaginas(), 0);
 }
 
 // "Crear PDF" of the preview on a long report: the window answers, "Cancelar" stops it and

@@ -282,6 +282,59 @@ TEST_F(Motor, ConsultasConValoresEnlazados) {
     EXPECT_FALSE(bd.ExisteTabla(QStringLiteral("Cosas; --")));
 }
 
+// A forward-only query gives the rows, values and count the whole result gives, across the
+// blocks it reads them in, and runs again from the start when asked to.
+TEST_F(Motor, ConsultaHaciaDelanteDaLasMismasFilas) {
+    QList<QVariantList> filas;
+    for (int i = 0; i < 1300; ++i)
+        filas << QVariantList{QStringLiteral("n%1").arg(i % 97), EncodeDate(2026, 1, 1 + i % 28),
+                              QVariant::fromValue(Money::DesdeDouble(i * 1.25)), i};
+    {
+        TTransaccionVdr tr(bd);
+        bd.ExecSQLLote(QStringLiteral("INSERT INTO Cosas (Nombre, Fecha, Importe, Cuenta) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       filas);
+        tr.Commit();
+    }
+    const QString sql = QStringLiteral("SELECT ID, Nombre, Fecha, Importe, Cuenta * 2 AS Doble "
+                                       "FROM Cosas WHERE Cuenta >= :desde ORDER BY Nombre, ID");
+    const auto recorrer = [](TVDBQuery& q) {
+        QStringList r;
+        for (; !q.Eof(); q.Next())
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(q.RecNo())
+                     .arg(q.FieldByName(QStringLiteral("ID")).AsInteger())
+                     .arg(q.FieldByName(QStringLiteral("Nombre")).AsString())
+                     .arg(q.FieldByName(QStringLiteral("Fecha")).AsDateTime())
+                     .arg(q.FieldByName(QStringLiteral("Importe")).AsMoney().AsDouble())
+                     .arg(q.GetValue(QStringLiteral("Doble")).toLongLong());
+        return r;
+    };
+    for (const int desde : {0, 700, 5000}) {
+        TVDBQuery entera(&bd, sql), haciaDelante(&bd, sql);
+        haciaDelante.Unidireccional = true;
+        for (TVDBQuery* q : {&entera, &haciaDelante}) {
+            q->ParamByName(QStringLiteral(":desde"), desde);
+            q->Open();
+        }
+        ASSERT_EQ(haciaDelante.RecordCount(), entera.RecordCount()) << desde;
+        EXPECT_EQ(haciaDelante.IsEmpty(), desde == 5000);
+        EXPECT_EQ(haciaDelante.FieldType(QStringLiteral("Importe")), TTipoCampo::Currency);
+        const QStringList todas = recorrer(entera);
+        EXPECT_EQ(todas.size(), std::max(0, 1300 - desde));
+        EXPECT_EQ(recorrer(haciaDelante), todas) << desde;
+        // At the end the last row stays current, as in the whole result.
+        EXPECT_EQ(haciaDelante.GetValue(QStringLiteral("ID")),
+                  entera.GetValue(QStringLiteral("ID")));
+        EXPECT_THROW(haciaDelante.Prior(), EVDBError);
+        EXPECT_THROW(haciaDelante.Last(), EVDBError);
+        haciaDelante.First();
+        EXPECT_EQ(recorrer(haciaDelante), todas) << "again from the start, " << desde;
+        haciaDelante.Close();
+        EXPECT_EQ(haciaDelante.RecordCount(), 0);
+    }
+}
+
 TEST_F(Motor, TransaccionDeshaceSinCommit) {
     {
         TTransaccionVdr tr(bd);
