@@ -73,9 +73,16 @@ int main(int argc, char** argv) {
         t.Pausa = {};
         QElapsedTimer reloj, hueco;
         double mayorHueco = 0;
+        // Where the longest gap fell: the gauges as they were before it and after it.
+        TProgresoTraspaso antesHueco, trasHueco, ultimo;
         repintados = 0;
         t.Repintar = [&] {
-            mayorHueco = std::max(mayorHueco, hueco.nsecsElapsed() / 1e6);
+            if (const double ms = hueco.nsecsElapsed() / 1e6; ms > mayorHueco) {
+                mayorHueco = ms;
+                antesHueco = ultimo;
+                trasHueco = t.Progreso;
+            }
+            ultimo = t.Progreso;
             hueco.restart();
             ++repintados;
         };
@@ -89,6 +96,17 @@ int main(int argc, char** argv) {
                              .arg(completo ? "completa" : "INCOMPLETA")
                              .arg(totales.back())
                              .arg(repintados));
+        const auto barras = [](const TProgresoTraspaso& p) {
+            return QStringLiteral("\"%1\" (%2/%3, paso %4/%5)")
+                .arg(p.Operacion)
+                .arg(p.Barra)
+                .arg(p.BarraMaximo)
+                .arg(p.Paso)
+                .arg(p.PasoMaximo);
+        };
+        medida::Progreso(QStringLiteral("Mayor hueco, %1 ms: de %2 a %3")
+                             .arg(mayorHueco, 0, 'f', 1)
+                             .arg(barras(antesHueco), barras(trasHueco)));
         // A run that stopped measured nothing: no row, and the bench fails.
         if (!completo) {
             std::fprintf(stderr, "La conversión se detuvo: %s\n",

@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <fcntl.h>
 #include <numeric>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +43,35 @@ void CopiarSiFalta(const QString& origen, const QString& destino) {
     QString error;
     if (!GuardarFicheroAtomico(destino, f.readAll(), &error))
         throw std::runtime_error(error.toStdString());
+}
+
+// The safety copy's day-note folder while it is filled: it takes the name "Notas" only once
+// every note in it is on the disk.
+const QString kNotasEnCurso = QStringLiteral("Notas.copiando");
+
+// syncfs puts everything written on the folder's file system on the disk in one call, where a
+// sync per file costs a disk flush each; fsync of the folder itself keeps a rename done in it.
+bool Sincronizar(const QString& carpeta, bool todoElSistema) {
+    const int fd =
+        ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool hecho = (todoElSistema ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    ::close(fd);
+    return hecho;
+}
+
+// A file written with no sync of its own (0600); a failed write leaves no file.
+bool CopiarSinSincronizar(const QString& origen, const QString& destino) {
+    QFile de(origen), a(destino);
+    if (!de.open(QIODevice::ReadOnly) ||
+        !a.open(QIODevice::WriteOnly | QIODevice::NewOnly, PermisosPrivados))
+        return false;
+    const QByteArray datos = de.readAll();
+    if (a.write(datos) == datos.size() && a.flush())
+        return true;
+    a.remove();
+    return false;
 }
 
 } // namespace
@@ -182,9 +213,11 @@ void BorrarRestosTraspaso(const QString& dirDatos) {
     const QDir anterior(BuscarSinCaso(dirDatos, QStringLiteral("Anterior")));
     for (const QString& s : anterior.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         carpetas << anterior.filePath(s);
-    for (const QString& c : carpetas)
+    for (const QString& c : carpetas) {
         for (const QString& f : CopiasDeTrabajo(c))
             QFile::remove(f);
+        QDir(c + QLatin1Char('/') + kNotasEnCurso).removeRecursively();
+    }
     const QString enCurso = datos.filePath(TTraspaso::FicheroDataDBEnCurso());
     QFile::remove(enCurso);
     QFile::remove(enCurso + QStringLiteral("-journal"));
@@ -370,19 +403,37 @@ void TTraspaso::CopiarDatosAnteriores(int version) {
     if (!notas)
         return;
     const QDir carpetaNotas(BuscarSinCaso(dirDatos_, QStringLiteral("Notas")));
-    CrearCarpetaPrivada(s + QStringLiteral("Notas"));
+    const QString hecha = s + QStringLiteral("Notas"), enCurso = s + kNotasEnCurso;
+    // What a cut run left there may not be on the disk: it is written again.
+    QDir(enCurso).removeRecursively();
+    if (!CrearCarpetaPrivada(enCurso))
+        return;
     const QStringList nombres = carpetaNotas.entryList(QDir::Files, QDir::Name);
     // Years of day notes take a while: the step gauge shows the copy going on.
     FijarPasoMaximo(static_cast<int>(nombres.size()));
+    int copiadas = 0;
     for (const QString& n : nombres) {
         AvanzarPaso();
-        if (n.contains(QLatin1Char('.')))
+        // A note already in a copy put in place stays as it is.
+        if (n.contains(QLatin1Char('.')) || QFileInfo::exists(hecha + QLatin1Char('/') + n))
             continue;
-        try {
-            CopiarSiFalta(carpetaNotas.filePath(n), s + QStringLiteral("Notas/") + n);
-        } catch (const std::exception&) {
-        }
+        if (CopiarSinSincronizar(carpetaNotas.filePath(n), enCurso + QLatin1Char('/') + n))
+            Punto(QStringLiteral("notas:%1").arg(++copiadas));
     }
+    // One sync for every note, then the folder takes its place.
+    if (copiadas > 0 && !Sincronizar(enCurso, true)) {
+        QDir(enCurso).removeRecursively();
+        return;
+    }
+    if (!QFileInfo::exists(hecha)) {
+        QDir().rename(enCurso, hecha);
+    } else {
+        for (const QString& n : QDir(enCurso).entryList(QDir::Files))
+            QFile::rename(enCurso + QLatin1Char('/') + n, hecha + QLatin1Char('/') + n);
+        Sincronizar(hecha, false);
+        QDir(enCurso).removeRecursively();
+    }
+    Sincronizar(s, false);
 }
 
 void TTraspaso::AnotarFallo(const std::exception& e, const QString& fichero) {

@@ -429,6 +429,48 @@ TEST_P(MuerteEnUnPunto, LaReanudacionDejaLoMismoQueSinCorte) {
             << it.key().toStdString();
 }
 
+// A process killed while it copies the day notes into the safety folder leaves no "Notas" there
+// that lacks a note: the copy takes that name only once all of it is on the disk. The old
+// folder is untouched, and the next run makes the whole copy and converts every note.
+TEST(TraspasoDatos, CorteEnLaCopiaDeNotasNoDejaUnaCopiaAMedias) {
+    const auto originales =
+        Huellas(prueba::Fixture(QStringLiteral("legacy/v5")) + QLatin1Char('/'));
+    const QString dir = CopiarCarpeta(QStringLiteral("legacy/v5"), QStringLiteral("cortenotas"));
+    const QString s = dir + QStringLiteral("Anterior/5.3.0.752/");
+    const auto intactos = [&] {
+        for (auto it = originales.cbegin(); it != originales.cend(); ++it)
+            EXPECT_EQ(QCryptographicHash::hash(prueba::LeerFichero(dir + it.key()),
+                                               QCryptographicHash::Sha256),
+                      it.value())
+                << it.key().toStdString();
+    };
+    QProcess hijo;
+    hijo.start(QStringLiteral(TRASPASO_HIJO),
+               {dir, QStringLiteral("5"), QStringLiteral("notas:2")});
+    ASSERT_TRUE(hijo.waitForFinished(100000));
+    ASSERT_EQ(hijo.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(QFileInfo::exists(s + QStringLiteral("Notas")));
+    intactos();
+    {
+        TRun run(dir);
+        ASSERT_TRUE(run.t.Ejecutar(QStringLiteral("5")));
+    }
+    const QStringList notas{QStringLiteral("20040229"), QStringLiteral("20040230"),
+                            QStringLiteral("20041231"), QStringLiteral("20050115"),
+                            QStringLiteral("borrador")};
+    EXPECT_EQ(QDir(s + QStringLiteral("Notas")).entryList(QDir::Files, QDir::Name), notas);
+    for (const QString& n : notas)
+        EXPECT_EQ(prueba::LeerFichero(s + QStringLiteral("Notas/") + n),
+                  prueba::LeerFichero(dir + QStringLiteral("Notas/") + n))
+            << n.toStdString();
+    // Nothing of the cut copy is left beside it.
+    EXPECT_EQ(QDir(s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("BUS.MDB"), QStringLiteral("Notas")}));
+    intactos();
+    TDataDBAbierta d(dir, kClave);
+    EXPECT_EQ(d.Filas(QStringLiteral("Notas")), 3);
+}
+
 // The folder and files the system refuses to a normal user: a day note that cannot be read
 // used to be left out with only a line in the log, a data folder that cannot be written was
 // blamed on BUS.MDB. The run, as a normal user (nobody when the tests run as root), stops
@@ -545,7 +587,8 @@ INSTANTIATE_TEST_SUITE_P(TraspasoDatos, MuerteEnUnPunto,
                                            "confirmar:4", "cambio:5:6", "cambio:6:2", "confirmar:7",
                                            "cambio:11:2", "cambio:12:4", "confirmar:12",
                                            "confirmarBUA:13", "cambio:13:3", "paso:14", "paso:16",
-                                           "confirmar:17", "paso:17", "cambio:18:9", "paso:19"));
+                                           "confirmar:17", "paso:17", "cambio:18:9", "paso:19",
+                                           "notas:2"));
 #endif
 
 // The window: its controls, gauges that follow the run, and a stop told through the prompter.
