@@ -27,6 +27,11 @@
 #include <sys/resource.h>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 // A listing of the movements kind: title, column headings, a dated row with a growing
@@ -165,10 +170,15 @@ TEST(InformeLargo, PrepararloEnSegundoPlanoDaLasMismasPaginas) {
     MismasPaginas(a, b);
 }
 
-// Bytes the process's heap holds in use, every thread's included.
+// Bytes the process's heap holds in use, every thread's included. Under AddressSanitizer its
+// own allocator serves malloc and mallinfo2 says nothing, so that allocator is asked.
 size_t MemoriaEnUso() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#endif
 }
 
 // A prepared report keeps its pages compact: what it holds grows by a few KB a page (the
