@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
          qPrintable(medida::Objetivo("≤ 2,5", "≤ 1,2 × a 1×")));
     fila("Arranque hasta la ventana principal, tiempo de CPU (usuario + sistema, todos los "
          "hilos)",
-         cpu, cpuVacia, "≤ 3,5");
+         cpu, cpuVacia, qPrintable(medida::Objetivo("≤ 3,5", "≤ 1,2 × a 1×")));
     if (nueva) {
         fila("Arranque hasta la ventana principal (carpeta de datos vacía), tiempo de reloj",
              msNueva, msVacia, "≤ 2,5");
