@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 using namespace prueba;
 
@@ -414,6 +415,107 @@ TEST(Restaurar, UnDataDBQueNoEsDeZentiloSeRechazaSinCambiarNada) {
                   QStringList{EntradaDatos});
     }
     EXPECT_EQ(FinalRestauracion(TRestauracion::Incorrecta).Texto, MsgCopiaIncorrecta);
+}
+
+namespace {
+
+// Our Data.db with rows in a long table (3,000 entries over many pages, seven indexes) and a
+// short one, then changed by danar with the schema writable: damage that leaves every page
+// readable with the key, which only the check of the file's structure and indexes finds.
+QByteArray DataDBConFilas(const std::function<void(TVDBDatabase&)>& danar) {
+    const QString carpeta = CarpetaNueva(QStringLiteral("confilas"));
+    EscribirFichero(carpeta + QStringLiteral("/Data.db"), DataDBPequeno());
+    {
+        TVDBDatabase bd;
+        bd.Directorio = carpeta;
+        bd.NombreBD = QStringLiteral("Data.db");
+        bd.Clave = ClaveBaseDatos(TClaveBD::BDUS, CarpetaProgramas());
+        bd.Open();
+        bd.ExecSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO CONTAMovimientos (Fecha, CuentaTipo, CuentaTot, Descripcion, AliasTipo, "
+            "AliasTot, Alias, Cobro, Pago, FecApunte) SELECT 45000 + i, 'B', 'Banco ' || (i % 7), "
+            "'Movimiento ' || i, 'G', 'Gasto ' || (i % 13), 'Alias ' || (i % 5), i * 100, 0, "
+            "45000 + i / 3 FROM n"));
+        bd.ExecSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+            "INSERT INTO Cumple (FECHA, DESCRI, EMAIL) SELECT 45000 + i, 'Amigo ' || i, "
+            "'amigo' || i || '@ejemplo.es' FROM n"));
+        if (danar) {
+            bd.ExecSQL(QStringLiteral("PRAGMA writable_schema = ON"));
+            danar(bd);
+        }
+    }
+    return LeerFichero(carpeta + QStringLiteral("/Data.db"));
+}
+
+qint64 PaginaRaiz(TVDBDatabase& bd, const QString& nombre) {
+    return bd
+        .ValorSQL(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {nombre})
+        .toLongLong();
+}
+
+void PonerPaginaRaiz(TVDBDatabase& bd, const QString& nombre, qint64 pagina) {
+    bd.ExecSQL(QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = ?"),
+               {pagina, nombre});
+}
+
+} // namespace
+
+// A Data.db whose pages all read well with the key but whose tables and indexes disagree is
+// refused before anything is replaced; the same file undamaged is restored.
+TEST(Restaurar, UnaDataDBDanadaPorDentroSeRechazaSinCambiarNada) {
+    const TUsuarioBackup u = CrearUsuario();
+    const struct {
+        const char* nombre;
+        std::function<void(TVDBDatabase&)> danar;
+    } casos[] = {
+        {"un índice de la tabla larga sin la mitad de sus entradas",
+         [](TVDBDatabase& bd) {
+             const QString sql =
+                 bd.ValorSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                             {QStringLiteral("IDXMovimientos_Sumas")})
+                     .toString();
+             bd.ExecSQL(QStringLiteral("DROP INDEX IDXMovimientos_Sumas"));
+             bd.ExecSQL(sql + QStringLiteral(" WHERE ID % 2 = 0"));
+             bd.ExecSQL(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE name = ?"),
+                        {sql, QStringLiteral("IDXMovimientos_Sumas")});
+         }},
+        {"dos índices de una tabla corta con las páginas cambiadas",
+         [](TVDBDatabase& bd) {
+             const QString a = QStringLiteral("IDXCumple_Fecha"),
+                           b = QStringLiteral("IDXCumple_Descri");
+             const qint64 pa = PaginaRaiz(bd, a), pb = PaginaRaiz(bd, b);
+             PonerPaginaRaiz(bd, a, pb);
+             PonerPaginaRaiz(bd, b, pa);
+         }},
+        {"dos tablas en la misma página y otra sin usar",
+         [](TVDBDatabase& bd) {
+             PonerPaginaRaiz(bd, QStringLiteral("AGEmailPER"),
+                             PaginaRaiz(bd, QStringLiteral("AGEmailEMP")));
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QStringList avisos;
+        TEventosCopia ev;
+        ev.Avisar = [&](const QString& t) { avisos << t; };
+        EXPECT_EQ(Restaurar(u.Entorno,
+                            Comando(ModoRestore, CopiaConDatos(u, DataDBConFilas(c.danar)),
+                                    QStringLiteral("c.ZIP")),
+                            Version, ev),
+                  TRestauracion::Incorrecta);
+        EXPECT_EQ(avisos, QStringList{MsgDatosAjenos});
+        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+        EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{EntradaDatos});
+    }
+    const QByteArray sana = DataDBConFilas({});
+    EXPECT_EQ(Restaurar(u.Entorno,
+                        Comando(ModoRestore, CopiaConDatos(u, sana), QStringLiteral("c.ZIP")),
+                        Version),
+              TRestauracion::Correcta);
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), sana);
 }
 
 // A settings file that cannot be replaced (marked read-only) fails the restore with config
