@@ -119,6 +119,33 @@ QByteArray TomarClaveCruda(const QByteArray& clave) {
     return !cruda.isEmpty() ? cruda : ClaveCruda(clave);
 }
 
+// Keeping a key syncs its small file to the disk: done beside the start-up, not in front of it.
+// One write at a time, each from what the last one left.
+std::mutex mutexCacheo;
+std::future<void> cacheo;
+
+void EsperarCacheo() {
+    std::future<void> f;
+    {
+        const std::lock_guard<std::mutex> cierre(mutexCacheo);
+        f = std::move(cacheo);
+    }
+    if (f.valid())
+        f.wait();
+}
+
+void CachearAparte(const QString& cache, const QByteArray& sal, const QByteArray& cruda) {
+    EsperarCacheo();
+    try {
+        auto f = std::async(std::launch::async,
+                            [cache, sal, cruda] { CachearClave(cache, sal, cruda); });
+        const std::lock_guard<std::mutex> cierre(mutexCacheo);
+        cacheo = std::move(f);
+    } catch (const std::system_error&) {
+        CachearClave(cache, sal, cruda);
+    }
+}
+
 } // namespace
 
 void AdelantarClaveCreacion(const QByteArray& clave) {
@@ -155,6 +182,7 @@ void DescartarClaveCreacion() {
 void DescartarClavesAdelantadas() {
     Descartar(TClaveBD::BDUS);
     Descartar(TClaveBD::BCA);
+    EsperarCacheo();
 }
 
 bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
@@ -401,7 +429,7 @@ TDatosExistentes TBasesDatos::ExaminarBDUS() {
     // Opened: the key is right for this salt, and the next start needs no derivation.
     if (!cruda.isEmpty() && datos.Estado != TEstadoDatos::Ilegible &&
         datos.Estado != TEstadoDatos::Nueva)
-        CachearClave(cache, sal, cruda);
+        CachearAparte(cache, sal, cruda);
     bdusExaminada_ = BDUS.Connected();
     return datos;
 }
@@ -439,6 +467,7 @@ void TBasesDatos::AbrirBDUS() {
 
 void TBasesDatos::CerrarBDUS() {
     bdusExaminada_ = false;
+    EsperarCacheo();
     Citas.Close();
     Notas.Close();
     NotasRapidas.Close();

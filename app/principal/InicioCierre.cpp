@@ -47,6 +47,8 @@
 namespace {
 // How long after the window is up the start-up worker begins.
 constexpr int kPausaHiloInicioMs = 1000;
+const QString ContextoInicioConSistema =
+    QStringLiteral("Poniendo el inicio con el sistema en HiloInicio.");
 } // namespace
 
 TInicioCierre::TInicioCierre(TFZentilo& ventana, Ui::TFZentilo& formulario,
@@ -72,6 +74,7 @@ void TInicioCierre::Finalizar() {
         }
     }
     HiloCargaGraficos = HiloInicio = nullptr;
+    Guardado(ContextoInicioConSistema, [] { EsperarInicioConSistema(); });
     if (BD) {
         try {
             BD->CerrarBDUS();
@@ -145,6 +148,8 @@ void TInicioCierre::FormCreate() {
 
 void TInicioCierre::CompletarVentana() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A fresh profile's entry is written and synced beside the window; Finalizar waits for it.
+    Guardado(ContextoInicioConSistema, [] { AdelantarInicioConSistema(); });
     v_.IListRapidas16 = QList<QPixmap>(19);
     v_.IList16 = QList<QPixmap>(34);
     v_.IList32 = QList<QPixmap>(8);
@@ -481,8 +486,6 @@ void TInicioCierre::IniciarHiloInicio() {
     v_.Bandeja().PonerTextoBandeja(ui->Mensual->Fecha());
     Guardado(QStringLiteral("Cargando datos acerca de .. en HiloInicio."),
              [&] { ui->PAcerca->Mostrar(NombrePrograma, VersionPrograma); });
-    Guardado(QStringLiteral("Poniendo el inicio con el sistema en HiloInicio."),
-             [] { SincronizarInicioConSistema(); });
     const TXBackup backup = ConfigUsuario.TXBackup;
     const QString datos = DirDatos;
     const QStringList carpetasRestos{DirDatos, DirBackups, DirUsuario};

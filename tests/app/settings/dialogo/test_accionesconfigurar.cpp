@@ -45,6 +45,19 @@ TEST(AccionesConfigurar, InicioConLaSesion) {
     EXPECT_FALSE(QFileInfo::exists(entrada));
     EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, kClaveRun, NombrePrograma, QStringLiteral("?")),
               QString());
+
+    // The start-up's own sync runs beside the window: the user's choice made meanwhile is the
+    // one that stays, and the start-up's is made when nobody chose.
+    ConfigUsuario.TXInicio.ConSistema = true;
+    for (int vez = 0; vez < 20; ++vez) {
+        AdelantarInicioConSistema();
+        PonerInicioConSistema(false);
+        EsperarInicioConSistema();
+        ASSERT_FALSE(QFileInfo::exists(entrada)) << vez;
+    }
+    AdelantarInicioConSistema();
+    EsperarInicioConSistema();
+    EXPECT_TRUE(QFileInfo::exists(entrada));
 }
 
 TEST(AccionesConfigurar, PasswordDelArchivoDeContrasenas) {
