@@ -50,10 +50,6 @@ struct TFondosAdelantados {
     QImage DelArchivo; // null when the archive holds none that could be read, or it was kept
     QImage PorDefecto; // decoded only when the archive cannot be opened
     QImage Escalado;   // the archive's at the window's size (scaled below 1000 wide)
-    // Where Escalado is to be kept for the next start, and its key; empty when it came from
-    // there.
-    QString Guardar;
-    QByteArray Clave;
 };
 
 // The archive's background at the window's size is kept decoded from one start to the next
@@ -138,15 +134,13 @@ std::future<TFondosAdelantados> adelanto;
 std::future<void> escritura;
 
 // The kept copy is written while the window goes on: the disk's sync need not hold it up.
-void GuardarDespues(const TFondosAdelantados& a) {
-    if (a.Guardar.isEmpty())
+void GuardarDespues(const QString& ruta, const QByteArray& clave, const QImage& fondo) {
+    if (ruta.isEmpty())
         return;
     std::future<void> anterior;
     try {
-        auto f =
-            std::async(std::launch::async, [ruta = a.Guardar, clave = a.Clave, fondo = a.Escalado] {
-                GuardarFondo(ruta, clave, fondo);
-            });
+        auto f = std::async(std::launch::async,
+                            [ruta, clave, fondo] { GuardarFondo(ruta, clave, fondo); });
         const std::lock_guard<std::mutex> cierre(mutexAdelanto);
         anterior = std::exchange(escritura, std::move(f));
     } catch (const std::system_error&) {
@@ -169,7 +163,6 @@ TFondosAdelantados TomarAdelanto(const QString& archivo, const QString& dirProgr
     if (!f.valid())
         return {};
     TFondosAdelantados a = f.get();
-    GuardarDespues(a);
     if (a.Archivo != archivo || a.DirPrograma != dirPrograma)
         return {};
     return a;
@@ -468,7 +461,7 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
     const QSize tamano = TamanoVentana(config, pantalla);
     const QString guardado = FicheroFondoGuardado();
     auto f = std::async(std::launch::async, [archivo, dirPrograma, tamano, guardado] {
-        TFondosAdelantados a{archivo, dirPrograma, {}, {}, {}, {}, {}};
+        TFondosAdelantados a{archivo, dirPrograma, {}, {}, {}};
         // Failures are left to the main thread, which reads again and logs them.
         bool abierto = false;
         try {
@@ -484,10 +477,10 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
                     // Scaling is the longest part of drawing it; the main thread checks the
                     // size.
                     a.Escalado = FondoAEscala(a.DelArchivo, tamano);
-                    if (a.Escalado.size() == tamano) {
-                        a.Guardar = guardado;
-                        a.Clave = clave;
-                    }
+                    // Kept from here, as soon as it is scaled: a first start's window need
+                    // not wait for the disk at its end.
+                    if (a.Escalado.size() == tamano)
+                        GuardarDespues(guardado, clave, a.Escalado);
                 }
             }
         } catch (const std::exception&) {
@@ -505,14 +498,18 @@ void AdelantarFondo(const QString& dirSkins, const QString& dirPrograma, const T
 
 void DescartarFondoAdelantado() {
     std::future<TFondosAdelantados> f;
-    std::future<void> g;
     {
         const std::lock_guard<std::mutex> cierre(mutexAdelanto);
         f = std::move(adelanto);
-        g = std::move(escritura);
     }
     if (f.valid())
         f.wait();
+    // Taken after the decoding, which starts the writing itself.
+    std::future<void> g;
+    {
+        const std::lock_guard<std::mutex> cierre(mutexAdelanto);
+        g = std::move(escritura);
+    }
     if (g.valid())
         g.wait();
 }
