@@ -5,6 +5,7 @@
 
 #include "recursos.h"
 #include "vdbcifrador.h"
+#include "vdbsentencia.h"
 #include "vdrdia.h"
 #include "vdrfichero.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -209,10 +211,28 @@ bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
     return ok;
 }
 
+namespace {
+
+// The names of the file's tables (lower case: SQLite's are not case-sensitive) or indexes,
+// read in one query: one query per name was most of this check, which every start makes.
+QSet<QString> NombresEnFichero(TVDBDatabase& bd, const QString& tipo) {
+    QSet<QString> nombres;
+    TSentenciaVdr st(bd, QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"));
+    st.Enlazar(1, tipo);
+    while (st.Paso()) {
+        const QString nombre = QString::fromUtf8(st.TextoSinCopia(0));
+        nombres.insert(tipo == QLatin1String("table") ? nombre.toLower() : nombre);
+    }
+    return nombres;
+}
+
+} // namespace
+
 QStringList CompletarEsquemaDataDB(TVDBDatabase& bd) {
     QStringList creadas;
+    const QSet<QString> tablas = NombresEnFichero(bd, QStringLiteral("table"));
     for (const TTablaEsquema& t : EsquemaDataDB()) {
-        if (bd.ExisteTabla(t.def.nombre))
+        if (tablas.contains(t.def.nombre.toLower()))
             continue;
         TTransaccionVdr tr(bd);
         CrearTablaEsquema(bd, t);
@@ -235,16 +255,16 @@ void CompletarIndicesDataDB(TVDBDatabase& bd) {
         // the charts' sums by concept and month, read from the index alone
         {"CONTAMovimientos", "IDXMovimientos_Sumas"},
     };
+    std::optional<QSet<QString>> indices;
     for (const auto& [tabla, indice] : posteriores) {
         const TTablaEsquema* t = TablaEsquemaDataDB(QString::fromLatin1(tabla));
         const TIndiceDef* i = t ? t->def.Indice(QString::fromLatin1(indice)) : nullptr;
         if (!i)
             continue;
         try {
-            if (bd.ValorSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                           "'index' AND name = ?"),
-                            {i->nombre})
-                    .toInt() > 0)
+            if (!indices)
+                indices = NombresEnFichero(bd, QStringLiteral("index"));
+            if (indices->contains(i->nombre))
                 continue;
             TTransaccionVdr tr(bd);
             bd.ExecSQL(SentenciaCrearIndice(t->def, *i));
