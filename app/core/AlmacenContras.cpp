@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QVariant>
+#include <future>
 #include <sodium.h>
 
 namespace {
@@ -143,16 +144,35 @@ const TClaveDatos& TAlmacenContras::Clave() const {
     return *clave_;
 }
 
+TPasswordContras TAlmacenContras::CalcularPassword(const QString& nueva,
+                                                   const TLimitesArgon& limites) {
+    TPasswordContras r;
+    if (nueva.isEmpty())
+        return r;
+    // The key derived from the password is a secret of the vault's, as the password is.
+    ProtegerMemoriaProceso();
+    // The two runs need nothing of each other: side by side they take the time of one.
+    std::future<QString> hash =
+        std::async(std::launch::async, [&] { return HashPasswordArgon(nueva, limites); });
+    r.Envoltorio = DerivarEnvoltorioPassword(nueva, limites);
+    r.Hash = hash.get();
+    return r;
+}
+
 void TAlmacenContras::PonerPassword(const QString& nueva) {
+    Clave(); // a closed store refuses before the slow part
+    PonerPassword(CalcularPassword(nueva, limites_));
+}
+
+void TAlmacenContras::PonerPassword(const TPasswordContras& nueva) {
     const TClaveDatos& clave = Clave();
-    const QByteArray registro = nueva.isEmpty() ? RegistroClaveAbierta(clave)
-                                                : RegistroClaveEnvuelta(clave, nueva, limites_);
-    const QString hash = nueva.isEmpty() ? QString() : HashPasswordArgon(nueva, limites_);
+    const QByteArray registro = nueva.Envoltorio ? RegistroClaveEnvuelta(clave, *nueva.Envoltorio)
+                                                 : RegistroClaveAbierta(clave);
     TTransaccionVdr t(bd_);
     GrabarRegistro(registro);
     bd_.ExecSQL(QStringLiteral("UPDATE Usuario SET PASSCONTRAS = ? WHERE ID = (SELECT MIN(ID) "
                                "FROM Usuario)"),
-                {hash});
+                {nueva.Hash});
     t.Commit();
 }
 

@@ -56,6 +56,13 @@ struct TFilaContras {
     void Borrar();
 };
 
+// A vault password with its two Argon2id runs done (the hash string and the key that wraps the
+// data key): the slow part of setting it, which needs no open store. Empty for no password.
+struct TPasswordContras {
+    QString Hash;
+    std::optional<TEnvoltorioPassword> Envoltorio;
+};
+
 // Key row's kind in Contras; the tree shows only "C" and "E".
 inline const QString TipoClaveContras = QStringLiteral("K");
 
@@ -83,6 +90,9 @@ public:
     // Sets, changes or removes (empty text) the vault password: the data key is wrapped again,
     // no row is enciphered again. Needs the store open.
     void PonerPassword(const QString& nueva);
+    // The same with the password worked out beforehand (on another thread, say).
+    void PonerPassword(const TPasswordContras& nueva);
+    static TPasswordContras CalcularPassword(const QString& nueva, const TLimitesArgon& limites);
 
     // Every folder and entry in table order (the key row left out).
     QList<TNodoContras> Nodos();

@@ -10,6 +10,8 @@
 #include "vdrlog.h"
 
 #include <QSet>
+#include <future>
+#include <optional>
 
 namespace {
 
@@ -360,16 +362,17 @@ std::optional<double> Fecha(const QVariant& v) {
     return v.toDouble();
 }
 
-// The old vault into the vault store, sealed, and sealed under its old password.
-void CopiarContras(TTraspaso& t, const QString& password) {
+// The old vault into the vault store, sealed; the store is left open for the old password,
+// which is worked out meanwhile, to be set once it is ready.
+void CopiarContras(TTraspaso& t, std::optional<TAlmacenContras>& almacen) {
     QList<QVariantHash> filas =
         Filas(t.BUA().BD(), QStringLiteral("SELECT * FROM Contras ORDER BY Tipo"));
     t.FijarPasoMaximo(static_cast<int>(filas.size()));
     // The first row in that order is the old root folder.
     if (!filas.isEmpty())
         filas.removeFirst();
-    TAlmacenContras almacen(t.BDUS(), t.LimitesContras);
-    if (!almacen.Abrir())
+    almacen.emplace(t.BDUS(), t.LimitesContras);
+    if (!almacen->Abrir())
         throw EContrasError(QStringLiteral("No se puede abrir el archivo de contraseñas."));
     for (const QVariantHash& f : filas) {
         t.AvanzarPaso();
@@ -389,15 +392,28 @@ void CopiarContras(TTraspaso& t, const QString& password) {
         c.FIC = ValorColumna(f, QStringLiteral("FIC")).toByteArray();
         c.FICNOM = ValorColumna(f, QStringLiteral("FICNOM")).toString();
         try {
-            almacen.Anadir(c);
+            almacen->Anadir(c);
         } catch (const std::exception&) {
             c.Borrar();
             throw;
         }
         c.Borrar();
     }
-    if (!password.isEmpty())
-        almacen.PonerPassword(password);
+}
+
+// The vault password's two Argon2id runs take longer than most tables take to copy: they run
+// on a worker from the moment the password is read, and the copy goes on meanwhile, moving the
+// gauges. No future for no password.
+std::future<TPasswordContras> CalcularPasswordContras(const TTraspaso& t, const QString& password) {
+    if (password.isEmpty())
+        return {};
+    return std::async(std::launch::async,
+                      [password, limites = t.LimitesContras, aviso = t.AlCalcularPasswordContras] {
+                          TPasswordContras r = TAlmacenContras::CalcularPassword(password, limites);
+                          if (aviso)
+                              aviso();
+                          return r;
+                      });
 }
 
 // Contacts the old index left out (they had no display name then) get their index row, and
@@ -432,9 +448,8 @@ void CompletarIndices(TTraspaso& t) {
 void ConvertirVersion17(TTraspaso& t) {
     // A table that cannot be copied whole stops the step: Data.db is not made, the working
     // copies stay as the steps before left them, and the next start copies again.
-    auto bloque = [&](const char* mensaje, const char* contexto, bool deBUA, const char* tabla,
-                      const std::function<void()>& f) {
-        t.MostrarOperacion(QString::fromUtf8(mensaje));
+    auto guardado = [&](const char* contexto, bool deBUA, const char* tabla,
+                        const std::function<void()>& f) {
         try {
             f();
         } catch (const std::exception& e) {
@@ -449,20 +464,31 @@ void ConvertirVersion17(TTraspaso& t) {
             throw ETraspasoDetenido(fallo);
         }
     };
+    auto bloque = [&](const char* mensaje, const char* contexto, bool deBUA, const char* tabla,
+                      const std::function<void()>& f) {
+        t.MostrarOperacion(QString::fromUtf8(mensaje));
+        guardado(contexto, deBUA, tabla, f);
+    };
     QString contras;
     bloque("Actualizando estructura tabla de usuario.",
            "Analizando estructura tabla de usuario. 710", true, "Usuario",
            [&] { contras = CopiarUsuario(t); });
+    std::future<TPasswordContras> passwordContras = CalcularPasswordContras(t, contras);
     const auto copiar = [&](const TBloque& b) {
         bloque(b.Mensaje, b.Contexto, b.DeBUA, b.Origen, [&] { CopiarBloque(t, b); });
     };
     for (int i = 0; i < 2; ++i)
         copiar(kBloques[i]);
-    bloque("Analizando estructura tabla Contraseñas.",
-           "Analizando estructura tabla Contraseñas. 710", true, "Contras",
-           [&] { CopiarContras(t, contras); });
+    const char* const contextoContras = "Analizando estructura tabla Contraseñas. 710";
+    std::optional<TAlmacenContras> almacenContras;
+    bloque("Analizando estructura tabla Contraseñas.", contextoContras, true, "Contras",
+           [&] { CopiarContras(t, almacenContras); });
     for (size_t i = 2; i < std::size(kBloques); ++i)
         copiar(kBloques[i]);
+    // A hash that failed stops the run as a vault that cannot be copied does.
+    if (passwordContras.valid())
+        guardado(contextoContras, true, "Contras",
+                 [&] { almacenContras->PonerPassword(passwordContras.get()); });
     try {
         CompletarIndices(t);
     } catch (const std::exception& e) {

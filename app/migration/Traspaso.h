@@ -85,6 +85,9 @@ public:
 
     // Cost of the vault password's hash; tests make it the minimum.
     TLimitesArgon LimitesContras = LimitesArgonModerados();
+    // Called on the worker that works out the vault password's hash once it is done, before the
+    // copy stores it; tests hold it there to see the copy go on meanwhile.
+    std::function<void()> AlCalcularPasswordContras;
 
     TProgresoTraspaso Progreso;
     QStringList Mensajes;

@@ -127,22 +127,30 @@ QByteArray RegistroClaveAbierta(const TClaveDatos& clave) {
     return r;
 }
 
-QByteArray RegistroClaveEnvuelta(const TClaveDatos& clave, const QString& password,
-                                 const TLimitesArgon& limites) {
+TEnvoltorioPassword DerivarEnvoltorioPassword(const QString& password,
+                                              const TLimitesArgon& limites) {
     Iniciar();
-    QByteArray sal(BytesSal, '\0');
-    randombytes_buf(U(sal), BytesSal);
-    TClaveDatos envoltorio;
-    if (!DerivarEnvoltorio(password, sal, limites.Operaciones, limites.Memoria, envoltorio))
+    TEnvoltorioPassword e{QByteArray(BytesSal, '\0'), limites, {}};
+    randombytes_buf(U(e.Sal), BytesSal);
+    if (!DerivarEnvoltorio(password, e.Sal, limites.Operaciones, limites.Memoria, e.Clave))
         throw std::runtime_error("No hay memoria para derivar la clave de contraseñas.");
+    return e;
+}
+
+QByteArray RegistroClaveEnvuelta(const TClaveDatos& clave, const TEnvoltorioPassword& envoltorio) {
     QByteArray r;
-    r.append(VersionSobre).append(ModoEnvuelto).append(sal);
-    PonerU64(r, limites.Operaciones);
-    PonerU64(r, limites.Memoria);
+    r.append(VersionSobre).append(ModoEnvuelto).append(envoltorio.Sal);
+    PonerU64(r, envoltorio.Limites.Operaciones);
+    PonerU64(r, envoltorio.Limites.Memoria);
     QByteArray bruta(reinterpret_cast<const char*>(clave.Datos()), LongitudClaveDatos);
-    r.append(SellarCampo(envoltorio, bruta, AsociadoClave).mid(1));
+    r.append(SellarCampo(envoltorio.Clave, bruta, AsociadoClave).mid(1));
     BorrarSecreto(bruta);
     return r;
+}
+
+QByteArray RegistroClaveEnvuelta(const TClaveDatos& clave, const QString& password,
+                                 const TLimitesArgon& limites) {
+    return RegistroClaveEnvuelta(clave, DerivarEnvoltorioPassword(password, limites));
 }
 
 bool RegistroEnvuelto(const QByteArray& registro) {

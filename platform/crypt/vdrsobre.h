@@ -58,6 +58,16 @@ std::optional<QByteArray> AbrirCampo(const TClaveDatos& clave, const QByteArray&
 QByteArray RegistroClaveAbierta(const TClaveDatos& clave);
 QByteArray RegistroClaveEnvuelta(const TClaveDatos& clave, const QString& password,
                                  const TLimitesArgon& limites);
+// The slow half of a wrapped record: the key Argon2id derives from the password under a fresh
+// salt. It needs no data key, so it can be worked out before there is one.
+struct TEnvoltorioPassword {
+    QByteArray Sal;
+    TLimitesArgon Limites;
+    TClaveDatos Clave;
+};
+TEnvoltorioPassword DerivarEnvoltorioPassword(const QString& password,
+                                              const TLimitesArgon& limites);
+QByteArray RegistroClaveEnvuelta(const TClaveDatos& clave, const TEnvoltorioPassword& envoltorio);
 bool RegistroEnvuelto(const QByteArray& registro);
 // The data key of a record (the password is ignored for an open one); nullopt for a wrong
 // password or a damaged record.

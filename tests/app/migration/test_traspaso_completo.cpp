@@ -18,6 +18,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -25,9 +27,11 @@ QByteArray Huella(const QString& f) {
     return QCryptographicHash::hash(prueba::LeerFichero(f), QCryptographicHash::Sha256);
 }
 
-// A whole run with the settings file and the log in the data folder.
+// A whole run with the settings file and the log in the data folder; preparar may change the
+// run's settings before it starts.
 struct TEjecutado {
-    TEjecutado(const QString& fixture, const QString& version) {
+    TEjecutado(const QString& fixture, const QString& version,
+               const std::function<void(TTraspaso&)>& preparar = {}) {
         dir = CopiarCarpeta(QStringLiteral("legacy/") + fixture, fixture);
         LogErrores = std::make_unique<TErrorLog>();
         LogErrores->FileName = dir + FicheroLog;
@@ -35,8 +39,11 @@ struct TEjecutado {
         TTraspaso t(dir, QString(), kClave);
         t.Pausa = [](int) {};
         t.LimitesContras = LimitesArgonMinimos();
+        if (preparar)
+            preparar(t);
         completo = t.Ejecutar(version);
         mensajes = t.Mensajes;
+        fallo = t.Fallo;
     }
     ~TEjecutado() {
         IniConfiguracion.reset();
@@ -48,12 +55,41 @@ struct TEjecutado {
     QString dir;
     bool completo = false;
     QStringList mensajes;
+    TFalloTraspaso fallo;
 };
 
 // The run, then the Data.db it made.
 struct TConvertido : TEjecutado, TDataDBAbierta {
-    TConvertido(const QString& fixture, const QString& version)
-        : TEjecutado(fixture, version), TDataDBAbierta(dir, kClave) {}
+    TConvertido(const QString& fixture, const QString& version,
+                const std::function<void(TTraspaso&)>& preparar = {})
+        : TEjecutado(fixture, version, preparar), TDataDBAbierta(dir, kClave) {}
+};
+
+// Holds the vault password's hash, once worked out, until the run has shown the last table's
+// message: a run that waits for the hash before it copies the other tables never shows it.
+class TRetenerHashContras {
+public:
+    explicit TRetenerHashContras(TTraspaso& t) {
+        t.Repintar = [this, &t] {
+            const std::lock_guard<std::mutex> c(mutex_);
+            if (t.Progreso.Operacion == QStringLiteral("Analizando estructura tabla Emails Agenda "
+                                                       "Empresas.")) {
+                soltado_ = true;
+                cambio_.notify_all();
+            }
+        };
+        t.AlCalcularPasswordContras = [this] {
+            std::unique_lock<std::mutex> c(mutex_);
+            soltadoPorLaCopia_ =
+                cambio_.wait_for(c, std::chrono::seconds(60), [this] { return soltado_; });
+        };
+    }
+    bool SoltadoPorLaCopia() const { return soltadoPorLaCopia_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cambio_;
+    bool soltado_ = false, soltadoPorLaCopia_ = false;
 };
 
 // The rows each folder ends with (tests/fixtures/legacy/README.md lists them).
@@ -200,16 +236,22 @@ TEST(TraspasoCompleto, Version5NotasContactosYPasswords) {
 }
 
 // The v17 folder: the passwords of BUA.DB as the program checks them, the classes in the
-// settings file, the identifiers other rows refer to.
+// settings file, the identifiers other rows refer to. The vault password's hash is worked out
+// while the copy goes on: held back until the copy has shown its last table, it still ends
+// as the vault's password.
 TEST(TraspasoCompleto, Version17PasswordsClasesEIdentificadores) {
-    TConvertido c(QStringLiteral("v17"), QStringLiteral("17"));
+    std::unique_ptr<TRetenerHashContras> retener;
+    TConvertido c(QStringLiteral("v17"), QStringLiteral("17"),
+                  [&](TTraspaso& t) { retener = std::make_unique<TRetenerHashContras>(t); });
     ASSERT_TRUE(c.completo);
+    EXPECT_TRUE(retener->SoltadoPorLaCopia());
     const QString pass = c.V(QStringLiteral("SELECT PASS FROM Usuario")).toString();
     EXPECT_TRUE(EsHashPassword(pass));
     EXPECT_TRUE(ComprobarPassword(pass, QStringLiteral("Inicio#2007")));
     EXPECT_FALSE(ComprobarPassword(pass, QStringLiteral("viejaBUS")));
     TAlmacenContras almacen(c.bd, LimitesArgonMinimos());
     EXPECT_FALSE(almacen.Abrir(QStringLiteral("viejaBUS-Contras")));
+    EXPECT_FALSE(almacen.Abrir(QStringLiteral("cofre-Ñandú7")));
     EXPECT_TRUE(almacen.Abrir(QStringLiteral("Cofre-Ñandú7")));
     EXPECT_EQ(IniConfiguracion->ReadInteger(QStringLiteral("Clases de citas"),
                                             QStringLiteral("Numero"), 0),
@@ -220,6 +262,30 @@ TEST(TraspasoCompleto, Version17PasswordsClasesEIdentificadores) {
                   .toInt(),
               0);
     EXPECT_EQ(c.V(QStringLiteral("SELECT MIN(ID) FROM GestorNotas")).toInt(), 1);
+}
+
+// A vault password whose hash cannot be worked out stops the run as a vault that cannot be
+// copied does: no Data.db, the vault table named, and the next run converts everything.
+TEST(TraspasoCompleto, HashDeContrasFallidoDetieneLaConversion) {
+    TEjecutado e(QStringLiteral("v17"), QStringLiteral("17"), [](TTraspaso& t) {
+        // Fewer operations than Argon2id accepts.
+        t.LimitesContras = {0, LimitesArgonMinimos().Memoria};
+    });
+    EXPECT_FALSE(e.completo);
+    EXPECT_EQ(e.fallo.Fichero, QStringLiteral("BUA.DB"));
+    EXPECT_EQ(e.fallo.Tabla, QStringLiteral("Contras"));
+    EXPECT_EQ(e.fallo.Detalle,
+              QStringLiteral("No hay memoria para derivar la clave de contraseñas."));
+    EXPECT_TRUE(e.Log(QStringLiteral("Analizando estructura tabla Contraseñas. 710")));
+    EXPECT_FALSE(QFileInfo::exists(e.dir + FicheroBDUS));
+
+    TTraspaso t(e.dir, QString(), kClave);
+    t.Pausa = [](int) {};
+    t.LimitesContras = LimitesArgonMinimos();
+    ASSERT_TRUE(t.Ejecutar(QStringLiteral("17")));
+    TDataDBAbierta d(e.dir, kClave);
+    TAlmacenContras almacen(d.bd, LimitesArgonMinimos());
+    EXPECT_TRUE(almacen.Abrir(QStringLiteral("Cofre-Ñandú7")));
 }
 
 // A protected day note is deciphered in memory with its key of TNE; no clear copy is left.
