@@ -150,9 +150,6 @@ void TInicioCierre::CompletarVentana() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A fresh profile's entry is written and synced beside the window; Finalizar waits for it.
     Guardado(ContextoInicioConSistema, [] { AdelantarInicioConSistema(); });
-    v_.IListRapidas16 = QList<QPixmap>(19);
-    v_.IList16 = QList<QPixmap>(34);
-    v_.IList32 = QList<QPixmap>(8);
     v_.ImgReloj = QList<QPixmap>(3);
     IniciarHiloCargaGraficos();
     try {
@@ -271,16 +268,22 @@ struct TGrupoGraficos {
     const char* contexto;
 };
 
-const TGrupoGraficos GruposGraficos[] = {
+// What the first window shows, decoded on the start-up worker.
+const TGrupoGraficos GruposInicio[] = {
     {&TGraficosInicio::Botones,
      {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15,
       16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29},
      "Cargando imágenes de menú."},
+    {&TGraficosInicio::Reloj, {50, 51, 52}, "Cargando bitmaps zentilo."},
+    {&TGraficosInicio::Sueltas, {5116, 9532, 216, 17416, 4116}, "Cargando imágenes de Zentilo."},
+};
+
+// The lists for later windows, decoded when first asked for.
+const TGrupoGraficos GruposListas[] = {
     {&TGraficosInicio::Rapidas16,
      {1916, 1116, 6216, 4016, 7916, 8016, 9216, 8816, 8916, 2816, 6016, 14316, 14016, 2716, 6616,
       17516, 17616, 17716, 17816},
      "Cargando imágenes de Notas Breves 16."},
-    {&TGraficosInicio::Reloj, {50, 51, 52}, "Cargando bitmaps zentilo."},
     {&TGraficosInicio::Lista16,
      {7816,  2916,  7316,  6016,  216,   4716,  5216,  5616,  4316,  4416,  4516,  13216,
       13116, 13316, 13416, 12916, 12716, 13016, 12516, 12116, 7216,  14716, 14816, 15116,
@@ -289,32 +292,15 @@ const TGrupoGraficos GruposGraficos[] = {
     {&TGraficosInicio::Lista32,
      {16332, 4832, 5732, 16432, 5132, 16532, 2532, 2632},
      "Cargando imágenes de Zentilo 32."},
-    {&TGraficosInicio::Sueltas, {5116, 9532, 216, 17416, 4116}, "Cargando imágenes de Zentilo."},
 };
 
-QIcon IconoDeImagenes(const QList<QImage>& imagenes) {
-    QIcon icono;
-    const QIcon::Mode modos[] = {QIcon::Normal, QIcon::Active, QIcon::Selected};
-    for (int i = 0; i < imagenes.size() && i < 3; ++i)
-        if (!imagenes[i].isNull())
-            icono.addPixmap(QPixmap::fromImage(imagenes[i]), modos[i]);
-    return icono;
-}
-
-void PonerEnLista(QList<QPixmap>& lista, const QList<QImage>& imagenes) {
-    for (int i = 0; i < lista.size() && i < imagenes.size(); ++i)
-        if (!imagenes[i].isNull())
-            lista[i] = QPixmap::fromImage(imagenes[i]);
-}
-
-} // namespace
-
-TGraficosInicio CargarGraficosInicio(const QString& dirPrograma) {
+template <std::size_t N>
+TGraficosInicio CargarGrupos(const QString& dirPrograma, const TGrupoGraficos (&grupos)[N]) {
     TGraficosInicio g;
     const TBibliotecaRecursos vdrg(BibliotecaGraficos, dirPrograma);
     if (!vdrg.Cargada())
         return g;
-    for (const TGrupoGraficos& grupo : GruposGraficos) {
+    for (const TGrupoGraficos& grupo : grupos) {
         QList<QImage>& lista = g.*grupo.lista;
         QStringList faltan;
         for (const int n : grupo.numeros) {
@@ -335,6 +321,52 @@ TGraficosInicio CargarGraficosInicio(const QString& dirPrograma) {
     return g;
 }
 
+void RegistrarFallos(const TFallos& fallos) {
+    for (const TFallo& f : fallos)
+        if (LogErrores)
+            LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
+}
+
+QIcon IconoDeImagenes(const QList<QImage>& imagenes) {
+    QIcon icono;
+    const QIcon::Mode modos[] = {QIcon::Normal, QIcon::Active, QIcon::Selected};
+    for (int i = 0; i < imagenes.size() && i < 3; ++i)
+        if (!imagenes[i].isNull())
+            icono.addPixmap(QPixmap::fromImage(imagenes[i]), modos[i]);
+    return icono;
+}
+
+void PonerEnLista(QList<QPixmap>& lista, const QList<QImage>& imagenes) {
+    for (int i = 0; i < lista.size() && i < imagenes.size(); ++i)
+        if (!imagenes[i].isNull())
+            lista[i] = QPixmap::fromImage(imagenes[i]);
+}
+
+} // namespace
+
+TGraficosInicio CargarGraficosInicio(const QString& dirPrograma) {
+    return CargarGrupos(dirPrograma, GruposInicio);
+}
+
+TGraficosInicio CargarListasGraficos(const QString& dirPrograma) {
+    return CargarGrupos(dirPrograma, GruposListas);
+}
+
+const TListasGraficos& TInicioCierre::Listas() {
+    if (!listas_) {
+        const TGraficosInicio g = CargarListasGraficos(DirPrograma);
+        RegistrarFallos(g.Fallos);
+        listas_ = std::make_unique<TListasGraficos>();
+        listas_->Rapidas16 = QList<QPixmap>(19);
+        listas_->Lista16 = QList<QPixmap>(34);
+        listas_->Lista32 = QList<QPixmap>(8);
+        PonerEnLista(listas_->Rapidas16, g.Rapidas16);
+        PonerEnLista(listas_->Lista16, g.Lista16);
+        PonerEnLista(listas_->Lista32, g.Lista32);
+    }
+    return *listas_;
+}
+
 void TInicioCierre::IniciarHiloCargaGraficos() {
     const QString dirPrograma = DirPrograma;
     HiloCargaGraficos = QThread::create([this, dirPrograma] {
@@ -346,9 +378,7 @@ void TInicioCierre::IniciarHiloCargaGraficos() {
 }
 
 void TInicioCierre::PonerGraficos(const TGraficosInicio& g) {
-    for (const TFallo& f : g.Fallos)
-        if (LogErrores)
-            LogErrores->X(std::runtime_error(f.Mensaje.toStdString()), f.Contexto);
+    RegistrarFallos(g.Fallos);
     QToolButton* const botones[] = {ui->BotonZentilo, ui->BotonAgenda, ui->BotonContrasenas,
                                     ui->BotonNotas,   ui->BotonCitas,  ui->BotonTareas,
                                     ui->BotonConta,   ui->BotonMinimo, ui->BotonMenu};
@@ -359,9 +389,6 @@ void TInicioCierre::PonerGraficos(const TGraficosInicio& g) {
         botones[i]->setIcon(icono);
         botones[i]->setIconSize(botones[i]->size());
     }
-    PonerEnLista(v_.IListRapidas16, g.Rapidas16);
-    PonerEnLista(v_.IList16, g.Lista16);
-    PonerEnLista(v_.IList32, g.Lista32);
     PonerEnLista(v_.ImgReloj, g.Reloj);
     ui->PReloj->PonerImagenes(v_.ImgReloj);
     const QImage suelta[] = {g.Sueltas.value(0), g.Sueltas.value(1), g.Sueltas.value(2),

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -38,8 +39,20 @@ struct TGraficosInicio {
 };
 // Bundle of the pictures the main window loads at start-up.
 inline const QString BibliotecaGraficos = QStringLiteral("vdrg.rcc");
-// Decodes the start-up pictures of dirPrograma's "vdrg.rcc"; nothing when it cannot be loaded.
+// Decodes the pictures the first window shows (Botones, Reloj, Sueltas) from dirPrograma's
+// "vdrg.rcc"; nothing when it cannot be loaded.
 TGraficosInicio CargarGraficosInicio(const QString& dirPrograma);
+// The same for the picture lists no control of the first window shows (Rapidas16, Lista16,
+// Lista32).
+TGraficosInicio CargarListasGraficos(const QString& dirPrograma);
+
+// The window's picture lists: quick notes (19), 16-pixel (34) and 32-pixel (8) pictures; a
+// picture missing from the bundle stays null.
+struct TListasGraficos {
+    QList<QPixmap> Rapidas16;
+    QList<QPixmap> Lista16;
+    QList<QPixmap> Lista32;
+};
 
 class TInicioCierre : public QObject {
 public:
@@ -67,6 +80,8 @@ public:
     TBasesDatos* BasesDatos() const { return BD.get(); }
     // The clock page shows the settings (only then does it speak for them).
     bool RelojCargado() const { return relojCargado_; }
+    // Decoded when first asked for, not at start-up: nothing the first window shows uses them.
+    const TListasGraficos& Listas();
 
 private:
     // Creates or opens Data.db and opens Zentilo.cdb; false when the program must end.
@@ -102,6 +117,7 @@ private:
     std::unique_ptr<TAperturaAdelantada> apertura_;
     QThread* HiloCargaGraficos = nullptr;
     QThread* HiloInicio = nullptr;
+    std::unique_ptr<TListasGraficos> listas_;
     // What the worker needs, taken when the window is created.
     std::function<void(const std::function<bool()>& conexion)> trabajoInicio_;
     // Set at the shutdown: the worker gives up its network read and skips its clean-up,

@@ -43,6 +43,18 @@ TBasesDatos* TFZentilo::BasesDatos() const {
     return inicio_ ? inicio_->BasesDatos() : nullptr;
 }
 
+const QList<QPixmap>& TFZentilo::IListRapidas16() {
+    return inicio_->Listas().Rapidas16;
+}
+
+const QList<QPixmap>& TFZentilo::IList16() {
+    return inicio_->Listas().Lista16;
+}
+
+const QList<QPixmap>& TFZentilo::IList32() {
+    return inicio_->Listas().Lista32;
+}
+
 bool TFZentilo::CierrePedido() const {
     return inicio_->CierrePedido();
 }

@@ -59,11 +59,12 @@ public:
     TBasesDatos* BasesDatos() const;
     QPoint PosicionAntesBandeja;
     bool ExisteNota = false;
-    // Picture lists, empty pictures until the start-up loader fills them: quick notes (19),
-    // 16-pixel (34) and 32-pixel (8) pictures, and the clock page's tree (3).
-    QList<QPixmap> IListRapidas16;
-    QList<QPixmap> IList16;
-    QList<QPixmap> IList32;
+    // Picture lists: quick notes (19), 16-pixel (34) and 32-pixel (8) pictures, decoded when
+    // first asked for; the clock page's tree (3), empty pictures until the start-up loader
+    // fills them.
+    const QList<QPixmap>& IListRapidas16();
+    const QList<QPixmap>& IList16();
+    const QList<QPixmap>& IList32();
     QList<QPixmap> ImgReloj;
 
     // ---- Day view and day note (TControladorNotaDia) ----

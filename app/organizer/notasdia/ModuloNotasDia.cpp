@@ -38,7 +38,7 @@ bool NuevaNotaBreve(QWidget* padre) {
     TFZentilo* z = Principal(padre);
     if (!z)
         return false;
-    TFNotasRapidasPropiedades f(z->BasesDatos()->NotasRapidas, z->IListRapidas16, Date(), padre);
+    TFNotasRapidasPropiedades f(z->BasesDatos()->NotasRapidas, z->IListRapidas16(), Date(), padre);
     return f.exec() == QDialog::Accepted;
 }
 

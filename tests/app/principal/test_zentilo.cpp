@@ -49,9 +49,10 @@ void CrearDatosConPassword(const QString& password) {
 
 // Runs events until the start-up picture loader has delivered.
 void EsperarGraficos(TFZentilo& v) {
+    const auto* boton = v.findChild<QToolButton*>(QStringLiteral("BotonZentilo"));
     QElapsedTimer t;
     t.start();
-    while (v.IListRapidas16.value(1).isNull() && t.elapsed() < 10000)
+    while (boton && boton->icon().isNull() && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
@@ -337,11 +338,12 @@ TEST(VentanaPrincipal, CreacionCompletaLaVentana) {
 
     // The pictures arrive from the loader and land on the controls.
     EsperarGraficos(v);
-    EXPECT_EQ(v.IListRapidas16.size(), 19);
-    for (const QPixmap& imagen : v.IListRapidas16)
+    // The lists no control of this window shows come whole when first asked for.
+    EXPECT_EQ(v.IListRapidas16().size(), 19);
+    for (const QPixmap& imagen : v.IListRapidas16())
         EXPECT_FALSE(imagen.isNull());
-    EXPECT_EQ(v.IList16.size(), 34);
-    EXPECT_EQ(v.IList32.size(), 8);
+    EXPECT_EQ(v.IList16().size(), 34);
+    EXPECT_EQ(v.IList32().size(), 8);
     EXPECT_FALSE(Control<QToolButton>(v, "BotonZentilo").icon().isNull());
     EXPECT_FALSE(Control<QToolButton>(v, "BotonVolverANota").icon().isNull());
     EXPECT_FALSE(arbol.topLevelItem(0)->icon(0).isNull());
@@ -382,10 +384,12 @@ TEST(VentanaPrincipal, GraficosQueFaltanSeSaltanPorGrupo) {
                             prog + QStringLiteral("vdrg.rcc")));
     const TGraficosInicio g = CargarGraficosInicio(prog);
     EXPECT_EQ(g.Botones.size(), 27);
-    EXPECT_EQ(g.Rapidas16.size(), 19);
     EXPECT_EQ(g.Sueltas.size(), 5);
+    const TGraficosInicio listas = CargarListasGraficos(prog);
+    EXPECT_EQ(listas.Rapidas16.size(), 19);
+    EXPECT_EQ(listas.Lista32.size(), 8);
     QStringList contextos;
-    for (const TFallo& f : g.Fallos)
+    for (const TFallo& f : g.Fallos + listas.Fallos)
         contextos << f.Contexto;
     EXPECT_TRUE(contextos.contains(QStringLiteral("Cargando imágenes de Notas Breves 16.")));
     EXPECT_TRUE(contextos.contains(QStringLiteral("Cargando imágenes de Zentilo 32.")));

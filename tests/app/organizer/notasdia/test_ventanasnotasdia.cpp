@@ -228,6 +228,12 @@ TEST_F(NotasDiaPrograma, MoverDejaUnaSolaNotaYAUnaFechaPropiaNoHaceNada) {
 TEST_F(NotasDiaPrograma, NuevaNotaBreveDesdeMananaConHastaAjustado) {
     Usar("AccionNuevaNotaBreve", "FNotasRapidasPropiedades", [&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Propiedades de la nota.");
+        // Its pictures are decoded on this first opening, not at start-up: all are there.
+        const auto* menu = w->findChild<QMenu*>(QStringLiteral("ImagenMenu"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->actions().size(), 19);
+        for (const QAction* a : menu->actions())
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
         auto* aceptar = Boton(w, "BotonAceptar");
         auto* desde = Control<QDateEdit>(w, "FechaDesde");
         auto* hasta = Control<QDateEdit>(w, "FechaHasta");
