@@ -226,6 +226,9 @@ TEST_F(NotasDiaPrograma, MoverDejaUnaSolaNotaYAUnaFechaPropiaNoHaceNada) {
 }
 
 TEST_F(NotasDiaPrograma, NuevaNotaBreveDesdeMananaConHastaAjustado) {
+    // The pictures' library beside the program, as an installed copy has it.
+    ASSERT_TRUE(QFile::copy(QDir(prueba::CarpetaProgramas()).filePath(QStringLiteral("vdrg.rcc")),
+                            QDir(DirPrograma).filePath(QStringLiteral("vdrg.rcc"))));
     Usar("AccionNuevaNotaBreve", "FNotasRapidasPropiedades", [&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Propiedades de la nota.");
         // Its pictures are decoded on this first opening, not at start-up: all are there.
