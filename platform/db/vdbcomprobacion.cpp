@@ -6,13 +6,6 @@
 #include <exception>
 
 namespace {
-
-// The check reads every page of the file once, and a large cache only adds fresh memory for
-// each page read (a page fault each), which costs more than reading again the few pages the
-// index lookups come back to: at a long-time user's size, this much checks in about half the
-// time the usual cache does.
-constexpr int CacheComprobacionKB = 2048;
-
 void AbrirParaLeer(TVDBDatabase& bd, const QString& ruta, const QByteArray& clave) {
     bd.NombreBD = ruta;
     bd.SoloLectura = true;
@@ -26,7 +19,6 @@ QString ComprobarBaseDatos(const QString& ruta, const QByteArray& clave, int ver
     try {
         TVDBDatabase bd;
         AbrirParaLeer(bd, ruta, clave);
-        bd.ExecSQL(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheComprobacionKB));
         const QString integridad = bd.ValorSQL(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integridad != QStringLiteral("ok"))
             return QStringLiteral("%1 está dañada: %2").arg(ruta, integridad.left(200));
