@@ -378,6 +378,24 @@ QByteArray OtraBase(const QByteArray& clave, const QString& tabla) {
     return LeerFichero(carpeta + QStringLiteral("/x.db"));
 }
 
+// A copy holding datos as its Data.db is refused with the Spanish warning, and the user's
+// Data.db and the data folder's files stay as they were.
+void SeRechazaSinCambiarNada(const TUsuarioBackup& u, const QByteArray& datos,
+                             const QString& opcion = QString()) {
+    QStringList avisos;
+    TEventosCopia ev;
+    ev.Avisar = [&](const QString& t) { avisos << t; };
+    EXPECT_EQ(
+        Restaurar(u.Entorno,
+                  Comando(ModoRestore, CopiaConDatos(u, datos), QStringLiteral("c.ZIP"), opcion),
+                  Version, ev),
+        TRestauracion::Incorrecta);
+    EXPECT_EQ(avisos, QStringList{MsgDatosAjenos});
+    EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+    EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files | QDir::Hidden),
+              QStringList{EntradaDatos});
+}
+
 } // namespace
 
 // A Data.db that is not one of ours is refused before any file is replaced, config included.
@@ -400,19 +418,8 @@ TEST(Restaurar, UnDataDBQueNoEsDeZentiloSeRechazaSinCambiarNada) {
     const QByteArray ini = LeerFichero(u.Entorno.FicheroIni);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        QStringList avisos;
-        TEventosCopia ev;
-        ev.Avisar = [&](const QString& t) { avisos << t; };
-        EXPECT_EQ(Restaurar(u.Entorno,
-                            Comando(ModoRestore, CopiaConDatos(u, c.datos), QStringLiteral("c.ZIP"),
-                                    OpcionConfig),
-                            Version, ev),
-                  TRestauracion::Incorrecta);
-        EXPECT_EQ(avisos, QStringList{MsgDatosAjenos});
-        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
+        SeRechazaSinCambiarNada(u, c.datos, OpcionConfig);
         EXPECT_EQ(LeerFichero(u.Entorno.FicheroIni), ini);
-        EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{EntradaDatos});
     }
     EXPECT_EQ(FinalRestauracion(TRestauracion::Incorrecta).Texto, MsgCopiaIncorrecta);
 }
@@ -497,18 +504,7 @@ TEST(Restaurar, UnaDataDBDanadaPorDentroSeRechazaSinCambiarNada) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        QStringList avisos;
-        TEventosCopia ev;
-        ev.Avisar = [&](const QString& t) { avisos << t; };
-        EXPECT_EQ(Restaurar(u.Entorno,
-                            Comando(ModoRestore, CopiaConDatos(u, DataDBConFilas(c.danar)),
-                                    QStringLiteral("c.ZIP")),
-                            Version, ev),
-                  TRestauracion::Incorrecta);
-        EXPECT_EQ(avisos, QStringList{MsgDatosAjenos});
-        EXPECT_EQ(LeerFichero(u.Entorno.FicheroDatos()), u.Datos);
-        EXPECT_EQ(QDir(u.Entorno.DirDatos).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{EntradaDatos});
+        SeRechazaSinCambiarNada(u, DataDBConFilas(c.danar));
     }
     const QByteArray sana = DataDBConFilas({});
     EXPECT_EQ(Restaurar(u.Entorno,
