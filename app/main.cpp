@@ -25,7 +25,7 @@ namespace {
 // Refusals before the main window exists end the program with this code.
 constexpr int kArranqueRechazado = 1;
 
-int BloquePrincipal(QApplication& app) {
+int BloquePrincipal(QApplication& app, TFuentesAdelantadas& fuentes) {
     const QStringList argumentos = app.arguments().mid(1);
     const bool reinicio = argumentos.value(0) == ArgumentoReinicio;
 
@@ -79,6 +79,7 @@ int BloquePrincipal(QApplication& app) {
     // The skin's background decodes (tens of milliseconds) while the picture and the forms
     // are built; the first image read also loads Qt's image plug-ins there.
     AdelantarFondo(DirSkins, DirPrograma, ConfigUsuario.TXSkin);
+    fuentes.Esperar();
     MostrarInicio();
     if (!carpetaExistente)
         PrepararCarpetaDatos();
@@ -105,7 +106,7 @@ int BloquePrincipal(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const TFuentesAdelantadas fuentes;
+    TFuentesAdelantadas fuentes;
     // Data.db's key, known from the settings, is derived on other cores while Qt starts.
     AdelantarClaveDatos();
     FijarIdiomaEspanol();
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     InicializarConstantes();
     int resultado = 0;
     try {
-        resultado = BloquePrincipal(app);
+        resultado = BloquePrincipal(app, fuentes);
     } catch (const std::exception& e) {
         LogErrores->X(e, QStringLiteral("Iniciando Zentilo."));
         resultado = 1;

@@ -140,5 +140,10 @@ void AdelantarClaveDatos() {
 TFuentesAdelantadas::TFuentesAdelantadas() : hilo_([] { FcInit(); }) {}
 
 TFuentesAdelantadas::~TFuentesAdelantadas() {
-    hilo_.join();
+    Esperar();
+}
+
+void TFuentesAdelantadas::Esperar() {
+    if (hilo_.joinable())
+        hilo_.join();
 }

@@ -82,6 +82,9 @@ class TFuentesAdelantadas {
 public:
     TFuentesAdelantadas();
     ~TFuentesAdelantadas();
+    // Called before the first text: fontconfig does not wait for a load under way, so a text
+    // drawn meanwhile would load everything a second time on the window's thread.
+    void Esperar();
     TFuentesAdelantadas(const TFuentesAdelantadas&) = delete;
     TFuentesAdelantadas& operator=(const TFuentesAdelantadas&) = delete;
 
