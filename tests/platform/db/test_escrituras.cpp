@@ -35,12 +35,16 @@ void Conectar(TVDBDatabase& bd, const QString& carpeta, const TModo& modo) {
 }
 
 // In a forked child: transactions that move every row's balance by one, as a back-dated
-// booking does, until the parent kills it. Never returns.
-[[noreturn]] void Cambiar(const QString& carpeta, const TModo& modo) {
+// booking does, until the parent kills it. One byte on aviso says the file is open. Never
+// returns.
+[[noreturn]] void Cambiar(const QString& carpeta, const TModo& modo, int aviso) {
     try {
         TVDBDatabase bd;
         Conectar(bd, carpeta, modo);
         bd.Open();
+        if (write(aviso, "a", 1) != 1)
+            _exit(4);
+        close(aviso);
         for (;;) {
             bd.StartTransaction();
             bd.ExecSQL(QStringLiteral("UPDATE T SET Saldo = Saldo + 1"));
@@ -71,14 +75,26 @@ TEST_P(EscriturasAgrupadas, UnProcesoMuertoAMitadDeCommitNoDejaNadaAMedias) {
     qint64 ultimo = 0;
     // Kills spread over the commit: some early in a transaction, some in its writes.
     for (int vez = 0; vez < 10; ++vez) {
+        int tubo[2];
+        ASSERT_EQ(pipe(tubo), 0);
         const pid_t hijo = fork();
         ASSERT_GE(hijo, 0);
-        if (hijo == 0)
-            Cambiar(carpeta, modo);
-        usleep(40000 + vez * 13000);
+        if (hijo == 0) {
+            close(tubo[0]);
+            Cambiar(carpeta, modo, tubo[1]);
+        }
+        close(tubo[1]);
+        // The delays count from the open: on a loaded machine opening alone can take longer
+        // than all of them, and the kills would never reach a commit.
+        char abierto = 0;
+        const bool avisado = read(tubo[0], &abierto, 1) == 1;
+        close(tubo[0]);
+        if (avisado)
+            usleep(40000 + vez * 13000);
         kill(hijo, SIGKILL);
         int estado = 0;
         waitpid(hijo, &estado, 0);
+        ASSERT_TRUE(avisado) << "the child could not open the file: " << estado;
         ASSERT_TRUE(WIFSIGNALED(estado)) << "the child stopped on its own: " << estado;
 
         TVDBDatabase bd;
