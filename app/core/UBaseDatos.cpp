@@ -6,6 +6,7 @@
 #include "recursos.h"
 #include "vdbcifrador.h"
 #include "vdbsentencia.h"
+#include "vdraparte.h"
 #include "vdrdia.h"
 #include "vdrfichero.h"
 
@@ -122,30 +123,11 @@ QByteArray TomarClaveCruda(const QByteArray& clave) {
 }
 
 // Keeping a key syncs its small file to the disk: done beside the start-up, not in front of it.
-// One write at a time, each from what the last one left.
-std::mutex mutexCacheo;
-std::future<void> cacheo;
-
-void EsperarCacheo() {
-    std::future<void> f;
-    {
-        const std::lock_guard<std::mutex> cierre(mutexCacheo);
-        f = std::move(cacheo);
-    }
-    if (f.valid())
-        f.wait();
-}
+TTareaAparte cacheo;
 
 void CachearAparte(const QString& cache, const QByteArray& sal, const QByteArray& cruda) {
-    EsperarCacheo();
-    try {
-        auto f = std::async(std::launch::async,
-                            [cache, sal, cruda] { CachearClave(cache, sal, cruda); });
-        const std::lock_guard<std::mutex> cierre(mutexCacheo);
-        cacheo = std::move(f);
-    } catch (const std::system_error&) {
-        CachearClave(cache, sal, cruda);
-    }
+    cacheo.Empezar([cache, sal, cruda] { CachearClave(cache, sal, cruda); },
+                   TTareaAparte::TSinHilo::HacerAqui);
 }
 
 } // namespace
@@ -184,7 +166,7 @@ void DescartarClaveCreacion() {
 void DescartarClavesAdelantadas() {
     Descartar(TClaveBD::BDUS);
     Descartar(TClaveBD::BCA);
-    EsperarCacheo();
+    cacheo.Esperar();
 }
 
 bool CrearEsquemaDataDB(TVDBDatabase& bd, TErrorLog* log,
@@ -487,7 +469,7 @@ void TBasesDatos::AbrirBDUS() {
 
 void TBasesDatos::CerrarBDUS() {
     bdusExaminada_ = false;
-    EsperarCacheo();
+    cacheo.Esperar();
     Citas.Close();
     Notas.Close();
     NotasRapidas.Close();

@@ -3,6 +3,7 @@
 #include "PaginaDiferida.h"
 #include "UDisposicion.h"
 #include "recursos.h"
+#include "vdraparte.h"
 #include "vdrbsf.h"
 #include "vdrdigit.h"
 #include "vdrfichero.h"
@@ -26,7 +27,6 @@
 #include <cstring>
 #include <future>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -131,21 +131,14 @@ void GuardarFondo(const QString& ruta, const QByteArray& clave, const QImage& fo
 
 std::mutex mutexAdelanto;
 std::future<TFondosAdelantados> adelanto;
-std::future<void> escritura;
+TTareaAparte escritura;
 
-// The kept copy is written while the window goes on: the disk's sync need not hold it up.
+// The kept copy is written while the window goes on: the disk's sync need not hold it up. With
+// no thread to be had, the next start decodes it again.
 void GuardarDespues(const QString& ruta, const QByteArray& clave, const QImage& fondo) {
-    if (ruta.isEmpty())
-        return;
-    std::future<void> anterior;
-    try {
-        auto f = std::async(std::launch::async,
-                            [ruta, clave, fondo] { GuardarFondo(ruta, clave, fondo); });
-        const std::lock_guard<std::mutex> cierre(mutexAdelanto);
-        anterior = std::exchange(escritura, std::move(f));
-    } catch (const std::system_error&) {
-        // No thread to be had: the next start decodes it again.
-    }
+    if (!ruta.isEmpty())
+        escritura.Empezar([ruta, clave, fondo] { GuardarFondo(ruta, clave, fondo); },
+                          TTareaAparte::TSinHilo::Omitir);
 }
 
 QImage FondoPorDefecto(const QString& dirPrograma) {
@@ -504,14 +497,8 @@ void DescartarFondoAdelantado() {
     }
     if (f.valid())
         f.wait();
-    // Taken after the decoding, which starts the writing itself.
-    std::future<void> g;
-    {
-        const std::lock_guard<std::mutex> cierre(mutexAdelanto);
-        g = std::move(escritura);
-    }
-    if (g.valid())
-        g.wait();
+    // After the decoding, which starts the writing itself.
+    escritura.Esperar();
 }
 
 TResultadoConfiguracion AplicarConfiguracion(QWidget* ventana, bool& eventosNotaActivos,

@@ -1,24 +1,15 @@
 #include "InicioConSistema.h"
 
 #include "Constantes.h"
+#include "vdraparte.h"
 #include "vdrautoarranque.h"
 #include "vdrregistro.h"
 
 #include <QFileInfo>
-#include <future>
-#include <mutex>
-#include <system_error>
-#include <utility>
 
 namespace {
 
-std::mutex mutexPendiente;
-std::future<void> pendiente;
-
-std::future<void> TomarPendiente() {
-    const std::lock_guard<std::mutex> cierre(mutexPendiente);
-    return std::exchange(pendiente, {});
-}
+TTareaAparte pendiente;
 
 void Sincronizar(bool activo, const QString& dirPrograma) {
     if (QFileInfo::exists(RutaAutoarranque(NombrePrograma)) != activo)
@@ -33,8 +24,7 @@ QString LineaInicioConSistema(const QString& dirPrograma) {
 }
 
 void PonerInicioConSistema(bool activo) {
-    if (std::future<void> f = TomarPendiente(); f.valid())
-        f.wait();
+    pendiente.Esperar();
     RegSetString(HKEY_CURRENT_USER, kClaveRun, NombrePrograma,
                  activo ? LineaInicioConSistema(DirPrograma) : QString());
 }
@@ -51,18 +41,10 @@ void AdelantarInicioConSistema() {
         return;
     const bool activo = ConfigUsuario.TXInicio.ConSistema;
     const QString dirPrograma = DirPrograma;
-    try {
-        auto f = std::async(std::launch::async,
-                            [activo, dirPrograma] { Sincronizar(activo, dirPrograma); });
-        const std::lock_guard<std::mutex> cierre(mutexPendiente);
-        pendiente = std::move(f);
-    } catch (const std::system_error&) {
-        // No thread to be had: done here, as it always was.
-        Sincronizar(activo, dirPrograma);
-    }
+    pendiente.Empezar([activo, dirPrograma] { Sincronizar(activo, dirPrograma); },
+                      TTareaAparte::TSinHilo::HacerAqui);
 }
 
 void EsperarInicioConSistema() {
-    if (std::future<void> f = TomarPendiente(); f.valid())
-        f.get();
+    pendiente.Terminar();
 }
