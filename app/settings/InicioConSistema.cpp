@@ -29,12 +29,6 @@ void PonerInicioConSistema(bool activo) {
                  activo ? LineaInicioConSistema(DirPrograma) : QString());
 }
 
-void SincronizarInicioConSistema() {
-    if (ModoPortable)
-        return;
-    Sincronizar(ConfigUsuario.TXInicio.ConSistema, DirPrograma);
-}
-
 void AdelantarInicioConSistema() {
     EsperarInicioConSistema();
     if (ModoPortable)
