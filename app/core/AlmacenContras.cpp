@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <future>
 #include <sodium.h>
+#include <system_error>
 
 namespace {
 
@@ -151,11 +152,15 @@ TPasswordContras TAlmacenContras::CalcularPassword(const QString& nueva,
         return r;
     // The key derived from the password is a secret of the vault's, as the password is.
     ProtegerMemoriaProceso();
-    // The two runs need nothing of each other: side by side they take the time of one.
-    std::future<QString> hash =
-        std::async(std::launch::async, [&] { return HashPasswordArgon(nueva, limites); });
+    // The two runs need nothing of each other: side by side they take the time of one. With no
+    // thread to be had, one after the other.
+    std::future<QString> hash;
+    try {
+        hash = std::async(std::launch::async, [&] { return HashPasswordArgon(nueva, limites); });
+    } catch (const std::system_error&) {
+    }
     r.Envoltorio = DerivarEnvoltorioPassword(nueva, limites);
-    r.Hash = hash.get();
+    r.Hash = hash.valid() ? hash.get() : HashPasswordArgon(nueva, limites);
     return r;
 }
 
