@@ -94,7 +94,7 @@ void Adelantar(TClaveBD cual, const QByteArray& clave, const QByteArray& sal,
         // AES gets ready beside Data.db's derivation: the file's first page needs both.
         // Without a thread to be had it gets ready on first use, as it always did.
         std::thread aes;
-        if (cual == TClaveBD::BDUS) {
+        if (cual == TClaveBD::BDUS && AesConOpenSsl()) {
             try {
                 aes = std::thread(PrepararAes);
             } catch (const std::system_error&) {

@@ -1,5 +1,7 @@
 #include "vdbcifrador.h"
 
+#include "vdbaes.h"
+
 // The SHA-1 block functions give the HMAC's inner and outer states to copy per page; OpenSSL 3
 // marks them deprecated, not gone.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <new>
 #include <pthread.h>
+#include <strings.h>
 #include <sys/random.h>
 #include <system_error>
 #include <thread>
@@ -72,6 +75,9 @@ constexpr int kReservaAzar = 4096;
 // Raised in a forked child, so that it never reuses IVs its parent had drawn.
 std::atomic<unsigned> Bifurcaciones{0};
 
+// Off only in tests, which check the OpenSSL path too.
+std::atomic<bool> UsarAesPropio{true};
+
 // HMAC-SHA1 with one key: the states after the key's ipad and opad blocks, copied for
 // every message instead of hashing the key again.
 struct THmacSha1 {
@@ -113,12 +119,27 @@ struct THmacSha1 {
     void Olvidar() { OPENSSL_cleanse(this, sizeof *this); }
 };
 
-// One page key in use for one direction of AES, kept expanded.
+// One page key in use for one direction of AES, kept expanded: on the processor's AES
+// instructions when it has them (OpenSSL then is never set up), through OpenSSL otherwise.
 struct TClaveAes {
     EVP_CIPHER_CTX* Ctx = nullptr;
+    TAes256 Propia;
+    bool ConPropia = false;
     unsigned char Clave[EVP_MAX_KEY_LENGTH];
     int Largo = -1; // -1: no key yet
 };
+
+// AES-256-CBC by name, without OpenSSL's lookup by name (which sets the whole library up).
+const EVP_CIPHER* CifraPorNombre(const char* nombre) {
+    if (nombre && strcasecmp(nombre, "aes-256-cbc") == 0)
+        return EVP_aes_256_cbc();
+    return EVP_get_cipherbyname(nombre);
+}
+
+bool AesPropio(const EVP_CIPHER* cifra, int largoClave) {
+    return cifra == EVP_aes_256_cbc() && largoClave == 32 && TAes256::Disponible() &&
+           UsarAesPropio.load(std::memory_order_relaxed);
+}
 
 // The state of one SQLCipher cipher context (the library keeps one for reads, one for writes).
 struct TContexto {
@@ -135,6 +156,8 @@ struct TContexto {
         for (TClaveAes& a : Aes) {
             EVP_CIPHER_CTX_free(a.Ctx);
             a.Ctx = nullptr;
+            a.Propia.Olvidar();
+            a.ConPropia = false;
             a.Largo = -1;
             OPENSSL_cleanse(a.Clave, sizeof a.Clave);
         }
@@ -233,6 +256,25 @@ int Cifrar(void* ctx, int modo, unsigned char* clave, int largoClave, unsigned c
     if ((modo != 0 && modo != 1) || !c->Cifra || largoClave < 0 || largoClave > EVP_MAX_KEY_LENGTH)
         return SQLITE_ERROR;
     TClaveAes& a = c->Aes[modo];
+    if (AesPropio(c->Cifra, largoClave)) {
+        if (!a.ConPropia || a.Largo != largoClave || std::memcmp(a.Clave, clave, largoClave) != 0) {
+            a.Propia.Preparar(clave);
+            std::memcpy(a.Clave, clave, largoClave);
+            a.Largo = largoClave;
+            a.ConPropia = true;
+        }
+        if (largoIn < 0)
+            return SQLITE_ERROR;
+        const size_t largo = static_cast<size_t>(largoIn);
+        const bool hecho = modo == 1 ? a.Propia.Cifrar(iv, in, largo, out)
+                                     : a.Propia.Descifrar(iv, in, largo, out);
+        return hecho ? SQLITE_OK : SQLITE_ERROR;
+    }
+    if (a.ConPropia) {
+        a.Propia.Olvidar();
+        a.ConPropia = false;
+        a.Largo = -1;
+    }
     if (!a.Ctx) {
         a.Ctx = EVP_CIPHER_CTX_new();
         if (!a.Ctx)
@@ -259,7 +301,7 @@ int Cifrar(void* ctx, int modo, unsigned char* clave, int largoClave, unsigned c
 
 int PonerCifra(void* ctx, const char* nombre) {
     TContexto* c = Contexto(ctx);
-    const EVP_CIPHER* cifra = EVP_get_cipherbyname(nombre);
+    const EVP_CIPHER* cifra = CifraPorNombre(nombre);
     if (!cifra)
         return SQLITE_ERROR;
     if (cifra != c->Cifra) {
@@ -353,7 +395,17 @@ bool EsVersionConocida() {
 
 } // namespace
 
+bool AesConOpenSsl() {
+    return !AesPropio(EVP_aes_256_cbc(), 32);
+}
+
+void UsarAesDelProcesador(bool si) {
+    UsarAesPropio.store(si, std::memory_order_relaxed);
+}
+
 void PrepararAes() {
+    if (!AesConOpenSsl())
+        return;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     if (!ctx)
         return;

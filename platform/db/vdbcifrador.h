@@ -19,6 +19,11 @@ bool ActivarCifrador();
 bool DerivarClaveSha1(const unsigned char* pass, int largoPass, const unsigned char* sal,
                       int largoSal, int iteraciones, unsigned char* clave, int largoClave);
 
+// Pages go through OpenSSL's AES: the processor has no AES instructions (or a test chose so).
+bool AesConOpenSsl();
 // OpenSSL's first AES use in a process loads its configuration and provider and fetches the
 // cipher (milliseconds); done ahead on a worker, the first page read or written finds it done.
+// Nothing to do when the pages do not go through OpenSSL.
 void PrepararAes();
+// For tests: false sends every page key set from now on through OpenSSL.
+void UsarAesDelProcesador(bool si);

@@ -2,11 +2,13 @@
 // each side opens, checks and changes what the other wrote with the same key and defaults.
 #include "entorno.h"
 #include "shell_sqlcipher.h"
+#include "vdbaes.h"
 #include "vdbcifrador.h"
 #include "vdbmotor.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -22,6 +24,7 @@ protected:
         ASSERT_TRUE(ActivarCifrador()) << "the library is not the 3.4.1 our provider follows";
         carpeta = prueba::CarpetaNueva(QStringLiteral("cifrador"));
     }
+    void TearDown() override { UsarAesDelProcesador(true); }
     void Conectar(TVDBDatabase& bd, const QByteArray& clave = ClavePrueba) {
         bd.Directorio = carpeta;
         bd.NombreBD = QStringLiteral("datos.db");
@@ -33,7 +36,17 @@ protected:
 
 // Enough rows for a few hundred 1 KB pages, an index, a rolled-back change (the journal
 // pages go through the provider as well) and a long committed one.
-TEST_F(Cifrador, LoQueEscribimosLoAbreElShell) {
+// Both ways of running AES: the processor's instructions and OpenSSL's (where the processor has
+// none, both are OpenSSL's).
+class CifradorAes : public Cifrador, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Cifrador::SetUp();
+        UsarAesDelProcesador(GetParam());
+    }
+};
+
+TEST_P(CifradorAes, LoQueEscribimosLoAbreElShell) {
     TVDBDatabase bd;
     Conectar(bd);
     bd.Create();
@@ -62,7 +75,7 @@ TEST_F(Cifrador, LoQueEscribimosLoAbreElShell) {
     EXPECT_NE(Shell(Ruta(), QByteArray(16, '\x01'), "SELECT count(*) FROM T;"), QByteArray("3000"));
 }
 
-TEST_F(Cifrador, LoQueEscribeElShellLoAbrimosYLoDevolvemos) {
+TEST_P(CifradorAes, LoQueEscribeElShellLoAbrimosYLoDevolvemos) {
     // The shell's defaults are those our connections set: 1 KB pages, 64,000 iterations.
     ASSERT_EQ(Shell(Ruta(), ClavePrueba,
                     "CREATE TABLE T (ID INTEGER PRIMARY KEY, Texto TEXT);\n"
@@ -95,6 +108,82 @@ TEST_F(Cifrador, LoQueEscribeElShellLoAbrimosYLoDevolvemos) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("clave")));
     }
     EXPECT_EQ(Shell(Ruta(), ClavePrueba, "SELECT count(*) FROM T;"), QByteArray("2000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cifrador, CifradorAes, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "DelProcesador" : "DeOpenSsl";
+                         });
+
+// The processor's AES against OpenSSL's on random keys, IVs and pages: a block, a few (the
+// groups of four and what is left over), a 1 KB page's enciphered part, a 4 KB one; and in
+// place, as the library may ask.
+TEST(Aes256, IgualQueOpenSsl) {
+    if (!TAes256::Disponible())
+        GTEST_SKIP() << "the processor has no AES instructions";
+    QRandomGenerator azar(20261216);
+    const auto Aleatorio = [&azar](int n) {
+        QByteArray b(n, Qt::Uninitialized);
+        for (char& c : b)
+            c = static_cast<char>(azar.bounded(256));
+        return b;
+    };
+    const auto OpenSsl = [](const QByteArray& clave, const QByteArray& iv, const QByteArray& in,
+                            int modo) {
+        QByteArray out(in.size(), Qt::Uninitialized);
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int n = 0, m = 0;
+        const auto* k = reinterpret_cast<const unsigned char*>(clave.constData());
+        const auto* v = reinterpret_cast<const unsigned char*>(iv.constData());
+        EXPECT_EQ(EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, k, v, modo), 1);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EXPECT_EQ(EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                                   reinterpret_cast<const unsigned char*>(in.constData()),
+                                   in.size()),
+                  1);
+        EXPECT_EQ(EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &m), 1);
+        EVP_CIPHER_CTX_free(ctx);
+        return out;
+    };
+    const auto U = [](const QByteArray& b) {
+        return reinterpret_cast<const unsigned char*>(b.constData());
+    };
+    for (const int largo : {16, 48, 64, 80, 976, 4048}) {
+        for (int vez = 0; vez < 4; ++vez) {
+            SCOPED_TRACE(largo);
+            const QByteArray clave = Aleatorio(32), iv = Aleatorio(16), claro = Aleatorio(largo);
+            TAes256 aes;
+            aes.Preparar(U(clave));
+            QByteArray cifrado(largo, Qt::Uninitialized), descifrado(largo, Qt::Uninitialized);
+            ASSERT_TRUE(aes.Cifrar(U(iv), U(claro), largo,
+                                   reinterpret_cast<unsigned char*>(cifrado.data())));
+            EXPECT_EQ(cifrado.toHex(), OpenSsl(clave, iv, claro, 1).toHex());
+            ASSERT_TRUE(aes.Descifrar(U(iv), U(cifrado), largo,
+                                      reinterpret_cast<unsigned char*>(descifrado.data())));
+            EXPECT_EQ(descifrado, claro);
+            QByteArray enSuSitio = cifrado;
+            auto* p = reinterpret_cast<unsigned char*>(enSuSitio.data());
+            ASSERT_TRUE(aes.Descifrar(U(iv), p, largo, p));
+            EXPECT_EQ(enSuSitio, claro);
+            ASSERT_TRUE(aes.Cifrar(U(iv), p, largo, p));
+            EXPECT_EQ(enSuSitio, cifrado);
+        }
+    }
+    // FIPS-197 C.3's key with CBC's IV of zeros: the first block is the standard's vector.
+    TAes256 aes;
+    const QByteArray clave =
+        QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    aes.Preparar(U(clave));
+    const QByteArray claro = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QByteArray cifrado(16, Qt::Uninitialized);
+    ASSERT_TRUE(aes.Cifrar(U(QByteArray(16, '\0')), U(claro), 16,
+                           reinterpret_cast<unsigned char*>(cifrado.data())));
+    EXPECT_EQ(cifrado.toHex(), QByteArray("8ea2b7ca516745bfeafc49904b496089"));
+    // Not a whole number of blocks: refused, nothing written.
+    QByteArray corto(20, 'x');
+    EXPECT_FALSE(aes.Cifrar(U(QByteArray(16, '\0')), U(corto), 20,
+                            reinterpret_cast<unsigned char*>(corto.data())));
+    EXPECT_EQ(corto, QByteArray(20, 'x'));
 }
 
 // RFC 6070's vectors: one and several iterations, a key longer than one SHA-1 block of
