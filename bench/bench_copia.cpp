@@ -1,10 +1,13 @@
 // Backup of the generated Data.db (with the settings and the log) against `zip -0` of the same
 // files (the archive stores the enciphered Data.db as it is, method 0: like with like), with
-// `zip -9` of them and `cp` of them (the disk's floor) beside it; and its restore against
-// `unzip` of the same archive. Medians of a few runs.
+// `zip -9` of them and `cp` of them (the disk's floor) beside it; and its restore against what
+// a careful restore by hand does, like with like: `unzip` of the same archive, then the
+// sqlcipher shell's `PRAGMA integrity_check` of the Data.db it extracted (a restore replaces
+// nothing with a copy that is not whole), with `unzip` alone beside it. Medians of a few runs.
 //   build-rel/bench/bench_copia <carpeta con Data.db> [ejecuciones]
 #include "BackupArchivo.h"
 #include "medida.h"
+#include "vdbclaves.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +22,21 @@ bool Ejecutar(const QString& programa, const QStringList& argumentos, const QStr
     p.setWorkingDirectory(carpeta);
     p.start(programa, argumentos);
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The sqlcipher shell's integrity check of an enciphered Data.db, with the program's cipher
+// settings (bench/sqlcipher-datos.sh): true when it answers "ok".
+bool ComprobarConShell(const QString& ruta, const QByteArray& clave) {
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), ruta});
+    if (!p.waitForStarted(-1))
+        return false;
+    p.write("PRAGMA hexkey = '" + clave.toHex() +
+            "';\nPRAGMA cipher_page_size = 1024;\nPRAGMA kdf_iter = 64000;\n"
+            "PRAGMA cipher_use_hmac = ON;\nPRAGMA integrity_check;\n");
+    p.closeWriteChannel();
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
+           p.readAllStandardOutput().trimmed() == "ok";
 }
 
 bool Escribir(const QString& ruta, const QByteArray& datos) {
@@ -68,7 +86,7 @@ int main(int argc, char** argv) {
     copia.Modo = ModoBackup;
     copia.Destino = copias;
     copia.Archivo = QStringLiteral("copia.zip");
-    std::vector<double> nuestra, zip0, zip9, copiar, restaurar, unzip, memoria;
+    std::vector<double> nuestra, zip0, zip9, copiar, restaurar, unzip, unzipYComprobar, memoria;
     const QStringList ficheros{QStringLiteral("Data.db"), QStringLiteral("Zentilo7.ini"),
                                QStringLiteral("Zentilo.log"), QStringLiteral("version")};
     const QString copiados = tmp.filePath(QStringLiteral("cp"));
@@ -120,6 +138,7 @@ int main(int argc, char** argv) {
     recuperar.Modo = ModoRestore;
     recuperar.Destino = archivo;
     const QString fuera = tmp.filePath(QStringLiteral("unzip"));
+    const QByteArray clave = ClaveBaseDatos(TClaveBD::BDUS, entorno.DirPrograma);
     for (int i = 0; i < veces; ++i) {
         medida::Progreso(QStringLiteral("Restauración %1 de %2").arg(i + 1).arg(veces));
         QElapsedTimer reloj;
@@ -138,6 +157,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         unzip.push_back(reloj.nsecsElapsed() / 1e6);
+        if (!ComprobarConShell(QDir(fuera).filePath(QStringLiteral("Data.db")), clave)) {
+            std::fprintf(stderr, "El shell de sqlcipher no da la Data.db extraída por buena\n");
+            return 1;
+        }
+        unzipYComprobar.push_back(reloj.nsecsElapsed() / 1e6);
     }
     using medida::Cifra;
     using medida::Mediana;
@@ -153,10 +177,13 @@ int main(int argc, char** argv) {
                                           "cp: %2")
                                .arg(Cifra(Mediana(zip9), "ms"), Cifra(Mediana(copiar), "ms"))),
         QStringLiteral("≤ 1,05"));
-    medida::Fila(
-        QStringLiteral("Restauración de esa copia"), Cifra(Mediana(restaurar), "ms"),
-        medida::Referencia(Mediana(unzip), "ms", QStringLiteral("unzip del mismo archivo")),
-        QStringLiteral("≤ 1,1"));
+    medida::Fila(QStringLiteral("Restauración de esa copia"), Cifra(Mediana(restaurar), "ms"),
+                 medida::Referencia(Mediana(unzipYComprobar), "ms",
+                                    QStringLiteral("unzip del mismo archivo y PRAGMA "
+                                                   "integrity_check del shell de sqlcipher "
+                                                   "sobre la Data.db extraída; unzip solo: %1")
+                                        .arg(Cifra(Mediana(unzip), "ms"))),
+                 QStringLiteral("≤ 1,1"));
     // The whole process (its libraries included) at its highest during the backup.
     medida::Fila(QStringLiteral("Memoria máxima de la copia de seguridad (RSS)"),
                  Cifra(*std::max_element(memoria.begin(), memoria.end()), "MB"), QString(),
