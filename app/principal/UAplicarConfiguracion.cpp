@@ -24,11 +24,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <future>
 #include <mutex>
-#include <sys/mman.h>
 #include <utility>
 
 namespace {
@@ -82,39 +80,6 @@ QByteArray ClaveFondo(const QByteArray& png, const QSize& tamano) {
     return h.result();
 }
 
-// Memory for a picture of largo bytes the window keeps, freed with the image: on huge pages
-// where the system gives them. Filled 4 KB at a time, each page cost a page fault (about 470
-// for a background, milliseconds of the start-up); a 2 MB page costs one. Null when no memory.
-struct TBloqueImagen {
-    void* Inicio;
-    size_t Largo;
-};
-
-TBloqueImagen* ReservarImagen(qsizetype largo) {
-    constexpr size_t kGrande = size_t(2) << 20;
-    const size_t redondeado = (size_t(largo) + kGrande - 1) / kGrande * kGrande;
-    void* p = ::mmap(nullptr, redondeado + kGrande, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    // Aligned to a huge page; what is left before and after goes back.
-    const uintptr_t base = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t inicio = (base + kGrande - 1) & ~(uintptr_t(kGrande) - 1);
-    if (inicio > base)
-        ::munmap(p, inicio - base);
-    if (const size_t cola = base + kGrande - inicio; cola > 0)
-        ::munmap(reinterpret_cast<void*>(inicio + redondeado), cola);
-    // Without huge pages (turned off, or none free) the pages are the usual ones.
-    ::madvise(reinterpret_cast<void*>(inicio), redondeado, MADV_HUGEPAGE);
-    return new TBloqueImagen{reinterpret_cast<void*>(inicio), redondeado};
-}
-
-void SoltarImagen(void* bloque) {
-    auto* b = static_cast<TBloqueImagen*>(bloque);
-    ::munmap(b->Inicio, b->Largo);
-    delete b;
-}
-
 // The kept background for clave; null when there is none or it is not whole.
 QImage LeerFondoGuardado(const QString& ruta, const QByteArray& clave) {
     QFile f(ruta);
@@ -127,24 +92,12 @@ QImage LeerFondoGuardado(const QString& ruta, const QByteArray& clave) {
         return {};
     const bool formato = c.Formato == QImage::Format_RGB32 || c.Formato == QImage::Format_ARGB32 ||
                          c.Formato == QImage::Format_ARGB32_Premultiplied;
-    // 32 bits a pixel: the lines of an image of this width are exactly 4 bytes a pixel.
-    if (!formato || c.Ancho < 1 || c.Alto < 1 || c.Ancho > 16384 || c.Alto > 16384 ||
-        c.BytesLinea != c.Ancho * 4)
+    if (!formato || c.Ancho < 1 || c.Alto < 1 || c.Ancho > 16384 || c.Alto > 16384)
         return {};
-    const qsizetype largo = qsizetype(c.BytesLinea) * c.Alto;
-    if (f.size() != qint64(sizeof c) + largo)
-        return {};
-    TBloqueImagen* bloque = ReservarImagen(largo);
-    if (!bloque)
-        return {};
-    auto* pixeles = static_cast<uchar*>(bloque->Inicio);
-    QImage i(pixeles, c.Ancho, c.Alto, c.BytesLinea, static_cast<QImage::Format>(c.Formato),
-             SoltarImagen, bloque);
-    if (i.isNull()) {
-        SoltarImagen(bloque);
-        return {};
-    }
-    if (f.read(reinterpret_cast<char*>(pixeles), largo) != largo)
+    QImage i = ImagenGrande(QSize(c.Ancho, c.Alto), static_cast<QImage::Format>(c.Formato));
+    if (i.isNull() || i.bytesPerLine() != c.BytesLinea ||
+        f.size() != qint64(sizeof c) + i.sizeInBytes() ||
+        f.read(reinterpret_cast<char*>(i.bits()), i.sizeInBytes()) != i.sizeInBytes())
         return {};
     i.setDotsPerMeterX(c.PuntosX);
     i.setDotsPerMeterY(c.PuntosY);

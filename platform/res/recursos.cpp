@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QResource>
+#include <cstdint>
+#include <sys/mman.h>
 
 namespace {
 QString Raiz() {
@@ -15,11 +17,64 @@ QString Raiz() {
     return QStringLiteral("/zres%1").arg(contador.fetchAndAddRelaxed(1));
 }
 
+constexpr size_t kPaginaGrande = size_t(2) << 20;
+
+struct TBloqueImagen {
+    void* Inicio;
+    size_t Largo;
+};
+
+void SoltarImagen(void* bloque) {
+    auto* b = static_cast<TBloqueImagen*>(bloque);
+    ::munmap(b->Inicio, b->Largo);
+    delete b;
+}
+
 QImage LeerPNG(QImageReader& lector) {
     lector.setAutoDetectImageFormat(false);
-    return lector.read();
+    // A large picture is read into memory on huge pages (the reader keeps an image of its size
+    // and format).
+    QImage imagen;
+    const QSize tamano = lector.size();
+    if (tamano.isValid() &&
+        qint64(tamano.width()) * tamano.height() * 4 >= qint64(kPaginaGrande) / 2)
+        imagen = ImagenGrande(tamano, lector.imageFormat());
+    if (!lector.read(&imagen))
+        return {};
+    return imagen;
 }
 } // namespace
+
+QImage ImagenGrande(const QSize& tamano, QImage::Format formato) {
+    if (tamano.isEmpty() || formato == QImage::Format_Invalid)
+        return {};
+    // The line length of Qt's own images: whole 32-bit words.
+    const QImage muestra(1, 1, formato);
+    const qint64 bytesLinea = (qint64(tamano.width()) * muestra.depth() + 31) / 32 * 4;
+    const qint64 largo = bytesLinea * tamano.height();
+    if (muestra.isNull() || largo > (qint64(1) << 31))
+        return {};
+    const size_t redondeado = (size_t(largo) + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+    void* p = ::mmap(nullptr, redondeado + kPaginaGrande, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return {};
+    // Aligned to a huge page; what is left before and after goes back.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t inicio = (base + kPaginaGrande - 1) & ~(uintptr_t(kPaginaGrande) - 1);
+    if (inicio > base)
+        ::munmap(p, inicio - base);
+    if (const size_t cola = base + kPaginaGrande - inicio; cola > 0)
+        ::munmap(reinterpret_cast<void*>(inicio + redondeado), cola);
+    // Without huge pages (turned off, or none free) the pages are the usual ones.
+    ::madvise(reinterpret_cast<void*>(inicio), redondeado, MADV_HUGEPAGE);
+    auto* bloque = new TBloqueImagen{reinterpret_cast<void*>(inicio), redondeado};
+    QImage i(static_cast<uchar*>(bloque->Inicio), tamano.width(), tamano.height(),
+             qsizetype(bytesLinea), formato, SoltarImagen, bloque);
+    if (i.isNull())
+        SoltarImagen(bloque);
+    return i;
+}
 
 QImage LeerImagenPNG(QIODevice* origen) {
     QImageReader lector(origen, "png");

@@ -16,6 +16,12 @@ QImage LeerImagenPNG(QIODevice* origen);
 QImage LeerImagenPNG(const QString& ruta);
 QImage LeerImagenPNG(const QByteArray& datos);
 
+// A new image of this size and format whose pixels lie on huge pages where the system gives
+// them, for pictures of a megabyte or more that the window keeps: filled 4 KB at a time, each
+// page cost a page fault (hundreds for a background, milliseconds of the start-up); a 2 MB
+// page costs one. Its pixels are not cleared. Null when there is no memory for it.
+QImage ImagenGrande(const QSize& tamano, QImage::Format formato);
+
 class ERecurso : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

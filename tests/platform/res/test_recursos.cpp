@@ -3,6 +3,7 @@
 #include "skin.h"
 #include "vdrzip.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -71,5 +72,27 @@ TEST(Recursos, SkinsDelPrograma) {
         EXPECT_EQ(fondo.size(), QSize(1000, 750));
         EXPECT_TRUE(reducido.loadFromData(z.GetUncompressed(3), "PNG"));
         EXPECT_EQ(z.GetUncompressed(4).size(), 1628);
+    }
+}
+
+// Large pictures are read into memory of their own: the same pixels as Qt's reader gives, with
+// and without alpha, and a damaged file is still no picture.
+TEST(Recursos, PngGrandeComoElLectorDeQt) {
+    for (const QImage::Format formato : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(formato);
+        QImage original(1000, 750, formato);
+        for (int y = 0; y < original.height(); ++y)
+            for (int x = 0; x < original.width(); ++x)
+                original.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 128 + x % 128));
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(original.save(&b, "PNG"));
+        const QImage nuestra = LeerImagenPNG(png), deQt = QImage::fromData(png, "PNG");
+        ASSERT_FALSE(nuestra.isNull());
+        EXPECT_EQ(nuestra.format(), deQt.format());
+        EXPECT_EQ(nuestra, deQt);
+        EXPECT_TRUE(LeerImagenPNG(png.left(png.size() / 2)).isNull() ||
+                    LeerImagenPNG(png.left(png.size() / 2)) != deQt);
     }
 }
