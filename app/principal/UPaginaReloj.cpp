@@ -5,6 +5,7 @@
 
 #include "prompter.h"
 #include "skin.h"
+#include "vdbdatabase.h"
 #include "vdbtable.h"
 #include "vdrlog.h"
 #include "vdrweb.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <optional>
 
 const QString MsgErrorHora =
     QStringLiteral("Error al obtener Hora.\r\nPruebe de nuevo o cambie el Servidor.");
@@ -28,6 +30,11 @@ constexpr int ImagenPaisElegido = 2;
 
 QList<TServidorHora> LeerServidoresHora(TVDBTable& tsh) {
     QList<TServidorHora> servidores;
+    // One read of the file for the whole list: each row read alone took the file's lock and
+    // looked for another program's journal again (a hundred times every start).
+    std::optional<TTransaccionVdr> lectura;
+    if (TVDBDatabase* bd = tsh.Database(); bd && bd->Connected() && !bd->InTransaction())
+        lectura.emplace(*bd);
     tsh.Open();
     try {
         for (tsh.First(); !tsh.Eof(); tsh.Next())
