@@ -33,11 +33,13 @@ void SoltarImagen(void* bloque) {
 QImage LeerPNG(QImageReader& lector) {
     lector.setAutoDetectImageFormat(false);
     // A large picture is read into memory on huge pages (the reader keeps an image of its size
-    // and format).
+    // and format); never one larger than the reader itself would allocate, as its header may
+    // say anything.
     QImage imagen;
     const QSize tamano = lector.size();
-    if (tamano.isValid() &&
-        qint64(tamano.width()) * tamano.height() * 4 >= qint64(kPaginaGrande) / 2)
+    const qint64 bytes = tamano.isValid() ? qint64(tamano.width()) * tamano.height() * 4 : 0;
+    const qint64 limite = qint64(lector.allocationLimit()) * 1024 * 1024;
+    if (bytes >= qint64(kPaginaGrande) / 2 && (limite == 0 || bytes <= limite))
         imagen = ImagenGrande(tamano, lector.imageFormat());
     if (!lector.read(&imagen))
         return {};
