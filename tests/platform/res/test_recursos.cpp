@@ -76,6 +76,16 @@ TEST(Recursos, SkinsDelPrograma) {
     }
 }
 
+namespace {
+// The picture as the bytes of a PNG file; empty when it cannot be written.
+QByteArray ComoPng(const QImage& imagen) {
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    return imagen.save(&b, "PNG") ? png : QByteArray();
+}
+} // namespace
+
 // Large pictures are read into memory of their own: the same pixels as Qt's reader gives, with
 // and without alpha, and a damaged file is still no picture.
 TEST(Recursos, PngGrandeComoElLectorDeQt) {
@@ -85,10 +95,8 @@ TEST(Recursos, PngGrandeComoElLectorDeQt) {
         for (int y = 0; y < original.height(); ++y)
             for (int x = 0; x < original.width(); ++x)
                 original.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 128 + x % 128));
-        QByteArray png;
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(original.save(&b, "PNG"));
+        const QByteArray png = ComoPng(original);
+        ASSERT_FALSE(png.isEmpty());
         const QImage nuestra = LeerImagenPNG(png), deQt = QImage::fromData(png, "PNG");
         ASSERT_FALSE(nuestra.isNull());
         EXPECT_EQ(nuestra.format(), deQt.format());
@@ -103,10 +111,8 @@ TEST(Recursos, PngGrandeComoElLectorDeQt) {
 TEST(Recursos, PngMayorQueElLimiteDelLector) {
     QImage grande(2000, 2000, QImage::Format_RGB32);
     grande.fill(Qt::white);
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(grande.save(&b, "PNG"));
+    const QByteArray png = ComoPng(grande);
+    ASSERT_FALSE(png.isEmpty());
     const int antes = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(8); // MB; the picture takes 16
     const QImage leida = LeerImagenPNG(png);
