@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -348,6 +349,27 @@ TEST(AplicarConfiguracion, FondoGuardadoDeUnArranqueAlSiguiente) {
         EXPECT_EQ(dibujado.pixel(20, 20), p.color.rgb());
         EXPECT_TRUE(QFile::exists(guardado));
     }
+}
+
+// A skin's background larger than Qt's image reader allows (whatever its PNG header claims) is
+// not decoded: the window keeps a plain background. Here the limit is lowered under the test's
+// 3 MB picture; with the usual limit the same archive shows its background.
+TEST(AplicarConfiguracion, FondoMayorQueElLimiteDelLectorNoSeDecodifica) {
+    const QString skins = prueba::CarpetaNueva(QStringLiteral("Skins7")) + QStringLiteral("/");
+    SknConZip(skins, RegistroDePrueba(), Qt::darkCyan);
+    TXSkin c;
+    c.Nombre = QStringLiteral("Prueba");
+    TEntornoConfiguracion e;
+    e.DirSkins = skins;
+    e.Pantalla = QGuiApplication::primaryScreen()->size();
+    const int limite = QImageReader::allocationLimit();
+    TVentanaPrueba limitada, normal;
+    QImageReader::setAllocationLimit(2); // MB
+    AplicarConfiguracion(&limitada.ventana, c, e);
+    QImageReader::setAllocationLimit(limite);
+    AplicarConfiguracion(&normal.ventana, c, e);
+    EXPECT_NE(limitada.fondo->pixmap().toImage().pixel(20, 20), QColor(Qt::darkCyan).rgb());
+    EXPECT_EQ(normal.fondo->pixmap().toImage().pixel(20, 20), QColor(Qt::darkCyan).rgb());
 }
 
 // The start-up puts the archive's style sheet on ahead; the configuration then leaves the

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QImageReader>
 #include <gtest/gtest.h>
 
 TEST(Recursos, BibliotecasDelPrograma) {
@@ -104,19 +103,4 @@ TEST(Recursos, PngGrandeComoElLectorDeQt) {
         EXPECT_TRUE(LeerImagenPNG(png.left(png.size() / 2)).isNull() ||
                     LeerImagenPNG(png.left(png.size() / 2)) != deQt);
     }
-}
-
-// A picture larger than Qt's reader allows (its header says so) is still refused, large or not
-// in memory of its own: a few kilobytes of PNG cannot make the program take gigabytes.
-TEST(Recursos, PngMayorQueElLimiteDelLector) {
-    QImage grande(2000, 2000, QImage::Format_RGB32);
-    grande.fill(Qt::white);
-    const QByteArray png = ComoPng(grande);
-    ASSERT_FALSE(png.isEmpty());
-    const int antes = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(8); // MB; the picture takes 16
-    const QImage leida = LeerImagenPNG(png);
-    QImageReader::setAllocationLimit(antes);
-    EXPECT_TRUE(leida.isNull());
-    EXPECT_FALSE(LeerImagenPNG(png).isNull());
 }
