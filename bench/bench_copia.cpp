@@ -5,6 +5,7 @@
 // sqlcipher shell's `PRAGMA integrity_check` of the Data.db it extracted (a restore replaces
 // nothing with a copy that is not whole), with `unzip` alone beside it. Medians of a few runs.
 //   build-rel/bench/bench_copia <carpeta con Data.db> [ejecuciones]
+#include "../tests/platform/db/shell_sqlcipher.h"
 #include "BackupArchivo.h"
 #include "medida.h"
 #include "vdbclaves.h"
@@ -22,21 +23,6 @@ bool Ejecutar(const QString& programa, const QStringList& argumentos, const QStr
     p.setWorkingDirectory(carpeta);
     p.start(programa, argumentos);
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// The sqlcipher shell's integrity check of an enciphered Data.db, with the program's cipher
-// settings (bench/sqlcipher-datos.sh): true when it answers "ok".
-bool ComprobarConShell(const QString& ruta, const QByteArray& clave) {
-    QProcess p;
-    p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), ruta});
-    if (!p.waitForStarted(-1))
-        return false;
-    p.write("PRAGMA hexkey = '" + clave.toHex() +
-            "';\nPRAGMA cipher_page_size = 1024;\nPRAGMA kdf_iter = 64000;\n"
-            "PRAGMA cipher_use_hmac = ON;\nPRAGMA integrity_check;\n");
-    p.closeWriteChannel();
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
-           p.readAllStandardOutput().trimmed() == "ok";
 }
 
 bool Escribir(const QString& ruta, const QByteArray& datos) {
@@ -157,7 +143,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         unzip.push_back(reloj.nsecsElapsed() / 1e6);
-        if (!ComprobarConShell(QDir(fuera).filePath(QStringLiteral("Data.db")), clave)) {
+        // The shell's defaults are the program's cipher settings.
+        if (prueba::Shell(QDir(fuera).filePath(QStringLiteral("Data.db")), clave,
+                          "PRAGMA integrity_check;") != "ok") {
             std::fprintf(stderr, "El shell de sqlcipher no da la Data.db extraída por buena\n");
             return 1;
         }

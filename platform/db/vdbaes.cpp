@@ -1,7 +1,5 @@
 #include "vdbaes.h"
 
-#include <cstring>
-
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>

@@ -51,10 +51,10 @@ QImage ImagenGrande(const QSize& tamano, QImage::Format formato) {
     if (tamano.isEmpty() || formato == QImage::Format_Invalid)
         return {};
     // The line length of Qt's own images: whole 32-bit words.
-    const QImage muestra(1, 1, formato);
-    const qint64 bytesLinea = (qint64(tamano.width()) * muestra.depth() + 31) / 32 * 4;
+    const qint64 bits = QImage::toPixelFormat(formato).bitsPerPixel();
+    const qint64 bytesLinea = (qint64(tamano.width()) * bits + 31) / 32 * 4;
     const qint64 largo = bytesLinea * tamano.height();
-    if (muestra.isNull() || largo > (qint64(1) << 31))
+    if (bits == 0 || largo > (qint64(1) << 31))
         return {};
     const size_t redondeado = (size_t(largo) + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
     void* p = ::mmap(nullptr, redondeado + kPaginaGrande, PROT_READ | PROT_WRITE,
